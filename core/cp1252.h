@@ -1,0 +1,20 @@
+#pragma once
+
+// The datafile's texts are Windows-1252; everything above the core works in
+// UTF-8 (and QString). This is the one conversion between them.
+
+#include <string>
+#include <string_view>
+
+namespace pv {
+
+// Every byte becomes its Windows-1252 character; the five bytes that code
+// page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control
+// characters of the same number, so that a round trip keeps them.
+std::string Utf8FromCp1252(std::string_view cp1252);
+
+// Every character becomes its Windows-1252 byte; a character outside the code
+// page, and every byte of malformed UTF-8, becomes "?".
+std::string Cp1252FromUtf8(std::string_view utf8);
+
+}  // namespace pv

@@ -1,0 +1,59 @@
+#pragma once
+
+// The datafile: LeagueRecords one after another, numbered from 1, no header.
+// Every function opens, uses and closes the file within the call.
+//
+// Writes are atomic: the new content is written completely to the temporary
+// file beside the datafile ("pvale.new"), flushed to the disk and renamed over
+// the datafile, so that a write killed at any moment leaves the old file or
+// the new one, never a torn record, and a write that fails leaves the old
+// file untouched and reports why.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/leaguerecord.h"
+#include "core/status.h"
+
+namespace pv {
+
+inline constexpr const char* DatafileName = "pvale.bwl";
+inline constexpr const char* TemporaryDatafileName = "pvale.new";
+
+// The most leagues a datafile may hold: record numbers are 16-bit.
+inline constexpr int MaxLeagues = 32767;
+
+// True when `name` holds a "." that is not its first character and names a
+// visible ordinary file (directories and hidden files do not count).
+bool FileExists(const std::string& name);
+
+// The number of records in `file`: 0 when it is missing or empty, otherwise
+// its length divided by RecordSize, rounded half to even (a file that ends
+// inside a record counts that record when at least half of it is there).
+int RecordCount(const std::filesystem::path& file);
+
+// Reads record `n` (1-based) whole. A record cut short by the end of the file
+// reads its missing bytes as zeros. Fails when the file cannot be opened or
+// read, or `n` lies beyond the file's records.
+Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out);
+
+// Reads every record, in file order.
+Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out);
+
+// Writes `record` as record `n`: 1..count replaces, count + 1 appends, and a
+// missing file is created. Fails, leaving the file as it was, when `n` lies
+// outside 1..count + 1 or the write cannot be completed.
+Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& record);
+
+// Removes record `n` (1..count): the later records move up one place and the
+// file becomes one record shorter. The replacement is built from scratch in
+// the temporary file (a stale one is truncated first) and renamed over the
+// datafile, so the datafile is never missing or half-written.
+Status RemoveRecord(const std::filesystem::path& file, int n);
+
+// The temporary file used by writes to `file`: "pvale.new" in its folder.
+std::filesystem::path TemporaryFileFor(const std::filesystem::path& file);
+
+}  // namespace pv

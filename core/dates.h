@@ -1,0 +1,47 @@
+#pragma once
+
+// Date serials: days counted from 30 December 1899 (day 0) as a double; the
+// fraction is the time of day.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pv {
+
+struct CivilDate {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;    // 1..31
+    bool operator==(const CivilDate&) const = default;
+};
+
+// The serial of a calendar day (proleptic Gregorian). Months and days out of
+// range roll over as calendar arithmetic does (month 13 is January of the next
+// year); callers that take user input check with IsValidDate first.
+double DateSerial(int year, int month, int day);
+
+// The calendar day of a serial (its whole part, rounded down). Empty for NaN,
+// infinities and serials outside the years 100..9999.
+std::optional<CivilDate> CivilFromSerial(double serial);
+
+// True when the serial is a date that can be shown (years 100..9999).
+bool IsShowableDate(double serial);
+
+// True when year/month/day names a real calendar day.
+bool IsValidDate(int year, int month, int day);
+int DaysInMonth(int year, int month);
+
+// 0 = Sunday .. 6 = Saturday.
+int Weekday(double serial);
+
+// The short date text: month/day/four-digit year without leading zeros,
+// "9/3/1996". "" where CivilFromSerial is empty.
+std::string ShortDateText(double serial);
+
+// Reads a short date text back: m/d/yyyy or m/d/yy, where a two-digit year
+// 30..99 is 1930..1999 and 00..29 is 2000..2029. Blanks around the text are
+// ignored. Empty when the text is not a real date.
+std::optional<double> ParseShortDate(std::string_view text);
+
+}  // namespace pv

@@ -1,0 +1,58 @@
+#pragma once
+
+// The league's numbers, defined once. Every function is a pure function of
+// the league it is given (normally CurrentLeague.league): nothing reads a
+// file, keeps a cache or reports an error; every division by a count that is
+// 0 or less yields 0.
+//
+// Conventions: a week slot is filled when its date is not EmptyDate; the
+// bowled weeks are slots 1..WeeksBowled. Only games 1..GamesPerWeek (at most
+// 9) count. A game is bowled when its score is 0 or more. Whole-league totals
+// include the mid-season adjustments; per-week and running figures never do.
+// Averages are computed in double and stored as 32-bit floats. The highs and
+// lows take a candidate on equality, so ties go to the later week, and write
+// the date out-parameter only when they take a week.
+
+#include <cstdint>
+#include <string>
+
+#include "core/leaguerecord.h"
+
+namespace pv {
+
+std::int16_t WeeksBowled(const League& lg);
+std::int16_t GamesBowled(const League& lg);
+std::int32_t TotalPins(const League& lg);
+float LeagueAverage(const League& lg);
+float TotalPointsWon(const League& lg);
+float TotalPointsLost(const League& lg);
+
+// w is a week number 1..99 (0 allowed for WeekGamesBowled, which gives 0).
+std::int16_t WeekSeries(const League& lg, int w);
+std::int16_t WeekGamesBowled(const League& lg, int w);
+// n is a week count 0..99.
+std::int16_t GamesThroughWeek(const League& lg, int n);
+float AverageThroughWeek(const League& lg, int n);
+// The average a game of week w is measured against: the whole part of the
+// running average through week w - 1, or through week 1 for week 1.
+std::int16_t AverageBeforeWeek(const League& lg, int w);
+// g is a game number 1..9.
+float GameNumberAverage(const League& lg, int g);
+
+// Highs and lows; `date` receives the WeekDate of the week taken last.
+std::int16_t HighGame(const League& lg, double& date);
+std::int16_t LowGame(const League& lg, double& date);
+std::int16_t HighSeries(const League& lg, double& date);
+std::int16_t LowSeries(const League& lg, double& date);
+std::int16_t HighAverage(const League& lg, double& date);
+std::int16_t LowAverage(const League& lg, double& date);
+
+// The trimmed name of lane condition 0..6 (ExtraText 90..96); "Unsure" for
+// any other number.
+std::string LaneConditionName(const League& lg, std::uint8_t condition);
+
+// The trimmed name of the ball with index `ball`; an index above 5 (damaged
+// data) names ball 0, "Unknown".
+std::string BallNameOf(const League& lg, std::uint8_t ball);
+
+}  // namespace pv

@@ -1,0 +1,92 @@
+#pragma once
+
+// The store: the program-wide CurrentLeague and the season folder list, and
+// the operations on the datafile "pvale.bwl" in the current working directory
+// that every window goes through.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/leaguerecord.h"
+#include "core/status.h"
+
+namespace pv {
+
+struct CurrentLeagueState {
+    // While the tree is shown: the league node last selected (0 for a folder
+    // or nothing). While a league is open: the open league. Never negative.
+    std::int16_t recordNumber = 0;
+    // The index (from 1, in the order nodes were added) of the selected tree node.
+    std::int16_t selectedNodeIndex = 0;
+    // The working copy of the selected or open league.
+    League league;
+};
+
+// The one current league of the program.
+extern CurrentLeagueState CurrentLeague;
+
+// The season folder names: trimmed, distinct (exact, case-sensitive), in the
+// order of their first league in the datafile, plus any folder created since.
+// The list has no fixed capacity.
+extern std::vector<std::string> SeasonFolderList;
+
+// Puts the store back in its start-up state: no league, empty folder list.
+void ResetStore();
+
+// The number of leagues in "pvale.bwl" (see RecordCount).
+int LeagueCount();
+
+// Reads record CurrentLeague.recordNumber into the working copy, fields
+// unchanged (texts with their blanks). On failure the working copy is left
+// as it was.
+Status LoadLeague();
+
+// Writes the working copy as record CurrentLeague.recordNumber, closing the
+// first gap in its week slots (see StoredRecordOf). LeagueCount() + 1
+// appends. The working copy itself is not changed. On failure the datafile
+// keeps its previous content.
+Status SaveLeague();
+
+// The stored record that SaveLeague writes for `league`: particulars and
+// ExtraText in place; week slots copied with a shift of one from the first
+// empty slot that is followed by a dated one, and slot 99 then emptied.
+// Only the first gap closes in one save, so a week deleted in the middle
+// moves every later week up by exactly one slot.
+RecordBytes StoredRecordOf(const League& league);
+
+// The data part of ClearLeague: the working copy becomes the cleared league.
+// The record number is not changed.
+void ClearLeagueData();
+
+// Appends the working copy as a new last league and sets recordNumber to it.
+// Refuses when the datafile already holds MaxLeagues leagues.
+Status AppendLeague();
+
+// Removes league n (1..LeagueCount()); later leagues move up one number.
+// CurrentLeague is not touched.
+Status DeleteLeague(int n);
+
+// Loads league recordNumber (> 0) and gives every blank lane condition name
+// its default ("Unsure" .. "Unstable") in the working copy only.
+Status OpenLeague();
+
+// Copies the eight per-week fields of all 99 slots of record recordNumber
+// from the datafile into the working copy; nothing else changes.
+Status ReloadWeeks();
+
+// Rebuilds SeasonFolderList from the datafile. A league without a folder
+// name gets "Sample Season #1", written back with SaveLeague. Ends with
+// recordNumber 0. An empty or missing datafile gives an empty list.
+Status DeriveSeasonFolders();
+
+// The folder list that DeriveSeasonFolders derives from `leagues`, computed
+// without writing anything (a blank folder name counts as "Sample Season #1").
+std::vector<std::string> FolderNamesOf(const std::vector<League>& leagues);
+
+inline constexpr const char* DefaultFolderName = "Sample Season #1";
+
+// Default names of lane conditions 0..6.
+extern const std::array<const char*, LaneConditions> DefaultLaneConditionNames;
+
+}  // namespace pv
