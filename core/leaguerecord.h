@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/cp1252.h"
+#include "core/words.h"
+
 namespace pv {
 
 inline constexpr std::size_t RecordSize = 25121;
@@ -44,11 +47,11 @@ struct FixedText {
     // The whole field, trailing blanks included, in Windows-1252.
     std::string raw() const { return std::string(bytes.data(), N); }
     // Blanks removed at both ends, in Windows-1252.
-    std::string trimmed() const;
+    std::string trimmed() const { return std::string(TrimBlanks(std::string_view(bytes.data(), N))); }
     // Blanks removed at both ends, converted to UTF-8 for display.
-    std::string utf8() const;
+    std::string utf8() const { return Utf8FromCp1252(trimmed()); }
     // Stores a UTF-8 text; characters outside Windows-1252 become "?".
-    void setUtf8(std::string_view utf8);
+    void setUtf8(std::string_view utf8) { assign(Cp1252FromUtf8(utf8)); }
 
     static constexpr std::size_t width = N;
     bool operator==(const FixedText&) const = default;
