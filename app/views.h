@@ -1,0 +1,49 @@
+#pragma once
+
+// The routines that earlier pieces of the program call into later ones: the
+// views to refresh after a change and the windows that commands open. Each
+// has this one home. The piece that owns a routine installs its body at
+// start-up (InstallView); until it is installed, calling the routine does
+// nothing, so a command whose window does not exist yet is harmless.
+
+#include <functional>
+
+namespace pv {
+
+enum class View {
+    BuildSeasonTree,       // rebuild the season tree from the datafile
+    RefreshSummary,        // the summary panel of the main window
+    FillScoresGrid,        // fill the scores grid of the open league (hides the tree)
+    RedrawGraphs,          // redraw every visible graph window
+    ShowPreferredGraphs,   // open the graph windows the preferences ask for
+    CloseGraphWindows,     // close the four graph windows (each stores its position)
+    NewScoresWizard,       // "&New Scores Wizard..."
+    LeagueSetup,           // "View/Edit &League Setup"
+    TrophyCase,            // "&Trophy Case"
+    WhatIf,                // "What &If...?"
+    LeagueStatistics,      // "&League Statistics"
+    ScoresWithinRange,     // "Scores Within &Range"
+    StatsByBall,           // "by &Ball Used"
+    StatsByLaneCondition,  // "by Lane &Condition"
+    StatsByLaneNumbers,    // "by Lane &Numbers"
+    StatsByMonth,          // "by &Month"
+    GraphAverageGoalLast,  // show or hide the Average-Goal-Last graph
+    GraphGameNumber,       // show or hide the game number average graph
+    GraphSeries,           // show or hide the series graph
+    GraphRunningAverage,   // show or hide the running average graph
+    BackupA, BackupB, RestoreA, RestoreB, RebuildA, RebuildB,
+    ImportVersion4,        // "&Version 4.x Import"
+    ImportRawScores,       // "&Raw Scores Import"
+    Count
+};
+
+// Runs the installed routine of `view`, or nothing.
+void Run(View view);
+
+// Installs (or, with an empty function, removes) the routine of `view`.
+void InstallView(View view, std::function<void()> routine);
+
+// Removes every installed routine (tests).
+void ResetViews();
+
+}  // namespace pv
