@@ -1,1 +1,181 @@
 #include "core/leaguerecord.h"
+
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace pv {
+
+namespace {
+
+// Multi-byte fields are copied as the machine holds them, which is the
+// stored form only on a little-endian machine with IEEE 754 floats.
+static_assert(std::endian::native == std::endian::little, "the record is little-endian");
+static_assert(std::numeric_limits<float>::is_iec559 && sizeof(float) == 4);
+static_assert(std::numeric_limits<double>::is_iec559 && sizeof(double) == 8);
+
+#pragma pack(push, 1)
+// The stored record, field for field. The two-dimensional fields are declared
+// [game][week] because the stored order runs the week index fastest: element
+// (w, g) is [g - 1][w - 1].
+struct StoredRecord {
+    char LeagueDescription[45];
+    char BowlerName[40];
+    char HouseName[40];
+    char LeagueName[40];
+    char LeagueDayTime[40];
+    char TeamName[40];
+    char TeamMember[MemberCount][20];
+    float WeekPointsWon[WeekSlots];
+    float WeekPointsLost[WeekSlots];
+    std::uint8_t GamesPerWeek;
+    char BallName[BallCount][15];
+    double StartDate;
+    double EndDate;
+    std::int16_t SeasonGoal;
+    std::int32_t AdjPins;
+    std::int16_t AdjGames;
+    std::int16_t AdjWeeks;
+    float AdjPointsWon;
+    float AdjPointsLost;
+    double WeekDate[WeekSlots];
+    std::int16_t Score[MaxGames][WeekSlots];
+    char WeekNotes[WeekSlots][150];
+    std::uint8_t BallUsed[MaxGames][WeekSlots];
+    std::uint8_t LaneCond[MaxGames][WeekSlots];
+    char WeekLanes[WeekSlots][7];
+    char ExtraText[ExtraTexts][40];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(StoredRecord) == RecordSize);
+static_assert(offsetof(StoredRecord, LeagueDescription) == offsets::LeagueDescription);
+static_assert(offsetof(StoredRecord, BowlerName) == offsets::BowlerName);
+static_assert(offsetof(StoredRecord, HouseName) == offsets::HouseName);
+static_assert(offsetof(StoredRecord, LeagueName) == offsets::LeagueName);
+static_assert(offsetof(StoredRecord, LeagueDayTime) == offsets::LeagueDayTime);
+static_assert(offsetof(StoredRecord, TeamName) == offsets::TeamName);
+static_assert(offsetof(StoredRecord, TeamMember) == offsets::TeamMember);
+static_assert(offsetof(StoredRecord, WeekPointsWon) == offsets::WeekPointsWon);
+static_assert(offsetof(StoredRecord, WeekPointsLost) == offsets::WeekPointsLost);
+static_assert(offsetof(StoredRecord, GamesPerWeek) == offsets::GamesPerWeek);
+static_assert(offsetof(StoredRecord, BallName) == offsets::BallName);
+static_assert(offsetof(StoredRecord, StartDate) == offsets::StartDate);
+static_assert(offsetof(StoredRecord, EndDate) == offsets::EndDate);
+static_assert(offsetof(StoredRecord, SeasonGoal) == offsets::SeasonGoal);
+static_assert(offsetof(StoredRecord, AdjPins) == offsets::AdjPins);
+static_assert(offsetof(StoredRecord, AdjGames) == offsets::AdjGames);
+static_assert(offsetof(StoredRecord, AdjWeeks) == offsets::AdjWeeks);
+static_assert(offsetof(StoredRecord, AdjPointsWon) == offsets::AdjPointsWon);
+static_assert(offsetof(StoredRecord, AdjPointsLost) == offsets::AdjPointsLost);
+static_assert(offsetof(StoredRecord, WeekDate) == offsets::WeekDate);
+static_assert(offsetof(StoredRecord, Score) == offsets::Score);
+static_assert(offsetof(StoredRecord, WeekNotes) == offsets::WeekNotes);
+static_assert(offsetof(StoredRecord, BallUsed) == offsets::BallUsed);
+static_assert(offsetof(StoredRecord, LaneCond) == offsets::LaneCond);
+static_assert(offsetof(StoredRecord, WeekLanes) == offsets::WeekLanes);
+static_assert(offsetof(StoredRecord, ExtraText) == offsets::ExtraText);
+
+template <std::size_t N>
+void put(char (&field)[N], const FixedText<N>& text) {
+    std::memcpy(field, text.bytes.data(), N);
+}
+
+template <std::size_t N>
+void get(FixedText<N>& text, const char (&field)[N]) {
+    std::memcpy(text.bytes.data(), field, N);
+}
+
+std::size_t at(int index) { return static_cast<std::size_t>(index); }
+
+}  // namespace
+
+WeekSlot EmptyWeekSlot() { return WeekSlot{}; }
+
+League::League() {
+    BallName[0] = "Unknown";
+    for (int i = 1; i < BallCount; ++i) BallName[at(i)] = "Unassigned";
+}
+
+League ClearedLeague() { return League{}; }
+
+RecordBytes EncodeRecord(const League& league) {
+    StoredRecord s;
+    put(s.LeagueDescription, league.LeagueDescription);
+    put(s.BowlerName, league.BowlerName);
+    put(s.HouseName, league.HouseName);
+    put(s.LeagueName, league.LeagueName);
+    put(s.LeagueDayTime, league.LeagueDayTime);
+    put(s.TeamName, league.TeamName);
+    for (int i = 1; i <= MemberCount; ++i) put(s.TeamMember[i - 1], league.TeamMember[at(i)]);
+    s.GamesPerWeek = league.GamesPerWeek;
+    for (int i = 0; i < BallCount; ++i) put(s.BallName[i], league.BallName[at(i)]);
+    s.StartDate = league.StartDate;
+    s.EndDate = league.EndDate;
+    s.SeasonGoal = league.SeasonGoal;
+    s.AdjPins = league.AdjPins;
+    s.AdjGames = league.AdjGames;
+    s.AdjWeeks = league.AdjWeeks;
+    s.AdjPointsWon = league.AdjPointsWon;
+    s.AdjPointsLost = league.AdjPointsLost;
+    for (int w = 1; w <= WeekSlots; ++w) {
+        const WeekSlot& slot = league.week(w);
+        s.WeekPointsWon[w - 1] = slot.WeekPointsWon;
+        s.WeekPointsLost[w - 1] = slot.WeekPointsLost;
+        s.WeekDate[w - 1] = slot.WeekDate;
+        for (int g = 1; g <= MaxGames; ++g) {
+            s.Score[g - 1][w - 1] = slot.Score[at(g)];
+            s.BallUsed[g - 1][w - 1] = slot.BallUsed[at(g)];
+            s.LaneCond[g - 1][w - 1] = slot.LaneCond[at(g)];
+        }
+        put(s.WeekNotes[w - 1], slot.WeekNotes);
+        put(s.WeekLanes[w - 1], slot.WeekLanes);
+    }
+    for (int k = 1; k <= ExtraTexts; ++k) put(s.ExtraText[k - 1], league.ExtraText[at(k)]);
+
+    RecordBytes bytes;
+    std::memcpy(bytes.data(), &s, RecordSize);
+    return bytes;
+}
+
+League DecodeRecord(const std::uint8_t* bytes, std::size_t size) {
+    StoredRecord s;
+    std::memset(&s, 0, RecordSize);
+    if (size > 0) std::memcpy(&s, bytes, size < RecordSize ? size : RecordSize);
+
+    League league;
+    get(league.LeagueDescription, s.LeagueDescription);
+    get(league.BowlerName, s.BowlerName);
+    get(league.HouseName, s.HouseName);
+    get(league.LeagueName, s.LeagueName);
+    get(league.LeagueDayTime, s.LeagueDayTime);
+    get(league.TeamName, s.TeamName);
+    for (int i = 1; i <= MemberCount; ++i) get(league.TeamMember[at(i)], s.TeamMember[i - 1]);
+    league.GamesPerWeek = s.GamesPerWeek;
+    for (int i = 0; i < BallCount; ++i) get(league.BallName[at(i)], s.BallName[i]);
+    league.StartDate = s.StartDate;
+    league.EndDate = s.EndDate;
+    league.SeasonGoal = s.SeasonGoal;
+    league.AdjPins = s.AdjPins;
+    league.AdjGames = s.AdjGames;
+    league.AdjWeeks = s.AdjWeeks;
+    league.AdjPointsWon = s.AdjPointsWon;
+    league.AdjPointsLost = s.AdjPointsLost;
+    for (int w = 1; w <= WeekSlots; ++w) {
+        WeekSlot& slot = league.week(w);
+        slot.WeekPointsWon = s.WeekPointsWon[w - 1];
+        slot.WeekPointsLost = s.WeekPointsLost[w - 1];
+        slot.WeekDate = s.WeekDate[w - 1];
+        for (int g = 1; g <= MaxGames; ++g) {
+            slot.Score[at(g)] = s.Score[g - 1][w - 1];
+            slot.BallUsed[at(g)] = s.BallUsed[g - 1][w - 1];
+            slot.LaneCond[at(g)] = s.LaneCond[g - 1][w - 1];
+        }
+        get(slot.WeekNotes, s.WeekNotes[w - 1]);
+        get(slot.WeekLanes, s.WeekLanes[w - 1]);
+    }
+    for (int k = 1; k <= ExtraTexts; ++k) get(league.ExtraText[at(k)], s.ExtraText[k - 1]);
+    return league;
+}
+
+}  // namespace pv

@@ -1,1 +1,139 @@
 #include "core/store.h"
+
+#include <algorithm>
+
+#include "core/datafile.h"
+
+namespace pv {
+
+CurrentLeagueState CurrentLeague;
+std::vector<std::string> SeasonFolderList;
+
+const std::array<const char*, LaneConditions> DefaultLaneConditionNames = {
+    "Unsure", "Very Oily", "Oily", "Average", "Dry", "Very Dry", "Unstable"};
+
+namespace {
+
+// Record numbers are 16-bit; a count beyond that cannot be addressed.
+std::int16_t recordNumberOf(int n) { return static_cast<std::int16_t>(n); }
+
+Status readLeague(int n, League& out) {
+    RecordBytes bytes{};
+    if (Status read = ReadRecord(DatafileName, n, bytes); !read) return read;
+    out = DecodeRecord(bytes.data(), bytes.size());
+    return Status::success();
+}
+
+std::string folderNameOf(const League& league) {
+    std::string name = league.ExtraText[FolderText].trimmed();
+    return name.empty() ? std::string(DefaultFolderName) : name;
+}
+
+void addFolder(std::vector<std::string>& list, const std::string& name) {
+    if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
+}
+
+}  // namespace
+
+void ResetStore() {
+    CurrentLeague = CurrentLeagueState{};
+    SeasonFolderList.clear();
+}
+
+int LeagueCount() { return FileExists(DatafileName) ? RecordCount(DatafileName) : 0; }
+
+Status LoadLeague() {
+    League loaded;
+    if (Status read = readLeague(CurrentLeague.recordNumber, loaded); !read) return read;
+    CurrentLeague.league = loaded;
+    return Status::success();
+}
+
+Status SaveLeague() {
+    return WriteRecord(DatafileName, CurrentLeague.recordNumber, StoredRecordOf(CurrentLeague.league));
+}
+
+RecordBytes StoredRecordOf(const League& league) {
+    // A week deleted in the middle leaves an empty slot before dated ones.
+    // Every later week moves up one slot; a second gap waits for the next
+    // save, so one save never shifts by more than one.
+    League stored = league;
+    int shift = 0;
+    for (int i = 1; i <= WeekSlots; ++i) {
+        stored.week(i - shift) = league.week(i);
+        if (i < WeekSlots && league.week(i).WeekDate == EmptyDate &&
+            league.week(i + 1).WeekDate != EmptyDate) {
+            shift = 1;
+        }
+    }
+    if (shift == 1) stored.week(WeekSlots) = EmptyWeekSlot();
+    return EncodeRecord(stored);
+}
+
+void ClearLeagueData() { CurrentLeague.league = ClearedLeague(); }
+
+Status AppendLeague() {
+    const int count = LeagueCount();
+    if (count >= MaxLeagues) {
+        return Status::failure(std::string("Could not add a league to ") + DatafileName +
+                               ": it already holds " + std::to_string(count) +
+                               " leagues, the most it can hold.");
+    }
+    const std::int16_t previous = CurrentLeague.recordNumber;
+    CurrentLeague.recordNumber = recordNumberOf(count + 1);
+    Status saved = SaveLeague();
+    if (!saved) CurrentLeague.recordNumber = previous;
+    return saved;
+}
+
+Status DeleteLeague(int n) {
+    // RemoveRecord checks n against the file itself; the atomic rewrite gives
+    // the same result as moving every later record up in place.
+    return RemoveRecord(DatafileName, n);
+}
+
+Status OpenLeague() {
+    if (CurrentLeague.recordNumber <= 0) return Status::failure("No league is selected to open.");
+    if (Status loaded = LoadLeague(); !loaded) return loaded;
+    for (int c = 0; c < LaneConditions; ++c) {
+        FixedText<40>& name = CurrentLeague.league.ExtraText[static_cast<std::size_t>(FirstLaneConditionText + c)];
+        if (name.trimmed().empty()) name = DefaultLaneConditionNames[static_cast<std::size_t>(c)];
+    }
+    return Status::success();
+}
+
+Status ReloadWeeks() {
+    League stored;
+    if (Status read = readLeague(CurrentLeague.recordNumber, stored); !read) return read;
+    for (int w = 1; w <= WeekSlots; ++w) CurrentLeague.league.week(w) = stored.week(w);
+    return Status::success();
+}
+
+Status DeriveSeasonFolders() {
+    SeasonFolderList.clear();
+    const int count = LeagueCount();
+    for (int n = 1; n <= count; ++n) {
+        CurrentLeague.recordNumber = recordNumberOf(n);
+        Status step = LoadLeague();
+        FixedText<40>& folder = CurrentLeague.league.ExtraText[FolderText];
+        if (step && folder.trimmed().empty()) {
+            folder = DefaultFolderName;
+            step = SaveLeague();
+        }
+        if (!step) {
+            CurrentLeague.recordNumber = 0;
+            return step;
+        }
+        addFolder(SeasonFolderList, folder.trimmed());
+    }
+    CurrentLeague.recordNumber = 0;
+    return Status::success();
+}
+
+std::vector<std::string> FolderNamesOf(const std::vector<League>& leagues) {
+    std::vector<std::string> list;
+    for (const League& league : leagues) addFolder(list, folderNameOf(league));
+    return list;
+}
+
+}  // namespace pv
