@@ -17,6 +17,7 @@ enum class View {
     RedrawGraphs,          // redraw every visible graph window
     ShowPreferredGraphs,   // open the graph windows the preferences ask for
     CloseGraphWindows,     // close the four graph windows (each stores its position)
+    NewSeasonWizard,       // "Create A New &League": the New Season wizard for the selected folder
     NewScoresWizard,       // "&New Scores Wizard..."
     LeagueSetup,           // "View/Edit &League Setup"
     TrophyCase,            // "&Trophy Case"
