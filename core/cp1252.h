@@ -14,7 +14,9 @@ namespace pv {
 std::string Utf8FromCp1252(std::string_view cp1252);
 
 // Every character becomes its Windows-1252 byte; a character outside the code
-// page, and every byte of malformed UTF-8, becomes "?".
+// page becomes "?", and so does each malformed piece of UTF-8: a byte that
+// starts no sequence, a sequence cut short (one "?" for the bytes read so far),
+// an overlong form, a surrogate or a number beyond U+10FFFF.
 std::string Cp1252FromUtf8(std::string_view utf8);
 
 }  // namespace pv

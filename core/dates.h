@@ -28,20 +28,26 @@ std::optional<CivilDate> CivilFromSerial(double serial);
 // True when the serial is a date that can be shown (years 100..9999).
 bool IsShowableDate(double serial);
 
-// True when year/month/day names a real calendar day.
+// True when year/month/day names a real calendar day in the showable years
+// 100..9999.
 bool IsValidDate(int year, int month, int day);
+// 28..31 (Gregorian leap years); 0 for a month outside 1..12.
 int DaysInMonth(int year, int month);
 
-// 0 = Sunday .. 6 = Saturday.
+// 0 = Sunday .. 6 = Saturday, of the serial's day (rounded down); 0 for NaN
+// and infinities.
 int Weekday(double serial);
 
 // The short date text: month/day/four-digit year without leading zeros,
-// "9/3/1996". "" where CivilFromSerial is empty.
+// "9/3/1996" (years before 1000 are padded: "1/1/0100"). "" where
+// CivilFromSerial is empty.
 std::string ShortDateText(double serial);
 
 // Reads a short date text back: m/d/yyyy or m/d/yy, where a two-digit year
-// 30..99 is 1930..1999 and 00..29 is 2000..2029. Blanks around the text are
-// ignored. Empty when the text is not a real date.
+// 30..99 is 1930..1999 and 00..29 is 2000..2029; a three- or four-digit year
+// is taken as written and must be 100 or later. Months and days have one or
+// two digits. Blanks around the text are ignored. Empty when the text is not
+// a real date.
 std::optional<double> ParseShortDate(std::string_view text);
 
 }  // namespace pv
