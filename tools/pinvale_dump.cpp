@@ -1,1 +1,300 @@
-int main() { return 0; }
+// pinvale-dump [DATAFILE]: prints every league of a datafile (default
+// "pvale.bwl" in the current folder) with its statistics as one JSON document.
+//
+// The tool only reads. It never goes through the store's operations that
+// write (DeriveSeasonFolders names blank folders in the file), so the folder
+// list and the lane-condition defaults are worked out in memory.
+//
+// Exit status: 0 with the document on stdout; 2 with a one-line reason on
+// stderr when the datafile cannot be read or the arguments are wrong. A
+// missing datafile is an empty one, as it is for the program.
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "core/cp1252.h"
+#include "core/datafile.h"
+#include "core/dates.h"
+#include "core/leaguerecord.h"
+#include "core/statistics.h"
+#include "core/store.h"
+
+namespace {
+
+// A compact JSON writer that places the commas itself. Keys and strings are
+// UTF-8; numbers are written by the caller's choice of overload.
+class JsonWriter {
+public:
+    std::string take() { return std::move(m_out); }
+
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+
+    void key(std::string_view k) {
+        separate();
+        quote(k);
+        m_out += ':';
+        m_afterKey = true;
+    }
+
+    void value(std::string_view s) { separate(); quote(s); }
+    void value(const char* s) { value(std::string_view(s)); }
+    void value(long long v) { separate(); m_out += std::to_string(v); }
+    void value(int v) { value(static_cast<long long>(v)); }
+    // The shortest decimal that reads back as the same float; JSON has no
+    // NaN or infinity, so a damaged value shows as null.
+    void value(float v) {
+        separate();
+        if (!std::isfinite(v)) {
+            m_out += "null";
+            return;
+        }
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, v);
+        m_out.append(buf, res.ptr);
+    }
+    void null() { separate(); m_out += "null"; }
+
+    // A day serial as "YYYY-MM-DD", or null for the empty date and for a
+    // serial that names no showable day.
+    void date(double serial) {
+        const auto civil = serial == pv::EmptyDate ? std::nullopt : pv::CivilFromSerial(serial);
+        if (!civil) {
+            null();
+            return;
+        }
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", civil->year, civil->month, civil->day);
+        value(std::string_view(buf));
+    }
+
+private:
+    void open(char c) {
+        separate();
+        m_out += c;
+        m_first = true;
+    }
+    void close(char c) {
+        m_out += c;
+        m_first = false;
+    }
+    void separate() {
+        if (m_afterKey) {
+            m_afterKey = false;
+        } else if (!m_first) {
+            m_out += ',';
+        }
+        m_first = false;
+    }
+    void quote(std::string_view s) {
+        m_out += '"';
+        for (unsigned char c : s) {
+            if (c == '"' || c == '\\') {
+                m_out += '\\';
+                m_out += static_cast<char>(c);
+            } else if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04X", c);
+                m_out += buf;
+            } else {
+                m_out += static_cast<char>(c);
+            }
+        }
+        m_out += '"';
+    }
+
+    std::string m_out;
+    bool m_first = true;
+    bool m_afterKey = false;
+};
+
+// The lane-condition names a league shows once opened: a blank name takes
+// its default. Only the copy in memory changes.
+void ApplyLaneConditionDefaults(pv::League& lg) {
+    for (int c = 0; c < pv::LaneConditions; ++c) {
+        auto& text = lg.ExtraText[static_cast<std::size_t>(pv::FirstLaneConditionText + c)];
+        if (text.trimmed().empty()) text = pv::DefaultLaneConditionNames[static_cast<std::size_t>(c)];
+    }
+}
+
+// A high or low with the date of the week it was taken from; the date stays
+// null when the search took no week.
+template <typename Search>
+void WriteExtreme(JsonWriter& json, std::string_view name, const pv::League& lg, Search search) {
+    double date = std::numeric_limits<double>::quiet_NaN();
+    const int value = search(lg, date);
+    json.key(name);
+    json.beginObject();
+    json.key("value");
+    json.value(value);
+    json.key("date");
+    if (std::isnan(date)) {
+        json.null();
+    } else {
+        json.date(date);
+    }
+    json.endObject();
+}
+
+void WriteStats(JsonWriter& json, const pv::League& lg) {
+    const int weeks = pv::WeeksBowled(lg);
+    json.key("stats");
+    json.beginObject();
+    json.key("weeksBowled"); json.value(weeks);
+    json.key("gamesBowled"); json.value(pv::GamesBowled(lg));
+    json.key("totalPins"); json.value(static_cast<long long>(pv::TotalPins(lg)));
+    json.key("leagueAverage"); json.value(pv::LeagueAverage(lg));
+    json.key("totalPointsWon"); json.value(pv::TotalPointsWon(lg));
+    json.key("totalPointsLost"); json.value(pv::TotalPointsLost(lg));
+    WriteExtreme(json, "highGame", lg, pv::HighGame);
+    WriteExtreme(json, "lowGame", lg, pv::LowGame);
+    WriteExtreme(json, "highSeries", lg, pv::HighSeries);
+    WriteExtreme(json, "lowSeries", lg, pv::LowSeries);
+    WriteExtreme(json, "highAverage", lg, pv::HighAverage);
+    WriteExtreme(json, "lowAverage", lg, pv::LowAverage);
+
+    json.key("weekSeries");
+    json.beginArray();
+    for (int w = 1; w <= weeks; ++w) json.value(pv::WeekSeries(lg, w));
+    json.endArray();
+    json.key("averageThroughWeek");
+    json.beginArray();
+    for (int w = 1; w <= weeks; ++w) json.value(pv::AverageThroughWeek(lg, w));
+    json.endArray();
+    json.key("averageBeforeWeek");
+    json.beginArray();
+    for (int w = 1; w <= weeks; ++w) json.value(pv::AverageBeforeWeek(lg, w));
+    json.endArray();
+    json.key("gameNumberAverage");
+    json.beginArray();
+    for (int g = 1; g <= lg.games(); ++g) json.value(pv::GameNumberAverage(lg, g));
+    json.endArray();
+    json.endObject();
+}
+
+void WriteWeeks(JsonWriter& json, const pv::League& lg) {
+    json.key("weeks");
+    json.beginArray();
+    const int weeks = pv::WeeksBowled(lg);
+    for (int w = 1; w <= weeks; ++w) {
+        const pv::WeekSlot& slot = lg.week(w);
+        json.beginObject();
+        json.key("week"); json.value(w);
+        json.key("date"); json.date(slot.WeekDate);
+        json.key("lanes"); json.value(slot.WeekLanes.utf8());
+        json.key("pointsWon"); json.value(slot.WeekPointsWon);
+        json.key("pointsLost"); json.value(slot.WeekPointsLost);
+        json.key("notes"); json.value(slot.WeekNotes.utf8());
+        json.key("games");
+        json.beginArray();
+        for (int g = 1; g <= lg.games(); ++g) {
+            const auto i = static_cast<std::size_t>(g);
+            json.beginObject();
+            json.key("score"); json.value(slot.Score[i]);
+            json.key("ball"); json.value(slot.BallUsed[i]);
+            json.key("laneCondition"); json.value(slot.LaneCond[i]);
+            json.endObject();
+        }
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
+}
+
+void WriteLeague(JsonWriter& json, int record, const pv::League& lg) {
+    json.beginObject();
+    json.key("record"); json.value(record);
+    json.key("description"); json.value(lg.LeagueDescription.utf8());
+    json.key("bowler"); json.value(lg.BowlerName.utf8());
+    json.key("house"); json.value(lg.HouseName.utf8());
+    json.key("league"); json.value(lg.LeagueName.utf8());
+    json.key("dayTime"); json.value(lg.LeagueDayTime.utf8());
+    json.key("team"); json.value(lg.TeamName.utf8());
+    json.key("members");
+    json.beginArray();
+    for (int m = 1; m <= pv::MemberCount; ++m) json.value(lg.TeamMember[static_cast<std::size_t>(m)].utf8());
+    json.endArray();
+    json.key("gamesPerWeek"); json.value(lg.GamesPerWeek);
+    json.key("balls");
+    json.beginArray();
+    for (const auto& ball : lg.BallName) json.value(ball.utf8());
+    json.endArray();
+    json.key("startDate"); json.date(lg.StartDate);
+    json.key("endDate"); json.date(lg.EndDate);
+    json.key("seasonGoal"); json.value(lg.SeasonGoal);
+    json.key("adjPins"); json.value(static_cast<long long>(lg.AdjPins));
+    json.key("adjGames"); json.value(lg.AdjGames);
+    json.key("adjWeeks"); json.value(lg.AdjWeeks);
+    json.key("adjPointsWon"); json.value(lg.AdjPointsWon);
+    json.key("adjPointsLost"); json.value(lg.AdjPointsLost);
+    json.key("laneConditions");
+    json.beginArray();
+    for (int c = 0; c < pv::LaneConditions; ++c) {
+        json.value(lg.ExtraText[static_cast<std::size_t>(pv::FirstLaneConditionText + c)].utf8());
+    }
+    json.endArray();
+    json.key("folder"); json.value(lg.ExtraText[pv::FolderText].utf8());
+    WriteWeeks(json, lg);
+    WriteStats(json, lg);
+    json.endObject();
+}
+
+int Fail(const std::string& reason) {
+    std::fprintf(stderr, "pinvale-dump: %s\n", reason.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) return Fail("usage: pinvale-dump [DATAFILE]");
+    const std::filesystem::path file = argc == 2 ? argv[1] : pv::DatafileName;
+
+    std::error_code ec;
+    const auto status = std::filesystem::status(file, ec);
+    std::vector<pv::League> leagues;
+    if (status.type() != std::filesystem::file_type::not_found) {
+        if (ec) return Fail(file.string() + ": " + ec.message());
+        if (std::filesystem::is_directory(status)) return Fail(file.string() + " is a folder, not a datafile");
+        std::vector<pv::RecordBytes> records;
+        if (const pv::Status read = pv::ReadAllRecords(file, records); !read) return Fail(read.reason);
+        if (static_cast<int>(records.size()) != pv::RecordCount(file)) {
+            return Fail(file.string() + " changed while it was being read");
+        }
+        leagues.reserve(records.size());
+        for (const auto& bytes : records) leagues.push_back(pv::DecodeRecord(bytes.data(), bytes.size()));
+    }
+
+    JsonWriter json;
+    json.beginObject();
+    json.key("leagueCount");
+    json.value(static_cast<int>(leagues.size()));
+    json.key("seasonFolders");
+    json.beginArray();
+    for (const std::string& name : pv::FolderNamesOf(leagues)) json.value(pv::Utf8FromCp1252(name));
+    json.endArray();
+    json.key("leagues");
+    json.beginArray();
+    for (std::size_t i = 0; i < leagues.size(); ++i) {
+        ApplyLaneConditionDefaults(leagues[i]);
+        WriteLeague(json, static_cast<int>(i + 1), leagues[i]);
+    }
+    json.endArray();
+    json.endObject();
+
+    const std::string out = json.take();
+    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
+        return Fail("cannot write the output");
+    }
+    return 0;
+}

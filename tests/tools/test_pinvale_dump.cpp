@@ -1,0 +1,541 @@
+// Runs the built pinvale-dump on small datafiles made in a private temporary
+// folder and reads its output back with a strict JSON reader, so a document
+// that is not valid JSON fails every test that looks at it.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/dates.h"
+#include "core/leaguerecord.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// --- A strict JSON reader, just enough for the dump --------------------------
+
+struct Json {
+    enum class Kind { Null, Bool, Number, String, Array, Object };
+    Kind kind = Kind::Null;
+    bool boolean = false;
+    std::string text;  // a number's literal text, or a string's decoded UTF-8
+    std::vector<Json> items;
+    std::vector<std::pair<std::string, Json>> members;
+
+    bool isNull() const { return kind == Kind::Null; }
+
+    // The member named `k`; a null value when there is none, so a missing
+    // field shows up as a mismatch in the test that looks for it.
+    const Json& operator[](std::string_view k) const {
+        static const Json missing;
+        for (const auto& [name, v] : members) {
+            if (name == k) return v;
+        }
+        ADD_FAILURE() << "no member \"" << k << "\"";
+        return missing;
+    }
+    const Json& operator[](std::size_t i) const {
+        static const Json missing;
+        if (i < items.size()) return items[i];
+        ADD_FAILURE() << "no item " << i;
+        return missing;
+    }
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        for (const Json& v : items) out.push_back(v.text);
+        return out;
+    }
+};
+
+class JsonReader {
+public:
+    explicit JsonReader(std::string_view s) : m_s(s) {}
+
+    std::optional<Json> document() {
+        Json v;
+        if (!value(v)) return std::nullopt;
+        blanks();
+        if (m_i != m_s.size()) return std::nullopt;
+        return v;
+    }
+
+private:
+    void blanks() {
+        while (m_i < m_s.size() && std::strchr(" \t\r\n", m_s[m_i]) != nullptr && m_s[m_i] != '\0') ++m_i;
+    }
+    bool literal(std::string_view word) {
+        if (m_s.substr(m_i, word.size()) != word) return false;
+        m_i += word.size();
+        return true;
+    }
+    bool value(Json& v) {
+        blanks();
+        if (m_i >= m_s.size()) return false;
+        const char c = m_s[m_i];
+        if (c == '{') return object(v);
+        if (c == '[') return array(v);
+        if (c == '"') {
+            v.kind = Json::Kind::String;
+            return string(v.text);
+        }
+        if (literal("null")) return true;
+        if (literal("true") || literal("false")) {
+            v.kind = Json::Kind::Bool;
+            v.boolean = m_s[m_i - 1] == 'e' && m_s[m_i - 2] == 'u';
+            return true;
+        }
+        return number(v);
+    }
+    bool object(Json& v) {
+        v.kind = Json::Kind::Object;
+        ++m_i;
+        blanks();
+        if (m_i < m_s.size() && m_s[m_i] == '}') return ++m_i, true;
+        for (;;) {
+            std::string name;
+            Json item;
+            blanks();
+            if (m_i >= m_s.size() || m_s[m_i] != '"' || !string(name)) return false;
+            blanks();
+            if (m_i >= m_s.size() || m_s[m_i++] != ':') return false;
+            if (!value(item)) return false;
+            v.members.emplace_back(std::move(name), std::move(item));
+            blanks();
+            if (m_i >= m_s.size()) return false;
+            const char c = m_s[m_i++];
+            if (c == '}') return true;
+            if (c != ',') return false;
+        }
+    }
+    bool array(Json& v) {
+        v.kind = Json::Kind::Array;
+        ++m_i;
+        blanks();
+        if (m_i < m_s.size() && m_s[m_i] == ']') return ++m_i, true;
+        for (;;) {
+            Json item;
+            if (!value(item)) return false;
+            v.items.push_back(std::move(item));
+            blanks();
+            if (m_i >= m_s.size()) return false;
+            const char c = m_s[m_i++];
+            if (c == ']') return true;
+            if (c != ',') return false;
+        }
+    }
+    bool number(Json& v) {
+        const std::size_t start = m_i;
+        auto digits = [&] {
+            const std::size_t from = m_i;
+            while (m_i < m_s.size() && m_s[m_i] >= '0' && m_s[m_i] <= '9') ++m_i;
+            return m_i > from;
+        };
+        if (m_i < m_s.size() && m_s[m_i] == '-') ++m_i;
+        if (m_i < m_s.size() && m_s[m_i] == '0') {
+            ++m_i;
+        } else if (!digits()) {
+            return false;
+        }
+        if (m_i < m_s.size() && m_s[m_i] == '.') {
+            ++m_i;
+            if (!digits()) return false;
+        }
+        if (m_i < m_s.size() && (m_s[m_i] == 'e' || m_s[m_i] == 'E')) {
+            ++m_i;
+            if (m_i < m_s.size() && (m_s[m_i] == '+' || m_s[m_i] == '-')) ++m_i;
+            if (!digits()) return false;
+        }
+        v.kind = Json::Kind::Number;
+        v.text = std::string(m_s.substr(start, m_i - start));
+        return true;
+    }
+    static void appendUtf8(std::string& out, unsigned cp) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    bool string(std::string& out) {
+        ++m_i;
+        while (m_i < m_s.size()) {
+            const auto c = static_cast<unsigned char>(m_s[m_i++]);
+            if (c == '"') return true;
+            if (c < 0x20) return false;  // raw control characters are not allowed
+            if (c != '\\') {
+                out += static_cast<char>(c);
+                continue;
+            }
+            if (m_i >= m_s.size()) return false;
+            const char e = m_s[m_i++];
+            switch (e) {
+            case '"': case '\\': case '/': out += e; break;
+            case 'b': out += '\b'; break;
+            case 'f': out += '\f'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'u': {
+                if (m_i + 4 > m_s.size()) return false;
+                unsigned cp = 0;
+                for (int k = 0; k < 4; ++k) {
+                    const char h = m_s[m_i++];
+                    cp <<= 4;
+                    if (h >= '0' && h <= '9') cp |= static_cast<unsigned>(h - '0');
+                    else if (h >= 'a' && h <= 'f') cp |= static_cast<unsigned>(h - 'a' + 10);
+                    else if (h >= 'A' && h <= 'F') cp |= static_cast<unsigned>(h - 'A' + 10);
+                    else return false;
+                }
+                appendUtf8(out, cp);
+                break;
+            }
+            default: return false;
+            }
+        }
+        return false;
+    }
+
+    std::string_view m_s;
+    std::size_t m_i = 0;
+};
+
+// --- Running the tool ---------------------------------------------------------
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs pinvale-dump in `cwd` with `args`, collecting stdout and stderr.
+Outcome RunDump(const fs::path& cwd, const std::vector<std::string>& args = {}) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    const std::string program = PINVALE_DUMP;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        close(outPipe[0]);
+        close(outPipe[1]);
+        close(errPipe[0]);
+        close(errPipe[1]);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Outcome result;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, -1) > 0) {
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+            char buf[65536];
+            const ssize_t n = read(fds[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[k]->append(buf, static_cast<std::size_t>(n));
+            } else {
+                close(fds[k].fd);
+                fds[k].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+// Runs the tool and reads its document; fails the test when it is not JSON.
+Json DumpJson(const fs::path& cwd, const std::vector<std::string>& args = {}) {
+    const Outcome r = RunDump(cwd, args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    auto doc = JsonReader(r.out).document();
+    EXPECT_TRUE(doc.has_value()) << "not valid JSON:\n" << r.out;
+    return doc.value_or(Json{});
+}
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteDatafile(const fs::path& p, const std::vector<pv::League>& leagues) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    for (const pv::League& lg : leagues) {
+        const pv::RecordBytes bytes = pv::EncodeRecord(lg);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    ASSERT_TRUE(out.good()) << p;
+}
+
+class PinvaleDump : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "pinvale-dump-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        m_dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_dir, ec);
+    }
+    const fs::path& dir() const { return m_dir; }
+    fs::path datafile() const { return m_dir / "pvale.bwl"; }
+
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    fs::path m_dir;
+};
+
+// A three-game league with two weeks, a missed game, a tie for the low game,
+// a stray score beyond the third column and a mid-season adjustment.
+pv::League HandComputedLeague() {
+    pv::League lg = pv::ClearedLeague();
+    lg.LeagueDescription = "Tuesday Mixed";
+    lg.BowlerName = "Pat Smith";
+    lg.GamesPerWeek = 3;
+    lg.BallName[2] = "Blue Hammer";
+    lg.StartDate = pv::DateSerial(1996, 9, 3);
+    lg.SeasonGoal = 175;
+    lg.AdjPins = 450;
+    lg.AdjGames = 3;
+    lg.AdjWeeks = 1;
+    lg.AdjPointsWon = 4.0f;
+    lg.AdjPointsLost = 2.0f;
+    lg.ExtraText[92] = "Slick";
+    lg.ExtraText[99] = "Winter";
+
+    pv::WeekSlot& w1 = lg.week(1);
+    w1.WeekDate = pv::DateSerial(1996, 9, 3);
+    w1.WeekPointsWon = 2.5f;
+    w1.WeekPointsLost = 1.5f;
+    w1.Score = {-1, 180, 150, 200, 300, -1, -1, -1, -1, -1};  // column 4 lies beyond GamesPerWeek
+    w1.BallUsed[1] = 2;
+    w1.LaneCond[1] = 3;
+    w1.WeekLanes = "5-6";
+    w1.WeekNotes = "Good start";
+
+    pv::WeekSlot& w2 = lg.week(2);
+    w2.WeekDate = pv::DateSerial(1996, 9, 10);
+    w2.WeekPointsWon = 1.0f;
+    w2.WeekPointsLost = 3.0f;
+    w2.Score = {-1, 150, -1, 190, -1, -1, -1, -1, -1, -1};
+    return lg;
+}
+
+TEST_F(PinvaleDump, MissingDatafileGivesTheEmptyDocument) {
+    const Outcome r = RunDump(dir());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, R"({"leagueCount":0,"seasonFolders":[],"leagues":[]})");
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(entries().empty()) << "the tool created a file";
+}
+
+TEST_F(PinvaleDump, UnreadableDatafileExitsTwoWithOneLineReason) {
+    fs::create_directory(datafile());
+    fs::create_directory(dir() / "other.bwl");
+    for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"other.bwl"}}) {
+        SCOPED_TRACE(args.empty() ? "default name" : args[0]);
+        const Outcome r = RunDump(dir(), args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+    }
+}
+
+TEST_F(PinvaleDump, HandComputedLeagueShowsEveryFigure) {
+    WriteDatafile(datafile(), {HandComputedLeague()});
+    const Json doc = DumpJson(dir());
+    EXPECT_EQ(doc["leagueCount"].text, "1");
+    ASSERT_EQ(doc["leagues"].items.size(), 1u);
+    const Json& lg = doc["leagues"][0];
+
+    EXPECT_EQ(lg["record"].text, "1");
+    EXPECT_EQ(lg["description"].text, "Tuesday Mixed");
+    EXPECT_EQ(lg["bowler"].text, "Pat Smith");
+    EXPECT_EQ(lg["house"].text, "");
+    EXPECT_EQ(lg["members"].texts(), std::vector<std::string>(5, ""));
+    EXPECT_EQ(lg["gamesPerWeek"].text, "3");
+    EXPECT_EQ(lg["balls"].texts(), (std::vector<std::string>{"Unknown", "Unassigned", "Blue Hammer", "Unassigned",
+                                                             "Unassigned", "Unassigned"}));
+    EXPECT_EQ(lg["startDate"].text, "1996-09-03");
+    EXPECT_TRUE(lg["endDate"].isNull());
+    EXPECT_EQ(lg["seasonGoal"].text, "175");
+    EXPECT_EQ(lg["adjPins"].text, "450");
+    EXPECT_EQ(lg["adjGames"].text, "3");
+    EXPECT_EQ(lg["adjWeeks"].text, "1");
+    EXPECT_EQ(lg["adjPointsWon"].text, "4");
+    EXPECT_EQ(lg["adjPointsLost"].text, "2");
+    EXPECT_EQ(lg["laneConditions"].texts(),
+              (std::vector<std::string>{"Unsure", "Very Oily", "Slick", "Average", "Dry", "Very Dry", "Unstable"}));
+    EXPECT_EQ(lg["folder"].text, "Winter");
+
+    const Json& weeks = lg["weeks"];
+    ASSERT_EQ(weeks.items.size(), 2u);
+    const Json& w1 = weeks[0];
+    EXPECT_EQ(w1["week"].text, "1");
+    EXPECT_EQ(w1["date"].text, "1996-09-03");
+    EXPECT_EQ(w1["lanes"].text, "5-6");
+    EXPECT_EQ(w1["pointsWon"].text, "2.5");
+    EXPECT_EQ(w1["pointsLost"].text, "1.5");
+    EXPECT_EQ(w1["notes"].text, "Good start");
+    ASSERT_EQ(w1["games"].items.size(), 3u) << "only games 1..GamesPerWeek are listed";
+    EXPECT_EQ(w1["games"][0]["score"].text, "180");
+    EXPECT_EQ(w1["games"][0]["ball"].text, "2");
+    EXPECT_EQ(w1["games"][0]["laneCondition"].text, "3");
+    EXPECT_EQ(weeks[1]["date"].text, "1996-09-10");
+    EXPECT_EQ(weeks[1]["lanes"].text, "1-2");
+    EXPECT_EQ(weeks[1]["games"][1]["score"].text, "-1");
+
+    // Week 1: 180 150 200 = 530; week 2: 150 (missed) 190 = 340; plus 450
+    // pins in 3 adjusted games.
+    const Json& s = lg["stats"];
+    const std::pair<const char*, const char*> figures[] = {
+        {"weeksBowled", "2"},       {"gamesBowled", "8"},         {"totalPins", "1320"},
+        {"leagueAverage", "165"},   {"totalPointsWon", "7.5"},    {"totalPointsLost", "6.5"},
+    };
+    for (const auto& [name, expected] : figures) EXPECT_EQ(s[name].text, expected) << name;
+
+    // Ties go to the later week (the low game of 150); the low series skips
+    // the incomplete week 2; running averages are 176.67 and 174.
+    const std::tuple<const char*, const char*, const char*> extremes[] = {
+        {"highGame", "200", "1996-09-03"},    {"lowGame", "150", "1996-09-10"},
+        {"highSeries", "530", "1996-09-03"},  {"lowSeries", "530", "1996-09-03"},
+        {"highAverage", "176", "1996-09-03"}, {"lowAverage", "174", "1996-09-10"},
+    };
+    for (const auto& [name, value, date] : extremes) {
+        EXPECT_EQ(s[name]["value"].text, value) << name;
+        EXPECT_EQ(s[name]["date"].text, date) << name;
+    }
+    EXPECT_EQ(s["weekSeries"].texts(), (std::vector<std::string>{"530", "340"}));
+    EXPECT_EQ(s["averageThroughWeek"].texts(), (std::vector<std::string>{"176.66667", "174"}));
+    EXPECT_EQ(s["averageBeforeWeek"].texts(), (std::vector<std::string>{"176", "176"}));
+    EXPECT_EQ(s["gameNumberAverage"].texts(), (std::vector<std::string>{"165", "150", "195"}));
+}
+
+TEST_F(PinvaleDump, LeagueWithoutWeeksHasNoDatesForItsExtremes) {
+    pv::League lg = pv::ClearedLeague();
+    lg.GamesPerWeek = 3;
+    WriteDatafile(datafile(), {lg});
+    const Json s = DumpJson(dir())["leagues"][0]["stats"];
+    for (const char* name : {"highGame", "lowGame", "highSeries", "lowSeries", "highAverage", "lowAverage"}) {
+        EXPECT_EQ(s[name]["value"].text, "0") << name;
+        EXPECT_TRUE(s[name]["date"].isNull()) << name;
+    }
+    EXPECT_TRUE(s["weekSeries"].items.empty());
+    EXPECT_EQ(s["gameNumberAverage"].texts(), (std::vector<std::string>{"0", "0", "0"}));
+}
+
+TEST_F(PinvaleDump, BlankFolderIsNamedWithoutWritingTheDatafile) {
+    pv::League winter = pv::ClearedLeague();
+    winter.ExtraText[99] = "  Winter ";
+    pv::League blank = pv::ClearedLeague();
+    pv::League winterAgain = pv::ClearedLeague();
+    winterAgain.ExtraText[99] = "Winter";
+    WriteDatafile(datafile(), {winter, blank, winterAgain});
+    const std::string before = ReadBytes(datafile());
+    const auto modified = fs::last_write_time(datafile());
+
+    const Json doc = DumpJson(dir());
+    EXPECT_EQ(doc["leagueCount"].text, "3");
+    EXPECT_EQ(doc["seasonFolders"].texts(), (std::vector<std::string>{"Winter", "Sample Season #1"}));
+    EXPECT_EQ(doc["leagues"][1]["folder"].text, "");
+
+    EXPECT_EQ(ReadBytes(datafile()), before);
+    EXPECT_EQ(fs::last_write_time(datafile()), modified);
+    EXPECT_EQ(entries(), std::vector<std::string>{"pvale.bwl"}) << "no pvale.new or any other file";
+}
+
+TEST_F(PinvaleDump, TextsComeOutAsEscapedUtf8) {
+    pv::League lg = pv::ClearedLeague();
+    lg.BowlerName = "Ren\xE9 M\xFCller";  // Windows-1252
+    lg.TeamName = "say \"hi\" \\ \x01 end";
+    lg.ExtraText[99] = "Caf\xE9";
+    WriteDatafile(datafile(), {lg});
+    const Json doc = DumpJson(dir());
+    const Json& league = doc["leagues"][0];
+    EXPECT_EQ(league["bowler"].text, "Ren\u00e9 M\u00fcller");
+    EXPECT_EQ(league["team"].text, "say \"hi\" \\ \x01 end");
+    EXPECT_EQ(league["folder"].text, "Caf\u00e9");
+    EXPECT_EQ(doc["seasonFolders"].texts(), std::vector<std::string>{"Caf\u00e9"});
+}
+
+TEST_F(PinvaleDump, DamagedRecordStillGivesValidJson) {
+    pv::League lg = HandComputedLeague();
+    lg.GamesPerWeek = 200;
+    lg.EndDate = std::nan("");
+    lg.week(1).WeekPointsWon = std::numeric_limits<float>::infinity();
+    lg.week(2).WeekDate = 1e12;  // a date no calendar can show
+    WriteDatafile(datafile(), {lg});
+    // Half a record more counts as a second league whose missing bytes are zeros.
+    {
+        std::ofstream out(datafile(), std::ios::binary | std::ios::app);
+        const std::string half(pv::RecordSize / 2 + 1, '\0');
+        out.write(half.data(), static_cast<std::streamsize>(half.size()));
+    }
+    const Json doc = DumpJson(dir());
+    EXPECT_EQ(doc["leagueCount"].text, "2");
+    ASSERT_EQ(doc["leagues"].items.size(), 2u);
+    const Json& first = doc["leagues"][0];
+    EXPECT_TRUE(first["endDate"].isNull());
+    EXPECT_EQ(first["weeks"][0]["games"].items.size(), 9u) << "games are capped at nine";
+    EXPECT_TRUE(first["weeks"][0]["pointsWon"].isNull());
+    EXPECT_TRUE(first["weeks"][1]["date"].isNull());
+    EXPECT_EQ(doc["leagues"][1]["gamesPerWeek"].text, "0");
+}
+
+TEST_F(PinvaleDump, SampleDatafileDumps) {
+    const Json doc = DumpJson(dir(), {PINVALE_SAMPLE_DATAFILE});
+    EXPECT_EQ(doc["leagueCount"].text, "4");
+    EXPECT_EQ(doc["leagues"].items.size(), 4u);
+    EXPECT_FALSE(doc["seasonFolders"].items.empty());
+}
+
+}  // namespace
