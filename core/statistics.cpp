@@ -1,1 +1,243 @@
 #include "core/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace pv {
+namespace {
+
+bool IsWeek(int w) { return w >= 1 && w <= WeekSlots; }
+
+// A score of 0 or more is a bowled game (0 is a gutter game); -1 marks a game
+// not bowled, and any other negative value in a damaged record is skipped too.
+bool IsBowled(std::int16_t score) { return score >= 0; }
+
+template <typename T>
+T Saturate(std::int64_t v) {
+    return static_cast<T>(std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(),
+                                                   std::numeric_limits<T>::max()));
+}
+
+// The one definition of an average: the quotient in double, kept as a float.
+float AverageOf(std::int64_t pins, std::int64_t games) {
+    if (games <= 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(pins) / static_cast<double>(games));
+}
+
+// The integer part of an average (rounded down), as the highs, lows and
+// AverageBeforeWeek compare it.
+std::int16_t WholePart(float average) {
+    const double whole = std::floor(static_cast<double>(average));
+    return static_cast<std::int16_t>(std::clamp(whole, -32768.0, 32767.0));
+}
+
+// The bowled games of one week, columns 1..games(). `high` and `low` mean
+// something only when games > 0.
+struct WeekTally {
+    std::int32_t games = 0;
+    std::int32_t pins = 0;
+    std::int16_t high = 0;
+    std::int16_t low = 0;
+};
+
+WeekTally TallyWeek(const League& lg, int w) {
+    const auto& score = lg.week(w).Score;
+    const int columns = lg.games();
+    WeekTally t;
+    std::int16_t high = std::numeric_limits<std::int16_t>::min();
+    std::int16_t low = std::numeric_limits<std::int16_t>::max();
+    for (int g = 1; g <= columns; ++g) {
+        const std::int16_t s = score[static_cast<std::size_t>(g)];
+        if (!IsBowled(s)) continue;
+        ++t.games;
+        t.pins += s;
+        high = std::max(high, s);
+        low = std::min(low, s);
+    }
+    if (t.games > 0) {
+        t.high = high;
+        t.low = low;
+    }
+    return t;
+}
+
+std::int16_t SeriesOf(const WeekTally& t) { return Saturate<std::int16_t>(t.pins); }
+
+// Bowled games and pins over slots 1..n, without adjustments.
+struct Running {
+    std::int64_t games = 0;
+    std::int64_t pins = 0;
+};
+
+Running RunThrough(const League& lg, int n) {
+    Running r;
+    if (n < 0 || n > WeekSlots) return r;
+    for (int w = 1; w <= n; ++w) {
+        const WeekTally t = TallyWeek(lg, w);
+        r.games += t.games;
+        r.pins += t.pins;
+    }
+    return r;
+}
+
+// One high or low search. Candidates come in week order and are taken on
+// equality, so the later week wins a tie. A high starts at 0; a low starts
+// with no value (its first candidate is taken) unless given a start value.
+struct Search {
+    bool high = true;
+    bool hasValue = true;
+    DatedFigure figure;
+
+    static Search High() { return Search{}; }
+    static Search Low() { return Search{false, false, {}}; }
+    static Search LowFrom(std::int16_t start) { return Search{false, true, {start, 0.0, false}}; }
+
+    void offer(std::int16_t candidate, double date) {
+        const bool take = !hasValue || (high ? candidate >= figure.value : candidate <= figure.value);
+        if (!take) return;
+        hasValue = true;
+        figure = {candidate, date, true};
+    }
+};
+
+std::int16_t Project(const DatedFigure& f, double& date) {
+    if (f.taken) date = f.date;
+    return f.value;
+}
+
+}  // namespace
+
+std::int16_t WeeksBowled(const League& lg) {
+    std::int16_t filled = 0;
+    for (int w = 1; w <= WeekSlots; ++w) {
+        if (!lg.week(w).isEmpty()) ++filled;
+    }
+    return filled;
+}
+
+LeagueSummary Summarize(const League& lg) {
+    LeagueSummary s;
+    const int weeks = WeeksBowled(lg);
+    s.weeksBowled = static_cast<std::int16_t>(weeks);
+
+    Search highGame = Search::High();
+    Search lowGame = Search::Low();
+    Search highSeries = Search::High();
+    Search lowSeries = Search::Low();
+    Search highAverage = Search::High();
+    // The low average starts from week 1's running average even when no week
+    // is bowled; with weeks, week 1 equals it and is taken first.
+    const WeekTally first = TallyWeek(lg, 1);
+    Search lowAverage = Search::LowFrom(WholePart(AverageOf(first.pins, first.games)));
+
+    Running run;
+    float won = 0.0f;
+    float lost = 0.0f;
+    for (int w = 1; w <= weeks; ++w) {
+        const WeekSlot& slot = lg.week(w);
+        const double date = slot.WeekDate;
+        const WeekTally t = TallyWeek(lg, w);
+
+        // Games of one week share its date, so the week's highest and lowest
+        // game decide the game searches exactly as every game in turn would.
+        if (t.games > 0) {
+            highGame.offer(t.high, date);
+            lowGame.offer(t.low, date);
+        }
+        const std::int16_t series = SeriesOf(t);
+        highSeries.offer(series, date);
+        if (t.games == lg.games()) lowSeries.offer(series, date);
+
+        run.games += t.games;
+        run.pins += t.pins;
+        const std::int16_t average = WholePart(AverageOf(run.pins, run.games));
+        highAverage.offer(average, date);
+        lowAverage.offer(average, date);
+
+        // Points add up in a 32-bit float, week by week, as stored.
+        won += slot.WeekPointsWon;
+        lost += slot.WeekPointsLost;
+    }
+
+    const std::int64_t games = run.games + lg.AdjGames;
+    const std::int64_t pins = run.pins + lg.AdjPins;
+    s.gamesBowled = Saturate<std::int16_t>(games);
+    s.totalPins = Saturate<std::int32_t>(pins);
+    s.leagueAverage = AverageOf(pins, games);
+    s.totalPointsWon = won + lg.AdjPointsWon;
+    s.totalPointsLost = lost + lg.AdjPointsLost;
+    s.highGame = highGame.figure;
+    s.lowGame = lowGame.figure;
+    s.highSeries = highSeries.figure;
+    s.lowSeries = lowSeries.figure;
+    s.highAverage = highAverage.figure;
+    s.lowAverage = lowAverage.figure;
+    return s;
+}
+
+std::int16_t GamesBowled(const League& lg) { return Summarize(lg).gamesBowled; }
+std::int32_t TotalPins(const League& lg) { return Summarize(lg).totalPins; }
+float LeagueAverage(const League& lg) { return Summarize(lg).leagueAverage; }
+float TotalPointsWon(const League& lg) { return Summarize(lg).totalPointsWon; }
+float TotalPointsLost(const League& lg) { return Summarize(lg).totalPointsLost; }
+
+std::int16_t WeekSeries(const League& lg, int w) {
+    return IsWeek(w) ? SeriesOf(TallyWeek(lg, w)) : 0;
+}
+
+std::int16_t WeekGamesBowled(const League& lg, int w) {
+    return IsWeek(w) ? Saturate<std::int16_t>(TallyWeek(lg, w).games) : 0;
+}
+
+std::int16_t GamesThroughWeek(const League& lg, int n) {
+    return Saturate<std::int16_t>(RunThrough(lg, n).games);
+}
+
+float AverageThroughWeek(const League& lg, int n) {
+    const Running r = RunThrough(lg, n);
+    return AverageOf(r.pins, r.games);
+}
+
+std::int16_t AverageBeforeWeek(const League& lg, int w) {
+    if (!IsWeek(w)) return 0;
+    // Week 1 has no week before it and is measured against its own average.
+    return WholePart(AverageThroughWeek(lg, w == 1 ? 1 : w - 1));
+}
+
+float GameNumberAverage(const League& lg, int g) {
+    if (g < 1 || g > lg.games()) return 0.0f;
+    const int weeks = WeeksBowled(lg);
+    std::int64_t games = 0;
+    std::int64_t pins = 0;
+    for (int w = 1; w <= weeks; ++w) {
+        const std::int16_t s = lg.week(w).Score[static_cast<std::size_t>(g)];
+        if (!IsBowled(s)) continue;
+        ++games;
+        pins += s;
+    }
+    return AverageOf(pins, games);
+}
+
+std::int16_t HighGame(const League& lg, double& date) { return Project(Summarize(lg).highGame, date); }
+std::int16_t LowGame(const League& lg, double& date) { return Project(Summarize(lg).lowGame, date); }
+std::int16_t HighSeries(const League& lg, double& date) { return Project(Summarize(lg).highSeries, date); }
+std::int16_t LowSeries(const League& lg, double& date) { return Project(Summarize(lg).lowSeries, date); }
+std::int16_t HighAverage(const League& lg, double& date) { return Project(Summarize(lg).highAverage, date); }
+std::int16_t LowAverage(const League& lg, double& date) { return Project(Summarize(lg).lowAverage, date); }
+
+std::string LaneConditionName(const League& lg, std::uint8_t condition) {
+    // Only 0..6 have a slot; any other number is not slot 90's text but the
+    // literal name.
+    if (condition >= LaneConditions) return "Unsure";
+    return lg.ExtraText[static_cast<std::size_t>(FirstLaneConditionText + condition)].trimmed();
+}
+
+std::string BallNameOf(const League& lg, std::uint8_t ball) {
+    const std::size_t index = ball < BallCount ? ball : 0;
+    return lg.BallName[index].trimmed();
+}
+
+}  // namespace pv

@@ -20,6 +20,9 @@
 
 namespace pv {
 
+// Counts and sums are taken in wide integers, so a large AdjGames or damaged
+// scores cannot wrap them; a result beyond its type is returned at the nearest
+// limit. LeagueAverage divides the wide totals, not the limited ones.
 std::int16_t WeeksBowled(const League& lg);
 std::int16_t GamesBowled(const League& lg);
 std::int32_t TotalPins(const League& lg);
@@ -28,6 +31,7 @@ float TotalPointsWon(const League& lg);
 float TotalPointsLost(const League& lg);
 
 // w is a week number 1..99 (0 allowed for WeekGamesBowled, which gives 0).
+// A week number or count outside its range reads no slot and gives 0.
 std::int16_t WeekSeries(const League& lg, int w);
 std::int16_t WeekGamesBowled(const League& lg, int w);
 // n is a week count 0..99.
@@ -36,7 +40,7 @@ float AverageThroughWeek(const League& lg, int n);
 // The average a game of week w is measured against: the whole part of the
 // running average through week w - 1, or through week 1 for week 1.
 std::int16_t AverageBeforeWeek(const League& lg, int w);
-// g is a game number 1..9.
+// g is a game number 1..9; a column beyond GamesPerWeek gives 0.
 float GameNumberAverage(const League& lg, int g);
 
 // Highs and lows; `date` receives the WeekDate of the week taken last.
@@ -46,6 +50,32 @@ std::int16_t HighSeries(const League& lg, double& date);
 std::int16_t LowSeries(const League& lg, double& date);
 std::int16_t HighAverage(const League& lg, double& date);
 std::int16_t LowAverage(const League& lg, double& date);
+
+// One high or low as the summary panel shows it. `taken` tells whether a
+// week was taken; only then is `date` that week's WeekDate (the named search
+// would have written it).
+struct DatedFigure {
+    std::int16_t value = 0;
+    double date = 0.0;
+    bool taken = false;
+};
+
+// Every whole-league figure of the summary panel. Each field equals the named
+// function of the same meaning, bit for bit.
+struct LeagueSummary {
+    std::int16_t weeksBowled = 0;
+    std::int16_t gamesBowled = 0;
+    std::int32_t totalPins = 0;
+    float leagueAverage = 0.0f;
+    float totalPointsWon = 0.0f;
+    float totalPointsLost = 0.0f;
+    DatedFigure highGame, lowGame, highSeries, lowSeries, highAverage, lowAverage;
+};
+
+// Computes the summary in one pass over the bowled weeks (the running
+// averages are kept as a running sum and count, so the cost is linear). The
+// whole-league functions above and the six searches are projections of it.
+LeagueSummary Summarize(const League& lg);
 
 // The trimmed name of lane condition 0..6 (ExtraText 90..96); "Unsure" for
 // any other number.
