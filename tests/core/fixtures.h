@@ -1,0 +1,119 @@
+#pragma once
+
+// Helpers for the core tests: a fresh working folder per test, whole-file
+// reads and writes, and leagues whose every field tells which league and
+// which week it came from.
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/leaguerecord.h"
+#include "core/store.h"
+
+namespace pvtest {
+
+// Runs each test inside a new folder made under the system's temporary
+// folder, and puts the store back in its start-up state. The folder is
+// removed, and the previous working directory restored, afterwards.
+class TempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_previous = std::filesystem::current_path();
+        std::string pattern = (std::filesystem::temp_directory_path() / "pinvale-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "mkdtemp failed for " << pattern;
+        m_folder = pattern;
+        std::filesystem::current_path(m_folder);
+        pv::ResetStore();
+    }
+
+    void TearDown() override {
+        std::error_code error;
+        std::filesystem::current_path(m_previous, error);
+        // A test may have made the folder read-only.
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, error);
+        std::filesystem::remove_all(m_folder, error);
+        pv::ResetStore();
+    }
+
+    const std::filesystem::path& folder() const { return m_folder; }
+
+private:
+    std::filesystem::path m_previous;
+    std::filesystem::path m_folder;
+};
+
+inline std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string AsString(const pv::RecordBytes& record) {
+    return std::string(reinterpret_cast<const char*>(record.data()), record.size());
+}
+
+// The datafile's bytes for `leagues`, each encoded slot for slot.
+inline std::string DatafileOf(const std::vector<pv::League>& leagues) {
+    std::string bytes;
+    for (const pv::League& league : leagues) bytes += AsString(pv::EncodeRecord(league));
+    return bytes;
+}
+
+// A bowled week whose every field carries `tag` and the slot number `w`.
+inline pv::WeekSlot DatedWeek(int tag, int w) {
+    pv::WeekSlot slot;
+    slot.WeekDate = 35000.0 + 7 * w + 1000 * tag;
+    slot.WeekPointsWon = static_cast<float>(w % 5) + 0.5f;
+    slot.WeekPointsLost = static_cast<float>(tag % 7);
+    for (int g = 1; g <= pv::MaxGames; ++g) {
+        slot.Score[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(100 + (tag * 31 + w + g) % 200);
+        slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>((w + g) % 6);
+        slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>((w + g + tag) % 7);
+    }
+    slot.WeekNotes = "league " + std::to_string(tag) + " week " + std::to_string(w);
+    slot.WeekLanes = std::to_string(w % 40) + "-" + std::to_string(tag);
+    return slot;
+}
+
+// A league with distinctive particulars, weeks 1..weeks bowled and the
+// folder name `folder`.
+inline pv::League MakeLeague(int tag, int weeks = 3, const std::string& folder = "Winter") {
+    const std::string t = std::to_string(tag);
+    pv::League league;
+    league.LeagueDescription = "League " + t;
+    league.BowlerName = "Bowler " + t;
+    league.HouseName = "House " + t;
+    league.LeagueName = "Name " + t;
+    league.LeagueDayTime = "Tuesday 7pm " + t;
+    league.TeamName = "Team " + t;
+    for (int i = 1; i <= pv::MemberCount; ++i) {
+        league.TeamMember[static_cast<std::size_t>(i)] = "Member " + std::to_string(i) + "/" + t;
+    }
+    league.GamesPerWeek = 3;
+    league.BallName[1] = "Ball " + t;
+    league.StartDate = 35000.0 + tag;
+    league.EndDate = 35200.0 + tag;
+    league.SeasonGoal = static_cast<std::int16_t>(170 + tag);
+    league.AdjPins = 1000 * tag;
+    league.AdjGames = static_cast<std::int16_t>(tag);
+    league.AdjWeeks = static_cast<std::int16_t>(tag + 1);
+    league.AdjPointsWon = 0.5f * static_cast<float>(tag);
+    league.AdjPointsLost = 1.5f;
+    for (int w = 1; w <= weeks; ++w) league.week(w) = DatedWeek(tag, w);
+    league.ExtraText[1] = "extra " + t;
+    league.ExtraText[pv::FolderText] = folder;
+    return league;
+}
+
+}  // namespace pvtest
