@@ -1,0 +1,576 @@
+#include "core/store.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "core/datafile.h"
+#include "fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pv::CurrentLeague;
+using pv::League;
+using pv::RecordSize;
+using pvtest::AsString;
+using pvtest::DatafileOf;
+using pvtest::MakeLeague;
+using pvtest::ReadFile;
+using pvtest::WriteFile;
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i <= to; ++i) out.push_back(i);
+    return out;
+}
+
+std::string Stored(const League& league) { return AsString(pv::StoredRecordOf(league)); }
+
+class StoreTest : public pvtest::TempFolderTest {
+protected:
+    static void Store(const std::vector<League>& leagues) { WriteFile(pv::DatafileName, DatafileOf(leagues)); }
+    static std::string Datafile() { return ReadFile(pv::DatafileName); }
+    static bool TemporaryFileLeft() { return fs::exists(pv::TemporaryDatafileName); }
+
+    static League StoredLeague(int n) {
+        pv::RecordBytes bytes{};
+        EXPECT_TRUE(pv::ReadRecord(pv::DatafileName, n, bytes));
+        return pv::DecodeRecord(bytes.data(), bytes.size());
+    }
+
+    static std::vector<League> Leagues(const std::vector<int>& tags) {
+        std::vector<League> leagues;
+        for (int tag : tags) leagues.push_back(MakeLeague(tag));
+        return leagues;
+    }
+};
+
+// The sample was written by another program; reading it proves the layout
+// against bytes this code did not produce.
+TEST_F(StoreTest, SampleDatafileLoads) {
+    fs::copy_file(PINVALE_SAMPLE_DATAFILE, pv::DatafileName);
+    fs::permissions(pv::DatafileName, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string before = Datafile();
+    ASSERT_EQ(pv::LeagueCount(), 4);
+
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
+        ASSERT_TRUE(pv::LoadLeague());
+        const League& league = CurrentLeague.league;
+        EXPECT_FALSE(league.BowlerName.trimmed().empty());
+        EXPECT_FALSE(league.LeagueDescription.trimmed().empty());
+        EXPECT_GE(league.GamesPerWeek, 1);
+        EXPECT_LE(league.GamesPerWeek, pv::MaxGames);
+        ASSERT_FALSE(league.week(1).isEmpty());
+        EXPECT_GT(league.week(1).WeekDate, pv::EmptyDate);
+        for (int w = 1; w <= pv::WeekSlots && !league.week(w).isEmpty(); ++w) {
+            for (int g = 1; g <= league.games(); ++g) {
+                const int score = league.week(w).Score[static_cast<std::size_t>(g)];
+                EXPECT_TRUE(score >= -1 && score <= 300) << "week " << w << " game " << g << ": " << score;
+            }
+        }
+    }
+
+    ASSERT_TRUE(pv::DeriveSeasonFolders());
+    ASSERT_EQ(pv::SeasonFolderList.size(), 3u);
+    for (const std::string& name : pv::SeasonFolderList) {
+        EXPECT_FALSE(name.empty());
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
+            << name;
+    }
+    EXPECT_EQ(Datafile(), before);  // every sample league names its folder
+}
+
+struct CountCase {
+    const char* name;
+    bool present;
+    std::size_t size;  // bytes of a datafile of five leagues that are kept
+    int count;
+};
+
+class LeagueCountTest : public StoreTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(LeagueCountTest, CountsRecordsAndLoadsTheLastOne) {
+    const CountCase& c = GetParam();
+    std::string bytes = DatafileOf(Leagues({1, 2, 3, 4, 5})).substr(0, c.size);
+    if (c.present) WriteFile(pv::DatafileName, bytes);
+    ASSERT_EQ(pv::LeagueCount(), c.count);
+    if (c.count == 0) return;
+
+    // A last record cut short loads with its missing bytes zero.
+    CurrentLeague.recordNumber = static_cast<std::int16_t>(c.count);
+    ASSERT_TRUE(pv::LoadLeague());
+    bytes.resize(static_cast<std::size_t>(c.count) * RecordSize, '\0');
+    const std::string last = bytes.substr(static_cast<std::size_t>(c.count - 1) * RecordSize);
+    EXPECT_EQ(CurrentLeague.league,
+              pv::DecodeRecord(reinterpret_cast<const std::uint8_t*>(last.data()), last.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, LeagueCountTest,
+    ::testing::Values(CountCase{"Missing", false, 0, 0}, CountCase{"Empty", true, 0, 0},
+                      CountCase{"OneByte", true, 1, 0}, CountCase{"One", true, RecordSize, 1},
+                      CountCase{"Three", true, 3 * RecordSize, 3},
+                      CountCase{"JustUnderOneAndAHalf", true, RecordSize + RecordSize / 2, 1},
+                      CountCase{"OneAndAHalf", true, RecordSize + RecordSize / 2 + 1, 2},
+                      CountCase{"TwoPointFour", true, 2 * RecordSize + 2 * RecordSize / 5, 2}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, DatafileThatIsAFolderHoldsNoLeagues) {
+    fs::create_directory(pv::DatafileName);
+    EXPECT_EQ(pv::LeagueCount(), 0);
+    EXPECT_FALSE(pv::AppendLeague());
+}
+
+struct GapCase {
+    const char* name;
+    std::vector<int> dated;   // working slots that hold a week
+    std::vector<int> stored;  // the working slot each stored slot 1, 2, ... receives; the rest are empty
+};
+
+class GapClosing : public ::testing::TestWithParam<GapCase> {};
+
+TEST_P(GapClosing, StoredRecordShiftsOnce) {
+    const GapCase& c = GetParam();
+    League league = MakeLeague(4, 0);
+    for (int w : c.dated) league.week(w) = pvtest::DatedWeek(4, w);
+    for (int k = 1; k <= pv::ExtraTexts; ++k) {
+        league.ExtraText[static_cast<std::size_t>(k)] = "text " + std::to_string(k);
+    }
+
+    const pv::RecordBytes bytes = pv::StoredRecordOf(league);
+    const League stored = pv::DecodeRecord(bytes.data(), bytes.size());
+    for (int j = 1; j <= pv::WeekSlots; ++j) {
+        const std::size_t i = static_cast<std::size_t>(j - 1);
+        const pv::WeekSlot expected = i < c.stored.size() ? league.week(c.stored[i]) : pv::EmptyWeekSlot();
+        ASSERT_EQ(stored.week(j), expected) << "stored slot " << j;
+    }
+    // Everything but the week slots, ExtraText included, is stored in place.
+    League rest = stored;
+    rest.Week = league.Week;
+    EXPECT_EQ(rest, league);
+}
+
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slots, GapClosing,
+    ::testing::Values(
+        GapCase{"OneGap", Join(Range(1, 4), Range(6, 10)), Join(Range(1, 4), Range(6, 10))},
+        // The second gap (slot 6 after the shift) waits for the next save.
+        GapCase{"TwoGapsCloseTheFirst", {1, 2, 4, 5, 7, 8}, {1, 2, 4, 5, 6, 7, 8}},
+        GapCase{"GapAtSlot98", Join(Range(1, 97), {99}), Join(Range(1, 97), {99})},
+        GapCase{"GapAtSlotOne", {2, 3}, {2, 3}},
+        GapCase{"OnlySlot99Empty", Range(1, 98), Range(1, 98)},
+        GapCase{"AllSlotsDated", Range(1, 99), Range(1, 99)},
+        GapCase{"NoWeeks", {}, {}}),
+    [](const ::testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, SaveLeavesTheWorkingCopyAndReloadWeeksShowsTheShift) {
+    Store(Leagues({1, 2}));
+    const std::string first = Datafile().substr(0, RecordSize);
+    League league = MakeLeague(2, 10);
+    league.week(5) = pv::EmptyWeekSlot();
+    CurrentLeague.recordNumber = 2;
+    CurrentLeague.league = league;
+
+    ASSERT_TRUE(pv::SaveLeague());
+    EXPECT_EQ(CurrentLeague.league, league);
+    EXPECT_EQ(Datafile(), first + Stored(league));
+
+    CurrentLeague.league.BowlerName = "Changed since the save";
+    ASSERT_TRUE(pv::ReloadWeeks());
+    League expected = league;
+    expected.BowlerName = "Changed since the save";
+    for (int w = 5; w <= 9; ++w) expected.week(w) = league.week(w + 1);
+    expected.week(10) = pv::EmptyWeekSlot();
+    EXPECT_EQ(CurrentLeague.league, expected);
+}
+
+TEST_F(StoreTest, FailedReadsLeaveTheWorkingCopy) {
+    const League working = MakeLeague(8, 5);
+    for (const bool present : {true, false}) {
+        for (const int n : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "present " << present << ", record " << n);
+            fs::remove(pv::DatafileName);
+            if (present) Store(Leagues({1}));
+            CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
+            CurrentLeague.league = working;
+            EXPECT_FALSE(pv::LoadLeague());
+            EXPECT_FALSE(pv::ReloadWeeks());
+            EXPECT_FALSE(pv::OpenLeague());
+            EXPECT_EQ(CurrentLeague.league, working);
+        }
+    }
+}
+
+TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly) {
+    League league = MakeLeague(1);
+    league.ExtraText[92] = "Slick";
+    Store({league, MakeLeague(2)});
+    const std::string before = Datafile();
+
+    CurrentLeague.recordNumber = 1;
+    ASSERT_TRUE(pv::OpenLeague());
+    const std::vector<std::string> expected = {"Unsure", "Very Oily", "Slick", "Average",
+                                               "Dry", "Very Dry", "Unstable"};
+    for (int k = 90; k <= 96; ++k) {
+        EXPECT_EQ(CurrentLeague.league.ExtraText[static_cast<std::size_t>(k)].trimmed(), expected[k - 90]);
+    }
+    EXPECT_EQ(CurrentLeague.league.ExtraText[97].trimmed(), "");
+    EXPECT_EQ(Datafile(), before);
+
+    ASSERT_TRUE(pv::SaveLeague());
+    EXPECT_EQ(StoredLeague(1).ExtraText, CurrentLeague.league.ExtraText);
+
+    // Clearing empties the names again and keeps the record number.
+    pv::ClearLeagueData();
+    EXPECT_EQ(CurrentLeague.league, pv::ClearedLeague());
+    EXPECT_EQ(CurrentLeague.recordNumber, 1);
+}
+
+TEST_F(StoreTest, AppendCreatesTheDatafileAndExtendsIt) {
+    const League one = MakeLeague(1);
+    const League two = MakeLeague(2);
+    CurrentLeague.league = one;
+    ASSERT_TRUE(pv::AppendLeague());
+    EXPECT_EQ(CurrentLeague.recordNumber, 1);
+    EXPECT_EQ(Datafile(), Stored(one));
+
+    CurrentLeague.league = two;
+    ASSERT_TRUE(pv::AppendLeague());
+    EXPECT_EQ(CurrentLeague.recordNumber, 2);
+    EXPECT_EQ(Datafile(), Stored(one) + Stored(two));
+}
+
+struct DeleteCase {
+    int count;
+    int n;
+    std::vector<int> left;  // tags of the leagues that remain, in order
+};
+
+class DeleteLeagueTest : public StoreTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeleteLeagueTest, RemovesOneRecord) {
+    const DeleteCase& c = GetParam();
+    Store(Leagues(Range(1, c.count)));
+    // Left by an interrupted earlier run: none of it may reach the result.
+    WriteFile(pv::TemporaryDatafileName, DatafileOf(Leagues(Range(11, 17))));
+    CurrentLeague.recordNumber = 3;
+    CurrentLeague.league = MakeLeague(9);
+
+    ASSERT_TRUE(pv::DeleteLeague(c.n));
+    EXPECT_EQ(Datafile(), DatafileOf(Leagues(c.left)));
+    EXPECT_EQ(pv::LeagueCount(), c.count - 1);
+    EXPECT_FALSE(TemporaryFileLeft());
+    EXPECT_EQ(CurrentLeague.recordNumber, 3);
+    EXPECT_EQ(CurrentLeague.league, MakeLeague(9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DeleteLeagueTest,
+                         ::testing::Values(DeleteCase{5, 2, {1, 3, 4, 5}}, DeleteCase{5, 1, {2, 3, 4, 5}},
+                                           DeleteCase{5, 5, {1, 2, 3, 4}}, DeleteCase{1, 1, {}}),
+                         [](const ::testing::TestParamInfo<DeleteCase>& info) {
+                             return "Record" + std::to_string(info.param.n) + "Of" + std::to_string(info.param.count);
+                         });
+
+TEST_F(StoreTest, DeleteOutsideTheLeaguesFails) {
+    EXPECT_FALSE(pv::DeleteLeague(1));  // no datafile
+    EXPECT_FALSE(fs::exists(pv::DatafileName));
+    Store(Leagues({1, 2, 3}));
+    const std::string before = Datafile();
+    for (const int n : {0, -1, 4}) {
+        const pv::Status status = pv::DeleteLeague(n);
+        EXPECT_FALSE(status) << n;
+        EXPECT_FALSE(status.reason.empty());
+        EXPECT_EQ(Datafile(), before);
+    }
+}
+
+struct FolderCase {
+    const char* name;
+    std::vector<std::string> folders;   // ExtraText(99) of each league as stored
+    std::vector<std::string> expected;  // the folder list
+};
+
+class DeriveFolders : public StoreTest, public ::testing::WithParamInterface<FolderCase> {};
+
+TEST_P(DeriveFolders, ListsDistinctTrimmedNamesAndNamesBlankOnes) {
+    const FolderCase& c = GetParam();
+    std::vector<League> leagues;
+    for (std::size_t i = 0; i < c.folders.size(); ++i) {
+        League league = MakeLeague(static_cast<int>(i) + 1, 4, c.folders[i]);
+        league.week(3) = pv::EmptyWeekSlot();  // a rewrite must close this gap
+        leagues.push_back(league);
+    }
+    Store(leagues);
+    const std::string before = Datafile();
+    pv::SeasonFolderList = {"Left over"};
+    CurrentLeague.recordNumber = 2;
+
+    ASSERT_TRUE(pv::DeriveSeasonFolders());
+    EXPECT_EQ(pv::SeasonFolderList, c.expected);
+    EXPECT_EQ(pv::FolderNamesOf(leagues), c.expected);
+    EXPECT_EQ(CurrentLeague.recordNumber, 0);
+
+    // Only the leagues without a folder name are written back.
+    const std::string after = Datafile();
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < leagues.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const std::string record = after.substr(i * RecordSize, RecordSize);
+        if (leagues[i].ExtraText[pv::FolderText].trimmed().empty()) {
+            League named = leagues[i];
+            named.ExtraText[pv::FolderText] = pv::DefaultFolderName;
+            EXPECT_EQ(record, Stored(named));
+        } else {
+            EXPECT_EQ(record, before.substr(i * RecordSize, RecordSize));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeriveFolders,
+    ::testing::Values(
+        FolderCase{"BlankBetween", {"Winter", "", "Winter"}, {"Winter", "Sample Season #1"}},
+        FolderCase{"CaseMatters", {"winter", "Winter"}, {"winter", "Winter"}},
+        FolderCase{"TrimmedBeforeComparing", {" Winter ", "Winter"}, {"Winter"}},
+        FolderCase{"AllBlank", {"", "   "}, {"Sample Season #1"}},
+        FolderCase{"OrderOfFirstLeague", {"Summer", "Winter", "Summer", "Fall"}, {"Summer", "Winter", "Fall"}}),
+    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, NoDatafileMeansNoFolders) {
+    for (const bool present : {false, true}) {
+        if (present) WriteFile(pv::DatafileName, "");
+        pv::SeasonFolderList = {"Left over"};
+        CurrentLeague.recordNumber = 1;
+        ASSERT_TRUE(pv::DeriveSeasonFolders());
+        EXPECT_TRUE(pv::SeasonFolderList.empty());
+        EXPECT_EQ(CurrentLeague.recordNumber, 0);
+    }
+}
+
+TEST_F(StoreTest, DeriveFoldersStopsAtAFailedWrite) {
+    Store({MakeLeague(1, 3, "Winter"), MakeLeague(2, 3, ""), MakeLeague(3, 3, "Summer")});
+    const std::string before = Datafile();
+    fs::create_directory(pv::TemporaryDatafileName);  // no replacement can be written
+    CurrentLeague.recordNumber = 3;
+
+    const pv::Status status = pv::DeriveSeasonFolders();
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.reason.find("pvale.bwl"), std::string::npos) << status.reason;
+    EXPECT_EQ(CurrentLeague.recordNumber, 0);
+    EXPECT_EQ(Datafile(), before);
+}
+
+// Writes that cannot complete: each must report why, keep the datafile byte
+// for byte and leave no temporary file behind.
+class FailedWrite : public StoreTest {
+protected:
+    struct Operation {
+        const char* name;
+        std::function<pv::Status()> run;
+        std::size_t bytes;  // the size of the replacement datafile the operation writes
+    };
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        Store(Leagues({1, 2, 3}));
+        m_before = Datafile();
+        Prepare();
+    }
+
+    // The working copy before each operation: league 2 open, with a gap.
+    static void Prepare() {
+        CurrentLeague.recordNumber = 2;
+        CurrentLeague.league = MakeLeague(7, 50);
+        CurrentLeague.league.week(20) = pv::EmptyWeekSlot();
+    }
+
+    void ExpectUnchanged() const {
+        EXPECT_EQ(Datafile(), m_before);
+        EXPECT_EQ(CurrentLeague.recordNumber, 2);
+    }
+
+    const std::vector<Operation> operations = {
+        {"SaveLeague", [] { return pv::SaveLeague(); }, 3 * RecordSize},
+        {"AppendLeague", [] { return pv::AppendLeague(); }, 4 * RecordSize},
+        {"DeleteLeague", [] { return pv::DeleteLeague(2); }, 2 * RecordSize},
+    };
+
+    // Runs `operation` in a child whose files may not grow beyond `limit`
+    // bytes. Returns the child's exit code: 0 for the outcome `succeed`.
+    static int RunLimited(const Operation& operation, std::size_t limit, bool succeed) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            // Without this the first write past the limit kills the process
+            // instead of failing with EFBIG.
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit size {};
+            ::getrlimit(RLIMIT_FSIZE, &size);
+            size.rlim_cur = limit;
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(10);
+            const std::int16_t record = CurrentLeague.recordNumber;
+            const pv::Status status = operation.run();
+            int code = 0;
+            if (succeed) {
+                code = status ? 0 : 1;
+            } else if (status) {
+                code = 2;
+            } else if (status.reason != std::string("Could not write pvale.bwl: ") + std::strerror(EFBIG)) {
+                code = 3;
+            } else if (CurrentLeague.recordNumber != record) {
+                code = 4;
+            }
+            if (code != 0) std::fprintf(stderr, "%s: \"%s\"\n", operation.name, status.reason.c_str());
+            ::_exit(code);
+        }
+        int result = 0;
+        if (child < 0 || ::waitpid(child, &result, 0) != child) return -1;
+        return WIFEXITED(result) ? WEXITSTATUS(result) : 100 + WTERMSIG(result);
+    }
+
+    std::string m_before;
+};
+
+TEST_F(FailedWrite, FileSizeLimitJustBelowTheNewFile) {
+    for (const Operation& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        EXPECT_EQ(RunLimited(operation, operation.bytes - 3, false), 0);
+        ExpectUnchanged();
+        EXPECT_FALSE(TemporaryFileLeft());
+
+        // The same limit raised to the exact size lets the write through,
+        // so the failure above came from the last few bytes.
+        EXPECT_EQ(RunLimited(operation, operation.bytes, true), 0);
+        EXPECT_NE(Datafile(), m_before);
+        WriteFile(pv::DatafileName, m_before);
+    }
+}
+
+TEST_F(FailedWrite, TemporaryNameTakenByAFolder) {
+    fs::create_directory(pv::TemporaryDatafileName);
+    for (const Operation& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        const pv::Status status = operation.run();
+        EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EISDIR));
+        ExpectUnchanged();
+        EXPECT_TRUE(fs::is_directory(pv::TemporaryDatafileName));
+    }
+}
+
+TEST_F(FailedWrite, ReadOnlyFolder) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
+    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
+    for (const Operation& operation : operations) {
+        SCOPED_TRACE(operation.name);
+        const pv::Status status = operation.run();
+        EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EACCES));
+        ExpectUnchanged();
+        EXPECT_FALSE(TemporaryFileLeft());
+    }
+    ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+}
+
+// A child saves, appends and deletes in a loop and is killed at a random
+// moment, again and again. Whatever instant the kill lands on, the datafile
+// must hold one of the states the operations pass through, never a mixture.
+TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
+    const League first = MakeLeague(1, 20, "Winter");
+    const League third = MakeLeague(3, 20, "Winter");
+    const League versionA = MakeLeague(2, 99, "Winter");        // the two versions of league 2
+    const League versionB = MakeLeague(5, 99, "Summer 1997");   // differ all through the record
+    const League appended = MakeLeague(6, 12, "Spring");
+    const std::string head = Stored(first);
+    const std::string tail = Stored(third);
+    const std::set<std::string> legal = {
+        head + Stored(versionA) + tail,
+        head + Stored(versionB) + tail,
+        head + Stored(versionA) + tail + Stored(appended),
+        head + Stored(versionB) + tail + Stored(appended),
+    };
+    WriteFile(pv::DatafileName, head + Stored(versionA) + tail);
+
+    // One round: save league 2 as A or B, append a league, delete it again.
+    auto round = [&](int k) {
+        CurrentLeague.league = k % 2 == 0 ? versionB : versionA;
+        CurrentLeague.recordNumber = 2;
+        if (!pv::SaveLeague()) return false;
+        CurrentLeague.league = appended;
+        if (!pv::AppendLeague()) return false;
+        return static_cast<bool>(pv::DeleteLeague(pv::LeagueCount()));
+    };
+
+    // Kills are spread over about one and a half rounds, measured here, so
+    // that they land in every operation on a fast disk and a slow one alike.
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < 4; ++k) ASSERT_TRUE(round(k));
+    const auto roundTime = std::chrono::duration_cast<std::chrono::microseconds>(
+        (std::chrono::steady_clock::now() - start) / 4);
+    const long longestDelay = std::clamp<long>(roundTime.count() * 3 / 2, 1000, 60000);
+
+    const unsigned seed = std::random_device{}();
+    std::cout << "kill test: seed " << seed << ", one round " << roundTime.count() << " us\n";
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> delay(0, longestDelay);
+
+    std::set<std::string> statesSeen;
+    int temporaryLeft = 0;
+    for (int kill = 0; kill < 200; ++kill) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if (child == 0) {
+            for (int k = 0;; ++k) {
+                if (!round(k)) ::_exit(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "the child stopped by itself before kill " << kill;
+
+        const std::string now = Datafile();
+        ASSERT_TRUE(legal.count(now) == 1)
+            << "kill " << kill << " (seed " << seed << ") left a datafile of " << now.size() << " bytes";
+        statesSeen.insert(now);
+        if (TemporaryFileLeft()) ++temporaryLeft;
+
+        // Back to three leagues, with whatever temporary file the kill left.
+        if (pv::LeagueCount() == 4) {
+            ASSERT_TRUE(pv::DeleteLeague(4));
+        }
+        ASSERT_EQ(legal.count(Datafile()), 1u);
+    }
+    std::cout << "kill test: " << statesSeen.size() << " states seen, " << temporaryLeft
+              << " kills left a temporary file\n";
+    EXPECT_GE(statesSeen.size(), 2u) << "no kill landed after a completed write";
+}
+
+}  // namespace
