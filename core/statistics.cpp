@@ -1,7 +1,6 @@
 #include "core/statistics.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -27,35 +26,35 @@ float AverageOf(std::int64_t pins, std::int64_t games) {
     return static_cast<float>(static_cast<double>(pins) / static_cast<double>(games));
 }
 
-// The integer part of an average (rounded down), as the highs, lows and
-// AverageBeforeWeek compare it.
-std::int16_t WholePart(float average) {
-    const double whole = std::floor(static_cast<double>(average));
-    return static_cast<std::int16_t>(std::clamp(whole, -32768.0, 32767.0));
-}
+// The integer part (rounded down) of a running average, as the highs, lows
+// and AverageBeforeWeek compare it. A running average lies in 0..32767,
+// because every bowled score does, so truncation is rounding down and the
+// result fits.
+std::int16_t WholePart(float average) { return static_cast<std::int16_t>(average); }
 
 // The bowled games of one week, columns 1..games(). `high` and `low` mean
-// something only when games > 0.
+// something only when games > 0. All four fields are 32-bit: packing 16-bit
+// ones into the returned registers cost a stall in the summary pass.
 struct WeekTally {
     std::int32_t games = 0;
     std::int32_t pins = 0;
-    std::int16_t high = 0;
-    std::int16_t low = 0;
+    std::int32_t high = 0;
+    std::int32_t low = 0;
 };
 
 WeekTally TallyWeek(const League& lg, int w) {
     const auto& score = lg.week(w).Score;
     const int columns = lg.games();
     WeekTally t;
-    std::int16_t high = std::numeric_limits<std::int16_t>::min();
-    std::int16_t low = std::numeric_limits<std::int16_t>::max();
+    std::int32_t high = std::numeric_limits<std::int16_t>::min();
+    std::int32_t low = std::numeric_limits<std::int16_t>::max();
     for (int g = 1; g <= columns; ++g) {
         const std::int16_t s = score[static_cast<std::size_t>(g)];
         if (!IsBowled(s)) continue;
         ++t.games;
         t.pins += s;
-        high = std::max(high, s);
-        low = std::min(low, s);
+        high = std::max<std::int32_t>(high, s);
+        low = std::min<std::int32_t>(low, s);
     }
     if (t.games > 0) {
         t.high = high;
@@ -83,23 +82,31 @@ Running RunThrough(const League& lg, int n) {
     return r;
 }
 
-// One high or low search. Candidates come in week order and are taken on
-// equality, so the later week wins a tie. A high starts at 0; a low starts
-// with no value (its first candidate is taken) unless given a start value.
+// One high or low search over the weeks in order. A candidate is taken on
+// equality, so the later week wins a tie. A high starts at 0; a low without a
+// start value starts above every 16-bit candidate, so its first is taken.
 struct Search {
-    bool high = true;
-    bool hasValue = true;
-    DatedFigure figure;
+    static constexpr std::int32_t NoValue = 32768;
 
-    static Search High() { return Search{}; }
-    static Search Low() { return Search{false, false, {}}; }
-    static Search LowFrom(std::int16_t start) { return Search{false, true, {start, 0.0, false}}; }
+    bool high;
+    std::int32_t value;
+    int week = 0;  // the week taken last; 0 while none is
 
-    void offer(std::int16_t candidate, double date) {
-        const bool take = !hasValue || (high ? candidate >= figure.value : candidate <= figure.value);
-        if (!take) return;
-        hasValue = true;
-        figure = {candidate, date, true};
+    static Search High() { return {true, 0}; }
+    static Search Low() { return {false, NoValue}; }
+    static Search LowFrom(std::int16_t start) { return {false, start}; }
+
+    // Selects rather than a branch: whether a week is taken follows the
+    // scores, and a mispredicted branch would wait on the average's division.
+    void offer(std::int32_t candidate, int w) {
+        const bool take = high ? candidate >= value : candidate <= value;
+        value = take ? candidate : value;
+        week = take ? w : week;
+    }
+
+    DatedFigure result(const League& lg) const {
+        if (week == 0) return {static_cast<std::int16_t>(value == NoValue ? 0 : value), 0.0, false};
+        return {static_cast<std::int16_t>(value), lg.week(week).WeekDate, true};
     }
 };
 
@@ -138,24 +145,23 @@ LeagueSummary Summarize(const League& lg) {
     float lost = 0.0f;
     for (int w = 1; w <= weeks; ++w) {
         const WeekSlot& slot = lg.week(w);
-        const double date = slot.WeekDate;
         const WeekTally t = TallyWeek(lg, w);
 
-        // Games of one week share its date, so the week's highest and lowest
-        // game decide the game searches exactly as every game in turn would.
+        // The games of a week all carry that week's date, so its highest and
+        // lowest game decide the game searches as every game in turn would.
         if (t.games > 0) {
-            highGame.offer(t.high, date);
-            lowGame.offer(t.low, date);
+            highGame.offer(t.high, w);
+            lowGame.offer(t.low, w);
         }
         const std::int16_t series = SeriesOf(t);
-        highSeries.offer(series, date);
-        if (t.games == lg.games()) lowSeries.offer(series, date);
+        highSeries.offer(series, w);
+        if (t.games == lg.games()) lowSeries.offer(series, w);
 
         run.games += t.games;
         run.pins += t.pins;
         const std::int16_t average = WholePart(AverageOf(run.pins, run.games));
-        highAverage.offer(average, date);
-        lowAverage.offer(average, date);
+        highAverage.offer(average, w);
+        lowAverage.offer(average, w);
 
         // Points add up in a 32-bit float, week by week, as stored.
         won += slot.WeekPointsWon;
@@ -169,12 +175,12 @@ LeagueSummary Summarize(const League& lg) {
     s.leagueAverage = AverageOf(pins, games);
     s.totalPointsWon = won + lg.AdjPointsWon;
     s.totalPointsLost = lost + lg.AdjPointsLost;
-    s.highGame = highGame.figure;
-    s.lowGame = lowGame.figure;
-    s.highSeries = highSeries.figure;
-    s.lowSeries = lowSeries.figure;
-    s.highAverage = highAverage.figure;
-    s.lowAverage = lowAverage.figure;
+    s.highGame = highGame.result(lg);
+    s.lowGame = lowGame.result(lg);
+    s.highSeries = highSeries.result(lg);
+    s.lowSeries = lowSeries.result(lg);
+    s.highAverage = highAverage.result(lg);
+    s.lowAverage = lowAverage.result(lg);
     return s;
 }
 

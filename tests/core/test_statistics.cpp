@@ -335,6 +335,17 @@ TEST(StatisticsSearches, HighsAndLows) {
     }
 }
 
+// With no week to take, LowAverage keeps its start value, week 1's running
+// average, which reads slot 1 whether or not it is dated.
+TEST(StatisticsSearches, LowAverageWithoutWeeksKeepsItsStartValue) {
+    League lg = Build(3, {{150, 150, 151}});
+    lg.week(1).WeekDate = EmptyDate;
+    double date = Untouched;
+    EXPECT_EQ(LowAverage(lg, date), 150);
+    EXPECT_EQ(HighAverage(lg, date), 0);
+    EXPECT_EQ(date, Untouched);
+}
+
 // A reference straight from the definitions: every game in turn, and the
 // running average recomputed for every week.
 LeagueSummary Reference(const League& lg) {
