@@ -95,9 +95,9 @@ Status DeleteLeague(int n) {
 Status OpenLeague() {
     if (CurrentLeague.recordNumber <= 0) return Status::failure("No league is selected to open.");
     if (Status loaded = LoadLeague(); !loaded) return loaded;
-    for (int c = 0; c < LaneConditions; ++c) {
-        FixedText<40>& name = CurrentLeague.league.ExtraText[static_cast<std::size_t>(FirstLaneConditionText + c)];
-        if (name.trimmed().empty()) name = DefaultLaneConditionNames[static_cast<std::size_t>(c)];
+    for (std::size_t c = 0; c < LaneConditions; ++c) {
+        FixedText<40>& name = CurrentLeague.league.ExtraText[FirstLaneConditionText + c];
+        if (name.trimmed().empty()) name = DefaultLaneConditionNames[c];
     }
     return Status::success();
 }

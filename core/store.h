@@ -28,7 +28,8 @@ extern CurrentLeagueState CurrentLeague;
 
 // The season folder names: trimmed, distinct (exact, case-sensitive), in the
 // order of their first league in the datafile, plus any folder created since.
-// The list has no fixed capacity.
+// Names are Windows-1252 as stored in ExtraText(99), so they compare with
+// trimmed record texts directly. The list has no fixed capacity.
 extern std::vector<std::string> SeasonFolderList;
 
 // Puts the store back in its start-up state: no league, empty folder list.
