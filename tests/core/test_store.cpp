@@ -266,6 +266,20 @@ TEST_F(StoreTest, AppendCreatesTheDatafileAndExtendsIt) {
     EXPECT_EQ(Datafile(), Stored(one) + Stored(two));
 }
 
+TEST_F(StoreTest, AppendRefusesAFullDatafile) {
+    // A sparse file: the count comes from the length alone.
+    const std::uintmax_t full = static_cast<std::uintmax_t>(pv::MaxLeagues) * RecordSize;
+    WriteFile(pv::DatafileName, "");
+    fs::resize_file(pv::DatafileName, full);
+    CurrentLeague.recordNumber = 5;
+
+    const pv::Status status = pv::AppendLeague();
+    EXPECT_FALSE(status);
+    EXPECT_NE(status.reason.find("32767"), std::string::npos) << status.reason;
+    EXPECT_EQ(CurrentLeague.recordNumber, 5);
+    EXPECT_EQ(fs::file_size(pv::DatafileName), full);
+}
+
 struct DeleteCase {
     int count;
     int n;
