@@ -1,0 +1,140 @@
+#include "app/preferencesdialog.h"
+
+#include <cstdint>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/preferences.h"
+#include "app/prompter.h"
+
+namespace pv {
+namespace {
+
+// PrintColor is a byte, the others 16-bit; the box reaches either.
+using PreferenceMember =
+    std::variant<std::int16_t PreferenceValues::*, std::uint8_t PreferenceValues::*>;
+
+struct PreferenceBox {
+    const char* name;
+    const char* caption;
+    bool inGraphFrame;
+    PreferenceMember member;
+};
+
+// In dialog order: the general column first, then the "Pre-open Graphs" frame.
+const PreferenceBox Boxes[] = {
+    {"prefRemember", "Remember Window Positions", false, &PreferenceValues::Remember},
+    {"PrefPlaySounds", "Play Sounds", false, &PreferenceValues::PlaySounds},
+    {"PrefPrintColor", "Print in Color", false, &PreferenceValues::PrintColor},
+    {"PrefConfirmExit", "Confirm on Exit?", false, &PreferenceValues::ConfirmExit},
+    {"PrefConfirmClose", "Confirm on Close League?", false, &PreferenceValues::ConfirmClose},
+    {"PrefShowTips", "Show Tips on Startup", false, &PreferenceValues::ShowTips},
+    {"PrefLoadGrAvGoLa", "Average-Goal-Last", true, &PreferenceValues::LoadGrAvGoLa},
+    {"PrefLoadGrGameNo", "Game number avg", true, &PreferenceValues::LoadGrGameNo},
+    {"PrefLoadGrSeries", "Series scores", true, &PreferenceValues::LoadGrSeries},
+    {"PrefLoadGrRunAvg", "Running average", true, &PreferenceValues::LoadGrRunAvg},
+};
+
+int Value(const PreferenceValues& values, const PreferenceBox& box)
+{
+    return std::visit([&](auto member) { return static_cast<int>(values.*member); }, box.member);
+}
+
+void SetValue(PreferenceValues& values, const PreferenceBox& box, int value)
+{
+    std::visit(
+        [&](auto member) {
+            using T = std::remove_reference_t<decltype(values.*member)>;
+            values.*member = static_cast<T>(value);
+        },
+        box.member);
+}
+
+class frmPreferences : public QDialog {
+public:
+    explicit frmPreferences(QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+        setObjectName(QStringLiteral("frmPreferences"));
+        setWindowTitle(QStringLiteral("Preferences"));
+
+        auto* general = new QVBoxLayout;
+        auto* graphFrame = new QGroupBox(QStringLiteral("Pre-open Graphs"));
+        graphFrame->setObjectName(QStringLiteral("fraPreOpenGraphs"));
+        auto* graphs = new QVBoxLayout(graphFrame);
+        for (const PreferenceBox& box : Boxes) {
+            auto* check = new QCheckBox(QString::fromLatin1(box.caption));
+            check->setObjectName(QString::fromLatin1(box.name));
+            check->setChecked(Value(Preferences, box) != 0);
+            (box.inGraphFrame ? graphs : general)->addWidget(check);
+            m_checks.push_back(check);
+        }
+        general->addStretch();
+        graphs->addStretch();
+
+        auto* columns = new QHBoxLayout;
+        columns->addLayout(general);
+        columns->addSpacing(12);
+        columns->addWidget(graphFrame);
+
+        auto* save = new QPushButton(QStringLiteral("&Save"));
+        save->setObjectName(QStringLiteral("btnSave"));
+        save->setDefault(true);
+        auto* cancel = new QPushButton(QStringLiteral("&Cancel"));
+        cancel->setObjectName(QStringLiteral("btnCancel"));
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(save);
+        buttons->addWidget(cancel);
+
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(columns);
+        layout->addSpacing(6);
+        layout->addLayout(buttons);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+
+        connect(save, &QPushButton::clicked, this, [this] { Save(); });
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
+    }
+
+private:
+    void Save()
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        PreferenceValues values = Preferences;
+        for (std::size_t i = 0; i < m_checks.size(); ++i)
+            SetValue(values, Boxes[i], m_checks[i]->isChecked() ? 1 : 0);
+        WritePreferences(values);
+        QApplication::restoreOverrideCursor();
+        accept();
+    }
+
+    std::vector<QCheckBox*> m_checks;  // in the order of Boxes
+};
+
+}  // namespace
+
+void ShowPreferencesDialog()
+{
+    frmPreferences dialog(QApplication::activeWindow());
+    CurrentPrompter().showModal(dialog);
+}
+
+}  // namespace pv

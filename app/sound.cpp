@@ -1,0 +1,79 @@
+#include "app/sound.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QUrl>
+
+#include "app/preferences.h"
+#include "core/datafile.h"
+
+namespace pv {
+namespace {
+
+constexpr char SoundFileName[] = "pvale.wav";
+
+// The chime lasts under a second; a player that has neither finished nor
+// failed by then (no audio device reports nothing at all on some systems)
+// is released anyway.
+constexpr int LongestPlayMs = 10000;
+
+QPointer<QSoundEffect>& Player()
+{
+    static QPointer<QSoundEffect> player;
+    return player;
+}
+
+int& PlaysStarted()
+{
+    static int count = 0;
+    return count;
+}
+
+void Release(QSoundEffect* effect)
+{
+    if (!effect) return;
+    effect->stop();
+    effect->deleteLater();
+    if (Player() == effect) Player() = nullptr;
+}
+
+}  // namespace
+
+void PlayStartupSound()
+{
+    if (!QCoreApplication::instance()) return;
+    if (!FileExists(SoundFileName) || Preferences.PlaySounds == 0) return;
+    if (Player()) return;  // the chime is still playing
+
+    // Owned by the application and released when it ends, fails or times out,
+    // so start-up never waits for it and nothing is reported.
+    auto* effect = new QSoundEffect(QCoreApplication::instance());
+    Player() = effect;
+    ++PlaysStarted();
+
+    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
+        if (effect->status() == QSoundEffect::Error) Release(effect);
+    });
+    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
+        if (!effect->isPlaying() && effect->status() == QSoundEffect::Ready) Release(effect);
+    });
+    QTimer::singleShot(LongestPlayMs, effect, [effect] { Release(effect); });
+
+    effect->setSource(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromLatin1(SoundFileName))));
+    effect->play();
+}
+
+int StartupSoundPlaysStarted()
+{
+    return PlaysStarted();
+}
+
+bool StartupSoundPlaying()
+{
+    return !Player().isNull();
+}
+
+}  // namespace pv
