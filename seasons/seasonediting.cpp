@@ -1,0 +1,324 @@
+#include "seasons/seasonediting.h"
+
+#include <algorithm>
+#include <string>
+
+#include <QDrag>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "app/mainwindow.h"
+#include "app/prompter.h"
+#include "app/views.h"
+#include "core/leaguerecord.h"
+#include "core/store.h"
+#include "seasons/seasontree.h"
+
+namespace pv {
+namespace {
+
+constexpr int DropTargetRole = Qt::UserRole + 2;
+
+const QString NewSeasonPrompt = QStringLiteral("Please name your new season... (40 characters max)");
+const QString SeasonNameTitle = QStringLiteral("Season Name");
+const QString BlankSeasonName = QStringLiteral("You must enter a name for the new season!   ");
+const QString LongSeasonName = QStringLiteral("Season names can be no longer than 40 characters!   ");
+
+const QString RenameErrorTitle = QStringLiteral("Rename Error");
+const QString BlankName = QStringLiteral("You must enter a new name!   ");
+const QString LongName = QStringLiteral("Names can be no longer that 40 characters!   ");
+const QString LeagueNameInUse =
+    QStringLiteral("That League name is already in use! Please select a unique name.   ");
+const QString SeasonNameInUse =
+    QStringLiteral("That Season name is already in use! Please select a unique name.   ");
+
+const QString GoneTitle = QStringLiteral("It's Gone!");
+const QString DeleteLeagueQuestion = QStringLiteral("Are you sure you want to permanently remove this League?  ");
+const QString LeagueDeleted = QStringLiteral("League has been successfully deleted!   ");
+const QString DeleteSeasonQuestion = QStringLiteral("Are you sure you want to remove this Season folder?  ");
+const QString SeasonDeleted = QStringLiteral("Season has been successfully deleted!  ");
+const QString SeasonNotEmpty = QStringLiteral("You cannot delete a Season with Leagues in it!  ");
+
+class BusyPointer {
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+void ReportFailure(const Status& status)
+{
+    Tell(QString::fromStdString(status.reason), QStringLiteral("Datafile Error"), Icon::Critical);
+}
+
+bool InFolderList(const std::string& entry)
+{
+    return std::find(SeasonFolderList.begin(), SeasonFolderList.end(), entry) != SeasonFolderList.end();
+}
+
+// The folder a record is shown in; a blank name is shown as the default folder.
+std::string FolderEntryOfLeague(const League& league)
+{
+    const std::string name = league.ExtraText[FolderText].trimmed();
+    return name.empty() ? std::string(DefaultFolderName) : name;
+}
+
+void ClearDropTarget(QTreeWidget& tree)
+{
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        if (!(*it)->data(0, DropTargetRole).toBool()) continue;
+        (*it)->setData(0, DropTargetRole, QVariant());
+        (*it)->setData(0, Qt::BackgroundRole, QVariant());
+        (*it)->setData(0, Qt::ForegroundRole, QVariant());
+    }
+}
+
+// Selects `node` as a click would, or nothing when it is nullptr.
+void SelectNode(frmMain& window, QTreeWidgetItem* node)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    {
+        const QSignalBlocker quiet(tree);
+        tree.setCurrentItem(node);
+    }
+    if (node != nullptr) {
+        NodeClick(window, *node);
+        return;
+    }
+    CurrentLeague.selectedNodeIndex = 0;
+    CurrentLeague.recordNumber = 0;
+    if (QAction* open = SeasonManagerAction(window, mnuSeasonOpen)) open->setEnabled(false);
+    if (QAction* create = SeasonManagerAction(window, mnuSeasonNewLeague)) create->setEnabled(false);
+}
+
+void RenameLeague(frmMain& window, QTreeWidgetItem& node, const QString& name)
+{
+    const BusyPointer busy;
+    Status status = LoadLeague();
+    if (status) {
+        CurrentLeague.league.LeagueDescription.setUtf8(name.toStdString());
+        status = SaveLeague();
+    }
+    ClearLeague();
+    if (!status) {
+        ReportFailure(status);
+        return;
+    }
+    node.setText(0, name);
+    window.labelJustEdited = true;
+}
+
+void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName, const QString& name)
+{
+    const BusyPointer busy;
+    const std::string oldEntry = FolderEntryOf(oldName);
+    const std::string newEntry = FolderEntryOf(name);
+    Status status = Status::success();
+    int written = 0;
+    const int count = LeagueCount();
+    for (int n = 1; n <= count && status; ++n) {
+        CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
+        status = LoadLeague();
+        if (!status || FolderEntryOfLeague(CurrentLeague.league) != oldEntry) continue;
+        CurrentLeague.league.ExtraText[FolderText] = newEntry;
+        status = SaveLeague();
+        if (status) ++written;
+    }
+    CurrentLeague.recordNumber = 0;
+    ClearLeague();
+
+    if (!status) {
+        // Records renamed before the failure now name the new folder: the
+        // list gains it beside the old one and the tree shows the datafile.
+        if (written > 0) {
+            const auto old = std::find(SeasonFolderList.begin(), SeasonFolderList.end(), oldEntry);
+            SeasonFolderList.insert(old == SeasonFolderList.end() ? old : old + 1, newEntry);
+            BuildSeasonTree(window);
+        }
+        ReportFailure(status);
+        return;
+    }
+    std::replace(SeasonFolderList.begin(), SeasonFolderList.end(), oldEntry, newEntry);
+    SetNodeKey(node, FolderKey(name));
+    node.setText(0, name);
+    SortTopLevel(*window.TreeView1);
+    window.labelJustEdited = true;
+}
+
+}  // namespace
+
+void CreateSeasonFolder(frmMain& window)
+{
+    const QString answer = CurrentPrompter().inputText(NewSeasonPrompt, SeasonNameTitle, QString());
+    if (answer.isEmpty()) return;
+    const QString name = TrimmedText(answer);
+    QString refusal;
+    if (name.isEmpty())
+        refusal = BlankSeasonName;
+    else if (name.size() > MaxSeasonNameLength)
+        refusal = LongSeasonName;
+    else if (InFolderList(FolderEntryOf(name)) || NodeWithKey(*window.TreeView1, FolderKey(name)) != nullptr)
+        refusal = SeasonNameInUse;
+    if (!refusal.isEmpty()) {
+        Tell(refusal, SeasonNameTitle, Icon::Exclamation);
+        return;
+    }
+    SeasonFolderList.push_back(FolderEntryOf(name));
+    AddFolderNode(*window.TreeView1, name);
+    SortTopLevel(*window.TreeView1);
+}
+
+void CreateNewLeague(frmMain& window)
+{
+    if (CurrentLeague.recordNumber != 0) return;
+    const QTreeWidgetItem* folder = NodeAt(*window.TreeView1, CurrentLeague.selectedNodeIndex);
+    if (folder == nullptr || NodeRecordNumber(*folder) != 0) return;
+    Run(View::NewSeasonWizard);
+}
+
+void RenameNode(frmMain& window, QTreeWidgetItem& node, const QString& newText)
+{
+    CurrentLeague.selectedNodeIndex = static_cast<std::int16_t>(NodeIndex(node));
+    CurrentLeague.recordNumber = static_cast<std::int16_t>(NodeRecordNumber(node));
+    const QString oldName = node.text(0);
+    const QString name = TrimmedText(newText);
+
+    QString error;
+    if (name.isEmpty()) {
+        error = BlankName;
+    } else if (name.size() > MaxSeasonNameLength) {
+        error = LongName;
+    } else if (CurrentLeague.recordNumber != 0) {
+        // A league's name must differ from every node's, folders and itself included.
+        for (QTreeWidgetItemIterator it(window.TreeView1); *it && error.isEmpty(); ++it)
+            if (TrimmedText((*it)->text(0)) == name) error = LeagueNameInUse;
+    } else if (InFolderList(FolderEntryOf(name))) {
+        error = SeasonNameInUse;
+    }
+    if (!error.isEmpty()) {
+        // The label never took the new text, so it still shows the old one.
+        Tell(error, RenameErrorTitle, Icon::Exclamation);
+        return;
+    }
+    if (CurrentLeague.recordNumber != 0)
+        RenameLeague(window, node, name);
+    else
+        RenameFolder(window, node, TrimmedText(oldName), name);
+}
+
+void TreeMouseMove(frmMain& window, bool dragGesture)
+{
+    // The movement that follows a rename only clears the mark, so that the
+    // click which ended the edit cannot turn into a drag.
+    if (window.labelJustEdited) {
+        window.labelJustEdited = false;
+        window.dragging = false;
+        return;
+    }
+    if (!dragGesture || CurrentLeague.recordNumber <= 0) return;
+    window.dragging = true;
+    auto* mime = new QMimeData;
+    mime->setData(QString::fromLatin1(LeagueDragFormat), QByteArray::number(CurrentLeague.recordNumber));
+    auto* drag = new QDrag(window.TreeView1);
+    drag->setMimeData(mime);
+    drag->setPixmap(SeasonTreeImage(TreeImage::League));
+    drag->exec(Qt::MoveAction);
+}
+
+void DragOverNode(frmMain& window, QTreeWidgetItem* target)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    ClearDropTarget(tree);
+    if (!window.dragging || target == nullptr) return;
+    target->setData(0, DropTargetRole, true);
+    target->setBackground(0, tree.palette().brush(QPalette::Highlight));
+    target->setForeground(0, tree.palette().brush(QPalette::HighlightedText));
+}
+
+void DropOnNode(frmMain& window, QTreeWidgetItem* target)
+{
+    if (!window.dragging) return;
+    QTreeWidget& tree = *window.TreeView1;
+    ClearDropTarget(tree);
+    if (target == nullptr || NodeRecordNumber(*target) > 0) {
+        window.dragging = false;
+        return;
+    }
+
+    const BusyPointer busy;
+    if (CurrentLeague.recordNumber > 0) {
+        Status status = LoadLeague();
+        if (status) {
+            CurrentLeague.league.ExtraText[FolderText].setUtf8(TrimmedText(target->text(0)).toStdString());
+            status = SaveLeague();
+        }
+        ClearLeague();
+        if (status) {
+            // The rebuild carries expanded flags by index, so the folder stays open.
+            target->setExpanded(true);
+            BuildSeasonTree(window);
+        } else {
+            ReportFailure(status);
+        }
+    }
+    window.dragging = false;
+}
+
+void DeleteSelectedItem(frmMain& window)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidgetItem* node = NodeAt(tree, CurrentLeague.selectedNodeIndex);
+
+    if (CurrentLeague.recordNumber != 0) {
+        const QString title = node != nullptr ? node->text(0) : QString();
+        if (!AskYesNo(DeleteLeagueQuestion, title, Icon::Question)) return;
+        {
+            const BusyPointer busy;
+            const Status deleted = DeleteLeague(CurrentLeague.recordNumber);
+            if (!deleted) {
+                ReportFailure(deleted);
+                return;
+            }
+            // Every later league has a new record number, and so a new key.
+            BuildSeasonTree(window);
+        }
+        Tell(LeagueDeleted, GoneTitle, Icon::Exclamation);
+        return;
+    }
+
+    if (node == nullptr) return;
+    const QString name = node->text(0);
+    if (node->childCount() > 0) {
+        Tell(SeasonNotEmpty, name, Icon::Exclamation);
+        return;
+    }
+    if (!AskYesNo(DeleteSeasonQuestion, name, Icon::Question)) return;
+
+    // The next node shown, or the one above when it was the last.
+    const int place = tree.indexOfTopLevelItem(node);
+    RemoveNode(tree, node);
+    const Status derived = DeriveSeasonFolders();
+
+    // Deriving drops every empty folder from the list; the others still have
+    // their nodes, so they go back on it and the list matches the tree again.
+    for (int index = 1; index <= NodeCount(tree); ++index) {
+        const QTreeWidgetItem* other = NodeAt(tree, index);
+        if (other == nullptr || NodeRecordNumber(*other) != 0) continue;
+        const std::string entry = FolderEntryOf(TrimmedText(other->text(0)));
+        if (!InFolderList(entry)) SeasonFolderList.push_back(entry);
+    }
+
+    QTreeWidgetItem* next = tree.topLevelItem(place);
+    if (next == nullptr && place > 0) next = tree.topLevelItem(place - 1);
+    SelectNode(window, next);
+    if (!derived) {
+        ReportFailure(derived);
+        return;
+    }
+    Tell(SeasonDeleted, GoneTitle, Icon::Exclamation);
+}
+
+}  // namespace pv

@@ -1,0 +1,560 @@
+#include "seasons/seasontree.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "app/mainwindow.h"
+#include "app/prompter.h"
+#include "app/twips.h"
+#include "app/views.h"
+#include "core/datafile.h"
+#include "core/leaguerecord.h"
+#include "core/store.h"
+#include "seasons/seasonediting.h"
+
+namespace pv {
+namespace {
+
+constexpr int KeyRole = Qt::UserRole;
+constexpr int IndexRole = Qt::UserRole + 1;
+
+constexpr char KeyPrefix[] = "key";
+constexpr char FolderKeyPrefix[] = "key0  ";
+constexpr int TreeMarginTwips = 30;
+
+class BusyPointer {
+public:
+    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
+void ReportFailure(const Status& status)
+{
+    Tell(QString::fromStdString(status.reason), QStringLiteral("Datafile Error"), Icon::Critical);
+}
+
+QTreeWidgetItem* NewNode(QTreeWidget& tree, const QString& key, const QString& text, TreeImage image)
+{
+    auto* node = new QTreeWidgetItem(QStringList{text});
+    node->setData(0, KeyRole, key);
+    node->setData(0, IndexRole, NodeCount(tree) + 1);
+    node->setIcon(0, QIcon(SeasonTreeImage(image)));
+    node->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
+    return node;
+}
+
+std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget& tree)
+{
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&tree)); *it; ++it) nodes.push_back(*it);
+    return nodes;
+}
+
+// The folder a record belongs to, as a SeasonFolderList entry.
+std::string FolderEntryOfRecord(const League& league)
+{
+    const std::string name = league.ExtraText[FolderText].trimmed();
+    return name.empty() ? std::string(DefaultFolderName) : name;
+}
+
+void SetSelectionCommands(const frmMain& window, bool openLeague, bool newLeague)
+{
+    if (QAction* open = SeasonManagerAction(window, mnuSeasonOpen)) open->setEnabled(openLeague);
+    if (QAction* create = SeasonManagerAction(window, mnuSeasonNewLeague)) create->setEnabled(newLeague);
+}
+
+// ---- Images --------------------------------------------------------------
+
+constexpr QRgb FolderYellow = 0xFFFFE680;
+constexpr QRgb FolderShade = 0xFFC8A000;
+constexpr QRgb Outline = 0xFF404040;
+
+QPixmap BlankImage()
+{
+    QPixmap pixmap(13, 13);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+QPixmap DrawClosedFolder()
+{
+    QPixmap pixmap = BlankImage();
+    QPainter p(&pixmap);
+    p.setPen(QColor(Outline));
+    p.setBrush(QColor(FolderShade));
+    p.drawPolygon(QPolygon({QPoint(0, 2), QPoint(4, 2), QPoint(5, 3), QPoint(5, 4), QPoint(0, 4)}));
+    p.setBrush(QColor(FolderYellow));
+    p.drawRect(0, 4, 12, 7);
+    return pixmap;
+}
+
+QPixmap DrawOpenFolder()
+{
+    QPixmap pixmap = BlankImage();
+    QPainter p(&pixmap);
+    p.setPen(QColor(Outline));
+    // The back of the folder with its tab, then the front flap tilted open.
+    p.setBrush(QColor(FolderShade));
+    p.drawPolygon(QPolygon({QPoint(0, 2), QPoint(4, 2), QPoint(5, 3), QPoint(10, 3), QPoint(10, 11),
+                            QPoint(0, 11)}));
+    p.setBrush(QColor(FolderYellow));
+    p.drawPolygon(QPolygon({QPoint(3, 6), QPoint(12, 6), QPoint(9, 11), QPoint(0, 11)}));
+    return pixmap;
+}
+
+QPixmap DrawLeaguePage()
+{
+    QPixmap pixmap = BlankImage();
+    QPainter p(&pixmap);
+    p.setPen(QColor(Outline));
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygon({QPoint(2, 0), QPoint(8, 0), QPoint(10, 2), QPoint(10, 12), QPoint(2, 12)}));
+    p.drawLine(8, 0, 8, 2);
+    p.drawLine(8, 2, 10, 2);
+    // The writing on the page.
+    p.setPen(QColor(0xFF0000A0));
+    for (int y = 4; y <= 10; y += 2) p.drawLine(4, y, y == 10 ? 6 : 8, y);
+    return pixmap;
+}
+
+// ---- Wiring to the widgets -----------------------------------------------
+
+// Renames through RenameNode once the editor has closed: a message box
+// opened while the editor still has the focus would make it commit again.
+class LabelEditDelegate final : public QStyledItemDelegate {
+public:
+    LabelEditDelegate(frmMain& window, QObject* parent) : QStyledItemDelegate(parent), m_window(&window) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line == nullptr) return;
+        const QString key = index.data(KeyRole).toString();
+        const QString text = line->text();
+        QPointer<frmMain> window = m_window;
+        QMetaObject::invokeMethod(
+            window->TreeView1,
+            [window, key, text] {
+                if (window == nullptr) return;
+                if (QTreeWidgetItem* node = NodeWithKey(*window->TreeView1, key))
+                    RenameNode(*window, *node, text);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<frmMain> m_window;
+};
+
+// The tree's mouse and drag events: double click, right-button release,
+// movement (which may start a drag), drag over and drop.
+class TreeEvents final : public QObject {
+public:
+    TreeEvents(frmMain& window, QObject* parent) : QObject(parent), m_window(&window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_window == nullptr) return false;
+        frmMain& window = *m_window;
+        QTreeWidget& tree = *window.TreeView1;
+        if (watched != tree.viewport()) return false;
+
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) {
+                m_pressPos = e->position().toPoint();
+                m_pressed = true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) m_pressed = false;
+            if (e->button() == Qt::RightButton) {
+                window.mnuSeasonManager->popup(e->globalPosition().toPoint());
+                return true;
+            }
+            return false;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() == Qt::LeftButton) OpenSelectedLeague(window);
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const bool leftDown = (e->buttons() & Qt::LeftButton) != 0;
+            const bool gesture = leftDown && m_pressed &&
+                (e->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance();
+            const bool wasDragging = window.dragging;
+            TreeMouseMove(window, gesture);
+            if (window.dragging && !wasDragging) m_pressed = false;  // one drag per press
+            // The tree's own drag-selection would move the selection under
+            // the pointer; a left-button movement belongs to dragging here.
+            return leftDown;
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* e = static_cast<QDragMoveEvent*>(event);
+            if (!window.dragging || !e->mimeData()->hasFormat(LeagueDragFormat)) {
+                e->ignore();
+                return true;
+            }
+            e->acceptProposedAction();
+            DragOverNode(window, tree.itemAt(e->position().toPoint()));
+            return true;
+        }
+        case QEvent::DragLeave:
+            DragOverNode(window, nullptr);
+            return true;
+        case QEvent::Drop: {
+            auto* e = static_cast<QDropEvent*>(event);
+            if (!e->mimeData()->hasFormat(LeagueDragFormat)) {
+                e->ignore();
+                return true;
+            }
+            e->acceptProposedAction();
+            DropOnNode(window, tree.itemAt(e->position().toPoint()));
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QPointer<frmMain> m_window;
+    QPoint m_pressPos;
+    bool m_pressed = false;
+};
+
+QAction* AddCommand(QMenu& menu, const char* objectName, const QString& caption)
+{
+    QAction* action = menu.addAction(caption);
+    action->setObjectName(QString::fromLatin1(objectName));
+    return action;
+}
+
+}  // namespace
+
+// ---- Keys ----------------------------------------------------------------
+
+QString FolderKey(const QString& folderName) { return QString::fromLatin1(FolderKeyPrefix) + folderName; }
+
+QString LeagueKey(int recordNumber) { return QString::fromLatin1(KeyPrefix) + QString::number(recordNumber); }
+
+int RecordNumberOfKey(const QString& key)
+{
+    // A folder key reads as 0 because "0" follows "key" and a blank ends the
+    // number. All digits are read, not just three, so records past 999 keep
+    // their numbers.
+    if (!key.startsWith(QLatin1String(KeyPrefix))) return 0;
+    int number = 0;
+    for (qsizetype i = 3; i < key.size() && key[i].isDigit() && key[i].unicode() < 128; ++i) {
+        number = number * 10 + (key[i].unicode() - '0');
+        if (number > MaxLeagues) return 0;
+    }
+    return number;
+}
+
+QString TrimmedText(const QString& text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first] == u' ') ++first;
+    while (last > first && text[last - 1] == u' ') --last;
+    return text.mid(first, last - first);
+}
+
+QString FolderNameOf(const std::string& entry)
+{
+    const FixedText<40> text(entry);
+    return QString::fromStdString(text.utf8());
+}
+
+std::string FolderEntryOf(const QString& name)
+{
+    FixedText<40> text;
+    text.setUtf8(name.toStdString());
+    return text.trimmed();
+}
+
+// ---- Nodes ---------------------------------------------------------------
+
+QPixmap SeasonTreeImage(TreeImage image)
+{
+    switch (image) {
+    case TreeImage::OpenFolder: return DrawOpenFolder();
+    case TreeImage::ClosedFolder: return DrawClosedFolder();
+    case TreeImage::League: return DrawLeaguePage();
+    }
+    return BlankImage();
+}
+
+QString NodeKey(const QTreeWidgetItem& node) { return node.data(0, KeyRole).toString(); }
+
+void SetNodeKey(QTreeWidgetItem& node, const QString& key) { node.setData(0, KeyRole, key); }
+
+int NodeIndex(const QTreeWidgetItem& node) { return node.data(0, IndexRole).toInt(); }
+
+int NodeRecordNumber(const QTreeWidgetItem& node) { return RecordNumberOfKey(NodeKey(node)); }
+
+int NodeCount(const QTreeWidget& tree) { return static_cast<int>(AllNodes(tree).size()); }
+
+QTreeWidgetItem* NodeAt(const QTreeWidget& tree, int index)
+{
+    for (QTreeWidgetItem* node : AllNodes(tree))
+        if (NodeIndex(*node) == index) return node;
+    return nullptr;
+}
+
+QTreeWidgetItem* NodeWithKey(const QTreeWidget& tree, const QString& key)
+{
+    for (QTreeWidgetItem* node : AllNodes(tree))
+        if (NodeKey(*node) == key) return node;
+    return nullptr;
+}
+
+QTreeWidgetItem* AddFolderNode(QTreeWidget& tree, const QString& name)
+{
+    QTreeWidgetItem* node = NewNode(tree, FolderKey(name), name, TreeImage::ClosedFolder);
+    tree.addTopLevelItem(node);
+    return node;
+}
+
+QTreeWidgetItem* AddLeagueNode(QTreeWidget& tree, const QString& folderName, int recordNumber,
+                               const QString& text)
+{
+    QTreeWidgetItem* folder = NodeWithKey(tree, FolderKey(folderName));
+    if (folder == nullptr) folder = AddFolderNode(tree, folderName);
+    QTreeWidgetItem* node = NewNode(tree, LeagueKey(recordNumber), text, TreeImage::League);
+    folder->addChild(node);
+    return node;
+}
+
+void RemoveNode(QTreeWidget& tree, QTreeWidgetItem* node)
+{
+    if (node == nullptr) return;
+    std::vector<int> removed{NodeIndex(*node)};
+    for (int i = 0; i < node->childCount(); ++i) removed.push_back(NodeIndex(*node->child(i)));
+    std::sort(removed.begin(), removed.end());
+    {
+        // The tree would otherwise report a new current node with the old
+        // numbering; the caller chooses the node to select.
+        const QSignalBlocker quiet(tree);
+        delete node;
+    }
+    for (QTreeWidgetItem* other : AllNodes(tree)) {
+        const int index = NodeIndex(*other);
+        const auto below = std::lower_bound(removed.begin(), removed.end(), index) - removed.begin();
+        other->setData(0, IndexRole, index - static_cast<int>(below));
+    }
+}
+
+void SortTopLevel(QTreeWidget& tree)
+{
+    auto before = [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
+        const int folded = QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : QString::compare(a->text(0), b->text(0), Qt::CaseSensitive) < 0;
+    };
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) items.append(tree.topLevelItem(i));
+    if (std::is_sorted(items.begin(), items.end(), before)) return;
+
+    // Taking the items out loses their expanded state, so it is put back.
+    const QSignalBlocker quiet(tree);
+    QTreeWidgetItem* current = tree.currentItem();
+    std::vector<std::pair<QTreeWidgetItem*, bool>> expanded;
+    for (QTreeWidgetItem* node : AllNodes(tree)) expanded.emplace_back(node, node->isExpanded());
+    while (tree.topLevelItemCount() > 0) tree.takeTopLevelItem(0);
+    std::stable_sort(items.begin(), items.end(), before);
+    tree.addTopLevelItems(items);
+    for (const auto& [node, flag] : expanded) node->setExpanded(flag);
+    if (current != nullptr) tree.setCurrentItem(current);
+}
+
+void ShowFolderImage(QTreeWidgetItem& node)
+{
+    if (NodeRecordNumber(node) != 0) return;
+    node.setIcon(0, QIcon(SeasonTreeImage(node.isExpanded() ? TreeImage::OpenFolder : TreeImage::ClosedFolder)));
+}
+
+Status FillSeasonTree(QTreeWidget& tree)
+{
+    std::vector<RecordBytes> records;
+    Status read = Status::success();
+    if (LeagueCount() > 0) read = ReadAllRecords(DatafileName, records);
+    std::vector<League> leagues;
+    leagues.reserve(records.size());
+    for (const RecordBytes& record : records) leagues.push_back(DecodeRecord(record.data(), record.size()));
+
+    // The tree never hides a league: a folder the list lacks (after an
+    // import, a restore, or an empty folder dropped from the list) is added.
+    for (const League& league : leagues) {
+        const std::string entry = FolderEntryOfRecord(league);
+        if (std::find(SeasonFolderList.begin(), SeasonFolderList.end(), entry) == SeasonFolderList.end())
+            SeasonFolderList.push_back(entry);
+    }
+
+    std::vector<bool> expanded(static_cast<std::size_t>(NodeCount(tree)) + 1, false);
+    for (QTreeWidgetItem* node : AllNodes(tree)) {
+        const int index = NodeIndex(*node);
+        if (index >= 1 && index < static_cast<int>(expanded.size()))
+            expanded[static_cast<std::size_t>(index)] = node->isExpanded();
+    }
+
+    tree.clear();
+    for (const std::string& entry : SeasonFolderList) AddFolderNode(tree, FolderNameOf(entry));
+    for (std::size_t n = 1; n <= leagues.size(); ++n) {
+        const League& league = leagues[n - 1];
+        AddLeagueNode(tree, FolderNameOf(FolderEntryOfRecord(league)), static_cast<int>(n),
+                      QString::fromStdString(league.LeagueDescription.utf8()));
+    }
+
+    for (QTreeWidgetItem* node : AllNodes(tree)) {
+        const auto index = static_cast<std::size_t>(NodeIndex(*node));
+        node->setExpanded(index < expanded.size() && expanded[index]);
+        ShowFolderImage(*node);
+    }
+    SortTopLevel(tree);
+    return read;
+}
+
+// ---- Commands ------------------------------------------------------------
+
+QAction* SeasonManagerAction(const frmMain& window, const char* objectName)
+{
+    if (window.mnuSeasonManager == nullptr) return nullptr;
+    const QString name = QString::fromLatin1(objectName);
+    for (QAction* action : window.mnuSeasonManager->actions())
+        if (action->objectName() == name) return action;
+    return nullptr;
+}
+
+void BuildSeasonTree(frmMain& window)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    tree.move(TwipsToPixelsX(TreeMarginTwips), TwipsToPixelsY(TreeMarginTwips));
+    const Status filled = FillSeasonTree(tree);
+    {
+        const QSignalBlocker quiet(tree);
+        tree.setCurrentItem(nullptr);
+    }
+    CurrentLeague.selectedNodeIndex = 1;
+    CurrentLeague.recordNumber = 0;
+    SetSelectionCommands(window, false, false);
+    if (!filled) ReportFailure(filled);
+}
+
+void NodeClick(frmMain& window, QTreeWidgetItem& node)
+{
+    CurrentLeague.selectedNodeIndex = static_cast<std::int16_t>(NodeIndex(node));
+    CurrentLeague.recordNumber = static_cast<std::int16_t>(NodeRecordNumber(node));
+    window.SetStatusText(1, node.text(0));
+    SetSelectionCommands(window, CurrentLeague.recordNumber != 0, CurrentLeague.recordNumber == 0);
+}
+
+void OpenSelectedLeague(frmMain& window)
+{
+    if (CurrentLeague.recordNumber == 0) return;
+    const BusyPointer busy;
+    if (const Status opened = OpenLeague(); !opened) {
+        ReportFailure(opened);
+        return;
+    }
+    Run(View::FillScoresGrid);
+    SetLeagueOpenState();
+    Run(View::RefreshSummary);
+    Run(View::ShowPreferredGraphs);
+    if (window.Grid1 != nullptr) window.Grid1->setFocus();
+}
+
+void ExpandAllSeasons(QTreeWidget& tree)
+{
+    for (QTreeWidgetItem* node : AllNodes(tree)) node->setExpanded(true);
+}
+
+void CollapseAllSeasons(QTreeWidget& tree)
+{
+    for (QTreeWidgetItem* node : AllNodes(tree)) node->setExpanded(false);
+}
+
+void InstallSeasonManager(frmMain& window)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    QMenu& menu = *window.mnuSeasonManager;
+    if (SeasonManagerAction(window, mnuSeasonOpen) != nullptr) return;
+
+    tree.setColumnCount(1);
+    tree.setHeaderHidden(true);
+    tree.setIconSize(QSize(13, 13));
+    tree.setSelectionMode(QAbstractItemView::SingleSelection);
+    tree.setSortingEnabled(false);  // the top level is ordered by SortTopLevel alone
+    tree.setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed);
+    tree.setDragDropMode(QAbstractItemView::NoDragDrop);  // the drag is started and dropped by hand
+    tree.setAcceptDrops(true);
+    tree.viewport()->setAcceptDrops(true);
+    tree.setItemDelegate(new LabelEditDelegate(window, &tree));
+    tree.viewport()->installEventFilter(new TreeEvents(window, &tree));
+
+    if (menu.title().isEmpty()) menu.setTitle(QStringLiteral("Season &Manager"));
+    QPointer<frmMain> w = &window;
+    auto run = [w](void (*command)(frmMain&)) {
+        return [w, command] {
+            if (w != nullptr) command(*w);
+        };
+    };
+    QObject::connect(AddCommand(menu, mnuSeasonOpen, QStringLiteral("&Open Selected League")),
+                     &QAction::triggered, &tree, run(OpenSelectedLeague));
+    menu.addSeparator();
+    QObject::connect(AddCommand(menu, mnuSeasonNewFolder, QStringLiteral("Create A New &Season Folder")),
+                     &QAction::triggered, &tree, run(CreateSeasonFolder));
+    QObject::connect(AddCommand(menu, mnuSeasonNewLeague, QStringLiteral("Create A New &League")),
+                     &QAction::triggered, &tree, run(CreateNewLeague));
+    menu.addSeparator();
+    QObject::connect(AddCommand(menu, mnuSeasonExpandAll, QStringLiteral("&Expand All Seasons")),
+                     &QAction::triggered, &tree, [&tree] { ExpandAllSeasons(tree); });
+    QObject::connect(AddCommand(menu, mnuSeasonCollapseAll, QStringLiteral("&Collapse All Seasons")),
+                     &QAction::triggered, &tree, [&tree] { CollapseAllSeasons(tree); });
+    menu.addSeparator();
+    QObject::connect(AddCommand(menu, mnuSeasonDelete, QStringLiteral("&Delete Selected Item")),
+                     &QAction::triggered, &tree, run(DeleteSelectedItem));
+    SetSelectionCommands(window, false, false);
+
+    // A click, and a selection moved with the keyboard, select the node.
+    QObject::connect(&tree, &QTreeWidget::itemClicked, &tree, [w](QTreeWidgetItem* node, int) {
+        if (w != nullptr && node != nullptr) NodeClick(*w, *node);
+    });
+    QObject::connect(&tree, &QTreeWidget::currentItemChanged, &tree, [w](QTreeWidgetItem* node, QTreeWidgetItem*) {
+        if (w != nullptr && node != nullptr) NodeClick(*w, *node);
+    });
+    QObject::connect(&tree, &QTreeWidget::itemExpanded, &tree, [](QTreeWidgetItem* node) { ShowFolderImage(*node); });
+    QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree, [](QTreeWidgetItem* node) { ShowFolderImage(*node); });
+
+    InstallView(View::BuildSeasonTree, [w] {
+        if (w != nullptr) BuildSeasonTree(*w);
+    });
+}
+
+}  // namespace pv

@@ -1,0 +1,137 @@
+#pragma once
+
+// The season tree TreeView1 of the main window: season folders at the top
+// level, their leagues beneath them. This header holds the node helpers that
+// every season command and the New Season wizard use, the tree's own
+// commands (build, node click, open, expand, collapse), and
+// InstallSeasonManager, which attaches the tree, its "Season &Manager" popup
+// and the editing commands (seasonediting.h) to a frmMain.
+//
+// Every node carries its key and its index. Indexes count from 1 in the
+// order nodes were added, whatever the display order; CurrentLeague's
+// selectedNodeIndex refers to them. Removing a node numbers the later ones
+// down, so indexes stay 1..NodeCount().
+
+#include <string>
+
+#include <QPixmap>
+#include <QString>
+
+#include "core/status.h"
+
+class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace pv {
+
+class frmMain;
+
+// ---- Keys ------------------------------------------------------------------
+
+// "key0  " followed by the folder name: the letters key0 and two blanks.
+QString FolderKey(const QString& folderName);
+// "key" followed by the record number in decimal, no blanks ("key12").
+QString LeagueKey(int recordNumber);
+// The number in a key: the digits that follow "key" (0 for a folder key,
+// the record number for a league key, 0 for anything else).
+int RecordNumberOfKey(const QString& key);
+
+// Blanks (U+0020 only) removed at both ends, as names are compared.
+QString TrimmedText(const QString& text);
+
+// A SeasonFolderList entry (Windows-1252) shown as text, and a text as the
+// entry it is stored as. Both go through the record text conversion.
+QString FolderNameOf(const std::string& entry);
+std::string FolderEntryOf(const QString& name);
+
+// ---- Nodes -----------------------------------------------------------------
+
+// The three images of the tree, each 13 x 13 pixels.
+enum class TreeImage { OpenFolder = 1, ClosedFolder = 2, League = 3 };
+QPixmap SeasonTreeImage(TreeImage image);
+
+QString NodeKey(const QTreeWidgetItem& node);
+// Gives a node a new key (a folder renamed); its index stays.
+void SetNodeKey(QTreeWidgetItem& node, const QString& key);
+int NodeIndex(const QTreeWidgetItem& node);
+// The number in the node's key: the league's record number, 0 for a folder.
+int NodeRecordNumber(const QTreeWidgetItem& node);
+
+int NodeCount(const QTreeWidget& tree);
+// The node with this index, or nullptr.
+QTreeWidgetItem* NodeAt(const QTreeWidget& tree, int index);
+// The node with this key, or nullptr.
+QTreeWidgetItem* NodeWithKey(const QTreeWidget& tree, const QString& key);
+
+// Adds a folder node at the top level (key FolderKey(name), text name,
+// closed folder image) with the next index. The tree owns the node.
+QTreeWidgetItem* AddFolderNode(QTreeWidget& tree, const QString& name);
+// Adds a league node (key LeagueKey(recordNumber), league image) as the last
+// child of the folder node keyed FolderKey(folderName). A folder node that
+// is missing is added first, so that a league is never left out of the tree.
+QTreeWidgetItem* AddLeagueNode(QTreeWidget& tree, const QString& folderName, int recordNumber,
+                               const QString& text);
+// Deletes `node` and its children and numbers the later nodes down.
+void RemoveNode(QTreeWidget& tree, QTreeWidgetItem* node);
+
+// Orders the top level alphabetically by text (case-insensitively first);
+// leagues keep their order under each folder. Expanded flags and the
+// current node are kept; no selection signal is sent.
+void SortTopLevel(QTreeWidget& tree);
+
+// A folder node shows the open folder while it is expanded.
+void ShowFolderImage(QTreeWidgetItem& node);
+
+// Steps of the tree build that need only the tree: remembers every node's
+// expanded flag by index, removes all nodes, adds a folder node for each
+// SeasonFolderList entry and then a league node for each record of the
+// datafile, in record order, restores the expanded flags by index and sorts
+// the top level. The datafile is read once and never written; a blank
+// folder name puts the league under "Sample Season #1" for the tree only.
+// A league whose folder is missing from SeasonFolderList first has that
+// name appended to the list (in record order). A datafile that cannot be
+// read gives the folders alone and the failure.
+Status FillSeasonTree(QTreeWidget& tree);
+
+// ---- Commands on the main window -------------------------------------------
+
+// Object names of the "Season &Manager" items.
+inline constexpr char mnuSeasonOpen[] = "mnuSeasonOpen";
+inline constexpr char mnuSeasonNewFolder[] = "mnuSeasonNewFolder";
+inline constexpr char mnuSeasonNewLeague[] = "mnuSeasonNewLeague";
+inline constexpr char mnuSeasonExpandAll[] = "mnuSeasonExpandAll";
+inline constexpr char mnuSeasonCollapseAll[] = "mnuSeasonCollapseAll";
+inline constexpr char mnuSeasonDelete[] = "mnuSeasonDelete";
+
+// An item of the window's "Season &Manager" menu by object name, or nullptr.
+QAction* SeasonManagerAction(const frmMain& window, const char* objectName);
+
+// BuildSeasonTree: FillSeasonTree on TreeView1 placed 30 twips into its
+// panel, then selectedNodeIndex 1, recordNumber 0, no current node, and
+// "&Open Selected League" and "Create A New &League" disabled. A datafile
+// that cannot be read is reported in a message box.
+void BuildSeasonTree(frmMain& window);
+
+// Node click: the node becomes the selection (selectedNodeIndex, recordNumber),
+// its text goes to status bar panel 1, and "&Open Selected League" is enabled
+// for a league, "Create A New &League" for a folder.
+void NodeClick(frmMain& window, QTreeWidgetItem& node);
+
+// "&Open Selected League": nothing while no league is selected; otherwise
+// opens it, fills the grid, puts the window in the league-open state,
+// refreshes the summary, shows the preferred graphs and focuses the grid. A
+// league that cannot be read is reported and nothing else happens.
+void OpenSelectedLeague(frmMain& window);
+
+// "&Expand All Seasons" / "&Collapse All Seasons": every node's expanded flag.
+void ExpandAllSeasons(QTreeWidget& tree);
+void CollapseAllSeasons(QTreeWidget& tree);
+
+// Attaches the season manager to `window`: configures TreeView1 (images,
+// in-place label editing, drag and drop), fills mnuSeasonManager, connects
+// the tree's events and installs the body of View::BuildSeasonTree. Call
+// once per window, after it is made; the window owns everything added.
+void InstallSeasonManager(frmMain& window);
+
+}  // namespace pv
