@@ -204,10 +204,10 @@ Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
     const int count = countOf(static_cast<std::uintmax_t>(info.st_size));
     if (n < 1 || n > count) return noSuchRecord("read", file, n, count);
 
-    RecordBytes record{};
     const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(RecordSize);
-    if (readAt(handle.get(), record.data(), RecordSize, start) < 0) return failed("read", file, errno);
-    out = record;
+    const ssize_t got = readAt(handle.get(), out.data(), RecordSize, start);
+    if (got < 0) return failed("read", file, errno);
+    std::fill(out.begin() + got, out.end(), std::uint8_t{0});
     return Status::success();
 }
 

@@ -36,7 +36,7 @@ int RecordCount(const std::filesystem::path& file);
 
 // Reads record `n` (1-based) whole. A record cut short by the end of the file
 // reads its missing bytes as zeros. Fails when the file cannot be opened or
-// read, or `n` lies beyond the file's records.
+// read, or `n` lies beyond the file's records; `out` is then unspecified.
 Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out);
 
 // Reads every record, in file order.

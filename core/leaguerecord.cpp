@@ -81,11 +81,6 @@ void put(char (&field)[N], const FixedText<N>& text) {
     std::memcpy(field, text.bytes.data(), N);
 }
 
-template <std::size_t N>
-void get(FixedText<N>& text, const char (&field)[N]) {
-    std::memcpy(text.bytes.data(), field, N);
-}
-
 std::size_t at(int index) { return static_cast<std::size_t>(index); }
 
 }  // namespace
@@ -139,43 +134,59 @@ RecordBytes EncodeRecord(const League& league) {
 }
 
 League DecodeRecord(const std::uint8_t* bytes, std::size_t size) {
-    StoredRecord s;
-    std::memset(&s, 0, RecordSize);
-    if (size > 0) std::memcpy(&s, bytes, size < RecordSize ? size : RecordSize);
-
     League league;
-    get(league.LeagueDescription, s.LeagueDescription);
-    get(league.BowlerName, s.BowlerName);
-    get(league.HouseName, s.HouseName);
-    get(league.LeagueName, s.LeagueName);
-    get(league.LeagueDayTime, s.LeagueDayTime);
-    get(league.TeamName, s.TeamName);
-    for (int i = 1; i <= MemberCount; ++i) get(league.TeamMember[at(i)], s.TeamMember[i - 1]);
-    league.GamesPerWeek = s.GamesPerWeek;
-    for (int i = 0; i < BallCount; ++i) get(league.BallName[at(i)], s.BallName[i]);
-    league.StartDate = s.StartDate;
-    league.EndDate = s.EndDate;
-    league.SeasonGoal = s.SeasonGoal;
-    league.AdjPins = s.AdjPins;
-    league.AdjGames = s.AdjGames;
-    league.AdjWeeks = s.AdjWeeks;
-    league.AdjPointsWon = s.AdjPointsWon;
-    league.AdjPointsLost = s.AdjPointsLost;
+    DecodeRecordInto(bytes, size, league);
+    return league;
+}
+
+void DecodeRecordInto(const std::uint8_t* bytes, std::size_t size, League& league) {
+    if (size < RecordSize) {
+        RecordBytes padded{};
+        if (size > 0) std::memcpy(padded.data(), bytes, size);
+        DecodeRecordInto(padded.data(), RecordSize, league);
+        return;
+    }
+    // Fields are copied straight from the stored bytes at their offsets (the
+    // static checks above tie the offsets to the layout): loading a league
+    // then costs one pass over the record and no intermediate copy.
+    auto text = [bytes](auto& field, std::size_t offset) {
+        std::memcpy(field.bytes.data(), bytes + offset, field.bytes.size());
+    };
+    auto value = [bytes](auto& field, std::size_t offset) {
+        std::memcpy(&field, bytes + offset, sizeof field);
+    };
+    text(league.LeagueDescription, offsets::LeagueDescription);
+    text(league.BowlerName, offsets::BowlerName);
+    text(league.HouseName, offsets::HouseName);
+    text(league.LeagueName, offsets::LeagueName);
+    text(league.LeagueDayTime, offsets::LeagueDayTime);
+    text(league.TeamName, offsets::TeamName);
+    for (int i = 1; i <= MemberCount; ++i) text(league.TeamMember[at(i)], offsets::TeamMember + 20 * at(i - 1));
+    value(league.GamesPerWeek, offsets::GamesPerWeek);
+    for (int i = 0; i < BallCount; ++i) text(league.BallName[at(i)], offsets::BallName + 15 * at(i));
+    value(league.StartDate, offsets::StartDate);
+    value(league.EndDate, offsets::EndDate);
+    value(league.SeasonGoal, offsets::SeasonGoal);
+    value(league.AdjPins, offsets::AdjPins);
+    value(league.AdjGames, offsets::AdjGames);
+    value(league.AdjWeeks, offsets::AdjWeeks);
+    value(league.AdjPointsWon, offsets::AdjPointsWon);
+    value(league.AdjPointsLost, offsets::AdjPointsLost);
     for (int w = 1; w <= WeekSlots; ++w) {
         WeekSlot& slot = league.week(w);
-        slot.WeekPointsWon = s.WeekPointsWon[w - 1];
-        slot.WeekPointsLost = s.WeekPointsLost[w - 1];
-        slot.WeekDate = s.WeekDate[w - 1];
+        value(slot.WeekPointsWon, offsets::WeekPointsWon + 4 * at(w - 1));
+        value(slot.WeekPointsLost, offsets::WeekPointsLost + 4 * at(w - 1));
+        value(slot.WeekDate, offsets::WeekDate + 8 * at(w - 1));
         for (int g = 1; g <= MaxGames; ++g) {
-            slot.Score[at(g)] = s.Score[g - 1][w - 1];
-            slot.BallUsed[at(g)] = s.BallUsed[g - 1][w - 1];
-            slot.LaneCond[at(g)] = s.LaneCond[g - 1][w - 1];
+            const std::size_t cell = offsets::cell(w, g);
+            value(slot.Score[at(g)], offsets::Score + 2 * cell);
+            value(slot.BallUsed[at(g)], offsets::BallUsed + cell);
+            value(slot.LaneCond[at(g)], offsets::LaneCond + cell);
         }
-        get(slot.WeekNotes, s.WeekNotes[w - 1]);
-        get(slot.WeekLanes, s.WeekLanes[w - 1]);
+        text(slot.WeekNotes, offsets::WeekNotes + 150 * at(w - 1));
+        text(slot.WeekLanes, offsets::WeekLanes + 7 * at(w - 1));
     }
-    for (int k = 1; k <= ExtraTexts; ++k) get(league.ExtraText[at(k)], s.ExtraText[k - 1]);
-    return league;
+    for (int k = 1; k <= ExtraTexts; ++k) text(league.ExtraText[at(k)], offsets::ExtraText + 40 * at(k - 1));
 }
 
 }  // namespace pv

@@ -128,6 +128,9 @@ RecordBytes EncodeRecord(const League& league);
 // Decodes a stored record. `size` may be less than RecordSize for a file that
 // ends inside its last record: the missing bytes read as zeros.
 League DecodeRecord(const std::uint8_t* bytes, std::size_t size);
+// The same, into an existing league: every stored field of `out` is written.
+// Loading goes through this to spare a copy of the whole league.
+void DecodeRecordInto(const std::uint8_t* bytes, std::size_t size, League& out);
 
 // Field offsets of the stored record, for readers of raw bytes and for tests.
 namespace offsets {

@@ -43,9 +43,11 @@ void ResetStore() {
 int LeagueCount() { return FileExists(DatafileName) ? RecordCount(DatafileName) : 0; }
 
 Status LoadLeague() {
-    League loaded;
-    if (Status read = readLeague(CurrentLeague.recordNumber, loaded); !read) return read;
-    CurrentLeague.league = loaded;
+    // Decoded straight into the working copy once the read has succeeded, so
+    // a failed read leaves the working copy as it was.
+    RecordBytes bytes;
+    if (Status read = ReadRecord(DatafileName, CurrentLeague.recordNumber, bytes); !read) return read;
+    DecodeRecordInto(bytes.data(), bytes.size(), CurrentLeague.league);
     return Status::success();
 }
 
@@ -95,11 +97,15 @@ Status DeleteLeague(int n) {
 Status OpenLeague() {
     if (CurrentLeague.recordNumber <= 0) return Status::failure("No league is selected to open.");
     if (Status loaded = LoadLeague(); !loaded) return loaded;
+    ApplyLaneConditionDefaults(CurrentLeague.league);
+    return Status::success();
+}
+
+void ApplyLaneConditionDefaults(League& league) {
     for (std::size_t c = 0; c < LaneConditions; ++c) {
-        FixedText<40>& name = CurrentLeague.league.ExtraText[FirstLaneConditionText + c];
+        FixedText<40>& name = league.ExtraText[FirstLaneConditionText + c];
         if (name.trimmed().empty()) name = DefaultLaneConditionNames[c];
     }
-    return Status::success();
 }
 
 Status ReloadWeeks() {

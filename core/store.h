@@ -4,6 +4,7 @@
 // the operations on the datafile "pvale.bwl" in the current working directory
 // that every window goes through.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -71,6 +72,9 @@ Status DeleteLeague(int n);
 // Loads league recordNumber (> 0) and gives every blank lane condition name
 // its default ("Unsure" .. "Unstable") in the working copy only.
 Status OpenLeague();
+
+// Gives every blank lane condition name (ExtraText 90..96) its default name.
+void ApplyLaneConditionDefaults(League& league);
 
 // Copies the eight per-week fields of all 99 slots of record recordNumber
 // from the datafile into the working copy; nothing else changes.

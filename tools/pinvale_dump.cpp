@@ -118,15 +118,6 @@ private:
     bool m_afterKey = false;
 };
 
-// The lane-condition names a league shows once opened: a blank name takes
-// its default. Only the copy in memory changes.
-void ApplyLaneConditionDefaults(pv::League& lg) {
-    for (int c = 0; c < pv::LaneConditions; ++c) {
-        auto& text = lg.ExtraText[static_cast<std::size_t>(pv::FirstLaneConditionText + c)];
-        if (text.trimmed().empty()) text = pv::DefaultLaneConditionNames[static_cast<std::size_t>(c)];
-    }
-}
-
 // A high or low with the date of the week it was taken from; the date stays
 // null when the search took no week.
 template <typename Search>
@@ -286,7 +277,7 @@ int main(int argc, char** argv) {
     json.key("leagues");
     json.beginArray();
     for (std::size_t i = 0; i < leagues.size(); ++i) {
-        ApplyLaneConditionDefaults(leagues[i]);
+        pv::ApplyLaneConditionDefaults(leagues[i]);  // as the league shows once opened
         WriteLeague(json, static_cast<int>(i + 1), leagues[i]);
     }
     json.endArray();
