@@ -1,11 +1,21 @@
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/mainwindow.h"
+#include "app/startup.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("Pinvale 95"));
-    w.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("Pinvale"));
+    QApplication::setOrganizationName(QStringLiteral("Pinvale"));
+
+    pv::Startup startup([](pv::frmMain& mainWindow) {
+        // ---- Pieces installed into the main window, before it loads ----
+        // Each later piece that needs the main window installs its views
+        // and fills its controls and popup menus here.
+        (void)mainWindow;
+        // ---- end of pieces ----
+    });
+    startup.run();
+    return QApplication::exec();
 }

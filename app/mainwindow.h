@@ -4,6 +4,34 @@
 // the right holding the season tree or the scores grid, status bar. The
 // controls keep the program's names as their object names so that tests and
 // the later pieces find them.
+//
+// Object names of the menu items ("mnu" + menu + item):
+//   File:       mnuFile, mnuFilePreferences, mnuFileUtilities (submenu
+//               "&Datafile Utilities"), mnuFileBackup, mnuFileBackupA,
+//               mnuFileBackupB, mnuFileRestore, mnuFileRestoreA,
+//               mnuFileRestoreB, mnuFileRebuild, mnuFileRebuildA,
+//               mnuFileRebuildB, mnuFileImport (submenu "&Import"),
+//               mnuFileImportVersion4, mnuFileImportRaw, mnuFileExit
+//   League:     mnuLeague, mnuLeagueNewScores, mnuLeagueClose,
+//               mnuLeagueSetup, mnuLeagueTrophy
+//   Statistics: mnuStats, mnuStatsGraphs (submenu "&Graphs"),
+//               mnuStatsGraphAvGoLa, mnuStatsGraphGameNo,
+//               mnuStatsGraphSeries, mnuStatsGraphRunAvg, mnuStatsLeague,
+//               mnuStatsBall, mnuStatsLaneCondition, mnuStatsLaneNumbers,
+//               mnuStatsMonth, mnuStatsWhatIf, mnuStatsRange
+//   Help:       mnuHelp, mnuHelpContents, mnuHelpTopTen, mnuHelpTip,
+//               mnuHelpAbout
+//   Scores grid popup (mnuScoresGrid, not on the menu bar):
+//               mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats,
+//               mnuGridEditGame, mnuGridEditWeek, mnuGridDeleteWeek,
+//               mnuGridPrint; they are connected by the scores grid.
+// A submenu's QAction carries the submenu's name. Toolbar buttons are "tb"
+// + their key (tbExit, tbAbout, tbPreferences, tbClose, tbNewScores,
+// tbSetUp, tbTrophy, tbWhatIf, tbLeagueStats, tbRange, tbGrAvGoLa,
+// tbGrGameNo, tbGrSeries, tbGrRunAvg); each carries its key as data(). The
+// three separators are tbSeparator4, tbSeparator9 and tbSeparator13.
+// The tab pages: tabPinOMeter, tabLeague, tabTeam in SSTab1; tabHighs,
+// tabLows in HighLowTab. The status bar is StatusBar1.
 
 #include <QMainWindow>
 #include <QPointer>
@@ -14,6 +42,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QMenu;
+class QStatusBar;
 class QTabWidget;
 class QTableWidget;
 class QToolBar;
@@ -42,6 +71,7 @@ public:
 
     // Windows that are minimised and restored with the main window (the
     // graph windows and the game, week and game-number statistics windows).
+    // A window that is deleted drops out by itself.
     void RegisterToolWindow(QWidget* w);
 
     QToolBar* Toolbar1 = nullptr;
@@ -50,6 +80,7 @@ public:
     QFrame* GridPanel = nullptr;
     QTreeWidget* TreeView1 = nullptr;
     QTableWidget* Grid1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
 
     // The two popup menus that are not on the menu bar; their items are
     // added by the season manager and the scores grid.
@@ -68,6 +99,7 @@ protected:
     void focusInEvent(QFocusEvent* e) override;
 
 private:
+    friend void Shutdown();
     struct Impl;
     Impl* d;
 };
@@ -89,5 +121,11 @@ void CloseCurrentLeague();
 
 // The Exit command: confirmation when ConfirmExit is set, then shutdown.
 void ExitCommand();
+
+// The shutdown steps, asking nothing: the main window's place is stored
+// (Remember 1 and normal state only), the graph windows and the help viewer
+// are closed, every window is closed and the event loop ends. Runs once;
+// closing the main window from its frame comes here too.
+void Shutdown();
 
 }  // namespace pv

@@ -1,0 +1,527 @@
+#include "app/icons.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace pv {
+
+namespace {
+
+// Shared colours, so that the images read as one set.
+const QColor Outline(40, 40, 48);
+const QColor Wood(150, 92, 44);
+const QColor WoodLight(196, 134, 74);
+const QColor WoodDark(96, 56, 24);
+const QColor Gold(232, 182, 40);
+const QColor GoldLight(255, 236, 140);
+const QColor GoldDark(150, 104, 10);
+
+QPen OutlinePen(qreal width = 1.0)
+{
+    return QPen(Outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+}
+
+QLinearGradient Vertical(qreal top, qreal bottom, const QColor& from, const QColor& to)
+{
+    QLinearGradient g(0, top, 0, bottom);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    return g;
+}
+
+QLinearGradient Horizontal(qreal left, qreal right, const QColor& from, const QColor& to)
+{
+    QLinearGradient g(left, 0, right, 0);
+    g.setColorAt(0, from);
+    g.setColorAt(1, to);
+    return g;
+}
+
+// An arrow pointing right: shaft from x0 to the head, head ending at x1.
+QPainterPath RightArrow(qreal x0, qreal x1, qreal y, qreal shaftHalf, qreal headHalf, qreal headLength)
+{
+    QPainterPath p;
+    p.moveTo(x0, y - shaftHalf);
+    p.lineTo(x1 - headLength, y - shaftHalf);
+    p.lineTo(x1 - headLength, y - headHalf);
+    p.lineTo(x1, y);
+    p.lineTo(x1 - headLength, y + headHalf);
+    p.lineTo(x1 - headLength, y + shaftHalf);
+    p.lineTo(x0, y + shaftHalf);
+    p.closeSubpath();
+    return p;
+}
+
+void DoorFrame(QPainter& p)
+{
+    // The opening: a dark doorway in a wooden frame.
+    p.setPen(OutlinePen());
+    p.setBrush(Vertical(2, 22, WoodLight, WoodDark));
+    p.drawRect(QRectF(3.5, 1.5, 13, 21));
+    p.setBrush(QColor(30, 30, 36));
+    p.drawRect(QRectF(5.5, 3.5, 9, 19));
+}
+
+void DrawExit(QPainter& p)
+{
+    DoorFrame(p);
+    // The door leaf swung open towards the viewer.
+    QPainterPath leaf;
+    leaf.moveTo(5.5, 3.5);
+    leaf.lineTo(10.5, 1.5);
+    leaf.lineTo(10.5, 23.0);
+    leaf.lineTo(5.5, 22.5);
+    leaf.closeSubpath();
+    p.setBrush(Horizontal(5, 11, Wood, WoodLight));
+    p.drawPath(leaf);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Gold);
+    p.drawEllipse(QPointF(9.3, 12.5), 0.9, 0.9);
+    // The red arrow going out.
+    p.setPen(QPen(QColor(110, 0, 0), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Vertical(8, 17, QColor(255, 90, 70), QColor(190, 10, 10)));
+    p.drawPath(RightArrow(11.5, 23.0, 12.5, 2.0, 5.0, 5.5));
+}
+
+void DrawAbout(QPainter& p)
+{
+    QFont font(QStringLiteral("DejaVu Serif"));
+    font.setStyleHint(QFont::Serif);
+    font.setBold(true);
+    font.setPixelSize(25);
+    QPainterPath a;
+    a.addText(0, 0, font, QStringLiteral("A"));
+    const QRectF box = a.boundingRect();
+    a.translate(12 - box.center().x(), 12.5 - box.center().y());
+    p.setPen(QPen(QColor(10, 30, 110), 1.0));
+    p.setBrush(Vertical(1, 23, QColor(110, 160, 255), QColor(20, 60, 200)));
+    p.drawPath(a);
+}
+
+void DrawCheck(QPainter& p)
+{
+    QPainterPath tick;
+    tick.moveTo(3.5, 13.0);
+    tick.lineTo(9.5, 19.5);
+    tick.lineTo(21.0, 4.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0, 80, 0), 5.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    p.setPen(QPen(QColor(40, 190, 40), 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick);
+    p.setPen(QPen(QColor(170, 250, 150), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(tick.translated(-0.6, -0.8));
+}
+
+void DrawClosedDoor(QPainter& p)
+{
+    p.setPen(OutlinePen());
+    p.setBrush(Vertical(1, 23, WoodDark, QColor(70, 40, 16)));
+    p.drawRect(QRectF(4.5, 1.5, 15, 21));
+    p.setBrush(Horizontal(6, 18, WoodLight, Wood));
+    p.drawRect(QRectF(6.5, 3.5, 11, 19));
+    // Two sunk panels.
+    p.setPen(QPen(WoodDark, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(8.5, 5.5, 7, 6));
+    p.drawRect(QRectF(8.5, 14.5, 7, 6));
+    p.setPen(QPen(QColor(70, 40, 16), 1.0));
+    p.setBrush(Gold);
+    p.drawEllipse(QPointF(15.5, 13.0), 1.2, 1.2);
+}
+
+void DrawScoreSheet(QPainter& p)
+{
+    QPainterPath sheet;
+    sheet.moveTo(3.5, 1.5);
+    sheet.lineTo(15.5, 1.5);
+    sheet.lineTo(20.5, 6.5);
+    sheet.lineTo(20.5, 22.5);
+    sheet.lineTo(3.5, 22.5);
+    sheet.closeSubpath();
+    p.setPen(OutlinePen());
+    p.setBrush(Vertical(1, 23, Qt::white, QColor(226, 232, 240)));
+    p.drawPath(sheet);
+    QPainterPath corner;
+    corner.moveTo(15.5, 1.5);
+    corner.lineTo(15.5, 6.5);
+    corner.lineTo(20.5, 6.5);
+    p.setBrush(QColor(200, 206, 216));
+    p.drawPath(corner);
+    // Frame boxes of the sheet.
+    p.setPen(QPen(QColor(120, 150, 200), 1.0));
+    for (qreal x : {7.5, 11.5, 15.5}) p.drawLine(QPointF(x, 8.5), QPointF(x, 11.5));
+    p.drawLine(QPointF(3.5, 8.5), QPointF(20.5, 8.5));
+    p.drawLine(QPointF(3.5, 11.5), QPointF(20.5, 11.5));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(9);
+    p.setFont(font);
+    p.setPen(QColor(200, 0, 0));
+    p.drawText(QRectF(3, 12.5, 18, 10), Qt::AlignCenter, QStringLiteral("300"));
+}
+
+void DrawToolbox(QPainter& p)
+{
+    // Handle.
+    p.setPen(QPen(Outline, 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(60, 60, 70), 2.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawPolyline(QPolygonF({QPointF(8.5, 9), QPointF(8.5, 5.5), QPointF(15.5, 5.5), QPointF(15.5, 9)}));
+    // Box and lid.
+    p.setPen(OutlinePen());
+    p.setBrush(Vertical(8, 22, QColor(240, 70, 50), QColor(160, 20, 10)));
+    p.drawRoundedRect(QRectF(1.5, 8.5, 21, 13), 1.5, 1.5);
+    p.setPen(QPen(QColor(100, 10, 0), 1.0));
+    p.drawLine(QPointF(2, 12.5), QPointF(22, 12.5));
+    p.setPen(QPen(QColor(255, 150, 130), 1.0));
+    p.drawLine(QPointF(3, 9.7), QPointF(21, 9.7));
+    // Latch.
+    p.setPen(QPen(QColor(70, 70, 70), 1.0));
+    p.setBrush(Vertical(11, 15, QColor(240, 240, 240), QColor(150, 150, 150)));
+    p.drawRect(QRectF(10.5, 11.0, 3, 3.5));
+}
+
+void DrawTrophy(QPainter& p)
+{
+    QLinearGradient gold = Horizontal(4, 20, GoldDark, Gold);
+    gold.setColorAt(0.35, GoldLight);
+    gold.setColorAt(1, GoldDark);
+    p.setPen(QPen(GoldDark.darker(130), 1.0));
+    // Handles.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(GoldDark, 1.8));
+    p.drawArc(QRectF(1.5, 3.5, 7, 8), 90 * 16, 180 * 16);
+    p.drawArc(QRectF(15.5, 3.5, 7, 8), 270 * 16, 180 * 16);
+    // Cup.
+    QPainterPath cup;
+    cup.moveTo(5, 2.5);
+    cup.lineTo(19, 2.5);
+    cup.cubicTo(19, 10, 16, 14, 12, 14.5);
+    cup.cubicTo(8, 14, 5, 10, 5, 2.5);
+    cup.closeSubpath();
+    p.setPen(QPen(GoldDark.darker(140), 1.0));
+    p.setBrush(gold);
+    p.drawPath(cup);
+    // Stem and base.
+    p.drawRect(QRectF(10.5, 14.5, 3, 3.5));
+    p.drawRoundedRect(QRectF(6.5, 18.0, 11, 2.5), 0.8, 0.8);
+    p.setBrush(Vertical(20, 23, QColor(90, 60, 30), QColor(50, 30, 10)));
+    p.setPen(OutlinePen());
+    p.drawRect(QRectF(5.5, 20.5, 13, 2.5));
+    // Shine.
+    p.setPen(QPen(QColor(255, 255, 230, 200), 1.2, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 4.5), QPointF(8.8, 9));
+}
+
+void DrawSpeechBubble(QPainter& p)
+{
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(1.5, 1.5, 21, 15), 5, 5);
+    QPainterPath tail;
+    tail.moveTo(6, 14);
+    tail.lineTo(4.5, 22.5);
+    tail.lineTo(12, 15);
+    tail.closeSubpath();
+    bubble = bubble.united(tail);
+    p.setPen(OutlinePen());
+    p.setBrush(Vertical(1, 22, QColor(255, 255, 240), QColor(255, 236, 160)));
+    p.drawPath(bubble);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(14);
+    p.setFont(font);
+    p.setPen(QColor(20, 60, 200));
+    p.drawText(QRectF(1.5, 1.5, 21, 15), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+void DrawPercent(QPainter& p)
+{
+    const QColor ink(150, 20, 120);
+    p.setPen(QPen(ink.darker(150), 1.0));
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(ink, 2.4, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(QPointF(6.5, 6.5), 3.5, 3.5);
+    p.drawEllipse(QPointF(17.5, 17.5), 3.5, 3.5);
+    p.drawLine(QPointF(18.5, 3.0), QPointF(5.5, 21.0));
+}
+
+void DrawPie(QPainter& p)
+{
+    const QRectF disc(1.5, 2.5, 19, 19);
+    struct Wedge {
+        int start;
+        int span;
+        QColor colour;
+    };
+    const std::array<Wedge, 3> wedges{{
+        {90, 150, QColor(40, 100, 230)},
+        {240, 120, QColor(250, 200, 30)},
+        {0, 90, QColor(40, 180, 60)},
+    }};
+    p.setPen(OutlinePen());
+    for (const Wedge& w : wedges) {
+        p.setBrush(w.colour);
+        p.drawPie(disc, w.start * 16, w.span * 16);
+    }
+    // The slice that stands out: the piece 0..90 degrees pulled to the upper right.
+    p.setBrush(QColor(230, 40, 40));
+    p.drawPie(disc.translated(2.0, -1.5), 0, 90 * 16);
+}
+
+void Axes(QPainter& p)
+{
+    p.setPen(QPen(Outline, 1.0));
+    p.drawLine(QPointF(2.5, 1.5), QPointF(2.5, 21.5));
+    p.drawLine(QPointF(2.5, 21.5), QPointF(22.5, 21.5));
+}
+
+void Bars(QPainter& p, const std::initializer_list<std::pair<int, QColor>>& bars, qreal width)
+{
+    qreal x = 4.5;
+    for (const auto& [height, colour] : bars) {
+        p.setPen(QPen(colour.darker(170), 1.0));
+        p.setBrush(Horizontal(x, x + width, colour.lighter(140), colour));
+        p.drawRect(QRectF(x, 21.5 - height, width, height));
+        x += width + 1.0;
+    }
+}
+
+void DrawBarsAverageGoalLast(QPainter& p)
+{
+    Axes(p);
+    Bars(p, {{14, QColor(230, 200, 20)}, {18, QColor(40, 170, 60)}, {11, QColor(220, 40, 40)}}, 5.0);
+}
+
+void DrawBarsGameNumber(QPainter& p)
+{
+    Axes(p);
+    Bars(p, {{12, QColor(40, 110, 230)}, {17, QColor(40, 110, 230)}, {9, QColor(40, 110, 230)}, {15, QColor(40, 110, 230)}},
+         3.5);
+}
+
+void Line(QPainter& p, const QPolygonF& points, const QColor& colour, bool markers)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPolyline(points);
+    if (!markers) return;
+    p.setPen(QPen(colour.darker(160), 0.8));
+    p.setBrush(Qt::white);
+    for (const QPointF& pt : points) p.drawRect(QRectF(pt.x() - 1.3, pt.y() - 1.3, 2.6, 2.6));
+}
+
+void DrawLineSeries(QPainter& p)
+{
+    Axes(p);
+    p.setPen(QPen(QColor(200, 200, 210), 1.0, Qt::DotLine));
+    for (qreal y : {6.5, 11.5, 16.5}) p.drawLine(QPointF(3.5, y), QPointF(22, y));
+    Line(p, QPolygonF({QPointF(4.5, 15), QPointF(8.5, 7), QPointF(12.5, 12), QPointF(16.5, 4.5), QPointF(20.5, 9)}),
+         QColor(210, 30, 30), true);
+}
+
+void DrawLineRunningAverage(QPainter& p)
+{
+    Axes(p);
+    p.setPen(QPen(QColor(200, 200, 210), 1.0, Qt::DotLine));
+    for (qreal y : {6.5, 11.5, 16.5}) p.drawLine(QPointF(3.5, y), QPointF(22, y));
+    QPainterPath curve;
+    curve.moveTo(4.5, 18.5);
+    curve.cubicTo(8, 9, 12, 13, 15, 9);
+    curve.cubicTo(17, 6.5, 19, 6.5, 21.5, 5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(20, 90, 210), 2.0, Qt::SolidLine, Qt::RoundCap));
+    p.drawPath(curve);
+    p.setPen(QPen(QColor(40, 160, 60), 1.2, Qt::DashLine));
+    p.drawLine(QPointF(4, 8.5), QPointF(22, 8.5));  // the goal
+}
+
+using Drawing = void (*)(QPainter&);
+
+constexpr std::array<Drawing, ToolbarImageCount> ToolbarDrawings{
+    DrawExit,           DrawAbout,        DrawCheck,   DrawClosedDoor,          DrawScoreSheet,
+    DrawToolbox,        DrawTrophy,       DrawSpeechBubble, DrawPercent,       DrawPie,
+    DrawBarsAverageGoalLast, DrawBarsGameNumber, DrawLineSeries, DrawLineRunningAverage,
+};
+
+// One bowling pin standing on (x, baseY), `height` tall.
+void Pin(QPainter& p, qreal x, qreal baseY, qreal height)
+{
+    const qreal w = height * 0.36;  // widest point, the belly
+    const qreal top = baseY - height;
+    auto at = [&](qreal fx, qreal fy) { return QPointF(x + fx * w / 2, top + fy * height); };
+    QPainterPath pin;
+    pin.moveTo(at(0, 0));
+    pin.cubicTo(at(0.62, 0), at(0.66, 0.17), at(0.44, 0.30));   // head to neck
+    pin.cubicTo(at(0.36, 0.38), at(1.0, 0.48), at(1.0, 0.68));  // neck to belly
+    pin.cubicTo(at(1.0, 0.84), at(0.72, 0.94), at(0.6, 1.0));    // belly to base
+    pin.lineTo(at(-0.6, 1.0));
+    pin.cubicTo(at(-0.72, 0.94), at(-1.0, 0.84), at(-1.0, 0.68));
+    pin.cubicTo(at(-1.0, 0.48), at(-0.36, 0.38), at(-0.44, 0.30));
+    pin.cubicTo(at(-0.66, 0.17), at(-0.62, 0), at(0, 0));
+    pin.closeSubpath();
+
+    QLinearGradient body(x - w / 2, 0, x + w / 2, 0);
+    body.setColorAt(0, QColor(190, 190, 196));
+    body.setColorAt(0.35, Qt::white);
+    body.setColorAt(1, QColor(150, 150, 160));
+    p.setPen(QPen(QColor(90, 90, 100), std::max(1.0, height / 60)));
+    p.setBrush(body);
+    p.drawPath(pin);
+
+    // Two red neck stripes, clipped to the pin.
+    p.save();
+    p.setClipPath(pin);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(210, 20, 30));
+    p.drawRect(QRectF(x - w, top + 0.255 * height, 2 * w, 0.035 * height));
+    p.drawRect(QRectF(x - w, top + 0.315 * height, 2 * w, 0.035 * height));
+    p.restore();
+}
+
+void Ball(QPainter& p, QPointF centre, qreal radius)
+{
+    QRadialGradient shade(centre + QPointF(-radius * 0.35, -radius * 0.4), radius * 1.3);
+    shade.setColorAt(0, QColor(120, 150, 255));
+    shade.setColorAt(0.25, QColor(30, 50, 170));
+    shade.setColorAt(1, QColor(5, 8, 40));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shade);
+    p.drawEllipse(centre, radius, radius);
+    // Finger holes.
+    p.setBrush(QColor(0, 0, 10));
+    const qreal hole = radius * 0.11;
+    p.drawEllipse(centre + QPointF(radius * 0.05, -radius * 0.42), hole, hole);
+    p.drawEllipse(centre + QPointF(radius * 0.34, -radius * 0.30), hole, hole);
+    p.drawEllipse(centre + QPointF(radius * 0.22, -radius * 0.02), hole * 1.15, hole * 1.15);
+}
+
+}  // namespace
+
+QPixmap ToolbarImage(int n)
+{
+    if (n < 1 || n > ToolbarImageCount) return {};
+    QPixmap pixmap(ToolbarImageSize, ToolbarImageSize);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    ToolbarDrawings[static_cast<std::size_t>(n - 1)](p);
+    return pixmap;
+}
+
+QPixmap ProductPicture(int width, int height)
+{
+    QPixmap pixmap(width, height);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const qreal w = width;
+    const qreal h = height;
+
+    // Night-blue backdrop.
+    QLinearGradient sky(0, 0, 0, h);
+    sky.setColorAt(0, QColor(8, 20, 70));
+    sky.setColorAt(0.55, QColor(20, 60, 140));
+    sky.setColorAt(1, QColor(6, 14, 50));
+    p.fillRect(QRectF(0, 0, w, h), sky);
+
+    // The lane in perspective: narrow at the pin deck, wide at the foul line.
+    const qreal deckY = h * 0.40;
+    const QPointF farLeft(w * 0.60, deckY), farRight(w * 0.90, deckY);
+    const QPointF nearLeft(w * 0.36, h), nearRight(w * 1.14, h);
+    QPolygonF lane({farLeft, farRight, nearRight, nearLeft});
+    QLinearGradient wood(0, deckY, 0, h);
+    wood.setColorAt(0, QColor(170, 120, 60));
+    wood.setColorAt(1, QColor(235, 190, 120));
+    p.setPen(Qt::NoPen);
+    p.setBrush(wood);
+    p.drawPolygon(lane);
+    // Boards and the target arrows.
+    p.setPen(QPen(QColor(150, 100, 50, 120), 1.0));
+    constexpr int Boards = 13;
+    for (int i = 1; i < Boards; ++i) {
+        const qreal f = qreal(i) / Boards;
+        p.drawLine(farLeft + (farRight - farLeft) * f, nearLeft + (nearRight - nearLeft) * f);
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(110, 60, 20));
+    for (int i = 2; i <= 10; i += 2) {
+        const qreal f = qreal(i) / 12;
+        const QPointF tip = farLeft + (farRight - farLeft) * f + (nearLeft + (nearRight - nearLeft) * f - (farLeft + (farRight - farLeft) * f)) * 0.62;
+        const qreal a = h * 0.025;
+        p.drawPolygon(QPolygonF({tip, tip + QPointF(-a * 0.6, a * 1.8), tip + QPointF(a * 0.6, a * 1.8)}));
+    }
+    // Gutters.
+    p.setPen(QPen(QColor(30, 30, 40), h * 0.012));
+    p.drawLine(farLeft, nearLeft);
+    p.drawLine(farRight, nearRight);
+
+    // Pins in their triangle, back row first so the front ones overlap.
+    const qreal pinHeight = h * 0.22;
+    const qreal centreX = (farLeft.x() + farRight.x()) / 2;
+    const qreal spacing = pinHeight * 0.30;
+    for (int row = 3; row >= 0; --row) {
+        const qreal y = deckY + h * 0.01 + row * h * 0.018;
+        const qreal scale = 1.0 + row * 0.06;
+        for (int k = 0; k <= 3 - row; ++k) {
+            const qreal x = centreX + (k - (3 - row) / 2.0) * spacing * 1.2;
+            Pin(p, x, y + pinHeight * (scale - 1) * 0.2, pinHeight * scale * 0.85);
+        }
+    }
+
+    // The ball rolling towards them.
+    Ball(p, QPointF(w * 0.80, h * 0.80), h * 0.14);
+
+    // A single pin standing large beside the name.
+    Pin(p, w * 0.11, h * 0.93, h * 0.74);
+
+    // The product name.
+    QFont title(QStringLiteral("DejaVu Sans"));
+    title.setBold(true);
+    title.setItalic(true);
+    title.setPixelSize(int(h * 0.19));
+    QFont subtitle(QStringLiteral("DejaVu Sans"));
+    subtitle.setPixelSize(std::max(9, int(h * 0.058)));
+    subtitle.setBold(true);
+
+    const QRectF nameBox(w * 0.21, h * 0.05, w * 0.76, h * 0.25);
+    QPainterPath name;
+    name.addText(0, 0, title, QStringLiteral("Pinvale 95"));
+    const QRectF nb = name.boundingRect();
+    name.translate(nameBox.left() - nb.left(), nameBox.center().y() - nb.center().y());
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 150));
+    p.drawPath(name.translated(h * 0.012, h * 0.012));
+    QLinearGradient letters(0, nameBox.top(), 0, nameBox.bottom());
+    letters.setColorAt(0, GoldLight);
+    letters.setColorAt(0.5, Gold);
+    letters.setColorAt(1, GoldDark);
+    p.setPen(QPen(QColor(90, 50, 0), std::max(1.0, h * 0.004)));
+    p.setBrush(letters);
+    p.drawPath(name);
+
+    p.setFont(subtitle);
+    p.setPen(QColor(220, 230, 255));
+    p.drawText(QRectF(nameBox.left(), nameBox.bottom() - h * 0.02, w * 0.5, h * 0.08), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("League Bowling Records"));
+
+    // A thin bevel so the picture sits in its window like a classic panel.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 90), 1.0));
+    p.drawLine(QPointF(0.5, h - 0.5), QPointF(0.5, 0.5));
+    p.drawLine(QPointF(0.5, 0.5), QPointF(w - 0.5, 0.5));
+    p.setPen(QPen(QColor(0, 0, 0, 160), 1.0));
+    p.drawLine(QPointF(w - 0.5, 0.5), QPointF(w - 0.5, h - 0.5));
+    p.drawLine(QPointF(w - 0.5, h - 0.5), QPointF(0.5, h - 0.5));
+    return pixmap;
+}
+
+}  // namespace pv

@@ -1,0 +1,552 @@
+#include "app/mainwindow.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include "app/about.h"
+#include "app/busynotice.h"
+#include "app/help.h"
+#include "app/icons.h"
+#include "app/preferences.h"
+#include "app/preferencesdialog.h"
+#include "app/prompter.h"
+#include "app/tipofday.h"
+#include "app/twips.h"
+#include "app/views.h"
+#include "app/windowpositions.h"
+#include "core/store.h"
+
+namespace pv {
+
+namespace {
+
+frmMain* TheMainWindow = nullptr;
+
+// Layout in twips, as designed on a window 8130 wide.
+constexpr int DesignWidth = 8130;
+constexpr int DesignHeight = 6750;
+constexpr int ToolbarHeight = 510;
+constexpr int TabsLeft = 60;
+constexpr int SummaryTop = 570;
+constexpr int SummaryWidth = 2535;
+constexpr int SummaryHeight = 3045;
+constexpr int HighLowTop = 3690;
+constexpr int PanelLeft = 2670;
+constexpr int PanelTop = 570;
+constexpr int InPanelLeft = 30;
+constexpr int InPanelTop = 30;
+constexpr int StatusBarHeight = 285;
+
+// The resize rule: below this size nothing is laid out again; above it the
+// right panel and the lower tabs take what the window leaves over.
+constexpr int MinLayoutWidth = 6450;
+constexpr int MinLayoutHeight = 6000;
+constexpr int PanelWidthAllowance = 2820;
+constexpr int PanelHeightAllowance = 1590;
+constexpr int InPanelAllowance = 75;
+constexpr int HighLowHeightAllowance = 4710;
+
+const QString ExitQuestion = QStringLiteral("Are you sure you want to Exit?  ");
+const QString ExitTitle = QStringLiteral("Exit?");
+const QString CloseQuestion = QStringLiteral("Are you sure you want to Close this league?  ");
+const QString CloseTitle = QStringLiteral("Close League?");
+
+// A toolbar button: its key, tooltip, image and the menu item whose command
+// a click runs. A null key is a separator.
+struct ToolbarButton {
+    const char* key;
+    const char* tooltip;
+    int image;
+    const char* menuItem;
+    bool leagueOnly;
+};
+
+constexpr std::array<ToolbarButton, 17> ToolbarButtons{{
+    {"Exit", "Exit Pinvale", 1, "mnuFileExit", false},
+    {"About", "About Pinvale", 2, "mnuHelpAbout", false},
+    {"Preferences", "Set Program Preferences", 3, "mnuFilePreferences", false},
+    {nullptr, nullptr, 0, nullptr, false},
+    {"Close", "Close Current League", 4, "mnuLeagueClose", true},
+    {"NewScores", "New Scores Wizard...", 5, "mnuLeagueNewScores", true},
+    {"SetUp", "View/Edit League Set-up", 6, "mnuLeagueSetup", true},
+    {"Trophy", "View Trophy Case", 7, "mnuLeagueTrophy", true},
+    {nullptr, nullptr, 0, nullptr, false},
+    {"WhatIf", "What If...?", 8, "mnuStatsWhatIf", true},
+    {"LeagueStats", "League Statistics", 9, "mnuStatsLeague", true},
+    {"Range", "Scores Within Range", 10, "mnuStatsRange", true},
+    {nullptr, nullptr, 0, nullptr, false},
+    {"GrAvGoLa", "Average-Goal-Last Graph", 11, "mnuStatsGraphAvGoLa", true},
+    {"GrGameNo", "Game Number Average Graph", 12, "mnuStatsGraphGameNo", true},
+    {"GrSeries", "Series Scores Graph", 13, "mnuStatsGraphSeries", true},
+    {"GrRunAvg", "Running Average Graph", 14, "mnuStatsGraphRunAvg", true},
+}};
+
+// The menu items that only work on an open league.
+constexpr std::array<const char*, 13> LeagueOnlyItems{
+    "mnuFileImportRaw", "mnuLeagueNewScores", "mnuLeagueClose",        "mnuLeagueSetup",
+    "mnuLeagueTrophy",  "mnuStatsGraphs",     "mnuStatsLeague",        "mnuStatsBall",
+    "mnuStatsLaneCondition", "mnuStatsLaneNumbers", "mnuStatsMonth", "mnuStatsWhatIf",
+    "mnuStatsRange",
+};
+
+bool IsNormalState(Qt::WindowStates s)
+{
+    return !(s & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+}
+
+std::function<void()> RunView(View v)
+{
+    return [v] { Run(v); };
+}
+
+}  // namespace
+
+struct frmMain::Impl {
+    frmMain* q;
+    QWidget* client = nullptr;
+    std::array<QLabel*, 3> panels{};
+    std::vector<QPointer<QWidget>> toolWindows;
+    // Menu item name -> its command, which the same-named toolbar key runs too.
+    QHash<QString, std::function<void()>> commands;
+    bool shutDown = false;
+
+    explicit Impl(frmMain* owner) : q(owner) {}
+
+    QAction* item(QMenu* menu, const char* name, const QString& caption, std::function<void()> command = {})
+    {
+        auto* a = new QAction(caption, q);
+        a->setObjectName(QLatin1String(name));
+        menu->addAction(a);
+        if (command) {
+            commands.insert(a->objectName(), command);
+            QObject::connect(a, &QAction::triggered, q, std::move(command));
+        }
+        return a;
+    }
+
+    QMenu* submenu(QMenu* parent, const char* name, const QString& caption)
+    {
+        QMenu* m = parent->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    }
+
+    QMenu* topMenu(const char* name, const QString& caption)
+    {
+        QMenu* m = q->menuBar()->addMenu(caption);
+        m->setObjectName(QLatin1String(name));
+        m->menuAction()->setObjectName(QLatin1String(name));
+        return m;
+    }
+
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void buildClientArea();
+    void resizeRule();
+    void layOut();
+    void focusGridIfShown();
+};
+
+void frmMain::Impl::buildMenus()
+{
+    QMenu* file = topMenu("mnuFile", QStringLiteral("&File"));
+    item(file, "mnuFilePreferences", QStringLiteral("&Preferences"), [] { ShowPreferencesDialog(); });
+    QMenu* utilities = submenu(file, "mnuFileUtilities", QStringLiteral("&Datafile Utilities"));
+    QMenu* backup = submenu(utilities, "mnuFileBackup", QStringLiteral("&Backup Datafile"));
+    item(backup, "mnuFileBackupA", QStringLiteral("Backup to Drive &A:"), RunView(View::BackupA));
+    item(backup, "mnuFileBackupB", QStringLiteral("Backup to Drive &B:"), RunView(View::BackupB));
+    QMenu* restore = submenu(utilities, "mnuFileRestore", QStringLiteral("&Restore Datafile"));
+    item(restore, "mnuFileRestoreA", QStringLiteral("Restore from Drive &A:"), RunView(View::RestoreA));
+    item(restore, "mnuFileRestoreB", QStringLiteral("Restore from Drive &B:"), RunView(View::RestoreB));
+    QMenu* rebuild = submenu(utilities, "mnuFileRebuild", QStringLiteral("R&ebuild Datafile"));
+    item(rebuild, "mnuFileRebuildA", QStringLiteral("Rebuild from Drive &A:"), RunView(View::RebuildA));
+    item(rebuild, "mnuFileRebuildB", QStringLiteral("Rebuild from Drive &B:"), RunView(View::RebuildB));
+    QMenu* import = submenu(file, "mnuFileImport", QStringLiteral("&Import"));
+    item(import, "mnuFileImportVersion4", QStringLiteral("&Version 4.x Import"), RunView(View::ImportVersion4));
+    item(import, "mnuFileImportRaw", QStringLiteral("&Raw Scores Import"), RunView(View::ImportRawScores));
+    file->addSeparator();
+    item(file, "mnuFileExit", QStringLiteral("E&xit"), [] { ExitCommand(); });
+
+    QMenu* league = topMenu("mnuLeague", QStringLiteral("&League"));
+    item(league, "mnuLeagueNewScores", QStringLiteral("&New Scores Wizard..."), [] {
+        Run(View::NewScoresWizard);
+        Run(View::RefreshSummary);
+    });
+    league->addSeparator();
+    item(league, "mnuLeagueClose", QStringLiteral("&Close Current League"), [] { CloseCurrentLeague(); });
+    item(league, "mnuLeagueSetup", QStringLiteral("View/Edit &League Setup"), RunView(View::LeagueSetup));
+    league->addSeparator();
+    item(league, "mnuLeagueTrophy", QStringLiteral("&Trophy Case"), RunView(View::TrophyCase));
+
+    QMenu* stats = topMenu("mnuStats", QStringLiteral("&Statistics"));
+    QMenu* graphs = submenu(stats, "mnuStatsGraphs", QStringLiteral("&Graphs"));
+    item(graphs, "mnuStatsGraphAvGoLa", QStringLiteral("&Average-Goal-Last"), RunView(View::GraphAverageGoalLast));
+    item(graphs, "mnuStatsGraphGameNo", QStringLiteral("&Game Number Average"), RunView(View::GraphGameNumber));
+    item(graphs, "mnuStatsGraphSeries", QStringLiteral("&League Series"), RunView(View::GraphSeries));
+    item(graphs, "mnuStatsGraphRunAvg", QStringLiteral("&Running Average"), RunView(View::GraphRunningAverage));
+    stats->addSeparator();
+    item(stats, "mnuStatsLeague", QStringLiteral("&League Statistics"), RunView(View::LeagueStatistics));
+    item(stats, "mnuStatsBall", QStringLiteral("by &Ball Used"), RunView(View::StatsByBall));
+    item(stats, "mnuStatsLaneCondition", QStringLiteral("by Lane &Condition"), RunView(View::StatsByLaneCondition));
+    item(stats, "mnuStatsLaneNumbers", QStringLiteral("by Lane &Numbers"), RunView(View::StatsByLaneNumbers));
+    item(stats, "mnuStatsMonth", QStringLiteral("by &Month"), RunView(View::StatsByMonth));
+    stats->addSeparator();
+    item(stats, "mnuStatsWhatIf", QStringLiteral("What &If...?"), RunView(View::WhatIf));
+    item(stats, "mnuStatsRange", QStringLiteral("Scores Within &Range"), RunView(View::ScoresWithinRange));
+
+    // The grid's popup: the scores grid connects its items when it is built.
+    q->mnuScoresGrid = new QMenu(QStringLiteral("Scores &Grid"), q);
+    q->mnuScoresGrid->setObjectName(QStringLiteral("mnuScoresGrid"));
+    q->mnuScoresGrid->menuAction()->setObjectName(QStringLiteral("mnuScoresGrid"));
+    item(q->mnuScoresGrid, "mnuGridGameStats", QStringLiteral("View Stats for this &Game"));
+    item(q->mnuScoresGrid, "mnuGridWeekStats", QStringLiteral("View Stats for this &Week"));
+    item(q->mnuScoresGrid, "mnuGridColumnStats", QStringLiteral("View Stats for this &Column"));
+    q->mnuScoresGrid->addSeparator();
+    item(q->mnuScoresGrid, "mnuGridEditGame", QStringLiteral("Edit this G&ame"));
+    item(q->mnuScoresGrid, "mnuGridEditWeek", QStringLiteral("Edit this W&eek"));
+    item(q->mnuScoresGrid, "mnuGridDeleteWeek", QStringLiteral("&Delete this Week"));
+    q->mnuScoresGrid->addSeparator();
+    item(q->mnuScoresGrid, "mnuGridPrint", QStringLiteral("&Print Scores Grid"));
+
+    // The tree's popup, filled by the season manager.
+    q->mnuSeasonManager = new QMenu(QStringLiteral("Season &Manager"), q);
+    q->mnuSeasonManager->setObjectName(QStringLiteral("mnuSeasonManager"));
+    q->mnuSeasonManager->menuAction()->setObjectName(QStringLiteral("mnuSeasonManager"));
+
+    QMenu* help = topMenu("mnuHelp", QStringLiteral("&Help"));
+    item(help, "mnuHelpContents", QStringLiteral("&Pinvale Help"), [] { ShowHelpContents(); });
+    item(help, "mnuHelpTopTen", QStringLiteral("&Orlo's Top Ten Tips"), [] { ShowHelpTopic(1480); });
+    item(help, "mnuHelpTip", QStringLiteral("Tip of the &Day"), [] { ShowTipOfTheDay(); });
+    help->addSeparator();
+    item(help, "mnuHelpAbout", QStringLiteral("&About Pinvale"), [] { ShowAboutBox(); });
+}
+
+void frmMain::Impl::buildToolbar()
+{
+    q->Toolbar1 = new QToolBar(client);
+    q->Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    q->Toolbar1->setMovable(false);
+    q->Toolbar1->setFloatable(false);
+    q->Toolbar1->setIconSize(QSize(ToolbarImageSize, ToolbarImageSize));
+    q->Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    for (std::size_t i = 0; i < ToolbarButtons.size(); ++i) {
+        const ToolbarButton& b = ToolbarButtons[i];
+        if (!b.key) {
+            q->Toolbar1->addSeparator()->setObjectName(QStringLiteral("tbSeparator%1").arg(i + 1));
+            continue;
+        }
+        const QString key = QLatin1String(b.key);
+        QAction* a = q->Toolbar1->addAction(QIcon(ToolbarImage(b.image)), QLatin1String(b.tooltip));
+        a->setObjectName(QStringLiteral("tb") + key);
+        a->setToolTip(QLatin1String(b.tooltip));
+        a->setData(key);
+        const QString menuItem = QLatin1String(b.menuItem);
+        const bool graphButton = b.image >= 11;
+        // The graph buttons show whether their window is up; the graph
+        // windows set that state, so a click alone does not change it.
+        a->setCheckable(graphButton);
+        QObject::connect(a, &QAction::triggered, q, [this, a, menuItem, graphButton](bool checked) {
+            if (graphButton) a->setChecked(!checked);
+            // The command of the same-named menu item.
+            if (const auto command = commands.value(menuItem)) command();
+        });
+    }
+}
+
+void frmMain::Impl::buildStatusBar()
+{
+    q->StatusBar1 = new QStatusBar(q);
+    q->StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    q->StatusBar1->setFixedHeight(TwipsToPixelsY(StatusBarHeight));
+    // The panels share the width, the first twice as wide as the others.
+    constexpr std::array<int, 3> stretch{2, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(q->StatusBar1);
+        label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setIndent(3);
+        label->setMinimumWidth(1);
+        label->setAlignment(i == 2 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        q->StatusBar1->addWidget(label, stretch[static_cast<std::size_t>(i)]);
+        panels[static_cast<std::size_t>(i)] = label;
+    }
+    q->setStatusBar(q->StatusBar1);
+}
+
+void frmMain::Impl::buildClientArea()
+{
+    client = new QWidget(q);
+    client->setObjectName(QStringLiteral("frmMainClient"));
+    q->setCentralWidget(client);
+    buildToolbar();
+
+    q->SSTab1 = new QTabWidget(client);
+    q->SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    const std::array<std::pair<const char*, const char*>, 3> summaryTabs{
+        {{"tabPinOMeter", "Pin-O-Meter"}, {"tabLeague", "League"}, {"tabTeam", "Team"}}};
+    for (const auto& [name, caption] : summaryTabs) {
+        auto* page = new QWidget;
+        page->setObjectName(QLatin1String(name));
+        q->SSTab1->addTab(page, QLatin1String(caption));
+    }
+    q->SSTab1->setGeometry(TwipsToPixelsX(TabsLeft), TwipsToPixelsY(SummaryTop), TwipsToPixelsX(SummaryWidth),
+                           TwipsToPixelsY(SummaryHeight));
+
+    q->HighLowTab = new QTabWidget(client);
+    q->HighLowTab->setObjectName(QStringLiteral("HighLowTab"));
+    const std::array<std::pair<const char*, const char*>, 2> highLowTabs{
+        {{"tabHighs", "League Highs"}, {"tabLows", "Lows"}}};
+    for (const auto& [name, caption] : highLowTabs) {
+        auto* page = new QWidget;
+        page->setObjectName(QLatin1String(name));
+        q->HighLowTab->addTab(page, QLatin1String(caption));
+    }
+    q->HighLowTab->move(TwipsToPixelsX(TabsLeft), TwipsToPixelsY(HighLowTop));
+
+    q->GridPanel = new QFrame(client);
+    q->GridPanel->setObjectName(QStringLiteral("GridPanel"));
+    q->GridPanel->setFrameStyle(QFrame::NoFrame);
+    q->GridPanel->move(TwipsToPixelsX(PanelLeft), TwipsToPixelsY(PanelTop));
+
+    q->TreeView1 = new QTreeWidget(q->GridPanel);
+    q->TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    q->TreeView1->setHeaderHidden(true);
+    q->TreeView1->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
+
+    q->Grid1 = new QTableWidget(q->GridPanel);
+    q->Grid1->setObjectName(QStringLiteral("Grid1"));
+    q->Grid1->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
+    q->Grid1->hide();
+}
+
+void frmMain::Impl::resizeRule()
+{
+    const Qt::WindowStates state = q->windowState();
+    toolWindows.erase(std::remove_if(toolWindows.begin(), toolWindows.end(),
+                                     [](const QPointer<QWidget>& w) { return w.isNull(); }),
+                      toolWindows.end());
+    if (IsNormalState(state)) {
+        for (const QPointer<QWidget>& w : toolWindows)
+            if (w->isVisible() && !IsNormalState(w->windowState())) w->showNormal();
+        q->update();
+    } else if (state & Qt::WindowMinimized) {
+        for (const QPointer<QWidget>& w : toolWindows)
+            if (w->isVisible() && !(w->windowState() & Qt::WindowMinimized)) w->showMinimized();
+        // A minimised window has no room to lay out.
+        return;
+    }
+    layOut();
+}
+
+void frmMain::Impl::layOut()
+{
+    // The toolbar spans the top whatever the size.
+    q->Toolbar1->setGeometry(0, 0, client->width(), TwipsToPixelsY(ToolbarHeight));
+
+    const int width = PixelsToTwipsX(q->width());
+    const int height = PixelsToTwipsY(q->height());
+    if (width < MinLayoutWidth || height < MinLayoutHeight) return;
+    const int panelWidth = width - PanelWidthAllowance;
+    const int panelHeight = height - PanelHeightAllowance;
+    q->GridPanel->resize(TwipsToPixelsX(panelWidth), TwipsToPixelsY(panelHeight));
+    const QSize inner(TwipsToPixelsX(panelWidth - InPanelAllowance), TwipsToPixelsY(panelHeight - InPanelAllowance));
+    q->Grid1->resize(inner);
+    q->TreeView1->resize(inner);
+    q->HighLowTab->resize(TwipsToPixelsX(SummaryWidth), TwipsToPixelsY(height - HighLowHeightAllowance));
+}
+
+void frmMain::Impl::focusGridIfShown()
+{
+    if (q->Grid1->isVisible()) q->Grid1->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), d(new Impl(this))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Pinvale 95"));
+    setWindowIcon(QIcon(ToolbarImage(7)));
+    d->buildClientArea();
+    d->buildMenus();
+    d->buildStatusBar();
+    resize(TwipsToPixelsX(DesignWidth), TwipsToPixelsY(DesignHeight));
+    d->layOut();
+    TheMainWindow = this;
+}
+
+frmMain::~frmMain()
+{
+    if (TheMainWindow == this) TheMainWindow = nullptr;
+    delete d;
+}
+
+void frmMain::Load()
+{
+    const TwipsRect r = ReadMainWindowPosition(ScreenClass);
+    move(TwipsToPixelsX(r.left), TwipsToPixelsY(r.top));
+    resize(TwipsToPixelsX(r.width), TwipsToPixelsY(r.height));
+    d->resizeRule();
+    setWindowTitle(QStringLiteral("Pinvale 95"));
+    ClearLeague();
+    // The help viewer needs no preparing: it opens on the first request and
+    // CloseHelp is harmless before then.
+    labelJustEdited = false;
+    Run(View::BuildSeasonTree);
+    Run(View::RefreshSummary);
+}
+
+QAction* frmMain::Action(const QString& objectName) const
+{
+    return objectName.isEmpty() ? nullptr : findChild<QAction*>(objectName);
+}
+
+void frmMain::SetStatusText(int panel, const QString& text)
+{
+    if (panel >= 1 && panel <= 3) d->panels[static_cast<std::size_t>(panel - 1)]->setText(text);
+}
+
+QString frmMain::StatusText(int panel) const
+{
+    return panel >= 1 && panel <= 3 ? d->panels[static_cast<std::size_t>(panel - 1)]->text() : QString();
+}
+
+void frmMain::RegisterToolWindow(QWidget* w)
+{
+    if (!w) return;
+    for (const QPointer<QWidget>& known : d->toolWindows)
+        if (known == w) return;
+    d->toolWindows.emplace_back(w);
+}
+
+void frmMain::closeEvent(QCloseEvent* e)
+{
+    // Closed from the frame: shut down without asking.
+    if (!d->shutDown) Shutdown();
+    e->accept();
+}
+
+void frmMain::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        d->resizeRule();
+    else if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        d->focusGridIfShown();
+}
+
+void frmMain::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    d->resizeRule();
+}
+
+void frmMain::focusInEvent(QFocusEvent* e)
+{
+    QMainWindow::focusInEvent(e);
+    d->focusGridIfShown();
+}
+
+frmMain* MainWindow()
+{
+    return TheMainWindow;
+}
+
+namespace {
+
+void ApplyState(bool leagueOpen)
+{
+    frmMain* w = MainWindow();
+    if (!w) return;
+    for (const ToolbarButton& b : ToolbarButtons)
+        if (b.key && b.leagueOnly)
+            w->Action(QStringLiteral("tb") + QLatin1String(b.key))->setVisible(leagueOpen);
+    for (const char* name : LeagueOnlyItems) w->Action(QLatin1String(name))->setEnabled(leagueOpen);
+    if (!leagueOpen) return;
+    const std::array<std::pair<const char*, std::int16_t>, 4> graphs{{
+        {"tbGrAvGoLa", Preferences.LoadGrAvGoLa},
+        {"tbGrGameNo", Preferences.LoadGrGameNo},
+        {"tbGrSeries", Preferences.LoadGrSeries},
+        {"tbGrRunAvg", Preferences.LoadGrRunAvg},
+    }};
+    for (const auto& [name, preference] : graphs) w->Action(QLatin1String(name))->setChecked(preference == 1);
+}
+
+}  // namespace
+
+void SetNoLeagueState()
+{
+    ApplyState(false);
+}
+
+void SetLeagueOpenState()
+{
+    ApplyState(true);
+}
+
+void ClearLeague()
+{
+    ClearLeagueData();
+    if (frmMain* w = MainWindow()) {
+        w->Grid1->hide();
+        w->TreeView1->show();
+    }
+    Run(View::RefreshSummary);
+    SetNoLeagueState();
+    Run(View::CloseGraphWindows);
+}
+
+void CloseCurrentLeague()
+{
+    if (Preferences.ConfirmClose != 0 && !AskYesNo(CloseQuestion, CloseTitle, Icon::Question)) return;
+    BusyPointer busy;
+    ClearLeague();
+    Run(View::BuildSeasonTree);
+}
+
+void ExitCommand()
+{
+    if (Preferences.ConfirmExit != 0 && !AskYesNo(ExitQuestion, ExitTitle, Icon::Question)) return;
+    Shutdown();
+}
+
+void Shutdown()
+{
+    frmMain* w = MainWindow();
+    if (w) {
+        if (w->d->shutDown) return;
+        w->d->shutDown = true;
+        if (Preferences.Remember == 1 && IsNormalState(w->windowState())) {
+            const QPoint corner = w->pos();
+            StoreWindowPosition(QLatin1String(MainWindowPrefix),
+                                {PixelsToTwipsX(corner.x()), PixelsToTwipsY(corner.y()), PixelsToTwipsX(w->width()),
+                                 PixelsToTwipsY(w->height())});
+        }
+    }
+    Run(View::CloseGraphWindows);
+    CloseHelp();
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != w && top->isVisible()) top->close();
+    // From the frame this is the window being closed already; close() then
+    // does nothing more.
+    if (w) w->close();
+    QCoreApplication::quit();
+}
+
+}  // namespace pv

@@ -1,0 +1,151 @@
+#include "app/startup.h"
+
+#include <optional>
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/busynotice.h"
+#include "app/errors.h"
+#include "app/fonts.h"
+#include "app/icons.h"
+#include "app/mainwindow.h"
+#include "app/preferences.h"
+#include "app/sound.h"
+#include "app/tipofday.h"
+#include "app/twips.h"
+#include "core/store.h"
+
+namespace pv {
+
+namespace {
+
+StartupDelays& Delays()
+{
+    static StartupDelays delays;
+    return delays;
+}
+
+constexpr int PictureWidth = 480;   // pixels
+constexpr int PictureHeight = 290;
+
+// The splash: the product picture in a raised frame, no title bar.
+QWidget* MakeSplash()
+{
+    auto* splash = new QFrame(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash->setObjectName(QStringLiteral("frmSplash"));
+    splash->setWindowTitle(QStringLiteral("Pinvale 95"));
+    splash->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    splash->setLineWidth(2);
+    auto* layout = new QVBoxLayout(splash);
+    layout->setContentsMargins(3, 3, 3, 3);
+    auto* picture = new QLabel(splash);
+    picture->setObjectName(QStringLiteral("imgProduct"));
+    picture->setPixmap(ProductPicture(PictureWidth, PictureHeight));
+    layout->addWidget(picture);
+    splash->setFixedSize(splash->sizeHint());
+    return splash;
+}
+
+void CentreOnScreen(QWidget* w)
+{
+    const int left = (ScreenWidthTwips() - PixelsToTwipsX(w->width())) / 2;
+    const int top = (ScreenHeightTwips() - PixelsToTwipsY(w->height())) / 2;
+    w->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
+}
+
+}  // namespace
+
+void SetStartupDelays(const StartupDelays& delays)
+{
+    Delays() = delays;
+}
+
+StartupDelays CurrentStartupDelays()
+{
+    return Delays();
+}
+
+struct Startup::Impl {
+    PieceInstaller installPieces;
+    QWidget* splash = nullptr;
+    std::unique_ptr<frmMain> main;
+    std::optional<BusyPointer> busy;
+    QTimer splashDelay;
+    QTimer tipDelay;
+    bool started = false;
+};
+
+Startup::Startup(PieceInstaller installPieces, QObject* parent) : QObject(parent), d(std::make_unique<Impl>())
+{
+    d->installPieces = std::move(installPieces);
+    d->splashDelay.setSingleShot(true);
+    d->tipDelay.setSingleShot(true);
+    connect(&d->splashDelay, &QTimer::timeout, this, &Startup::loadMainWindow);
+    connect(&d->tipDelay, &QTimer::timeout, this, &Startup::tipDelayRanOut);
+}
+
+Startup::~Startup()
+{
+    delete d->splash;
+}
+
+void Startup::run()
+{
+    if (d->started) return;
+    d->started = true;
+    d->splash = MakeSplash();
+    d->busy.emplace();
+    CentreOnScreen(d->splash);
+    d->splash->show();
+    d->splash->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    BuildFontSets();
+    ReadPreferences();
+    DetermineScreenClass();
+    ReportFailure(DeriveSeasonFolders(), QStringLiteral("Pinvale 95"),
+                  QStringLiteral("The season folders could not be read from the datafile."));
+    PlayStartupSound();
+    d->splashDelay.start(Delays().splash);
+}
+
+QWidget* Startup::splash() const
+{
+    return d->splash;
+}
+
+frmMain* Startup::mainWindow() const
+{
+    return d->main.get();
+}
+
+void Startup::loadMainWindow()
+{
+    d->main = std::make_unique<frmMain>();
+    if (d->installPieces) d->installPieces(*d->main);
+    d->main->Load();
+    d->busy.reset();
+    // The tree comes up with the window, not before it.
+    d->main->TreeView1->hide();
+    d->main->show();
+    d->main->TreeView1->show();
+    delete d->splash;
+    d->splash = nullptr;
+    d->tipDelay.start(Delays().tip);
+    emit mainWindowShown();
+}
+
+void Startup::tipDelayRanOut()
+{
+    d->tipDelay.stop();
+    QCoreApplication::processEvents();
+    if (Preferences.ShowTips == 1) ShowTipOfTheDay();
+    emit tipDelayDone();
+}
+
+}  // namespace pv
