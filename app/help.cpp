@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -80,6 +81,7 @@ public:
         m_browser = new QTextBrowser;
         m_browser->setObjectName(QStringLiteral("txtHelp"));
         m_browser->setOpenExternalLinks(true);
+        m_browser->document()->setDocumentMargin(12);
 
         auto* contents = new QPushButton(QStringLiteral("C&ontents"));
         contents->setObjectName(QStringLiteral("btnContents"));

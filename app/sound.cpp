@@ -1,7 +1,9 @@
 #include "app/sound.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
 #include <QTimer>
@@ -16,9 +18,8 @@ namespace {
 constexpr char SoundFileName[] = "pvale.wav";
 
 // The chime lasts under a second; a player that has neither finished nor
-// failed by then (no audio device reports nothing at all on some systems)
-// is released anyway.
-constexpr int LongestPlayMs = 10000;
+// failed after this long is released anyway.
+constexpr int LongestPlayMs = 60000;
 
 QPointer<QSoundEffect>& Player()
 {
@@ -55,7 +56,11 @@ void PlayStartupSound()
     ++PlaysStarted();
 
     QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-        if (effect->status() == QSoundEffect::Error) Release(effect);
+        // Without an output device the effect stays "playing" for ever and
+        // never ends by itself.
+        if (effect->status() == QSoundEffect::Error ||
+            (effect->status() == QSoundEffect::Ready && QMediaDevices::audioOutputs().isEmpty()))
+            Release(effect);
     });
     QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
         if (!effect->isPlaying() && effect->status() == QSoundEffect::Ready) Release(effect);
