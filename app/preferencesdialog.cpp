@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/busynotice.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
 
@@ -117,12 +118,13 @@ protected:
 private:
     void Save()
     {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        PreferenceValues values = Preferences;
-        for (std::size_t i = 0; i < m_checks.size(); ++i)
-            SetValue(values, Boxes[i], m_checks[i]->isChecked() ? 1 : 0);
-        WritePreferences(values);
-        QApplication::restoreOverrideCursor();
+        {
+            BusyPointer busy;
+            PreferenceValues values = Preferences;
+            for (std::size_t i = 0; i < m_checks.size(); ++i)
+                SetValue(values, Boxes[i], m_checks[i]->isChecked() ? 1 : 0);
+            WritePreferences(values);
+        }
         accept();
     }
 
