@@ -4,11 +4,12 @@
 #include <string>
 
 #include <QDrag>
-#include <QGuiApplication>
 #include <QMimeData>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "app/busynotice.h"
+#include "app/errors.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/views.h"
@@ -41,18 +42,6 @@ const QString DeleteSeasonQuestion = QStringLiteral("Are you sure you want to re
 const QString SeasonDeleted = QStringLiteral("Season has been successfully deleted!  ");
 const QString SeasonNotEmpty = QStringLiteral("You cannot delete a Season with Leagues in it!  ");
 
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-void ReportFailure(const Status& status)
-{
-    Tell(QString::fromStdString(status.reason), QStringLiteral("Datafile Error"), Icon::Critical);
-}
 
 bool InFolderList(const std::string& entry)
 {
@@ -104,7 +93,7 @@ void RenameLeague(frmMain& window, QTreeWidgetItem& node, const QString& name)
     }
     ClearLeague();
     if (!status) {
-        ReportFailure(status);
+        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be renamed."));
         return;
     }
     node.setText(0, name);
@@ -138,7 +127,7 @@ void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName
             SeasonFolderList.insert(old == SeasonFolderList.end() ? old : old + 1, newEntry);
             BuildSeasonTree(window);
         }
-        ReportFailure(status);
+        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The season could not be renamed."));
         return;
     }
     std::replace(SeasonFolderList.begin(), SeasonFolderList.end(), oldEntry, newEntry);
@@ -261,7 +250,7 @@ void DropOnNode(frmMain& window, QTreeWidgetItem* target)
             target->setExpanded(true);
             BuildSeasonTree(window);
         } else {
-            ReportFailure(status);
+            ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be moved."));
         }
     }
     window.dragging = false;
@@ -279,7 +268,7 @@ void DeleteSelectedItem(frmMain& window)
             const BusyPointer busy;
             const Status deleted = DeleteLeague(CurrentLeague.recordNumber);
             if (!deleted) {
-                ReportFailure(deleted);
+                ReportFailure(deleted, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be deleted."));
                 return;
             }
             // Every later league has a new record number, and so a new key.
@@ -315,7 +304,7 @@ void DeleteSelectedItem(frmMain& window)
     if (next == nullptr && place > 0) next = tree.topLevelItem(place - 1);
     SelectNode(window, next);
     if (!derived) {
-        ReportFailure(derived);
+        ReportFailure(derived, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The season folders could not be read again."));
         return;
     }
     Tell(SeasonDeleted, GoneTitle, Icon::Exclamation);

@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -20,6 +19,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "app/busynotice.h"
+#include "app/errors.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/twips.h"
@@ -39,18 +40,6 @@ constexpr char KeyPrefix[] = "key";
 constexpr char FolderKeyPrefix[] = "key0  ";
 constexpr int TreeMarginTwips = 30;
 
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-void ReportFailure(const Status& status)
-{
-    Tell(QString::fromStdString(status.reason), QStringLiteral("Datafile Error"), Icon::Critical);
-}
 
 QTreeWidgetItem* NewNode(QTreeWidget& tree, const QString& key, const QString& text, TreeImage image)
 {
@@ -464,7 +453,7 @@ void BuildSeasonTree(frmMain& window)
     CurrentLeague.selectedNodeIndex = 1;
     CurrentLeague.recordNumber = 0;
     SetSelectionCommands(window, false, false);
-    if (!filled) ReportFailure(filled);
+    ReportFailure(filled, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The leagues could not be read from the datafile."));
 }
 
 void NodeClick(frmMain& window, QTreeWidgetItem& node)
@@ -479,10 +468,7 @@ void OpenSelectedLeague(frmMain& window)
 {
     if (CurrentLeague.recordNumber == 0) return;
     const BusyPointer busy;
-    if (const Status opened = OpenLeague(); !opened) {
-        ReportFailure(opened);
-        return;
-    }
+    if (ReportFailure(OpenLeague(), QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be opened."))) return;
     Run(View::FillScoresGrid);
     SetLeagueOpenState();
     Run(View::RefreshSummary);

@@ -96,6 +96,10 @@ Status FillSeasonTree(QTreeWidget& tree);
 
 // ---- Commands on the main window -------------------------------------------
 
+// The title of the message box that reports a datafile that cannot be read
+// or written by a season command.
+inline constexpr char DatafileErrorTitle[] = "Datafile Error";
+
 // Object names of the "Season &Manager" items.
 inline constexpr char mnuSeasonOpen[] = "mnuSeasonOpen";
 inline constexpr char mnuSeasonNewFolder[] = "mnuSeasonNewFolder";

@@ -1,0 +1,532 @@
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/mainwindow.h"
+#include "app/views.h"
+#include "core/datafile.h"
+#include "core/store.h"
+#include "seasons/seasonediting.h"
+#include "seasons/seasontree.h"
+#include "support/programfixture.h"
+
+using namespace pv;
+
+namespace {
+
+League LeagueIn(const QString& description, const QString& folder)
+{
+    League league;
+    league.LeagueDescription.setUtf8(description.toStdString());
+    league.ExtraText[FolderText].setUtf8(folder.toStdString());
+    league.GamesPerWeek = 3;
+    return league;
+}
+
+// Winter holds leagues 1, 2 and 4, Summer league 3.
+std::vector<League> FourLeagues()
+{
+    return {LeagueIn("League A", "Winter"), LeagueIn("League B", "Winter"), LeagueIn("League C", "Summer"),
+            LeagueIn("League D", "Winter")};
+}
+
+frmMain& StartProgram(pvtest::ProgramFixture& fx)
+{
+    DeriveSeasonFolders();
+    frmMain& w = fx.createMainWindow(false);
+    InstallSeasonManager(w);
+    w.Load();
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    ExpandAllSeasons(*w.TreeView1);
+    return w;
+}
+
+// Record n (from 1) of the datafile, byte for byte.
+QByteArray RecordBytesOf(const pvtest::ProgramFixture& fx, int n)
+{
+    QFile file(fx.path(QString::fromLatin1(DatafileName)));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return file.readAll().mid(qsizetype(n - 1) * qsizetype(RecordSize), qsizetype(RecordSize));
+}
+
+QByteArray DatafileBytes(const pvtest::ProgramFixture& fx)
+{
+    QFile file(fx.path(QString::fromLatin1(DatafileName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+League StoredLeague(const pvtest::ProgramFixture& fx, int n)
+{
+    const QByteArray bytes = RecordBytesOf(fx, n);
+    return DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+}
+
+QString Text(const FixedText<45>& text) { return QString::fromStdString(text.utf8()); }
+QString Text(const FixedText<40>& text) { return QString::fromStdString(text.utf8()); }
+
+QTreeWidgetItem* Node(const frmMain& w, const QString& key) { return NodeWithKey(*w.TreeView1, key); }
+
+QPoint Centre(const frmMain& w, const QString& key) { return w.TreeView1->visualItemRect(Node(w, key)).center(); }
+
+void Click(frmMain& w, const QString& key)
+{
+    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, Centre(w, key));
+}
+
+void Trigger(frmMain& w, const char* command) { SeasonManagerAction(w, command)->trigger(); }
+
+void MoveWithButton(frmMain& w, const QPoint& to)
+{
+    QWidget* viewport = w.TreeView1->viewport();
+    QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+}
+
+// The left button goes down on the node and the mouse moves far enough to
+// mean a drag.
+void PressAndMove(frmMain& w, const QString& key)
+{
+    const QPoint from = Centre(w, key);
+    QTest::mousePress(w.TreeView1->viewport(), Qt::LeftButton, {}, from);
+    MoveWithButton(w, from + QPoint(QApplication::startDragDistance() + 2, 0));
+}
+
+// The drag's arrival over `key` and its drop there, as the platform sends them.
+void DragAndDropOn(frmMain& w, const QString& key, bool checkTargetShown = false)
+{
+    QWidget* viewport = w.TreeView1->viewport();
+    const QPoint at = Centre(w, key);
+    QMimeData mime;
+    mime.setData(QString::fromLatin1(LeagueDragFormat), QByteArray::number(CurrentLeague.recordNumber));
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    if (checkTargetShown) QCOMPARE(Node(w, key)->background(0), w.TreeView1->palette().brush(QPalette::Highlight));
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+}
+
+std::vector<std::string> Folders(std::initializer_list<const char*> names)
+{
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+}  // namespace
+
+class TestSeasonEditing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void createSeasonFolder_data();
+    void createSeasonFolder();
+    void createNewLeagueRunsWizardForFolder_data();
+    void createNewLeagueRunsWizardForFolder();
+    void renameRefused_data();
+    void renameRefused();
+    void renameLeagueInPlace();
+    void renameFolderRewritesOnlyItsLeagues();
+    void renameMarkSuppressesOneDrag();
+    void dropMovesLeagueIntoFolder();
+    void dropOnLeagueOrWithoutDragMovesNothing_data();
+    void dropOnLeagueOrWithoutDragMovesNothing();
+    void deleteLeague_data();
+    void deleteLeague();
+    void deleteEmptyFolder();
+    void deleteFolderWithLeaguesRefused();
+    void deleteOnEmptyTreeDoesNothing();
+    void unwritableDatafileIsReported();
+};
+
+void TestSeasonEditing::createSeasonFolder_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("refusal");  // "" when the folder is added or nothing is said
+    QTest::addColumn<QString>("added");    // "" when nothing is added
+
+    QTest::newRow("cancelled") << "" << "" << "";
+    QTest::newRow("new name") << "Autumn" << "" << "Autumn";
+    QTest::newRow("trimmed") << "  Autumn League  " << "" << "Autumn League";
+    QTest::newRow("40 characters") << QString(40, 'a') << "" << QString(40, 'a');
+    QTest::newRow("only blanks") << "   " << "You must enter a name for the new season!   " << "";
+    QTest::newRow("41 characters") << QString(41, 'x') << "Season names can be no longer than 40 characters!   "
+                                   << "";
+    QTest::newRow("in use") << " Winter" << "That Season name is already in use! Please select a unique name.   "
+                            << "";
+}
+
+void TestSeasonEditing::createSeasonFolder()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, refusal);
+    QFETCH(QString, added);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    const QByteArray before = DatafileBytes(fx);
+    const int nodes = NodeCount(*w.TreeView1);
+
+    fx.prompter().expectInput(answer, QString("Please name your new season... (40 characters max)"),
+                              QString("Season Name"));
+    if (!refusal.isEmpty()) fx.prompter().expectMessage(Answer::Ok, refusal, QString("Season Name"));
+    Trigger(w, mnuSeasonNewFolder);
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    if (!refusal.isEmpty()) QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+    QCOMPARE(DatafileBytes(fx), before);
+    if (added.isEmpty()) {
+        QCOMPARE(SeasonFolderList, Folders({"Winter", "Summer"}));
+        QCOMPARE(NodeCount(*w.TreeView1), nodes);
+        return;
+    }
+    QCOMPARE(SeasonFolderList, (std::vector<std::string>{"Winter", "Summer", added.toStdString()}));
+    QTreeWidgetItem* folder = Node(w, FolderKey(added));
+    QVERIFY(folder != nullptr);
+    QCOMPARE(folder->text(0), added);
+    QCOMPARE(NodeIndex(*folder), nodes + 1);
+    QCOMPARE(w.TreeView1->indexOfTopLevelItem(folder), 0);  // sorted above Summer and Winter
+}
+
+void TestSeasonEditing::createNewLeagueRunsWizardForFolder_data()
+{
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("runs");
+    QTest::newRow("folder") << "key0  Summer" << 1;
+    QTest::newRow("league") << "key3" << 0;
+}
+
+void TestSeasonEditing::createNewLeagueRunsWizardForFolder()
+{
+    QFETCH(QString, selected);
+    QFETCH(int, runs);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    fx.logViews({View::NewSeasonWizard});
+
+    Click(w, selected);
+    Trigger(w, mnuSeasonNewLeague);
+    QCOMPARE(fx.viewCount(View::NewSeasonWizard), runs);
+    // The command itself checks the selection too, not only its menu item.
+    CreateNewLeague(w);
+    QCOMPARE(fx.viewCount(View::NewSeasonWizard), 2 * runs);
+}
+
+void TestSeasonEditing::renameRefused_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("newText");
+    QTest::addColumn<QString>("error");
+    const QString blank = "You must enter a new name!   ";
+    const QString tooLong = "Names can be no longer that 40 characters!   ";
+    const QString leagueInUse = "That League name is already in use! Please select a unique name.   ";
+    const QString seasonInUse = "That Season name is already in use! Please select a unique name.   ";
+
+    QTest::newRow("league blank") << "key1" << "   " << blank;
+    QTest::newRow("folder emptied") << "key0  Winter" << "" << blank;
+    QTest::newRow("41 characters") << "key1" << (QString(41, 'y') + "  ") << tooLong;
+    QTest::newRow("league to another league's name") << "key1" << " League C " << leagueInUse;
+    QTest::newRow("league to a folder's name") << "key1" << "Summer" << leagueInUse;
+    QTest::newRow("league to its own name") << "key1" << "League A" << leagueInUse;
+    QTest::newRow("folder to another folder's name") << "key0  Winter" << "Summer " << seasonInUse;
+    QTest::newRow("folder to its own name") << "key0  Summer" << "Summer" << seasonInUse;
+}
+
+void TestSeasonEditing::renameRefused()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, newText);
+    QFETCH(QString, error);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    const QByteArray before = DatafileBytes(fx);
+    QTreeWidgetItem* node = Node(w, key);
+    const QString old = node->text(0);
+
+    fx.prompter().expectMessage(Answer::Ok, error, QString("Rename Error"));
+    RenameNode(w, *node, newText);
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+    QCOMPARE(node->text(0), old);
+    QCOMPARE(NodeKey(*node), key);
+    QCOMPARE(DatafileBytes(fx), before);
+    QCOMPARE(SeasonFolderList, Folders({"Winter", "Summer"}));
+    QVERIFY(!w.labelJustEdited);
+}
+
+void TestSeasonEditing::renameLeagueInPlace()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    const QString name = QString(38, 'n') + "40";
+    const QByteArray others[] = {RecordBytesOf(fx, 1), RecordBytesOf(fx, 3), RecordBytesOf(fx, 4)};
+
+    Click(w, "key2");
+    QTest::keyClick(&tree, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = tree.viewport()->findChild<QLineEdit*>()) != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "  " + name + " ");
+    QTest::keyClick(editor, Qt::Key_Return);
+
+    QTRY_COMPARE(Node(w, "key2")->text(0), name);
+    QCOMPARE(Text(StoredLeague(fx, 2).LeagueDescription), name);
+    QCOMPARE(RecordBytesOf(fx, 1), others[0]);
+    QCOMPARE(RecordBytesOf(fx, 3), others[1]);
+    QCOMPARE(RecordBytesOf(fx, 4), others[2]);
+    QCOMPARE(CurrentLeague.recordNumber, 2);
+    QVERIFY(CurrentLeague.league == ClearedLeague());
+    QVERIFY(w.labelJustEdited);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestSeasonEditing::renameFolderRewritesOnlyItsLeagues()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    const QByteArray summerRecord = RecordBytesOf(fx, 3);
+    QTreeWidgetItem* winter = Node(w, FolderKey("Winter"));
+
+    RenameNode(w, *winter, " Autumn ");
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    for (int n : {1, 2, 4}) {
+        const League stored = StoredLeague(fx, n);
+        QCOMPARE(Text(stored.ExtraText[FolderText]), QString("Autumn"));
+        QCOMPARE(Text(stored.LeagueDescription), Text(FourLeagues()[std::size_t(n - 1)].LeagueDescription));
+    }
+    QCOMPARE(RecordBytesOf(fx, 3), summerRecord);
+    QCOMPARE(SeasonFolderList, Folders({"Autumn", "Summer"}));
+    QCOMPARE(winter->text(0), QString("Autumn"));
+    QCOMPARE(NodeKey(*winter), FolderKey("Autumn"));
+    QCOMPARE(w.TreeView1->indexOfTopLevelItem(winter), 0);
+    QCOMPARE(CurrentLeague.recordNumber, 0);
+    QVERIFY(w.labelJustEdited);
+
+    // A league the wizard then creates in the folder hangs under it.
+    QCOMPARE(NodeAt(*w.TreeView1, CurrentLeague.selectedNodeIndex), winter);
+    QCOMPARE(AddLeagueNode(*w.TreeView1, "Autumn", 5, "League E")->parent(), winter);
+}
+
+void TestSeasonEditing::renameMarkSuppressesOneDrag()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    RenameNode(w, *Node(w, "key1"), "League Z");
+    QVERIFY(w.labelJustEdited);
+
+    QWidget* viewport = w.TreeView1->viewport();
+    const QPoint from = Centre(w, "key3");
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QCOMPARE(CurrentLeague.recordNumber, 3);
+    const QPoint away = from + QPoint(QApplication::startDragDistance() + 2, 0);
+    MoveWithButton(w, away);
+    QVERIFY(!w.labelJustEdited);
+    QVERIFY(!w.dragging);
+
+    MoveWithButton(w, away + QPoint(2, 0));
+    QVERIFY(w.dragging);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
+}
+
+void TestSeasonEditing::dropMovesLeagueIntoFolder()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    CollapseAllSeasons(*w.TreeView1);
+    Node(w, FolderKey("Winter"))->setExpanded(true);
+    const QByteArray others[] = {RecordBytesOf(fx, 1), RecordBytesOf(fx, 3), RecordBytesOf(fx, 4)};
+
+    PressAndMove(w, "key2");
+    QVERIFY(w.dragging);
+    DragAndDropOn(w, FolderKey("Summer"), true);
+
+    QVERIFY(!w.dragging);
+    QCOMPARE(Text(StoredLeague(fx, 2).ExtraText[FolderText]), QString("Summer"));
+    QCOMPARE(RecordBytesOf(fx, 1), others[0]);
+    QCOMPARE(RecordBytesOf(fx, 3), others[1]);
+    QCOMPARE(RecordBytesOf(fx, 4), others[2]);
+    // The tree was rebuilt: the league hangs under Summer, which is open.
+    QTreeWidgetItem* summer = Node(w, FolderKey("Summer"));
+    QCOMPARE(Node(w, "key2")->parent(), summer);
+    QVERIFY(summer->isExpanded());
+    QVERIFY(Node(w, FolderKey("Winter"))->isExpanded());
+    QCOMPARE(CurrentLeague.recordNumber, 0);
+    QCOMPARE(CurrentLeague.selectedNodeIndex, 1);
+    QVERIFY(CurrentLeague.league == ClearedLeague());
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestSeasonEditing::dropOnLeagueOrWithoutDragMovesNothing_data()
+{
+    QTest::addColumn<bool>("dragFirst");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("on a league") << true << "key3";
+    QTest::newRow("no drag started") << false << "key0  Summer";
+}
+
+void TestSeasonEditing::dropOnLeagueOrWithoutDragMovesNothing()
+{
+    QFETCH(bool, dragFirst);
+    QFETCH(QString, target);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    const QByteArray before = DatafileBytes(fx);
+
+    if (dragFirst)
+        PressAndMove(w, "key2");
+    else
+        Click(w, "key2");
+    DragAndDropOn(w, target);
+
+    QVERIFY(!w.dragging);
+    QCOMPARE(DatafileBytes(fx), before);
+    QCOMPARE(Node(w, "key2")->parent(), Node(w, FolderKey("Winter")));
+    QCOMPARE(CurrentLeague.recordNumber, 2);
+}
+
+void TestSeasonEditing::deleteLeague_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("yes") << Answer::Yes;
+    QTest::newRow("no") << Answer::No;
+}
+
+void TestSeasonEditing::deleteLeague()
+{
+    QFETCH(Answer, answer);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    const QByteArray before = DatafileBytes(fx);
+
+    Click(w, "key2");
+    fx.prompter().expectMessage(answer, QString("Are you sure you want to permanently remove this League?  "),
+                                QString("League B"));
+    if (answer == Answer::Yes)
+        fx.prompter().expectMessage(Answer::Ok, QString("League has been successfully deleted!   "),
+                                    QString("It's Gone!"));
+    Trigger(w, mnuSeasonDelete);
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const pvtest::Asked& question = fx.prompter().asked().front();
+    QCOMPARE(question.icon, Icon::Question);
+    QCOMPARE(question.buttons, Buttons::YesNo);
+    QCOMPARE(question.defaultButton, Answer::No);
+    if (answer == Answer::No) {
+        QCOMPARE(DatafileBytes(fx), before);
+        QCOMPARE(NodeCount(*w.TreeView1), 6);
+        return;
+    }
+    QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+    QCOMPARE(LeagueCount(), 3);
+    const QStringList formerLeagues = {"League A", "League C", "League D"};
+    for (int n = 1; n <= 3; ++n) {
+        QCOMPARE(Node(w, LeagueKey(n))->text(0), formerLeagues[n - 1]);
+        QCOMPARE(Text(StoredLeague(fx, n).LeagueDescription), formerLeagues[n - 1]);
+    }
+    QVERIFY(Node(w, "key4") == nullptr);
+    QCOMPARE(CurrentLeague.recordNumber, 0);
+    QCOMPARE(CurrentLeague.selectedNodeIndex, 1);
+}
+
+void TestSeasonEditing::deleteEmptyFolder()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    for (const char* name : {"Autumn", "Spring"}) {
+        fx.prompter().expectInput(name);
+        Trigger(w, mnuSeasonNewFolder);
+    }
+    const QByteArray before = DatafileBytes(fx);
+
+    Click(w, FolderKey("Autumn"));
+    fx.prompter().expectMessage(Answer::Yes, QString("Are you sure you want to remove this Season folder?  "),
+                                QString("Autumn"));
+    fx.prompter().expectMessage(Answer::Ok, QString("Season has been successfully deleted!  "), QString("It's Gone!"));
+    Trigger(w, mnuSeasonDelete);
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QVERIFY(Node(w, FolderKey("Autumn")) == nullptr);
+    QCOMPARE(DatafileBytes(fx), before);
+    // The other empty folder keeps its node and its place in the list.
+    QCOMPARE(SeasonFolderList, Folders({"Winter", "Summer", "Spring"}));
+    QCOMPARE(NodeCount(tree), 7);
+    for (int i = 1; i <= 7; ++i) QVERIFY(NodeAt(tree, i) != nullptr);
+    // The node now selected is the one selectedNodeIndex names.
+    QTreeWidgetItem* selected = NodeAt(tree, CurrentLeague.selectedNodeIndex);
+    QVERIFY(selected != nullptr);
+    QCOMPARE(tree.currentItem(), selected);
+    QCOMPARE(CurrentLeague.recordNumber, NodeRecordNumber(*selected));
+    QCOMPARE(w.StatusText(1), selected->text(0));
+}
+
+void TestSeasonEditing::deleteFolderWithLeaguesRefused()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    const QByteArray before = DatafileBytes(fx);
+
+    Click(w, FolderKey("Summer"));
+    fx.prompter().expectMessage(Answer::Ok, QString("You cannot delete a Season with Leagues in it!  "),
+                                QString("Summer"));
+    Trigger(w, mnuSeasonDelete);
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+    QCOMPARE(DatafileBytes(fx), before);
+    QCOMPARE(NodeCount(*w.TreeView1), 6);
+    QCOMPARE(SeasonFolderList, Folders({"Winter", "Summer"}));
+}
+
+void TestSeasonEditing::deleteOnEmptyTreeDoesNothing()
+{
+    pvtest::ProgramFixture fx;
+    frmMain& w = StartProgram(fx);
+    QCOMPARE(NodeCount(*w.TreeView1), 0);
+
+    Trigger(w, mnuSeasonDelete);
+
+    QVERIFY(fx.prompter().asked().empty());
+}
+
+void TestSeasonEditing::unwritableDatafileIsReported()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);
+    const QByteArray before = DatafileBytes(fx);
+    // Writes go through "pvale.new"; a folder of that name stops every one.
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+
+    fx.prompter().expectMessage(Answer::Ok);
+    RenameNode(w, *Node(w, "key1"), "League Z");
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const pvtest::Asked& report = fx.prompter().asked().back();
+    QCOMPARE(report.icon, Icon::Critical);
+    QVERIFY2(report.text.contains(QString::fromLatin1(DatafileName)), qPrintable(report.text));
+    QCOMPARE(Node(w, "key1")->text(0), QString("League A"));
+    QCOMPARE(DatafileBytes(fx), before);
+    QVERIFY(!w.labelJustEdited);
+}
+
+QTEST_MAIN(TestSeasonEditing)
+#include "test_seasonediting.moc"

@@ -1,0 +1,338 @@
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/mainwindow.h"
+#include "app/views.h"
+#include "core/store.h"
+#include "seasons/seasontree.h"
+#include "support/programfixture.h"
+
+using namespace pv;
+
+namespace {
+
+League LeagueIn(const QString& description, const QString& folder)
+{
+    League league;
+    league.LeagueDescription.setUtf8(description.toStdString());
+    league.ExtraText[FolderText].setUtf8(folder.toStdString());
+    league.GamesPerWeek = 3;
+    return league;
+}
+
+// The main window as the start-up leaves it: season manager attached,
+// folders derived from the datafile, window loaded and shown.
+frmMain& StartProgram(pvtest::ProgramFixture& fx, bool deriveFolders = true)
+{
+    if (deriveFolders) DeriveSeasonFolders();
+    frmMain& w = fx.createMainWindow(false);
+    InstallSeasonManager(w);
+    w.Load();
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    return w;
+}
+
+QByteArray DatafileBytes(const pvtest::ProgramFixture& fx)
+{
+    QFile file(fx.path(QString::fromLatin1(DatafileName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TopLevelTexts(const QTreeWidget& tree)
+{
+    QStringList texts;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) texts << tree.topLevelItem(i)->text(0);
+    return texts;
+}
+
+QStringList ChildKeys(const QTreeWidgetItem& folder)
+{
+    QStringList keys;
+    for (int i = 0; i < folder.childCount(); ++i) keys << NodeKey(*folder.child(i));
+    return keys;
+}
+
+QImage IconImage(const QTreeWidgetItem& node)
+{
+    return node.icon(0).pixmap(13, 13).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage Image(TreeImage image) { return SeasonTreeImage(image).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+QPoint Centre(const QTreeWidget& tree, QTreeWidgetItem* node) { return tree.visualItemRect(node).center(); }
+
+// Winter holds leagues 1 and 3, Summer league 2.
+std::vector<League> WinterSummer()
+{
+    return {LeagueIn("Tuesday Mixed", "Winter"), LeagueIn("Summer Trio", "Summer"),
+            LeagueIn("Friday Men", "Winter")};
+}
+
+}  // namespace
+
+class TestSeasonTree : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordNumberOfKey_data();
+    void recordNumberOfKey();
+    void buildGivesKeysIndexesAndDisplayOrder();
+    void leagueWithoutFolderEntry_data();
+    void leagueWithoutFolderEntry();
+    void expandedFlagsFollowIndexesAcrossRebuild();
+    void removingNodeNumbersLaterNodesDown();
+    void nodeClickSelectsAndEnables_data();
+    void nodeClickSelectsAndEnables();
+    void doubleClick_data();
+    void doubleClick();
+    void rightButtonShowsSeasonManager();
+    void expandAndCollapseAll();
+};
+
+void TestSeasonTree::recordNumberOfKey_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("number");
+    QTest::newRow("folder") << FolderKey("Winter 1996-97") << 0;
+    QTest::newRow("folder named by digits") << FolderKey("1997") << 0;
+    QTest::newRow("league 1") << LeagueKey(1) << 1;
+    QTest::newRow("league 12") << LeagueKey(12) << 12;
+    QTest::newRow("league beyond three digits") << LeagueKey(1234) << 1234;
+    QTest::newRow("not a key") << "Winter" << 0;
+}
+
+void TestSeasonTree::recordNumberOfKey()
+{
+    QFETCH(QString, key);
+    QFETCH(int, number);
+    QCOMPARE(RecordNumberOfKey(key), number);
+}
+
+void TestSeasonTree::buildGivesKeysIndexesAndDisplayOrder()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+
+    // Folders first in list order, then leagues in record order.
+    const QStringList keys = {"key0  Winter", "key0  Summer", "key1", "key2", "key3"};
+    const QStringList texts = {"Winter", "Summer", "Tuesday Mixed", "Summer Trio", "Friday Men"};
+    QCOMPARE(NodeCount(tree), 5);
+    for (int i = 1; i <= 5; ++i) {
+        QTreeWidgetItem* node = NodeAt(tree, i);
+        QVERIFY(node != nullptr);
+        QCOMPARE(NodeKey(*node), keys[i - 1]);
+        QCOMPARE(node->text(0), texts[i - 1]);
+    }
+
+    // The top level is sorted; the leagues stay in record order.
+    QCOMPARE(TopLevelTexts(tree), (QStringList{"Summer", "Winter"}));
+    QCOMPARE(ChildKeys(*tree.topLevelItem(1)), (QStringList{"key1", "key3"}));
+    QCOMPARE(ChildKeys(*tree.topLevelItem(0)), (QStringList{"key2"}));
+
+    QCOMPARE(IconImage(*NodeAt(tree, 1)), Image(TreeImage::ClosedFolder));
+    QCOMPARE(IconImage(*NodeAt(tree, 3)), Image(TreeImage::League));
+    QVERIFY(Image(TreeImage::OpenFolder) != Image(TreeImage::ClosedFolder));
+    QCOMPARE(Image(TreeImage::League).size(), QSize(13, 13));
+
+    QCOMPARE(CurrentLeague.selectedNodeIndex, 1);
+    QCOMPARE(CurrentLeague.recordNumber, 0);
+    QVERIFY(tree.currentItem() == nullptr);
+    QVERIFY(!SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
+    QVERIFY(!SeasonManagerAction(w, mnuSeasonNewLeague)->isEnabled());
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestSeasonTree::leagueWithoutFolderEntry_data()
+{
+    QTest::addColumn<QString>("storedFolder");
+    QTest::addColumn<QString>("shownUnder");
+    // A blank folder name was never derived (an import); a named one that the
+    // list lacks comes from a restore or a folder dropped from the list.
+    QTest::newRow("blank folder name") << "" << "Sample Season #1";
+    QTest::newRow("folder missing from the list") << "Summer" << "Summer";
+}
+
+void TestSeasonTree::leagueWithoutFolderEntry()
+{
+    QFETCH(QString, storedFolder);
+    QFETCH(QString, shownUnder);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile({LeagueIn("Tuesday Mixed", "Winter"), LeagueIn("Odd One", storedFolder)}));
+    SeasonFolderList = {"Winter"};
+    const QByteArray before = DatafileBytes(fx);
+    frmMain& w = StartProgram(fx, false);
+
+    QTreeWidgetItem* folder = NodeWithKey(*w.TreeView1, FolderKey(shownUnder));
+    QVERIFY(folder != nullptr);
+    QCOMPARE(ChildKeys(*folder), QStringList{"key2"});
+    QCOMPARE(SeasonFolderList, (std::vector<std::string>{"Winter", shownUnder.toStdString()}));
+    QCOMPARE(DatafileBytes(fx), before);
+}
+
+void TestSeasonTree::expandedFlagsFollowIndexesAcrossRebuild()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+
+    NodeWithKey(tree, FolderKey("Winter"))->setExpanded(true);
+    QCOMPARE(IconImage(*NodeWithKey(tree, FolderKey("Winter"))), Image(TreeImage::OpenFolder));
+    // A folder added at the end of the list: its index after the rebuild
+    // was a collapsed league's before it.
+    SeasonFolderList.push_back("Autumn");
+    Run(View::BuildSeasonTree);
+
+    QVERIFY(NodeWithKey(tree, FolderKey("Winter"))->isExpanded());
+    QCOMPARE(IconImage(*NodeWithKey(tree, FolderKey("Winter"))), Image(TreeImage::OpenFolder));
+    QVERIFY(!NodeWithKey(tree, FolderKey("Summer"))->isExpanded());
+    QVERIFY(!NodeWithKey(tree, FolderKey("Autumn"))->isExpanded());
+    QCOMPARE(NodeIndex(*NodeWithKey(tree, FolderKey("Autumn"))), 3);
+    QCOMPARE(TopLevelTexts(tree), (QStringList{"Autumn", "Summer", "Winter"}));
+
+    NodeWithKey(tree, FolderKey("Winter"))->setExpanded(false);
+    QCOMPARE(IconImage(*NodeWithKey(tree, FolderKey("Winter"))), Image(TreeImage::ClosedFolder));
+}
+
+void TestSeasonTree::removingNodeNumbersLaterNodesDown()
+{
+    QTreeWidget tree;
+    AddFolderNode(tree, "Winter");
+    QTreeWidgetItem* spring = AddFolderNode(tree, "Spring");
+    AddFolderNode(tree, "Summer");
+    AddLeagueNode(tree, "Winter", 1, "Tuesday Mixed");
+    AddLeagueNode(tree, "Summer", 2, "Summer Trio");
+
+    RemoveNode(tree, spring);
+
+    QCOMPARE(NodeCount(tree), 4);
+    const QStringList keys = {"key0  Winter", "key0  Summer", "key1", "key2"};
+    for (int i = 1; i <= 4; ++i) QCOMPARE(NodeKey(*NodeAt(tree, i)), keys[i - 1]);
+    QVERIFY(NodeAt(tree, 5) == nullptr);
+    QCOMPARE(NodeIndex(*AddFolderNode(tree, "Autumn")), 5);
+}
+
+void TestSeasonTree::nodeClickSelectsAndEnables_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("recordNumber");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("folder") << "key0  Summer" << 2 << 0 << "Summer";
+    QTest::newRow("league") << "key3" << 5 << 3 << "Friday Men";
+}
+
+void TestSeasonTree::nodeClickSelectsAndEnables()
+{
+    QFETCH(QString, key);
+    QFETCH(int, index);
+    QFETCH(int, recordNumber);
+    QFETCH(QString, status);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    ExpandAllSeasons(tree);
+
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(tree, NodeWithKey(tree, key)));
+
+    QCOMPARE(CurrentLeague.selectedNodeIndex, index);
+    QCOMPARE(CurrentLeague.recordNumber, recordNumber);
+    QCOMPARE(w.StatusText(1), status);
+    QCOMPARE(SeasonManagerAction(w, mnuSeasonOpen)->isEnabled(), recordNumber != 0);
+    QCOMPARE(SeasonManagerAction(w, mnuSeasonNewLeague)->isEnabled(), recordNumber == 0);
+}
+
+void TestSeasonTree::doubleClick_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("folder opens nothing") << "key0  Winter" << false;
+    QTest::newRow("league opens") << "key3" << true;
+}
+
+void TestSeasonTree::doubleClick()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, opens);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    ExpandAllSeasons(tree);
+    fx.logViews({View::FillScoresGrid, View::RefreshSummary, View::ShowPreferredGraphs});
+
+    // A double click: the first press selects, the second arrives as the double click.
+    const QPoint at = Centre(tree, NodeWithKey(tree, key));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, at);
+
+    if (!opens) {
+        QVERIFY(fx.viewLog().empty());
+        QVERIFY(CurrentLeague.league == ClearedLeague());
+        QVERIFY(!w.Action("mnuLeagueClose")->isEnabled());
+        return;
+    }
+    QCOMPARE(fx.viewLog(),
+             (std::vector<View>{View::FillScoresGrid, View::RefreshSummary, View::ShowPreferredGraphs}));
+    QCOMPARE(CurrentLeague.recordNumber, 3);
+    QCOMPARE(QString::fromStdString(CurrentLeague.league.LeagueDescription.utf8()), QString("Friday Men"));
+    QCOMPARE(QString::fromStdString(CurrentLeague.league.ExtraText[FirstLaneConditionText].utf8()),
+             QString("Unsure"));
+    QVERIFY(w.Action("mnuLeagueClose")->isEnabled());
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestSeasonTree::rightButtonShowsSeasonManager()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    ExpandAllSeasons(tree);
+
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, Centre(tree, NodeWithKey(tree, "key2")));
+
+    QMenu& menu = *w.mnuSeasonManager;
+    QTRY_VERIFY(menu.isVisible());
+    QStringList captions;
+    for (const QAction* action : menu.actions()) captions << (action->isSeparator() ? "-" : action->text());
+    QCOMPARE(captions, (QStringList{"&Open Selected League", "-", "Create A New &Season Folder",
+                                    "Create A New &League", "-", "&Expand All Seasons",
+                                    "&Collapse All Seasons", "-", "&Delete Selected Item"}));
+    // The button went down on a league, which is now the selection.
+    QVERIFY(SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
+    QVERIFY(!SeasonManagerAction(w, mnuSeasonNewLeague)->isEnabled());
+    QVERIFY(SeasonManagerAction(w, mnuSeasonDelete)->isEnabled());
+    menu.hide();
+}
+
+void TestSeasonTree::expandAndCollapseAll()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+
+    SeasonManagerAction(w, mnuSeasonExpandAll)->trigger();
+    for (const char* folder : {"Winter", "Summer"}) QVERIFY(NodeWithKey(tree, FolderKey(folder))->isExpanded());
+    SeasonManagerAction(w, mnuSeasonCollapseAll)->trigger();
+    for (const char* folder : {"Winter", "Summer"}) QVERIFY(!NodeWithKey(tree, FolderKey(folder))->isExpanded());
+
+    // On an empty tree both do nothing.
+    SeasonFolderList.clear();
+    QVERIFY(QFile::remove(fx.path(QString::fromLatin1(DatafileName))));
+    Run(View::BuildSeasonTree);
+    SeasonManagerAction(w, mnuSeasonExpandAll)->trigger();
+    SeasonManagerAction(w, mnuSeasonCollapseAll)->trigger();
+    QCOMPARE(NodeCount(tree), 0);
+}
+
+QTEST_MAIN(TestSeasonTree)
+#include "test_seasontree.moc"
