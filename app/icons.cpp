@@ -434,9 +434,9 @@ QPixmap ProductPicture(int width, int height)
     p.fillRect(QRectF(0, 0, w, h), sky);
 
     // The lane in perspective: narrow at the pin deck, wide at the foul line.
-    const qreal deckY = h * 0.40;
-    const QPointF farLeft(w * 0.60, deckY), farRight(w * 0.90, deckY);
-    const QPointF nearLeft(w * 0.36, h), nearRight(w * 1.14, h);
+    const qreal deckY = h * 0.56;
+    const QPointF farLeft(w * 0.58, deckY), farRight(w * 0.86, deckY);
+    const QPointF nearLeft(w * 0.30, h), nearRight(w * 1.14, h);
     QPolygonF lane({farLeft, farRight, nearRight, nearLeft});
     QLinearGradient wood(0, deckY, 0, h);
     wood.setColorAt(0, QColor(170, 120, 60));
@@ -444,19 +444,22 @@ QPixmap ProductPicture(int width, int height)
     p.setPen(Qt::NoPen);
     p.setBrush(wood);
     p.drawPolygon(lane);
-    // Boards and the target arrows.
+    // Boards, and the target arrows a little way down the lane.
+    auto along = [&](qreal across, qreal down) {
+        const QPointF far = farLeft + (farRight - farLeft) * across;
+        const QPointF near = nearLeft + (nearRight - nearLeft) * across;
+        return far + (near - far) * down;
+    };
     p.setPen(QPen(QColor(150, 100, 50, 120), 1.0));
     constexpr int Boards = 13;
-    for (int i = 1; i < Boards; ++i) {
-        const qreal f = qreal(i) / Boards;
-        p.drawLine(farLeft + (farRight - farLeft) * f, nearLeft + (nearRight - nearLeft) * f);
-    }
+    for (int i = 1; i < Boards; ++i) p.drawLine(along(qreal(i) / Boards, 0), along(qreal(i) / Boards, 1));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(110, 60, 20));
-    for (int i = 2; i <= 10; i += 2) {
-        const qreal f = qreal(i) / 12;
-        const QPointF tip = farLeft + (farRight - farLeft) * f + (nearLeft + (nearRight - nearLeft) * f - (farLeft + (farRight - farLeft) * f)) * 0.62;
-        const qreal a = h * 0.025;
+    for (int i = 1; i <= 5; ++i) {
+        const qreal across = i / 6.0;
+        const qreal down = 0.55 + 0.08 * std::abs(i - 3);
+        const QPointF tip = along(across, down);
+        const qreal a = h * 0.022;
         p.drawPolygon(QPolygonF({tip, tip + QPointF(-a * 0.6, a * 1.8), tip + QPointF(a * 0.6, a * 1.8)}));
     }
     // Gutters.
@@ -464,21 +467,21 @@ QPixmap ProductPicture(int width, int height)
     p.drawLine(farLeft, nearLeft);
     p.drawLine(farRight, nearRight);
 
-    // Pins in their triangle, back row first so the front ones overlap.
-    const qreal pinHeight = h * 0.22;
+    // The ten pins in their triangle, back row first so that the nearer
+    // ones stand in front.
+    const qreal pinHeight = h * 0.17;
     const qreal centreX = (farLeft.x() + farRight.x()) / 2;
-    const qreal spacing = pinHeight * 0.30;
-    for (int row = 3; row >= 0; --row) {
-        const qreal y = deckY + h * 0.01 + row * h * 0.018;
-        const qreal scale = 1.0 + row * 0.06;
-        for (int k = 0; k <= 3 - row; ++k) {
-            const qreal x = centreX + (k - (3 - row) / 2.0) * spacing * 1.2;
-            Pin(p, x, y + pinHeight * (scale - 1) * 0.2, pinHeight * scale * 0.85);
-        }
+    for (int row = 0; row < 4; ++row) {
+        const qreal scale = 1.0 + row * 0.05;
+        const qreal height = pinHeight * scale;
+        const qreal spacing = height * 0.40;
+        const qreal base = deckY + h * 0.005 + row * h * 0.022;
+        const int pins = 4 - row;
+        for (int k = 0; k < pins; ++k) Pin(p, centreX + (k - (pins - 1) / 2.0) * spacing, base, height);
     }
 
     // The ball rolling towards them.
-    Ball(p, QPointF(w * 0.80, h * 0.80), h * 0.14);
+    Ball(p, QPointF(w * 0.78, h * 0.84), h * 0.12);
 
     // A single pin standing large beside the name.
     Pin(p, w * 0.11, h * 0.93, h * 0.74);

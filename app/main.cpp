@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 
 #include "app/mainwindow.h"
 #include "app/startup.h"
@@ -8,6 +9,10 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pinvale"));
     QApplication::setOrganizationName(QStringLiteral("Pinvale"));
+    // The controls' face: the compact sans-serif of a classic desktop.
+    QFont controls(QStringLiteral("Arial"), 8);
+    controls.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(controls);
 
     pv::Startup startup([](pv::frmMain& mainWindow) {
         // ---- Pieces installed into the main window, before it loads ----

@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -109,6 +111,51 @@ bool IsNormalState(Qt::WindowStates s)
 {
     return !(s & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
 }
+
+// Tab padding narrow enough for three captions on a 2535-twip panel.
+class NarrowTabStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_TabBarTabHSpace) return 8;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+// Tabs that share the whole width of their panel, as on a classic tabbed
+// panel; each gets its own size plus an equal part of what is left.
+class SharedWidthTabBar final : public QTabBar {
+public:
+    explicit SharedWidthTabBar(QWidget* parent) : QTabBar(parent)
+    {
+        auto* style = new NarrowTabStyle;
+        style->setParent(this);
+        setStyle(style);
+        setElideMode(Qt::ElideNone);
+        setUsesScrollButtons(false);
+    }
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize hint = QTabBar::tabSizeHint(index);
+        const QWidget* panel = parentWidget();
+        if (!panel || count() == 0) return hint;
+        int total = 0;
+        for (int i = 0; i < count(); ++i) total += QTabBar::tabSizeHint(i).width();
+        const int spare = panel->width() - 2 - total;
+        const int share = spare / count();
+        int width = hint.width() + share;
+        if (index == count() - 1) width += spare - share * count();
+        hint.setWidth(std::max(width, 1));
+        return hint;
+    }
+};
+
+class TabPanel final : public QTabWidget {
+public:
+    explicit TabPanel(QWidget* parent) : QTabWidget(parent) { setTabBar(new SharedWidthTabBar(this)); }
+};
 
 std::function<void()> RunView(View v)
 {
@@ -298,7 +345,7 @@ void frmMain::Impl::buildClientArea()
     q->setCentralWidget(client);
     buildToolbar();
 
-    q->SSTab1 = new QTabWidget(client);
+    q->SSTab1 = new TabPanel(client);
     q->SSTab1->setObjectName(QStringLiteral("SSTab1"));
     const std::array<std::pair<const char*, const char*>, 3> summaryTabs{
         {{"tabPinOMeter", "Pin-O-Meter"}, {"tabLeague", "League"}, {"tabTeam", "Team"}}};
@@ -310,7 +357,7 @@ void frmMain::Impl::buildClientArea()
     q->SSTab1->setGeometry(TwipsToPixelsX(TabsLeft), TwipsToPixelsY(SummaryTop), TwipsToPixelsX(SummaryWidth),
                            TwipsToPixelsY(SummaryHeight));
 
-    q->HighLowTab = new QTabWidget(client);
+    q->HighLowTab = new TabPanel(client);
     q->HighLowTab->setObjectName(QStringLiteral("HighLowTab"));
     const std::array<std::pair<const char*, const char*>, 2> highLowTabs{
         {{"tabHighs", "League Highs"}, {"tabLows", "Lows"}}};
