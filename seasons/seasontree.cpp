@@ -22,7 +22,6 @@
 #include "app/busynotice.h"
 #include "app/errors.h"
 #include "app/mainwindow.h"
-#include "app/prompter.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/datafile.h"
@@ -140,6 +139,7 @@ public:
         const QString key = index.data(KeyRole).toString();
         const QString text = line->text();
         QPointer<frmMain> window = m_window;
+        if (window == nullptr) return;
         QMetaObject::invokeMethod(
             window->TreeView1,
             [window, key, text] {

@@ -135,7 +135,8 @@ void CollapseAllSeasons(QTreeWidget& tree);
 // Attaches the season manager to `window`: configures TreeView1 (images,
 // in-place label editing, drag and drop), fills mnuSeasonManager, connects
 // the tree's events and installs the body of View::BuildSeasonTree. Call
-// once per window, after it is made; the window owns everything added.
+// once per window, after it is made and before its Load builds the tree;
+// the window owns everything added.
 void InstallSeasonManager(frmMain& window);
 
 }  // namespace pv

@@ -19,6 +19,10 @@ League LeagueIn(const QString& description, const QString& folder)
     league.LeagueDescription.setUtf8(description.toStdString());
     league.ExtraText[FolderText].setUtf8(folder.toStdString());
     league.GamesPerWeek = 3;
+    // Week 1 empty before a bowled week 2: a save closes that gap, so a
+    // record written when it should not be shows in its bytes.
+    league.week(2).WeekDate = 35000.0;
+    league.week(2).Score[1] = 180;
     return league;
 }
 
