@@ -196,9 +196,8 @@ protected:
             const bool leftDown = (e->buttons() & Qt::LeftButton) != 0;
             const bool gesture = leftDown && m_pressed &&
                 (e->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance();
-            const bool wasDragging = window.dragging;
             TreeMouseMove(window, gesture);
-            if (window.dragging && !wasDragging) m_pressed = false;  // one drag per press
+            if (gesture && window.dragging) m_pressed = false;  // one drag per press
             // The tree's own drag-selection would move the selection under
             // the pointer; a left-button movement belongs to dragging here.
             return leftDown;
