@@ -104,4 +104,44 @@ double LeadingNumber(std::string_view text) {
     return value;
 }
 
+std::optional<double> ParseNumber(std::string_view text) {
+    while (!text.empty() && IsSkipped(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSkipped(text.back())) text.remove_suffix(1);
+    bool plus = false;
+    if (!text.empty() && text.front() == '+') {  // from_chars takes no '+'
+        text.remove_prefix(1);
+        plus = true;
+    }
+    if (text.empty() || text.front() == '+' || (plus && text.front() == '-')) return std::nullopt;
+
+    // Digits are required before or after the point; from_chars alone would
+    // also take "inf" and "nan", which are not numbers a user types.
+    std::size_t i = text.front() == '-' ? 1 : 0;
+    bool digits = false;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (IsDigit(c)) digits = true;
+        else if (c == '.' && !point) point = true;
+        else break;
+    }
+    if (!digits) return std::nullopt;
+    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
+        std::size_t j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
+        const std::size_t first = j;
+        while (j < text.size() && IsDigit(text[j])) ++j;
+        if (j == first) return std::nullopt;
+        i = j;
+    }
+    if (i != text.size()) return std::nullopt;
+
+    std::string number(text);
+    if (const auto e = number.find_first_of("eE"); e != std::string::npos && number[e + 1] == '+') number.erase(e + 1, 1);
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    return value;
+}
+
 }  // namespace pv

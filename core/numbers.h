@@ -3,6 +3,7 @@
 // Number conversions shared by every part of the program.
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace pv {
@@ -27,5 +28,12 @@ std::int32_t ToInt32(double v);
 // "abc" and "" are 0, "2.5e2" is 250. A value beyond the range of double
 // reads as 0.
 double LeadingNumber(std::string_view text);
+
+// The value of a text that is one number and nothing else: blanks around it,
+// an optional sign, digits with at most one decimal point (at least one
+// digit), an optional exponent. Empty for a blank text, for "12abc", "1 2",
+// "1,5" and for a value beyond the range of double. Used where input that is
+// not a number must be refused rather than read as its leading number.
+std::optional<double> ParseNumber(std::string_view text);
 
 }  // namespace pv

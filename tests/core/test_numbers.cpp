@@ -84,3 +84,21 @@ TEST(LeadingNumber, StopsAtAnEmbeddedNul) {
 }
 
 }  // namespace
+
+TEST(ParseNumber, TakesOnlyATextThatIsOneNumber) {
+    struct Case {
+        const char* text;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {"2.5", 2.5},      {" 12 ", 12.0},   {"-3", -3.0},       {"+4", 4.0},     {".5", 0.5},
+        {"5.", 5.0},       {"1e2", 100.0},   {"1E-1", 0.1},      {"2e+1", 20.0},  {"0", 0.0},
+        {"", std::nullopt},        {"   ", std::nullopt},  {"12abc", std::nullopt}, {"1 2", std::nullopt},
+        {"1,5", std::nullopt},     {"abc", std::nullopt},  {".", std::nullopt},     {"-", std::nullopt},
+        {"+-1", std::nullopt},     {"1e", std::nullopt},   {"1.2.3", std::nullopt}, {"inf", std::nullopt},
+        {"nan", std::nullopt},     {"1e400", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pv::ParseNumber(c.text), c.expected) << '"' << c.text << '"';
+    }
+}
