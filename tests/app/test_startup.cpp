@@ -1,0 +1,367 @@
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/busynotice.h"
+#include "app/errors.h"
+#include "app/fonts.h"
+#include "app/mainwindow.h"
+#include "app/preferences.h"
+#include "app/settings.h"
+#include "app/sound.h"
+#include "app/startup.h"
+#include "app/twips.h"
+#include "app/views.h"
+#include "app/windowpositions.h"
+#include "core/store.h"
+#include "support/programfixture.h"
+
+using namespace pv;
+
+namespace {
+
+// Short enough to keep the tests quick, long enough to tell the two apart.
+constexpr StartupDelays TestDelays{30, 60};
+
+int ModalsAsked(const pvtest::ScriptedPrompter& p, const QString& name)
+{
+    int n = 0;
+    for (const pvtest::Asked& a : p.asked()) n += a.kind == "modal" && a.text == name;
+    return n;
+}
+
+QWidget* VisibleTopLevel(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name && w->isVisible()) return w;
+    return nullptr;
+}
+
+// The expected place of a window of `size` centred on the screen.
+QPoint CentredOnScreen(QSize size)
+{
+    return {TwipsToPixelsX((ScreenWidthTwips() - PixelsToTwipsX(size.width())) / 2),
+            TwipsToPixelsY((ScreenHeightTwips() - PixelsToTwipsY(size.height())) / 2)};
+}
+
+bool IsBackground(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80;
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startupSequence_data();
+    void startupSequence();
+    void startupReadsTheSettingsFirst();
+    void startupSound_data();
+    void startupSound();
+    void folderFailureIsShownAndStartupGoesOn();
+
+    void busyNotice_data();
+    void busyNotice();
+    void busyNoticeIsOneWindow();
+    void busyPointerNests();
+
+    void reportFailure_data();
+    void reportFailure();
+
+private:
+    std::unique_ptr<pvtest::ProgramFixture> fx;
+    std::unique_ptr<Startup> startup;
+};
+
+void TestStartup::init()
+{
+    fx = std::make_unique<pvtest::ProgramFixture>();
+    SetStartupDelays(TestDelays);
+}
+
+void TestStartup::cleanup()
+{
+    HideBusyNotice();
+    startup.reset();
+    SetStartupDelays({});
+    const QString failures = fx->prompterFailures();
+    fx.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+}
+
+void TestStartup::startupSequence_data()
+{
+    QTest::addColumn<QString>("showTips");  // the stored text, "" = absent
+    QTest::addColumn<bool>("tipShown");
+
+    QTest::newRow("ShowTips 1") << "1" << true;
+    QTest::newRow("ShowTips absent") << "" << true;
+    QTest::newRow("ShowTips 0") << "0" << false;
+    QTest::newRow("ShowTips 2") << "2" << false;
+}
+
+void TestStartup::startupSequence()
+{
+    QFETCH(QString, showTips);
+    QFETCH(bool, tipShown);
+    if (!showTips.isEmpty()) WriteSetting(PreferencesSection, "ShowTips", showTips);
+    if (tipShown) fx->prompter().expectModal([](QDialog&) { return int(QDialog::Accepted); }, "frmTipOfDay");
+
+    int installs = 0;
+    int treeBuilds = 0;
+    startup = std::make_unique<Startup>([&](frmMain& w) {
+        ++installs;
+        QVERIFY(!w.isVisible());
+        InstallView(View::BuildSeasonTree, [&] { ++treeBuilds; });
+    });
+    QSignalSpy shown(startup.get(), &Startup::mainWindowShown);
+    QSignalSpy tipDone(startup.get(), &Startup::tipDelayDone);
+
+    startup->run();
+    // The splash is up, centred, with the busy pointer; no main window yet.
+    QWidget* splash = startup->splash();
+    QVERIFY(splash && splash->isVisible());
+    QCOMPARE(splash->objectName(), QStringLiteral("frmSplash"));
+    QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+    const QLabel* picture = splash->findChild<QLabel*>("imgProduct");
+    QVERIFY(picture && !picture->pixmap().isNull());
+    QCOMPARE(splash->pos(), CentredOnScreen(splash->size()));
+    QVERIFY(QGuiApplication::overrideCursor());
+    QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QVERIFY(!startup->mainWindow());
+    QCOMPARE(installs, 0);
+
+    // The splash delay: the main window loaded, shown with its tree, the splash gone.
+    QTRY_COMPARE(shown.count(), 1);
+    frmMain* w = startup->mainWindow();
+    QVERIFY(w);
+    QCOMPARE(MainWindow(), w);
+    QVERIFY(w->isVisible());
+    QVERIFY(w->TreeView1->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Pinvale 95"));
+    QVERIFY(!startup->splash());
+    QVERIFY(!VisibleTopLevel("frmSplash"));
+    QCOMPARE(installs, 1);
+    QCOMPARE(treeBuilds, 1);  // installed before the load built the tree
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(tipDone.count(), 0);
+
+    // The tip delay runs out once, showing the tip only when ShowTips is 1.
+    QTRY_COMPARE(tipDone.count(), 1);
+    QCOMPARE(ModalsAsked(fx->prompter(), "frmTipOfDay"), tipShown ? 1 : 0);
+    QVERIFY(!tipDone.wait(4 * TestDelays.tip));
+    QCOMPARE(ModalsAsked(fx->prompter(), "frmTipOfDay"), tipShown ? 1 : 0);
+    QCOMPARE(shown.count(), 1);
+}
+
+void TestStartup::startupReadsTheSettingsFirst()
+{
+    QVERIFY(fx->useSampleDatafile());
+    WriteSetting(PreferencesSection, "ConfirmExit", "0");
+    WriteSetting(PreferencesSection, "LoadGrSeries", "1");
+    WriteSetting(PreferencesSection, "ShowTips", "0");
+    ScreenClass = 0;
+    CurrentLeague.recordNumber = 3;
+
+    std::vector<std::string> foldersWhenInstalled;
+    startup = std::make_unique<Startup>([&](frmMain&) { foldersWhenInstalled = SeasonFolderList; });
+    startup->run();
+    QCOMPARE(Preferences.ConfirmExit, std::int16_t(0));
+    QCOMPARE(Preferences.LoadGrSeries, std::int16_t(1));
+    QCOMPARE(ScreenClass, ScreenClassForWidth(ScreenWidthTwips()));
+    QVERIFY(!ScreenFonts[16].family().isEmpty());
+    QVERIFY(!PrinterFonts[1].family().isEmpty());
+    QVERIFY(!SeasonFolderList.empty());
+    QCOMPARE(CurrentLeague.recordNumber, std::int16_t(0));
+
+    QSignalSpy shown(startup.get(), &Startup::mainWindowShown);
+    QTRY_COMPARE(shown.count(), 1);
+    QVERIFY(foldersWhenInstalled == SeasonFolderList);
+    // The main window was placed for the screen class just found.
+    const TwipsRect r = ReadMainWindowPosition(ScreenClass);
+    QCOMPARE(startup->mainWindow()->pos(), QPoint(TwipsToPixelsX(r.left), TwipsToPixelsY(r.top)));
+}
+
+void TestStartup::startupSound_data()
+{
+    QTest::addColumn<bool>("soundFile");
+    QTest::addColumn<QString>("playSounds");
+    QTest::addColumn<int>("plays");
+
+    // The one row that plays comes last: a play still under way would hold
+    // off any later one.
+    QTest::newRow("sounds off") << true << "0" << 0;
+    QTest::newRow("no sound file") << false << "1" << 0;
+    QTest::newRow("plays") << true << "1" << 1;
+}
+
+void TestStartup::startupSound()
+{
+    QFETCH(bool, soundFile);
+    QFETCH(QString, playSounds);
+    QFETCH(int, plays);
+    if (soundFile) {
+        QFile wav(fx->path("pvale.wav"));
+        QVERIFY(wav.open(QIODevice::WriteOnly));
+        wav.write("RIFF");
+    }
+    WriteSetting(PreferencesSection, "PlaySounds", playSounds);
+    const int before = StartupSoundPlaysStarted();
+    startup = std::make_unique<Startup>(nullptr);
+    startup->run();
+    QCOMPARE(StartupSoundPlaysStarted() - before, plays);
+}
+
+void TestStartup::folderFailureIsShownAndStartupGoesOn()
+{
+    // A league without a folder name must be written back, and the write
+    // cannot be made while the temporary file's name is taken by a folder.
+    League unnamed = ClearedLeague();
+    unnamed.LeagueDescription = "No folder";
+    QVERIFY(fx->writeDatafile({unnamed}));
+    QVERIFY(QDir(fx->folder()).mkdir("pvale.new"));
+    fx->prompter().expectMessage(Answer::Ok, std::nullopt, QStringLiteral("Pinvale 95"));
+
+    startup = std::make_unique<Startup>(nullptr);
+    QSignalSpy shown(startup.get(), &Startup::mainWindowShown);
+    startup->run();
+    QCOMPARE(fx->prompter().asked().size(), std::size_t(1));
+    const pvtest::Asked& a = fx->prompter().asked().front();
+    QCOMPARE(a.icon, Icon::Critical);
+    QVERIFY2(a.text.startsWith("The season folders could not be read from the datafile.\n\n"), qPrintable(a.text));
+    QVERIFY2(a.text.contains("pvale"), qPrintable(a.text));
+    QTRY_COMPARE(shown.count(), 1);
+    QVERIFY(startup->mainWindow()->isVisible());
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // The tip still comes (ShowTips defaults to 1); nothing was lost on disk.
+    fx->prompter().expectModal([](QDialog&) { return int(QDialog::Accepted); }, "frmTipOfDay");
+    QSignalSpy tipDone(startup.get(), &Startup::tipDelayDone);
+    QTRY_COMPARE(tipDone.count(), 1);
+    QCOMPARE(QFileInfo(fx->path("pvale.bwl")).size(), qint64(RecordSize));
+}
+
+void TestStartup::busyNotice_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("backup") << "Backing up Datafile...";
+    QTest::newRow("restore") << "Restoring Datafile...";
+    QTest::newRow("long") << "Printing the Statistics Pages for every league of the season...";
+}
+
+void TestStartup::busyNotice()
+{
+    QFETCH(QString, text);
+    ShowBusyNotice(text);
+    QWidget* notice = VisibleTopLevel("BusyNotice");
+    QVERIFY(notice);
+    QVERIFY(!notice->isModal());
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(notice->windowFlags() & Qt::FramelessWindowHint);
+
+    // Width: the text in screen font 16 plus 600 twips; height 1100; centred.
+    const QFontMetrics metrics(ScreenFonts[16]);
+    const int textWidth = metrics.horizontalAdvance(text);
+    const QSize size(TwipsToPixelsX(PixelsToTwipsX(textWidth) + 600), TwipsToPixelsY(1100));
+    QCOMPARE(notice->size(), size);
+    QCOMPARE(notice->pos(), QPoint(TwipsToPixelsX((ScreenWidthTwips() - PixelsToTwipsX(size.width()) ) / 2),
+                                   TwipsToPixelsY((ScreenHeightTwips() - 1100) / 2)));
+
+    // The text is drawn centred across the notice, its top 400 twips down.
+    const QImage image = notice->grab().toImage();
+    QVERIFY(IsBackground(image.pixel(3, 3)));
+    int left = image.width(), right = -1, top = image.height();
+    for (int y = 2; y < image.height() - 2; ++y)
+        for (int x = 2; x < image.width() - 2; ++x)
+            if (!IsBackground(image.pixel(x, y))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+            }
+    QVERIFY(right > left);
+    QVERIFY2(std::abs((left - 0) - (image.width() - 1 - right)) <= 3,
+             qPrintable(QString("ink from %1 to %2 of %3").arg(left).arg(right).arg(image.width())));
+    const int textTop = TwipsToPixelsY(400);
+    QVERIFY2(top >= textTop && top <= textTop + metrics.ascent(), qPrintable(QString("ink starts at %1").arg(top)));
+
+    HideBusyNotice();
+    QTRY_VERIFY(!VisibleTopLevel("BusyNotice"));
+}
+
+void TestStartup::busyNoticeIsOneWindow()
+{
+    ShowBusyNotice("Short");
+    QWidget* first = VisibleTopLevel("BusyNotice");
+    QVERIFY(first);
+    const int shortWidth = first->width();
+    ShowBusyNotice("A rather longer notice text");
+    int notices = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) notices += w->objectName() == "BusyNotice" && w->isVisible();
+    QCOMPARE(notices, 1);
+    QVERIFY(VisibleTopLevel("BusyNotice")->width() > shortWidth);
+    HideBusyNotice();
+    HideBusyNotice();  // a second hide is harmless
+    QTRY_VERIFY(!VisibleTopLevel("BusyNotice"));
+}
+
+void TestStartup::busyPointerNests()
+{
+    QVERIFY(!QGuiApplication::overrideCursor());
+    {
+        BusyPointer outer;
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            BusyPointer inner;
+            QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        }
+        QVERIFY(QGuiApplication::overrideCursor());
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    }
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void TestStartup::reportFailure_data()
+{
+    QTest::addColumn<QString>("reason");  // "" = success
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("expectedText");
+
+    QTest::newRow("success shows nothing") << "" << "Could not save." << "";
+    QTest::newRow("what and why") << "Could not write pvale.bwl: No space left on device."
+                                  << "The league could not be saved."
+                                  << "The league could not be saved.\n\nCould not write pvale.bwl: No space left on device.";
+    QTest::newRow("why alone") << "Could not read pvale.bwl: Permission denied." << ""
+                               << "Could not read pvale.bwl: Permission denied.";
+}
+
+void TestStartup::reportFailure()
+{
+    QFETCH(QString, reason);
+    QFETCH(QString, what);
+    QFETCH(QString, expectedText);
+    const Status status = reason.isEmpty() ? Status::success() : Status::failure(reason.toStdString());
+    if (!reason.isEmpty()) fx->prompter().expectMessage(Answer::Ok, expectedText, QStringLiteral("Datafile"));
+
+    QCOMPARE(ReportFailure(status, "Datafile", what), !reason.isEmpty());
+    if (reason.isEmpty()) {
+        QVERIFY(fx->prompter().asked().empty());
+        return;
+    }
+    const pvtest::Asked& a = fx->prompter().asked().front();
+    QCOMPARE(a.icon, Icon::Critical);
+    QCOMPARE(a.buttons, Buttons::Ok);
+}
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"
