@@ -261,17 +261,16 @@ void DrawPie(QPainter& p)
         int span;
         QColor colour;
     };
-    const std::array<Wedge, 3> wedges{{
+    const std::array<Wedge, 2> wedges{{
         {90, 150, QColor(40, 100, 230)},
         {240, 120, QColor(250, 200, 30)},
-        {0, 90, QColor(40, 180, 60)},
     }};
     p.setPen(OutlinePen());
     for (const Wedge& w : wedges) {
         p.setBrush(w.colour);
         p.drawPie(disc, w.start * 16, w.span * 16);
     }
-    // The slice that stands out: the piece 0..90 degrees pulled to the upper right.
+    // The slice that stands out, 0..90 degrees, pulled to the upper right.
     p.setBrush(QColor(230, 40, 40));
     p.drawPie(disc.translated(2.0, -1.5), 0, 90 * 16);
 }
@@ -310,7 +309,7 @@ void DrawBarsGameNumber(QPainter& p)
 void Line(QPainter& p, const QPolygonF& points, const QColor& colour, bool markers)
 {
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(colour, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPolyline(points);
     if (!markers) return;
     p.setPen(QPen(colour.darker(160), 0.8));
@@ -324,7 +323,7 @@ void DrawLineSeries(QPainter& p)
     p.setPen(QPen(QColor(200, 200, 210), 1.0, Qt::DotLine));
     for (qreal y : {6.5, 11.5, 16.5}) p.drawLine(QPointF(3.5, y), QPointF(22, y));
     Line(p, QPolygonF({QPointF(4.5, 15), QPointF(8.5, 7), QPointF(12.5, 12), QPointF(16.5, 4.5), QPointF(20.5, 9)}),
-         QColor(210, 30, 30), true);
+         QColor(200, 20, 20), true);
 }
 
 void DrawLineRunningAverage(QPainter& p)
