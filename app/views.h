@@ -35,6 +35,10 @@ enum class View {
     BackupA, BackupB, RestoreA, RestoreB, RebuildA, RebuildB,
     ImportVersion4,        // "&Version 4.x Import"
     ImportRawScores,       // "&Raw Scores Import"
+    GameStats,             // "View Stats for this &Game": frmStatsCell for the grid's current cell
+    WeekStats,             // "View Stats for this &Week": frmStatsRow for the grid's current row
+    ColumnStats,           // "View Stats for this &Column": frmStatsCol for the grid's current column
+    PrintScoresGrid,       // "&Print Scores Grid": the scores report
     Count
 };
 
