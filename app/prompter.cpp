@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace pv {
 namespace {
@@ -75,6 +77,12 @@ public:
     }
 
     int showModal(QDialog& dialog) override { return dialog.exec(); }
+
+    bool setUpPrinter(QPrinter& printer) override
+    {
+        QPrintDialog dialog(&printer);
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 std::unique_ptr<Prompter>& Installed()

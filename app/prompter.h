@@ -11,6 +11,7 @@
 #include <QString>
 
 class QDialog;
+class QPrinter;
 
 namespace pv {
 
@@ -40,6 +41,10 @@ public:
     // Shows a modal window and returns its result code (QDialog::Accepted or
     // Rejected).
     virtual int showModal(QDialog& dialog) = 0;
+
+    // The system print dialog: the user chooses a printer or a PDF file and
+    // `printer` is set up for it. False when the user cancels.
+    virtual bool setUpPrinter(QPrinter& printer) = 0;
 };
 
 // The prompter in use: the program's Qt dialogs unless a test installed one.

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include <QDialog>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,7 @@
 namespace pvtest {
 
 struct Asked {
-    QString kind;   // "message", "input", "folder", "file", "modal"
+    QString kind;   // "message", "input", "folder", "file", "modal", "printer"
     QString text;   // message text or prompt; the dialog's object name for "modal"
     QString title;
     pv::Icon icon = pv::Icon::None;
@@ -59,6 +60,13 @@ public:
     ScriptedPrompter& expectFile(QString answer)
     {
         steps_.push_back({"file", {}, {}, pv::Answer::Ok, std::move(answer), {}});
+        return *this;
+    }
+    // Expect the print dialog: it chooses the PDF file `pdfPath`, or is
+    // cancelled when `pdfPath` is "".
+    ScriptedPrompter& expectPrinter(QString pdfPath)
+    {
+        steps_.push_back({"printer", {}, {}, pv::Answer::Ok, std::move(pdfPath), {}});
         return *this;
     }
     // Expect a modal window; `drive` gets it shown (not exec'd) and returns the
@@ -105,6 +113,16 @@ public:
         const int result = s->drive(dialog);
         dialog.hide();
         return result;
+    }
+
+    bool setUpPrinter(QPrinter& printer) override
+    {
+        asked_.push_back({"printer", {}, {}});
+        auto s = next("printer", {}, {});
+        if (!s || s->textAnswer.isEmpty()) return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(s->textAnswer);
+        return true;
     }
 
     // Everything that went wrong: unexpected questions, mismatched texts, and

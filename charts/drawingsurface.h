@@ -1,0 +1,297 @@
+#pragma once
+
+// The one target of all chart and report drawing: a window's client area
+// (WindowSurface) or the printer's current page (PrinterSurface). Every
+// coordinate and size is in twips (1/1440 inch) from the top-left corner,
+// y downwards; each surface converts to its device units once, inside.
+//
+// Colours are RGB values; PaletteColor(n) gives palette numbers 0..15.
+// Surfaces start with ForeColor black, FillColor black, FillStyle 1
+// (transparent), DrawWidth 1, DrawStyle 0, font 16 and CurrentX/Y at 0.
+//
+// Errors. Only the printer fails. The first failing operation records a
+// reason and every later operation does nothing until ClearError, so a
+// print routine may compose a whole page and look at Failed() once, or
+// check after each step and run that step again.
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QWidget>
+
+class QPrinter;
+
+namespace pv {
+
+inline constexpr int PaletteSize = 16;
+
+// Palette number n: 0 black; 1 to 6 blue, green, cyan, red, magenta, dark
+// yellow with each lit channel at 128; 7 light grey (192); 8 grey (128);
+// 9 to 14 blue, green, cyan, red, magenta, yellow at 255; 15 white.
+// A number outside 0..15 gives black.
+QColor PaletteColor(int n);
+
+enum class LineMode { Line, Box, FilledBox };
+
+// FillStyle numbers.
+enum : int {
+    FillSolid = 0,
+    FillTransparent = 1,
+    FillHorizontal = 2,
+    FillVertical = 3,
+    FillUpwardDiagonal = 4,
+    FillDownwardDiagonal = 5,
+    FillCross = 6,
+    FillDiagonalCross = 7,
+};
+
+// DrawStyle numbers.
+enum : int { DrawSolid = 0, DrawDash = 1, DrawDot = 2 };
+
+class DrawingSurface {
+public:
+    virtual ~DrawingSurface() = default;
+
+    // Font n (1..17) of ScreenFonts on a window, of PrinterFonts on the
+    // printer. A number outside 1..17 is ignored.
+    virtual void SetFont(int n) = 0;
+    virtual int Font() const = 0;
+
+    // Size of `text` under the current font, twips. TextHeight is the
+    // font's height and is the same for every text, also "".
+    virtual int TextWidth(const QString& text) = 0;
+    virtual int TextHeight(const QString& text) = 0;
+
+    virtual int CurrentX() const = 0;
+    virtual int CurrentY() const = 0;
+    virtual void SetCurrentX(int x) = 0;
+    virtual void SetCurrentY(int y) = 0;
+
+    // Draws `text` in ForeColor with its top-left corner at (CurrentX,
+    // CurrentY), without a background; then CurrentX = 0 and CurrentY moves
+    // down by TextHeight. Print() only moves down (and, on the printer,
+    // opens the document or the new page).
+    virtual void Print(const QString& text) = 0;
+    virtual void Print() = 0;
+
+    // Usable width and height, twips; on the printer the printable area.
+    virtual int ScaleWidth() const = 0;
+    virtual int ScaleHeight() const = 0;
+
+    // A line from (x1, y1) to (x2, y2), or a box with those corners. A Box's
+    // interior is painted by FillStyle and FillColor; a FilledBox is solid in
+    // the colour. Without a colour ForeColor is used. The outline uses
+    // DrawWidth and DrawStyle.
+    virtual void Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour = {},
+                      LineMode mode = LineMode::Line) = 0;
+
+    // A whole circle centred at (x, y), its interior painted by FillStyle and
+    // FillColor. Without a colour ForeColor is used.
+    virtual void Circle(int x, int y, int radius, std::optional<QColor> colour = {}) = 0;
+    // The arc alone from `start` to `end`, radians counter-clockwise from
+    // 3 o'clock (0..2π; an end below the start goes on past 2π).
+    virtual void Arc(int x, int y, int radius, double start, double end,
+                     std::optional<QColor> colour = {}) = 0;
+    // The arc plus both radii, its interior painted by FillStyle/FillColor.
+    virtual void Wedge(int x, int y, int radius, double start, double end,
+                       std::optional<QColor> colour = {}) = 0;
+
+    // 0 solid, 1 transparent, 2 horizontal, 3 vertical, 4 upward diagonal,
+    // 5 downward diagonal, 6 cross, 7 diagonal cross; others are ignored.
+    virtual void SetFillStyle(int style) = 0;
+    virtual int FillStyle() const = 0;
+    virtual void SetFillColor(QColor colour) = 0;
+    virtual QColor FillColor() const = 0;
+    virtual void SetForeColor(QColor colour) = 0;
+    virtual QColor ForeColor() const = 0;
+    // Pen width in device pixels (at least 1).
+    virtual void SetDrawWidth(int pixels) = 0;
+    virtual int DrawWidth() const = 0;
+    // 0 solid, 1 dash, 2 dot; others are ignored.
+    virtual void SetDrawStyle(int style) = 0;
+    virtual int DrawStyle() const = 0;
+
+    // Window only (the printer does nothing): erase to the background colour
+    // and put CurrentX/Y at 0; the window's outer size in twips (the
+    // printer gives its page size).
+    virtual void Cls() = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+
+    // Printer only (a window does nothing): NewPage ends the page, so the
+    // next output goes on a new one; EndDoc ends the document and hands it
+    // to the printing system; KillDoc abandons it, so nothing of it comes
+    // out.
+    virtual void NewPage() = 0;
+    virtual void EndDoc() = 0;
+    virtual void KillDoc() = 0;
+
+    // The error state (see the top of this file). ErrorText is "" while
+    // nothing failed.
+    virtual bool Failed() const = 0;
+    virtual QString ErrorText() const = 0;
+    virtual void ClearError() = 0;
+};
+
+// The drawing state both real surfaces keep, and the QPainter set-up that
+// follows from it.
+struct SurfaceState {
+    int font = 16;
+    int currentX = 0;
+    int currentY = 0;
+    QColor foreColor = Qt::black;
+    QColor fillColor = Qt::black;
+    int fillStyle = FillTransparent;
+    int drawWidth = 1;
+    int drawStyle = DrawSolid;
+};
+
+// A window's drawing area. It paints into a kept image and repaints from it
+// by itself. When it is resized the image grows with it and keeps what was
+// drawn; with a redraw routine set, the surface is cleared and the routine
+// draws it afresh instead.
+class WindowSurface final : public QWidget, public DrawingSurface {
+public:
+    explicit WindowSurface(QWidget* parent = nullptr);
+    ~WindowSurface() override;
+
+    void SetBackColor(QColor colour);
+    QColor BackColor() const { return m_back; }
+
+    // Called after every resize with the surface cleared; nullptr keeps the
+    // picture instead. Redraw() clears and calls it now.
+    void SetRedraw(std::function<void(WindowSurface&)> redraw);
+    void Redraw();
+
+    // The kept picture, in device pixels.
+    const QImage& Picture() const { return m_image; }
+
+    void SetFont(int n) override;
+    int Font() const override { return m_state.font; }
+    int TextWidth(const QString& text) override;
+    int TextHeight(const QString& text) override;
+    int CurrentX() const override { return m_state.currentX; }
+    int CurrentY() const override { return m_state.currentY; }
+    void SetCurrentX(int x) override { m_state.currentX = x; }
+    void SetCurrentY(int y) override { m_state.currentY = y; }
+    void Print(const QString& text) override;
+    void Print() override;
+    int ScaleWidth() const override;
+    int ScaleHeight() const override;
+    void Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour = {},
+              LineMode mode = LineMode::Line) override;
+    void Circle(int x, int y, int radius, std::optional<QColor> colour = {}) override;
+    void Arc(int x, int y, int radius, double start, double end,
+             std::optional<QColor> colour = {}) override;
+    void Wedge(int x, int y, int radius, double start, double end,
+               std::optional<QColor> colour = {}) override;
+    void SetFillStyle(int style) override;
+    int FillStyle() const override { return m_state.fillStyle; }
+    void SetFillColor(QColor colour) override { m_state.fillColor = colour; }
+    QColor FillColor() const override { return m_state.fillColor; }
+    void SetForeColor(QColor colour) override { m_state.foreColor = colour; }
+    QColor ForeColor() const override { return m_state.foreColor; }
+    void SetDrawWidth(int pixels) override;
+    int DrawWidth() const override { return m_state.drawWidth; }
+    void SetDrawStyle(int style) override;
+    int DrawStyle() const override { return m_state.drawStyle; }
+    void Cls() override;
+    int Width() const override;
+    int Height() const override;
+    void NewPage() override {}
+    void EndDoc() override {}
+    void KillDoc() override {}
+    bool Failed() const override { return false; }
+    QString ErrorText() const override { return {}; }
+    void ClearError() override {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitImage();
+
+    QImage m_image;
+    QColor m_back = Qt::white;
+    SurfaceState m_state;
+    std::function<void(WindowSurface&)> m_redraw;
+};
+
+// The printer's current page. The surface draws on a QPrinter set up by the
+// print dialog (a printer or a PDF file), either kept alive by the caller or
+// handed over; the first output opens the document. Twips map to device units by the printer's resolution, with
+// (0, 0) at the top-left of the printable area.
+class PrinterSurface final : public DrawingSurface {
+public:
+    explicit PrinterSurface(QPrinter& printer);
+    explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
+    // Abandons a document that was neither ended nor killed.
+    ~PrinterSurface() override;
+    PrinterSurface(const PrinterSurface&) = delete;
+    PrinterSurface& operator=(const PrinterSurface&) = delete;
+
+    void SetFont(int n) override;
+    int Font() const override { return m_state.font; }
+    int TextWidth(const QString& text) override;
+    int TextHeight(const QString& text) override;
+    int CurrentX() const override { return m_state.currentX; }
+    int CurrentY() const override { return m_state.currentY; }
+    void SetCurrentX(int x) override { m_state.currentX = x; }
+    void SetCurrentY(int y) override { m_state.currentY = y; }
+    void Print(const QString& text) override;
+    void Print() override;
+    int ScaleWidth() const override;
+    int ScaleHeight() const override;
+    void Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour = {},
+              LineMode mode = LineMode::Line) override;
+    void Circle(int x, int y, int radius, std::optional<QColor> colour = {}) override;
+    void Arc(int x, int y, int radius, double start, double end,
+             std::optional<QColor> colour = {}) override;
+    void Wedge(int x, int y, int radius, double start, double end,
+               std::optional<QColor> colour = {}) override;
+    void SetFillStyle(int style) override;
+    int FillStyle() const override { return m_state.fillStyle; }
+    void SetFillColor(QColor colour) override { m_state.fillColor = colour; }
+    QColor FillColor() const override { return m_state.fillColor; }
+    void SetForeColor(QColor colour) override { m_state.foreColor = colour; }
+    QColor ForeColor() const override { return m_state.foreColor; }
+    void SetDrawWidth(int pixels) override;
+    int DrawWidth() const override { return m_state.drawWidth; }
+    void SetDrawStyle(int style) override;
+    int DrawStyle() const override { return m_state.drawStyle; }
+    void Cls() override {}
+    int Width() const override;
+    int Height() const override;
+    void NewPage() override;
+    void EndDoc() override;
+    void KillDoc() override;
+    bool Failed() const override { return !m_error.isEmpty(); }
+    QString ErrorText() const override { return m_error; }
+    void ClearError() override { m_error.clear(); }
+
+    // True while a document is open (between the first output and EndDoc or
+    // KillDoc).
+    bool DocumentOpen() const { return m_open; }
+
+private:
+    // Opens the document or the pending new page; false (with the error
+    // set) when the printer fails or an earlier failure is not cleared.
+    bool ready();
+    void fail(const QString& why);
+
+    std::unique_ptr<QPrinter> m_owned;
+    QPrinter& m_printer;
+    QPainter m_painter;
+    SurfaceState m_state;
+    bool m_open = false;
+    bool m_pageEnded = false;
+    QString m_error;
+};
+
+}  // namespace pv

@@ -1,0 +1,111 @@
+#pragma once
+
+// The frame every printed page shares: the page header, the two print flows
+// (job retry and step retry) and the table of print jobs with their
+// confirmation questions, busy notices and header titles.
+//
+// A report prints through one of the flows and gives only its body:
+//
+//     RunPrintJob(PrintJobFor(PrintJobId::ByBall), [&](DrawingSurface& s) {
+//         PrintAt(s, 7, 0, 1200, "Ball");
+//         ...
+//     });
+//
+// The flow asks the confirmation, then the print dialog (through the
+// prompter; cancelling it counts as declining), shows the busy notice,
+// prints the page header with the job's title, runs the body and ends the
+// document; a printer failure abandons the document and gives the
+// "Printer Error!" boxes.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+namespace pv {
+
+class DrawingSurface;
+
+enum class PrintFlow { JobRetry, StepRetry };
+
+enum class PrintJobId {
+    RunningAverageGraph,
+    SeriesGraph,
+    ScoreSheet,
+    ByBall,
+    ByLaneCondition,
+    ByMonth,
+    ByLaneNumber,
+    SingleGame,
+    GameNumber,
+    Week,
+    LeagueStatistics,
+    ScoresWithinRange,
+};
+
+struct PrintJob {
+    PrintJobId id;
+    QString confirmTitle;
+    QString confirmText;
+    QString busyNotice;   // "" for a job without one
+    QString headerTitle;  // the game-number and week jobs fill theirs in (below)
+    PrintFlow flow;
+};
+
+// The job's row of the table. Three rows are completed by their caller on a
+// copy: the score sheet's confirmText (ConfirmPagesText), the game number's
+// headerTitle (GameNumberTitle) and the week's headerTitle (the week
+// window's caption).
+const PrintJob& PrintJobFor(PrintJobId id);
+
+// "One (1) page will be printed, continue?" for 1, "Two (2) pages will be
+// printed, continue?" for 2.
+QString ConfirmPagesText(int pages);
+
+// "Statistics for Game " followed by the game number.
+QString GameNumberTitle(int game);
+
+// The page header, printed with PrinterFonts on `surface` (layout: program
+// name, version, title, a rule across the page, the print date and time,
+// and whose records these are). Opens the document or the new page. Reads
+// the current league, the clock and Preferences.PrintColor.
+void PageHeader(DrawingSurface& surface, const QString& title);
+
+// One step of composing a page: a text, a line or a font change.
+using PrintStep = std::function<void(DrawingSurface&)>;
+
+// PageHeader as its steps, for the step-retry flow.
+std::vector<PrintStep> PageHeaderSteps(const QString& title);
+
+// A report's body, drawn after the page header.
+using PageBody = std::function<void(DrawingSurface&)>;
+
+// Where a job prints. The default asks the system print dialog through the
+// prompter and prints on the printer or PDF file chosen there; it gives
+// nullptr when the dialog is cancelled.
+using PrinterSource = std::function<std::unique_ptr<DrawingSurface>()>;
+std::unique_ptr<DrawingSurface> SystemPrinter();
+
+enum class PrintResult { Done, Failed };
+
+// One run of a job-retry print routine: confirmation (No, or a cancelled
+// print dialog: Done, nothing printed), busy notice, PageHeader with the
+// job's headerTitle, the body, EndDoc. A printer failure anywhere abandons
+// the document (KillDoc) and gives Failed; the notice is hidden either way.
+PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body,
+                         const PrinterSource& printer = SystemPrinter);
+
+// The command around a job-retry print routine: runs it; on failure the
+// "Printer Error!" warning with Retry and Cancel, and Retry runs it once
+// more from its confirmation; a second failure gives the final error box.
+void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource& printer = SystemPrinter);
+
+// The step-retry flow: confirmation, then PageHeaderSteps(job.headerTitle)
+// followed by `steps`, then EndDoc, each as one step. A step that fails
+// gives the "Printer Error!" warning: Retry clears the error and runs that
+// step again, as often as the user asks; Cancel abandons the document.
+void RunStepPrint(const PrintJob& job, const std::vector<PrintStep>& steps,
+                  const PrinterSource& printer = SystemPrinter);
+
+}  // namespace pv
