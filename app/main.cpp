@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "seasons/seasontree.h"
 
 int main(int argc, char* argv[])
 {
@@ -18,7 +19,7 @@ int main(int argc, char* argv[])
         // ---- Pieces installed into the main window, before it loads ----
         // Each later piece that needs the main window installs its views
         // and fills its controls and popup menus here.
-        (void)mainWindow;
+        pv::InstallSeasonManager(mainWindow);
         // ---- end of pieces ----
     });
     startup.run();

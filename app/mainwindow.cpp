@@ -18,6 +18,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -495,7 +496,9 @@ void frmMain::changeEvent(QEvent* e)
     if (e->type() == QEvent::WindowStateChange)
         d->resizeRule();
     else if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        d->focusGridIfShown();
+        // After the toolkit has given the focus back to the window's last
+        // focus widget, which would otherwise win over the grid.
+        QTimer::singleShot(0, this, [this] { d->focusGridIfShown(); });
 }
 
 void frmMain::resizeEvent(QResizeEvent* e)
