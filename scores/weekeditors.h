@@ -5,19 +5,26 @@
 // deleting a week. Each takes the grid's current cell: row = week slot 1..99,
 // column = game 1..GamesPerWeek. The grid offers them only for a bowled week
 // (and a game column); a call for any other cell does nothing.
-
-class frmMain;
+//
+// Every change is saved at once (SaveLeague) and the views are refreshed.
+// A save that fails is shown in a message box; the datafile then keeps its
+// previous content and the working copy is read back from it, so the screen
+// never shows what was not saved. An editor whose save failed stays open
+// with its entries, so the user can try again or cancel.
 
 namespace pv {
 
-// Opens frmEditGame modally for game `column` of week `row`.
+// Opens frmEditGame modally for game `column` of week `row`. After a save:
+// summary panel, grid, and the open graph windows.
 void EditGameCommand(int row, int column);
 
-// Opens frmEditWeek modally for week `row`.
+// Opens frmEditWeek modally for week `row`. After a save: summary panel and
+// grid.
 void EditWeekCommand(int row);
 
-// Asks for confirmation, empties week `row`, saves (the save closes the gap)
-// and reloads the weeks, so every later week moves up one slot.
+// Asks for confirmation (No is the default), empties week `row` and saves;
+// the save closes the gap, and the weeks are read back so every later week
+// moves up one slot. Then summary panel, grid and open graph windows.
 void DeleteWeekCommand(int row);
 
 }  // namespace pv
