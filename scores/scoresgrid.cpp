@@ -1,0 +1,381 @@
+#include "scores/scoresgrid.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "app/mainwindow.h"
+#include "app/twips.h"
+#include "app/views.h"
+#include "core/formatting.h"
+#include "core/statistics.h"
+#include "core/store.h"
+#include "scores/weekeditors.h"
+
+namespace pv {
+namespace {
+
+// Layout in twips.
+constexpr int GridRows = 100;       // header row + week slots 1..99
+constexpr int ExtraColumns = 5;     // label, spacer, series, spacer, average
+constexpr int GridMargin = 30;      // from the left and top of GridPanel
+constexpr int WidthAllowance = 75;  // panel width minus the grid width
+constexpr int HeaderHeight = 420;   // two lines: "Series Total" and "Running Avg" wrap
+constexpr int WeekRowHeight = 240;
+constexpr int LabelWidth = 1140;
+constexpr int GameWidth = 570;
+constexpr int SpacerWidth = 30;
+constexpr int SeriesWidth = 570;
+constexpr int AverageWidth = 660;
+
+const QString SeriesHeader = QStringLiteral("Series Total");
+const QString AverageHeader = QStringLiteral("Running Avg");
+
+// The grid's popup items in menu order; the first six follow the current cell.
+enum Item { GameStats, WeekStats, ColumnStats, EditGame, EditWeek, DeleteWeek, Print, ItemCount };
+constexpr std::array<const char*, ItemCount> ItemNames{
+    "mnuGridGameStats", "mnuGridWeekStats", "mnuGridColumnStats", "mnuGridEditGame",
+    "mnuGridEditWeek",  "mnuGridDeleteWeek", "mnuGridPrint"};
+
+// Which popup items make sense for the cell in row r, column c.
+std::array<bool, ItemCount> ItemsFor(int r, int c)
+{
+    const League& lg = CurrentLeague.league;
+    const int games = lg.games();
+    const bool bowledWeek = r >= 1 && r <= WeeksBowled(lg);
+    const bool gameColumn = c >= 1 && c <= games;
+    const bool bowledGame = bowledWeek && gameColumn && lg.week(r).Score[static_cast<std::size_t>(c)] >= 0;
+    return {bowledGame, bowledWeek, gameColumn, bowledWeek && gameColumn, bowledWeek, bowledWeek, true};
+}
+
+QAction* ItemAction(const frmMain& w, Item item)
+{
+    return w.Action(QLatin1String(ItemNames[item]));
+}
+
+void SetItemEnabling(const frmMain& w)
+{
+    const auto allowed = ItemsFor(CurrentGridRow(), CurrentGridColumn());
+    for (int i = 0; i < ItemCount; ++i)
+        if (QAction* a = ItemAction(w, Item(i))) a->setEnabled(allowed[static_cast<std::size_t>(i)]);
+}
+
+// Runs a popup command only for a cell the enabling table allows, whatever
+// happened to the league since the enabling was last set.
+void RunItem(Item item)
+{
+    const int r = CurrentGridRow();
+    const int c = CurrentGridColumn();
+    if (!ItemsFor(r, c)[item]) return;
+    switch (item) {
+    case GameStats: Run(View::GameStats); break;
+    case WeekStats: Run(View::WeekStats); break;
+    case ColumnStats: Run(View::ColumnStats); break;
+    case EditGame: EditGameCommand(r, c); break;
+    case EditWeek: EditWeekCommand(r); break;
+    case DeleteWeek: DeleteWeekCommand(r); break;
+    case Print: Run(View::PrintScoresGrid); break;
+    case ItemCount: break;
+    }
+}
+
+// A table view has no fixed rows or columns of its own. Row 0 and column 0
+// are kept in place by three views laid over the grid's viewport that show
+// the same cells and follow the grid's scrolling: one for the header row,
+// one for the label column and one for the corner they share. Underneath
+// them the grid's own row 0 and column 0 cells are disabled, so neither a
+// click nor the keyboard can make them current.
+enum Fixed { FixedRow, FixedColumn, FixedCorner, FixedCount };
+
+QTableView* MakeFixedView(QTableWidget& grid, const char* name)
+{
+    auto* v = new QTableView(&grid);
+    v->setObjectName(QLatin1String(name));
+    v->setModel(grid.model());
+    v->horizontalHeader()->hide();
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->setMinimumSectionSize(1);
+    v->verticalHeader()->setMinimumSectionSize(1);
+    v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    v->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    v->setFrameStyle(QFrame::NoFrame);
+    v->setFocusPolicy(Qt::NoFocus);
+    v->setSelectionMode(QAbstractItemView::NoSelection);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setContextMenuPolicy(Qt::PreventContextMenu);
+    v->setWordWrap(true);
+    // The fixed cells are disabled items; they read as plain text all the same.
+    QPalette p = v->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
+    v->setPalette(p);
+    v->hide();
+    return v;
+}
+
+// The grid's mouse handling and the fixed views' upkeep. Lives as a child of
+// Grid1.
+class GridEvents final : public QObject {
+    Q_OBJECT
+public:
+    GridEvents(frmMain& window, QTableWidget& grid) : QObject(&grid), m_window(&window), m_grid(&grid)
+    {
+        m_fixed = {MakeFixedView(grid, "Grid1FixedRow"), MakeFixedView(grid, "Grid1FixedColumn"),
+                   MakeFixedView(grid, "Grid1FixedCorner")};
+        grid.viewport()->installEventFilter(this);
+        for (QTableView* v : m_fixed) v->viewport()->installEventFilter(this);
+
+        auto follow = [](QScrollBar* from, QScrollBar* to) {
+            QObject::connect(from, &QScrollBar::valueChanged, to, &QScrollBar::setValue);
+            // The follower's range may be set after the grid's value moved.
+            QObject::connect(to, &QScrollBar::rangeChanged, from, [from, to] { to->setValue(from->value()); });
+        };
+        follow(grid.horizontalScrollBar(), m_fixed[FixedRow]->horizontalScrollBar());
+        follow(grid.verticalScrollBar(), m_fixed[FixedColumn]->verticalScrollBar());
+
+        connect(&grid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+            if (row < 0 || column < 0) return;
+            keepCurrentCellInSight();
+            SetItemEnabling(*m_window);
+        });
+    }
+
+    // Copies the fixed row's height and the column widths to the fixed views
+    // and lays them over the grid.
+    void matchFixedViews()
+    {
+        QTableWidget& grid = *m_grid;
+        for (QTableView* v : m_fixed) {
+            for (int c = 0; c < grid.columnCount(); ++c) v->setColumnWidth(c, grid.columnWidth(c));
+            v->verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
+            v->setRowHeight(0, grid.rowHeight(0));
+            v->setFont(grid.font());
+            v->setShowGrid(grid.showGrid());
+        }
+        placeFixedViews();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_window == nullptr || m_grid == nullptr) return false;
+        if (watched == m_grid->viewport() && event->type() == QEvent::Resize) {
+            placeFixedViews();
+            return false;
+        }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove: {
+            // The right button leaves the current cell where it is.
+            auto* e = static_cast<QMouseEvent*>(event);
+            return e->button() == Qt::RightButton || e->buttons() == Qt::RightButton;
+        }
+        case QEvent::MouseButtonRelease: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            if (e->button() != Qt::RightButton) {
+                // A click: the enabling follows the cell clicked.
+                if (e->button() == Qt::LeftButton) SetItemEnabling(*m_window);
+                return false;
+            }
+            openPopup(e->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseButtonDblClick: {
+            auto* e = static_cast<QMouseEvent*>(event);
+            // A right double-click would act as a press on the cell.
+            if (e->button() != Qt::LeftButton) return true;
+            openPopup(e->globalPosition().toPoint());
+            return false;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    void openPopup(const QPoint& globalPos)
+    {
+        SetItemEnabling(*m_window);
+        m_window->mnuScoresGrid->popup(globalPos);
+    }
+
+    void placeFixedViews()
+    {
+        QTableWidget& grid = *m_grid;
+        const QRect area = grid.viewport()->geometry();
+        const bool shown = grid.rowCount() > 0 && grid.columnCount() > 0;
+        const int rowHeight = std::min(grid.rowHeight(0), area.height());
+        const int columnWidth = std::min(grid.columnWidth(0), area.width());
+        m_fixed[FixedRow]->setGeometry(area.x(), area.y(), area.width(), rowHeight);
+        m_fixed[FixedColumn]->setGeometry(area.x(), area.y(), columnWidth, area.height());
+        m_fixed[FixedCorner]->setGeometry(area.x(), area.y(), columnWidth, rowHeight);
+        m_fixed[FixedRow]->horizontalScrollBar()->setValue(grid.horizontalScrollBar()->value());
+        m_fixed[FixedColumn]->verticalScrollBar()->setValue(grid.verticalScrollBar()->value());
+        for (QTableView* v : m_fixed) {
+            v->setVisible(shown);
+            v->raise();
+        }
+    }
+
+    // Qt scrolls the current cell into the viewport, but the part of the
+    // viewport under the fixed row and column hides it; scroll it out from
+    // under them.
+    void keepCurrentCellInSight()
+    {
+        QTableWidget& grid = *m_grid;
+        const QModelIndex current = grid.currentIndex();
+        grid.scrollTo(current);
+        const QRect cell = grid.visualRect(current);
+        const int hiddenAbove = grid.rowHeight(0) - cell.top();
+        if (hiddenAbove > 0) grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->value() - hiddenAbove);
+        const int hiddenLeft = grid.columnWidth(0) - cell.left();
+        if (hiddenLeft > 0) grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->value() - hiddenLeft);
+    }
+
+    QPointer<frmMain> m_window;
+    QPointer<QTableWidget> m_grid;
+    std::array<QTableView*, FixedCount> m_fixed{};
+};
+
+// Gives cell (r, c) its text, alignment and flags, reusing its item.
+void SetCell(QTableWidget& grid, int r, int c, const QString& text, Qt::Alignment alignment)
+{
+    QTableWidgetItem* cell = grid.item(r, c);
+    if (cell == nullptr) {
+        cell = new QTableWidgetItem;
+        grid.setItem(r, c, cell);
+    }
+    cell->setText(text);
+    cell->setTextAlignment(alignment);
+    const bool fixed = r == 0 || c == 0;
+    cell->setFlags(fixed ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    cell->setBackground(fixed ? grid.palette().button() : QBrush());
+}
+
+QString WeekLabel(const League& lg, int w)
+{
+    return QString::number(w) + QStringLiteral("]  ") +
+           QString::fromStdString(FormatDate(lg.week(w).WeekDate, DateFormat::MmDdYy)) + QLatin1Char(' ');
+}
+
+}  // namespace
+
+void FillScoresGrid()
+{
+    frmMain* window = MainWindow();
+    if (window == nullptr) return;
+    QTableWidget& grid = *window->Grid1;
+    const League& lg = CurrentLeague.league;
+    const int games = lg.games();
+    const int columns = games + ExtraColumns;
+    const int seriesColumn = games + 2;
+    const int averageColumn = games + 4;
+
+    // 1. The grid takes the tree's place.
+    window->TreeView1->hide();
+    grid.move(TwipsToPixelsX(GridMargin), TwipsToPixelsY(GridMargin));
+    grid.resize(TwipsToPixelsX(PixelsToTwipsX(window->GridPanel->width()) - WidthAllowance), grid.height());
+    const QSignalBlocker quiet(grid);
+    grid.setRowCount(GridRows);
+    grid.setColumnCount(columns);
+
+    // 2. Sizes and alignments; 3. every cell emptied; 4. the header row.
+    grid.setRowHeight(0, TwipsToPixelsY(HeaderHeight));
+    std::vector<Qt::Alignment> alignment(static_cast<std::size_t>(columns), Qt::AlignCenter);
+    alignment[0] = Qt::AlignRight | Qt::AlignVCenter;
+    std::vector<QString> header(static_cast<std::size_t>(columns));
+    grid.setColumnWidth(0, TwipsToPixelsX(LabelWidth));
+    for (int g = 1; g <= games; ++g) {
+        grid.setColumnWidth(g, TwipsToPixelsX(GameWidth));
+        header[static_cast<std::size_t>(g)] = QStringLiteral("Game %1").arg(g);
+    }
+    grid.setColumnWidth(games + 1, TwipsToPixelsX(SpacerWidth));
+    grid.setColumnWidth(seriesColumn, TwipsToPixelsX(SeriesWidth));
+    grid.setColumnWidth(games + 3, TwipsToPixelsX(SpacerWidth));
+    grid.setColumnWidth(averageColumn, TwipsToPixelsX(AverageWidth));
+    header[static_cast<std::size_t>(seriesColumn)] = SeriesHeader;
+    header[static_cast<std::size_t>(averageColumn)] = AverageHeader;
+    for (int r = 0; r < GridRows; ++r)
+        for (int c = 0; c < columns; ++c)
+            SetCell(grid, r, c, r == 0 ? header[static_cast<std::size_t>(c)] : QString(),
+                    alignment[static_cast<std::size_t>(c)]);
+
+    // 5. The bowled weeks; the slots after them stay empty.
+    const int weeks = WeeksBowled(lg);
+    for (int w = 1; w <= weeks; ++w) {
+        const WeekSlot& slot = lg.week(w);
+        if (slot.isEmpty()) continue;
+        grid.item(w, 0)->setText(WeekLabel(lg, w));
+        for (int g = 1; g <= games; ++g) {
+            const int score = slot.Score[static_cast<std::size_t>(g)];
+            if (score >= 0) grid.item(w, g)->setText(QString::number(score));
+        }
+        grid.item(w, seriesColumn)->setText(QString::number(WeekSeries(lg, w)));
+        grid.item(w, averageColumn)->setText(QString::fromStdString(FormatNumber(AverageThroughWeek(lg, w), "###.00")));
+    }
+
+    // 6. Row 1, column 1 current and the whole selection, shown from the top.
+    grid.horizontalScrollBar()->setValue(0);
+    grid.verticalScrollBar()->setValue(0);
+    grid.setCurrentCell(1, 1, QItemSelectionModel::ClearAndSelect);
+    if (auto* events = grid.findChild<GridEvents*>(QString(), Qt::FindDirectChildrenOnly)) events->matchFixedViews();
+    SetItemEnabling(*window);
+    grid.show();
+}
+
+int CurrentGridRow()
+{
+    const frmMain* window = MainWindow();
+    return window == nullptr ? 0 : std::max(window->Grid1->currentRow(), 0);
+}
+
+int CurrentGridColumn()
+{
+    const frmMain* window = MainWindow();
+    return window == nullptr ? 0 : std::max(window->Grid1->currentColumn(), 0);
+}
+
+void InstallScoresGrid(frmMain& w)
+{
+    QTableWidget& grid = *w.Grid1;
+    grid.horizontalHeader()->hide();
+    grid.verticalHeader()->hide();
+    grid.horizontalHeader()->setMinimumSectionSize(1);
+    grid.verticalHeader()->setMinimumSectionSize(1);
+    grid.verticalHeader()->setDefaultSectionSize(
+        std::max(TwipsToPixelsY(WeekRowHeight), grid.fontMetrics().height() + 2));
+    grid.setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setSelectionMode(QAbstractItemView::SingleSelection);
+    grid.setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid.setShowGrid(true);
+    grid.setWordWrap(true);
+    grid.setContextMenuPolicy(Qt::PreventContextMenu);
+    grid.viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
+    new GridEvents(w, grid);
+
+    for (int i = 0; i < ItemCount; ++i)
+        if (QAction* a = ItemAction(w, Item(i)))
+            QObject::connect(a, &QAction::triggered, &grid, [i] { RunItem(Item(i)); });
+
+    InstallView(View::FillScoresGrid, [] { FillScoresGrid(); });
+}
+
+}  // namespace pv
+
+#include "scoresgrid.moc"
