@@ -1,0 +1,201 @@
+#include "stats/pinometer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <QColor>
+
+#include "app/twips.h"
+#include "charts/drawingsurface.h"
+#include "charts/textplacement.h"
+#include "core/numbers.h"
+
+namespace pv {
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+// The scale spans 1.2 pi, from 1.9 pi (lower right) over the top to 1.1 pi.
+constexpr double ScaleStart = 1.9 * Pi;
+constexpr double ScaleEnd = 1.1 * Pi;
+constexpr double ScaleSpan = 1.2 * Pi;
+
+// Lengths as fractions of the radius.
+constexpr double NumberedMarkInner = 0.8;
+constexpr double SmallMarkInner = 0.9;
+constexpr double AveragePointerLength = 0.95;
+constexpr double GoalPointerLength = 0.8;
+constexpr double GameCounterRaise = 0.45;  // the game counter's top above the centre
+constexpr int LabelGap = 90;               // mark labels lie this far outside the arc
+
+// The counter windows, twips from the centre.
+constexpr int GameBoxLeft = -240, GameBoxRight = 195, GameBoxHeight = 165;
+constexpr int GameCaptionAbove = 165, GameTotalBelow = 15;
+constexpr int PinBoxLeft = -330, PinBoxRight = 285, PinBoxTop = 255, PinBoxBottom = 420;
+constexpr int PinCaptionTop = 90, PinTotalTop = 270;
+// Room for 891 games and 267300 pins, the most 99 weeks of 9 games can hold.
+constexpr int GameDigits = 4;
+constexpr int PinDigits = 6;
+const QColor CounterRim(230, 230, 230);
+
+// The instrument around the scale: a face a shade lighter than the picture,
+// so that the counters' edge strokes show, inside a grey bezel ring.
+const QColor FaceColour(28, 30, 38);
+const QColor BezelColour(96, 98, 108);
+constexpr int ScaleWidthPixels = 2;
+
+// Pointer outline: from a short tail behind the hub out to two shoulders
+// either side of the axis and in to the tip.
+constexpr double PointerTail = 0.10;      // of the pointer's length, behind the centre
+constexpr double PointerShoulder = 0.22;  // of the length, where it is widest
+constexpr int PointerHalfWidth = 45;      // twips
+constexpr int HubRadius = 60;
+
+int Round(double v)
+{
+    return static_cast<int>(RoundHalfEven(v));
+}
+
+struct Point {
+    int x;
+    int y;
+};
+
+// The point at angle a and distance d from the dial's centre.
+Point At(const PinOMeter& dial, double a, double d)
+{
+    return {Round(dial.centreX + d * std::cos(a)), Round(dial.centreY - d * std::sin(a))};
+}
+
+// A radial stroke from `inner` of the radius out to the arc.
+void Mark(DrawingSurface& s, const PinOMeter& dial, double a, double inner, const QColor& colour)
+{
+    const Point from = At(dial, a, inner * dial.radius);
+    const Point to = At(dial, a, dial.radius);
+    s.Line(from.x, from.y, to.x, to.y, colour);
+}
+
+// The label of a numbered mark, just outside the arc. Its box is pushed out
+// along the mark's direction by half its size, so that a label right of the
+// top starts at its point, one left of the top ends there, and the one at
+// the top sits centred above it; none touches the arc.
+void MarkLabel(DrawingSurface& s, const PinOMeter& dial, double a, const QString& text)
+{
+    s.SetFont(dial.labelFont);
+    const int w = s.TextWidth(text);
+    const int h = s.TextHeight(text);
+    const double px = dial.centreX + (dial.radius + LabelGap) * std::cos(a);
+    const double py = dial.centreY - (dial.radius + LabelGap) * std::sin(a);
+    const int x = Round(px - w / 2.0 + w / 2.0 * std::cos(a));
+    const int y = Round(py - h / 2.0 - h / 2.0 * std::sin(a));
+    PrintAt(s, dial.labelFont, x, y, text);
+}
+
+// A pointer of `length` twips towards angle a: four strokes about its axis.
+void Pointer(DrawingSurface& s, const PinOMeter& dial, double a, double length, const QColor& colour)
+{
+    const double ux = std::cos(a), uy = -std::sin(a);  // along the axis, screen y down
+    const double nx = -uy, ny = ux;                     // across it
+    auto point = [&](double along, double across) {
+        return Point{Round(dial.centreX + along * ux + across * nx), Round(dial.centreY + along * uy + across * ny)};
+    };
+    const Point tail = point(-PointerTail * length, 0);
+    const Point left = point(PointerShoulder * length, -PointerHalfWidth);
+    const Point right = point(PointerShoulder * length, PointerHalfWidth);
+    const Point tip = point(length, 0);
+    s.Line(tail.x, tail.y, left.x, left.y, colour);
+    s.Line(left.x, left.y, tip.x, tip.y, colour);
+    s.Line(tip.x, tip.y, right.x, right.y, colour);
+    s.Line(right.x, right.y, tail.x, tail.y, colour);
+}
+
+// A counter window: black inside a light rim, framed by a black stroke along
+// its top and left and a white one along its bottom and right, so that it
+// looks set into the face.
+void CounterBox(DrawingSurface& s, int left, int top, int right, int bottom)
+{
+    s.SetFillStyle(FillSolid);
+    s.SetFillColor(PaletteColor(0));
+    s.Line(left, top, right, bottom, CounterRim, LineMode::Box);
+    s.SetFillStyle(FillTransparent);
+    // One screen pixel outside the rim.
+    const int ox = Round(TwipsPerPixelX()), oy = Round(TwipsPerPixelY());
+    s.Line(left - ox, top - oy, right + ox, top - oy, PaletteColor(0));
+    s.Line(left - ox, top - oy, left - ox, bottom + oy, PaletteColor(0));
+    s.Line(left - ox, bottom + oy, right + ox, bottom + oy, PaletteColor(15));
+    s.Line(right + ox, top - oy, right + ox, bottom + oy, PaletteColor(15));
+}
+
+void Centred(DrawingSurface& s, const PinOMeter& dial, int y, const QString& text, int colour)
+{
+    s.SetForeColor(PaletteColor(colour));
+    PrintCentredBetween(s, CounterFont, dial.centreX - dial.radius, dial.centreX + dial.radius, y, text);
+}
+
+}  // namespace
+
+double DialAngle(const PinOMeter& dial, double value)
+{
+    const double range = dial.highest - dial.lowest;
+    if (range <= 0) return ScaleEnd;
+    const double v = std::clamp(value, double(dial.lowest), double(dial.highest));
+    return Pi * (1.1 - 1.2 * (v - dial.lowest) / range);
+}
+
+QString CounterText(std::int32_t total, int digits)
+{
+    return QStringLiteral("%1").arg(std::max<std::int32_t>(total, 0), digits, 10, QLatin1Char('0'));
+}
+
+void DrawPinOMeter(DrawingSurface& s, const PinOMeter& dial)
+{
+    if (dial.highest <= dial.lowest || dial.numberedMarks < 2 || dial.smallMarks < 2) return;
+    const auto colour = [&](int role) { return PaletteColor(dial.colours[static_cast<std::size_t>(role)]); };
+    const int cx = dial.centreX, cy = dial.centreY, r = dial.radius;
+
+    // The face and its bezel, under everything else.
+    s.SetDrawWidth(ScaleWidthPixels);
+    s.SetFillStyle(FillSolid);
+    s.SetFillColor(FaceColour);
+    s.Circle(cx, cy, r, BezelColour);
+    s.SetFillStyle(FillTransparent);
+
+    // The scale arc over the top.
+    s.Arc(cx, cy, r, ScaleStart, ScaleEnd, colour(1));
+
+    // Numbered marks from the right end (the highest value) leftwards.
+    const double markStep = ScaleSpan / (dial.numberedMarks - 1);
+    const int labelStep = (dial.highest - dial.lowest) / (dial.numberedMarks - 1);
+    for (int i = 1; i <= dial.numberedMarks; ++i) {
+        const double a = ScaleStart + (i - 1) * markStep;
+        s.SetDrawWidth(ScaleWidthPixels);
+        Mark(s, dial, a, NumberedMarkInner, colour(1));
+        s.SetForeColor(colour(0));
+        MarkLabel(s, dial, a, QString::number(dial.lowest + (dial.numberedMarks - i) * labelStep));
+    }
+    s.SetDrawWidth(1);
+    const double smallStep = ScaleSpan / (dial.smallMarks - 1);
+    for (int i = 1; i <= dial.smallMarks; ++i) Mark(s, dial, ScaleStart + (i - 1) * smallStep, SmallMarkInner, colour(1));
+
+    // The game counter, above the centre; the pointers then pass over it.
+    const int y0 = Round(cy - GameCounterRaise * r);
+    CounterBox(s, cx + GameBoxLeft, y0, cx + GameBoxRight, y0 + GameBoxHeight);
+    Centred(s, dial, y0 - GameCaptionAbove, dial.gamesCaption, dial.colours[5]);
+
+    Pointer(s, dial, DialAngle(dial, dial.average), AveragePointerLength * r, colour(2));
+    Pointer(s, dial, DialAngle(dial, dial.goal), GoalPointerLength * r, colour(3));
+
+    s.SetFillStyle(FillSolid);
+    s.SetFillColor(colour(4));
+    s.Circle(cx, cy, HubRadius, colour(4));
+    s.SetFillStyle(FillTransparent);
+
+    Centred(s, dial, y0 + GameTotalBelow, CounterText(dial.games, GameDigits), dial.colours[6]);
+
+    CounterBox(s, cx + PinBoxLeft, cy + PinBoxTop, cx + PinBoxRight, cy + PinBoxBottom);
+    Centred(s, dial, cy + PinTotalTop, CounterText(dial.pins, PinDigits), dial.colours[6]);
+    Centred(s, dial, cy + PinCaptionTop, dial.pinsCaption, dial.colours[5]);
+}
+
+}  // namespace pv

@@ -1,0 +1,314 @@
+#include "stats/summarypanel.h"
+
+#include <array>
+#include <cstddef>
+
+#include <QLabel>
+#include <QPointer>
+#include <QTabWidget>
+
+#include "app/clock.h"
+#include "app/fonts.h"
+#include "app/mainwindow.h"
+#include "app/twips.h"
+#include "app/views.h"
+#include "charts/drawingsurface.h"
+#include "core/formatting.h"
+#include "core/numbers.h"
+#include "core/statistics.h"
+#include "core/store.h"
+
+namespace pv {
+
+namespace {
+
+const QString PictureName = QStringLiteral("picPinOMeter");
+const QString NoScore = QStringLiteral("No Score");
+const QString DatePrefix = QStringLiteral("on ");
+const QString NoWinPercent = QStringLiteral("0.00");
+
+// The dial's fixed values: label font, centre and radius (twips), the seven
+// colours, the scale, the marks and the counter captions.
+constexpr int DialLabelFont = 14;
+constexpr int DialCentreX = 1080;
+constexpr int DialCentreY = 1800;
+constexpr int DialRadius = 795;
+constexpr std::array<int, 7> DialColours{15, 12, 14, 10, 7, 7, 15};
+constexpr int DialLowest = 0;
+constexpr int DialHighest = 300;
+constexpr int DialNumberedMarks = 7;
+constexpr int DialSmallMarks = 31;
+
+// Palette colours of the panel's texts.
+constexpr int Yellow = 14;
+constexpr int LightGreen = 10;
+
+// Fonts of the panel's labels (ScreenFonts numbers).
+constexpr int CaptionFont = 14;  // Arial 8
+constexpr int ValueFont = 11;    // Arial 8 bold
+constexpr int NameFont = 7;      // Arial 10 bold
+
+// Geometry in twips, within each tab page.
+constexpr int PictureLeft = 30, PictureTop = 30;
+constexpr int PictureWidth = 2280, PictureHeight = 2610;
+constexpr int ValueHeight = 240;
+constexpr int CaptionHeight = 195;
+
+struct Rect {
+    int left, top, width, height;
+};
+
+QString Text(const auto& field)
+{
+    return QString::fromStdString(field.utf8());
+}
+
+QString DateText(double serial)
+{
+    return QString::fromStdString(FormatDate(serial, DateFormat::MmDdYy));
+}
+
+QString CssColour(int palette)
+{
+    return PaletteColor(palette).name();
+}
+
+void Place(QWidget* widget, const Rect& r)
+{
+    widget->setGeometry(TwipsToPixelsX(r.left), TwipsToPixelsY(r.top), TwipsToPixelsX(r.width),
+                        TwipsToPixelsY(r.height));
+}
+
+QLabel* Caption(QWidget* page, const QString& name, const QString& text, const Rect& r,
+                Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto* label = new QLabel(text, page);
+    label->setObjectName(name);
+    label->setFont(ScreenFonts[CaptionFont]);
+    label->setAlignment(align);
+    Place(label, r);
+    return label;
+}
+
+// A lit display: black, bold coloured text in a thin border, centred.
+QLabel* Value(QWidget* page, const QString& name, const Rect& r, int colour = LightGreen, int font = ValueFont)
+{
+    auto* label = new QLabel(page);
+    label->setObjectName(name);
+    label->setFont(ScreenFonts[font]);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: %1; border: 1px solid %2; }")
+                             .arg(CssColour(colour), CssColour(8)));
+    Place(label, r);
+    return label;
+}
+
+// A caption above its value label across the page.
+void CaptionedValue(QWidget* page, const QString& name, const QString& caption, int top, int left = 90,
+                    int width = 2280)
+{
+    Caption(page, name + QStringLiteral("Caption"), caption, {left, top, width, CaptionHeight});
+    Value(page, name, {left, top + CaptionHeight, width, ValueHeight});
+}
+
+void BuildPinOMeterTab(QWidget* page)
+{
+    auto* picture = new WindowSurface(page);
+    picture->setObjectName(PictureName);
+    picture->SetBackColor(PaletteColor(0));
+    Place(picture, {PictureLeft, PictureTop, PictureWidth, PictureHeight});
+
+    // The bowler's nameplate, raised above the black face.
+    auto* name = new QLabel(picture);
+    name->setObjectName(QStringLiteral("PnlMainName"));
+    name->setFont(ScreenFonts[NameFont]);
+    name->setAlignment(Qt::AlignCenter);
+    name->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    name->setLineWidth(2);
+    name->setAutoFillBackground(true);
+    QPalette plate = name->palette();
+    plate.setColor(QPalette::Window, PaletteColor(7));
+    plate.setColor(QPalette::WindowText, PaletteColor(0));
+    name->setPalette(plate);
+    Place(name, {60, 45, PictureWidth - 120, 300});
+
+    // "Average" and "Goal", each over its display, either side of the dial's
+    // centre line so that the "150" label fits between them.
+    const auto captioned = [picture](const QString& base, const QString& caption, int left, int colour) {
+        QLabel* c = Caption(picture, base + QStringLiteral("Caption"), caption, {left, 390, 840, CaptionHeight},
+                            Qt::AlignCenter);
+        c->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(CssColour(colour)));
+        Value(picture, base, {left, 390 + CaptionHeight, 840, 255}, colour, NameFont);
+    };
+    captioned(QStringLiteral("lblMainAverage"), QStringLiteral("Average"), DialCentreX - 990, Yellow);
+    captioned(QStringLiteral("lblMainGoal"), QStringLiteral("Goal"), DialCentreX + 150, LightGreen);
+}
+
+void BuildLeagueTab(QWidget* page)
+{
+    CaptionedValue(page, QStringLiteral("lblMainHouse"), QStringLiteral("Bowling Center"), 90);
+    CaptionedValue(page, QStringLiteral("lblMainLeagueName"), QStringLiteral("League Name"), 645);
+    CaptionedValue(page, QStringLiteral("lblMainLeagueDay"), QStringLiteral("League Day/Time"), 1200);
+    const std::array<std::pair<const char*, const char*>, 2> dates{
+        {{"lblMainStartDate", "Start Date:"}, {"lblMainEndDate", "End Date:"}}};
+    int top = 1860;
+    for (const auto& [name, caption] : dates) {
+        const QString base = QLatin1String(name);
+        Caption(page, base + QStringLiteral("Caption"), QLatin1String(caption), {90, top, 780, ValueHeight});
+        Value(page, base, {870, top, 1500, ValueHeight});
+        top += 360;
+    }
+}
+
+void BuildTeamTab(QWidget* page)
+{
+    CaptionedValue(page, QStringLiteral("lblMainTeam"), QStringLiteral("Team Name"), 60);
+    Caption(page, QStringLiteral("lblMainMemberCaption"), QStringLiteral("Team Members"),
+            {90, 555, 2280, CaptionHeight});
+    for (int i = 1; i <= MemberCount; ++i)
+        Value(page, QStringLiteral("lblMainMember(%1)").arg(i), {90, 750 + (i - 1) * 255, 2280, ValueHeight});
+    const std::array<std::pair<const char*, const char*>, 3> record{
+        {{"lblMainPointsWon", "Won"}, {"lblMainPointsLost", "Lost"}, {"lblMainWinPercent", "Win %"}}};
+    int left = 90;
+    for (const auto& [name, caption] : record) {
+        const QString base = QLatin1String(name);
+        Caption(page, base + QStringLiteral("Caption"), QLatin1String(caption), {left, 2070, 720, CaptionHeight},
+                Qt::AlignCenter);
+        Value(page, base, {left, 2070 + CaptionHeight, 720, ValueHeight});
+        left += 780;
+    }
+}
+
+// One tab of highs or lows: "Game", "Series", "Average", each a value and
+// the date it was bowled.
+void BuildHighLowTab(QWidget* page, const QString& kind)
+{
+    const std::array<std::pair<const char*, const char*>, 3> rows{
+        {{"Game", "Game"}, {"Series", "Series"}, {"Average", "Average"}}};
+    int top = 150;
+    for (const auto& [role, caption] : rows) {
+        const QString base = QStringLiteral("lblMain") + kind + QLatin1String(role);
+        Caption(page, base + QStringLiteral("Caption"), QLatin1String(caption), {90, top, 660, ValueHeight});
+        Value(page, base, {750, top, 600, ValueHeight});
+        Caption(page, base + QStringLiteral("Date"), QString(), {1440, top, 975, ValueHeight});
+        top += 390;
+    }
+}
+
+QWidget* Page(const QTabWidget* tabs, const char* name)
+{
+    return tabs->findChild<QWidget*>(QLatin1String(name));
+}
+
+void SetCaption(frmMain& w, const QString& name, const QString& text)
+{
+    if (auto* label = w.findChild<QLabel*>(name)) label->setText(text);
+}
+
+QString LabelText(frmMain& w, const QString& name)
+{
+    const auto* label = w.findChild<QLabel*>(name);
+    return label ? label->text() : QString();
+}
+
+}  // namespace
+
+PinOMeter SummaryPinOMeter(const League& league)
+{
+    const LeagueSummary sum = Summarize(league);
+    PinOMeter dial;
+    dial.labelFont = DialLabelFont;
+    dial.centreX = DialCentreX;
+    dial.centreY = DialCentreY;
+    dial.radius = DialRadius;
+    dial.colours = DialColours;
+    dial.lowest = DialLowest;
+    dial.highest = DialHighest;
+    dial.numberedMarks = DialNumberedMarks;
+    dial.smallMarks = DialSmallMarks;
+    dial.average = ToInt16(sum.leagueAverage);
+    dial.goal = league.SeasonGoal;
+    dial.pins = sum.totalPins;
+    dial.games = sum.gamesBowled;
+    dial.pinsCaption = QStringLiteral("Pins");
+    dial.gamesCaption = QStringLiteral("Games");
+    return dial;
+}
+
+void InstallSummaryPanel(frmMain& w)
+{
+    if (!w.findChild<WindowSurface*>(PictureName)) {
+        BuildPinOMeterTab(Page(w.SSTab1, "tabPinOMeter"));
+        BuildLeagueTab(Page(w.SSTab1, "tabLeague"));
+        BuildTeamTab(Page(w.SSTab1, "tabTeam"));
+        BuildHighLowTab(Page(w.HighLowTab, "tabHighs"), QStringLiteral("High"));
+        BuildHighLowTab(Page(w.HighLowTab, "tabLows"), QStringLiteral("Low"));
+    }
+    InstallView(View::RefreshSummary, [window = QPointer<frmMain>(&w)] {
+        if (window) RefreshSummary(*window);
+    });
+}
+
+void RefreshSummary(frmMain& w)
+{
+    auto* picture = w.findChild<WindowSurface*>(PictureName);
+    if (!picture) return;
+    const League& lg = CurrentLeague.league;
+    const LeagueSummary sum = Summarize(lg);
+
+    SetCaption(w, QStringLiteral("PnlMainName"), Text(lg.BowlerName));
+    SetCaption(w, QStringLiteral("lblMainAverage"), QString::fromStdString(FormatNumber(sum.leagueAverage, "##0.00")));
+    SetCaption(w, QStringLiteral("lblMainGoal"), QString::number(lg.SeasonGoal));
+
+    picture->Cls();
+    DrawPinOMeter(*picture, SummaryPinOMeter(lg));
+
+    SetCaption(w, QStringLiteral("lblMainHouse"), Text(lg.HouseName));
+    SetCaption(w, QStringLiteral("lblMainLeagueName"), Text(lg.LeagueName));
+    SetCaption(w, QStringLiteral("lblMainLeagueDay"), Text(lg.LeagueDayTime));
+    const auto particularDate = [](double serial) {
+        return serial == EmptyDate ? QString() : QString::fromStdString(FormatDate(serial, DateFormat::MmmDYyyy));
+    };
+    SetCaption(w, QStringLiteral("lblMainStartDate"), particularDate(lg.StartDate));
+    SetCaption(w, QStringLiteral("lblMainEndDate"), particularDate(lg.EndDate));
+
+    SetCaption(w, QStringLiteral("lblMainTeam"), Text(lg.TeamName));
+    for (int i = 1; i <= MemberCount; ++i)
+        SetCaption(w, QStringLiteral("lblMainMember(%1)").arg(i), Text(lg.TeamMember[static_cast<std::size_t>(i)]));
+
+    const float won = sum.totalPointsWon;
+    const float lost = sum.totalPointsLost;
+    SetCaption(w, QStringLiteral("lblMainPointsWon"), QString::fromStdString(FormatNumber(won, "##0.0")));
+    SetCaption(w, QStringLiteral("lblMainPointsLost"), QString::fromStdString(FormatNumber(lost, "##0.0")));
+    // Points are 32-bit floats, and so is their percentage.
+    SetCaption(w, QStringLiteral("lblMainWinPercent"),
+               won + lost > 0 ? QString::fromStdString(FormatNumber(won / (won + lost) * 100.0f, "##0.00"))
+                              : NoWinPercent);
+
+    // One date is handed from search to search: a search that takes no week
+    // leaves the previous one's date in it.
+    const std::array<std::pair<const char*, const DatedFigure*>, 6> figures{{
+        {"lblMainHighGame", &sum.highGame},
+        {"lblMainHighSeries", &sum.highSeries},
+        {"lblMainHighAverage", &sum.highAverage},
+        {"lblMainLowGame", &sum.lowGame},
+        {"lblMainLowSeries", &sum.lowSeries},
+        {"lblMainLowAverage", &sum.lowAverage},
+    }};
+    double date = 0.0;
+    for (const auto& [name, figure] : figures) {
+        if (figure->taken) date = figure->date;
+        const QString base = QLatin1String(name);
+        SetCaption(w, base, QString::number(figure->value));
+        SetCaption(w, base + QStringLiteral("Date"),
+                   LabelText(w, base) == QLatin1String("0") ? NoScore : DatePrefix + DateText(date));
+    }
+
+    w.SetStatusText(1, Text(lg.LeagueDescription));
+    w.SetStatusText(2, Text(lg.BowlerName));
+    w.SetStatusText(3, QString::fromStdString(FormatDate(Today(), DateFormat::DdddMmmDdYyyy)));
+
+    w.update();
+}
+
+}  // namespace pv
