@@ -1,0 +1,537 @@
+#include "charts/drawingsurface.h"
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+#include <QFile>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPrinter>
+#include <QResizeEvent>
+
+#include "app/fonts.h"
+#include "app/twips.h"
+#include "core/numbers.h"
+
+namespace pv {
+
+namespace {
+
+constexpr double TwipsPerInch = 1440.0;
+constexpr double MetresPerInch = 0.0254;
+
+constexpr std::array<QRgb, PaletteSize> Palette{{
+    qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),     qRgb(0, 128, 128),
+    qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0),   qRgb(192, 192, 192),
+    qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),     qRgb(0, 255, 255),
+    qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0),   qRgb(255, 255, 255),
+}};
+
+int ToTwips(double v)
+{
+    return static_cast<int>(RoundHalfEven(v));
+}
+
+// Device units per twip on each axis.
+struct Scale {
+    double x;
+    double y;
+
+    QPointF point(int tx, int ty) const { return {tx * x, ty * y}; }
+    QRectF box(int x1, int y1, int x2, int y2) const
+    {
+        return QRectF(point(std::min(x1, x2), std::min(y1, y2)), point(std::max(x1, x2), std::max(y1, y2)));
+    }
+    QRectF square(int cx, int cy, int radius) const
+    {
+        return box(cx - radius, cy - radius, cx + radius, cy + radius);
+    }
+};
+
+QPen MakePen(const SurfaceState& state, const QColor& colour)
+{
+    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine};
+    QPen pen(colour, state.drawWidth, styles[state.drawStyle]);
+    // DrawWidth counts device pixels, whatever the device.
+    pen.setCosmetic(true);
+    return pen;
+}
+
+QBrush MakeBrush(const SurfaceState& state)
+{
+    static constexpr Qt::BrushStyle styles[] = {
+        Qt::SolidPattern, Qt::NoBrush,     Qt::HorPattern,   Qt::VerPattern,
+        Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern,
+    };
+    return QBrush(state.fillColor, styles[state.fillStyle]);
+}
+
+// Qt angles are sixteenths of a degree, counter-clockwise from 3 o'clock
+// like ours; an end below the start runs on through 0.
+std::pair<int, int> QtAngles(double start, double end)
+{
+    constexpr double twoPi = 2 * std::numbers::pi;
+    double span = end - start;
+    if (span < 0) span += twoPi;
+    const auto sixteenths = [](double radians) {
+        return static_cast<int>(RoundHalfEven(radians * 180.0 / std::numbers::pi * 16.0));
+    };
+    return {sixteenths(start), sixteenths(span)};
+}
+
+void SetFontNumber(SurfaceState& state, int n)
+{
+    if (n >= 1 && n <= FontCount) state.font = n;
+}
+
+void SetFillStyleNumber(SurfaceState& state, int style)
+{
+    if (style >= FillSolid && style <= FillDiagonalCross) state.fillStyle = style;
+}
+
+void SetDrawStyleNumber(SurfaceState& state, int style)
+{
+    if (style >= DrawSolid && style <= DrawDot) state.drawStyle = style;
+}
+
+void NewLine(SurfaceState& state, int lineHeight)
+{
+    state.currentX = 0;
+    state.currentY += lineHeight;
+}
+
+// The drawing itself, the same on both surfaces once the painter is ready.
+void PaintText(QPainter& p, const Scale& s, const SurfaceState& state, const QFont& font, const QString& text)
+{
+    p.setFont(font);
+    p.setPen(state.foreColor);
+    const QFontMetricsF metrics(font, p.device());
+    const QPointF topLeft = s.point(state.currentX, state.currentY);
+    p.drawText(QPointF(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+}
+
+void PaintLine(QPainter& p, const Scale& s, const SurfaceState& state, int x1, int y1, int x2, int y2,
+               const QColor& colour, LineMode mode)
+{
+    p.setPen(MakePen(state, colour));
+    switch (mode) {
+    case LineMode::Line:
+        p.drawLine(s.point(x1, y1), s.point(x2, y2));
+        break;
+    case LineMode::Box:
+        p.setBrush(MakeBrush(state));
+        p.drawRect(s.box(x1, y1, x2, y2));
+        break;
+    case LineMode::FilledBox:
+        p.fillRect(s.box(x1, y1, x2, y2), colour);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(s.box(x1, y1, x2, y2));
+        break;
+    }
+}
+
+enum class Round { Circle, Arc, Wedge };
+
+void PaintRound(QPainter& p, const Scale& s, const SurfaceState& state, int x, int y, int radius,
+                double start, double end, const QColor& colour, Round kind)
+{
+    p.setPen(MakePen(state, colour));
+    p.setBrush(kind == Round::Arc ? QBrush() : MakeBrush(state));
+    const QRectF square = s.square(x, y, radius);
+    const auto [from, span] = QtAngles(start, end);
+    switch (kind) {
+    case Round::Circle: p.drawEllipse(square); break;
+    case Round::Arc: p.drawArc(square, from, span); break;
+    case Round::Wedge: p.drawPie(square, from, span); break;
+    }
+}
+
+}  // namespace
+
+QColor PaletteColor(int n)
+{
+    if (n < 0 || n >= PaletteSize) return QColor(Palette[0]);
+    return QColor(Palette[n]);
+}
+
+// ---------------------------------------------------------------- window
+
+namespace {
+
+Scale ScreenScale()
+{
+    return {1.0 / TwipsPerPixelX(), 1.0 / TwipsPerPixelY()};
+}
+
+}  // namespace
+
+WindowSurface::WindowSurface(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    fitImage();
+}
+
+WindowSurface::~WindowSurface() = default;
+
+void WindowSurface::SetBackColor(QColor colour)
+{
+    m_back = colour;
+    Cls();
+}
+
+void WindowSurface::SetRedraw(std::function<void(WindowSurface&)> redraw)
+{
+    m_redraw = std::move(redraw);
+}
+
+void WindowSurface::Redraw()
+{
+    Cls();
+    if (m_redraw) m_redraw(*this);
+}
+
+void WindowSurface::fitImage()
+{
+    const QSize wanted = size().expandedTo(QSize(1, 1));
+    if (m_redraw) {
+        // The owner draws afresh, so the picture simply takes the new size.
+        if (m_image.size() != wanted) m_image = QImage(wanted, QImage::Format_RGB32);
+    } else {
+        // Keep what was drawn: the picture only ever grows, so shrinking and
+        // growing back loses nothing.
+        const QSize grown = m_image.size().expandedTo(wanted);
+        if (grown == m_image.size()) return;
+        QImage bigger(grown, QImage::Format_RGB32);
+        bigger.fill(m_back);
+        if (!m_image.isNull()) {
+            QPainter p(&bigger);
+            p.drawImage(0, 0, m_image);
+        }
+        m_image = bigger;
+    }
+    // Fonts given in points come out at the screen's size on the picture.
+    const double dpmX = 1440.0 / TwipsPerPixelX() / MetresPerInch;
+    const double dpmY = 1440.0 / TwipsPerPixelY() / MetresPerInch;
+    m_image.setDotsPerMeterX(static_cast<int>(RoundHalfEven(dpmX)));
+    m_image.setDotsPerMeterY(static_cast<int>(RoundHalfEven(dpmY)));
+    if (m_redraw) m_image.fill(m_back);
+}
+
+void WindowSurface::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitImage();
+    if (m_redraw) Redraw();
+}
+
+void WindowSurface::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    p.fillRect(event->rect(), m_back);
+    p.drawImage(event->rect().topLeft(), m_image, event->rect());
+}
+
+void WindowSurface::SetFont(int n)
+{
+    SetFontNumber(m_state, n);
+}
+
+int WindowSurface::TextWidth(const QString& text)
+{
+    const QFontMetricsF metrics(ScreenFonts[m_state.font], &m_image);
+    return ToTwips(metrics.horizontalAdvance(text) * TwipsPerPixelX());
+}
+
+int WindowSurface::TextHeight(const QString&)
+{
+    const QFontMetricsF metrics(ScreenFonts[m_state.font], &m_image);
+    return ToTwips(metrics.height() * TwipsPerPixelY());
+}
+
+void WindowSurface::Print(const QString& text)
+{
+    {
+        QPainter p(&m_image);
+        PaintText(p, ScreenScale(), m_state, ScreenFonts[m_state.font], text);
+    }
+    update();
+    NewLine(m_state, TextHeight(text));
+}
+
+void WindowSurface::Print()
+{
+    NewLine(m_state, TextHeight(QString()));
+}
+
+int WindowSurface::ScaleWidth() const
+{
+    return PixelsToTwipsX(width());
+}
+
+int WindowSurface::ScaleHeight() const
+{
+    return PixelsToTwipsY(height());
+}
+
+void WindowSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour, LineMode mode)
+{
+    {
+        QPainter p(&m_image);
+        PaintLine(p, ScreenScale(), m_state, x1, y1, x2, y2, colour.value_or(m_state.foreColor), mode);
+    }
+    update();
+}
+
+void WindowSurface::Circle(int x, int y, int radius, std::optional<QColor> colour)
+{
+    {
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::Antialiasing);
+        PaintRound(p, ScreenScale(), m_state, x, y, radius, 0, 0, colour.value_or(m_state.foreColor),
+                   Round::Circle);
+    }
+    update();
+}
+
+void WindowSurface::Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
+{
+    {
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::Antialiasing);
+        PaintRound(p, ScreenScale(), m_state, x, y, radius, start, end, colour.value_or(m_state.foreColor),
+                   Round::Arc);
+    }
+    update();
+}
+
+void WindowSurface::Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
+{
+    {
+        QPainter p(&m_image);
+        p.setRenderHint(QPainter::Antialiasing);
+        PaintRound(p, ScreenScale(), m_state, x, y, radius, start, end, colour.value_or(m_state.foreColor),
+                   Round::Wedge);
+    }
+    update();
+}
+
+void WindowSurface::SetFillStyle(int style)
+{
+    SetFillStyleNumber(m_state, style);
+}
+
+void WindowSurface::SetDrawWidth(int pixels)
+{
+    m_state.drawWidth = std::max(1, pixels);
+}
+
+void WindowSurface::SetDrawStyle(int style)
+{
+    SetDrawStyleNumber(m_state, style);
+}
+
+void WindowSurface::Cls()
+{
+    m_image.fill(m_back);
+    m_state.currentX = 0;
+    m_state.currentY = 0;
+    update();
+}
+
+int WindowSurface::Width() const
+{
+    return PixelsToTwipsX(isWindow() ? frameGeometry().width() : width());
+}
+
+int WindowSurface::Height() const
+{
+    return PixelsToTwipsY(isWindow() ? frameGeometry().height() : height());
+}
+
+// --------------------------------------------------------------- printer
+
+PrinterSurface::PrinterSurface(QPrinter& printer) : m_printer(printer) {}
+
+PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer)
+    : m_owned(std::move(printer)), m_printer(*m_owned)
+{
+}
+
+PrinterSurface::~PrinterSurface()
+{
+    if (m_open) KillDoc();
+}
+
+namespace {
+
+Scale PrinterScale(const QPrinter& printer)
+{
+    const double perTwip = printer.resolution() / TwipsPerInch;
+    return {perTwip, perTwip};
+}
+
+}  // namespace
+
+void PrinterSurface::fail(const QString& why)
+{
+    if (m_error.isEmpty()) m_error = why;
+}
+
+bool PrinterSurface::ready()
+{
+    if (Failed()) return false;
+    if (!m_open) {
+        if (!m_painter.begin(&m_printer)) {
+            fail(QStringLiteral("The printer could not start the document."));
+            return false;
+        }
+        m_open = true;
+        m_pageEnded = false;
+    } else if (m_pageEnded) {
+        if (!m_printer.newPage()) {
+            fail(QStringLiteral("The printer could not start a new page."));
+            return false;
+        }
+        m_pageEnded = false;
+    }
+    return true;
+}
+
+void PrinterSurface::SetFont(int n)
+{
+    SetFontNumber(m_state, n);
+}
+
+int PrinterSurface::TextWidth(const QString& text)
+{
+    const QFontMetricsF metrics(PrinterFonts[m_state.font], &m_printer);
+    return ToTwips(metrics.horizontalAdvance(text) * TwipsPerInch / m_printer.resolution());
+}
+
+int PrinterSurface::TextHeight(const QString&)
+{
+    const QFontMetricsF metrics(PrinterFonts[m_state.font], &m_printer);
+    return ToTwips(metrics.height() * TwipsPerInch / m_printer.resolution());
+}
+
+void PrinterSurface::Print(const QString& text)
+{
+    if (ready()) PaintText(m_painter, PrinterScale(m_printer), m_state, PrinterFonts[m_state.font], text);
+    NewLine(m_state, TextHeight(text));
+}
+
+void PrinterSurface::Print()
+{
+    ready();
+    NewLine(m_state, TextHeight(QString()));
+}
+
+int PrinterSurface::ScaleWidth() const
+{
+    const int res = m_printer.resolution();
+    return ToTwips(m_printer.pageLayout().paintRectPixels(res).width() * TwipsPerInch / res);
+}
+
+int PrinterSurface::ScaleHeight() const
+{
+    const int res = m_printer.resolution();
+    return ToTwips(m_printer.pageLayout().paintRectPixels(res).height() * TwipsPerInch / res);
+}
+
+void PrinterSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour, LineMode mode)
+{
+    if (ready())
+        PaintLine(m_painter, PrinterScale(m_printer), m_state, x1, y1, x2, y2,
+                  colour.value_or(m_state.foreColor), mode);
+}
+
+void PrinterSurface::Circle(int x, int y, int radius, std::optional<QColor> colour)
+{
+    if (ready())
+        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, 0, 0,
+                   colour.value_or(m_state.foreColor), Round::Circle);
+}
+
+void PrinterSurface::Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
+{
+    if (ready())
+        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, start, end,
+                   colour.value_or(m_state.foreColor), Round::Arc);
+}
+
+void PrinterSurface::Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
+{
+    if (ready())
+        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, start, end,
+                   colour.value_or(m_state.foreColor), Round::Wedge);
+}
+
+void PrinterSurface::SetFillStyle(int style)
+{
+    SetFillStyleNumber(m_state, style);
+}
+
+void PrinterSurface::SetDrawWidth(int pixels)
+{
+    m_state.drawWidth = std::max(1, pixels);
+}
+
+void PrinterSurface::SetDrawStyle(int style)
+{
+    SetDrawStyleNumber(m_state, style);
+}
+
+int PrinterSurface::Width() const
+{
+    const int res = m_printer.resolution();
+    return ToTwips(m_printer.pageLayout().fullRectPixels(res).width() * TwipsPerInch / res);
+}
+
+int PrinterSurface::Height() const
+{
+    const int res = m_printer.resolution();
+    return ToTwips(m_printer.pageLayout().fullRectPixels(res).height() * TwipsPerInch / res);
+}
+
+void PrinterSurface::NewPage()
+{
+    // Opens the document, or the page a previous NewPage ended, so a page
+    // ended with nothing on it still comes out blank, as it would on paper.
+    if (!ready()) return;
+    m_pageEnded = true;
+    m_state.currentX = 0;
+    m_state.currentY = 0;
+}
+
+void PrinterSurface::EndDoc()
+{
+    if (Failed()) return;
+    if (m_open) {
+        m_open = false;
+        m_pageEnded = false;
+        if (!m_painter.end()) fail(QStringLiteral("The printer could not finish the document."));
+    }
+    m_state.currentX = 0;
+    m_state.currentY = 0;
+}
+
+void PrinterSurface::KillDoc()
+{
+    if (m_open) {
+        m_open = false;
+        m_pageEnded = false;
+        // Not every print engine can abort (a PDF file cannot); then the
+        // document is closed and its file removed, so nothing of it is left.
+        if (!m_printer.abort()) {
+            if (m_painter.isActive()) m_painter.end();
+            if (!m_printer.outputFileName().isEmpty()) QFile::remove(m_printer.outputFileName());
+        } else if (m_painter.isActive()) {
+            m_painter.end();
+        }
+    }
+    m_state.currentX = 0;
+    m_state.currentY = 0;
+}
+
+}  // namespace pv

@@ -1,0 +1,194 @@
+#include "reports/reportframe.h"
+
+#include <array>
+
+#include <QPrinter>
+
+#include "app/busynotice.h"
+#include "app/clock.h"
+#include "app/preferences.h"
+#include "app/prompter.h"
+#include "charts/drawingsurface.h"
+#include "charts/textplacement.h"
+#include "core/formatting.h"
+#include "core/store.h"
+
+namespace pv {
+
+namespace {
+
+const QString OnePage = QStringLiteral("One (1) page will be printed, continue?");
+const QString SendingGraph = QStringLiteral("Sending Graph to printer...");
+
+const QString PrinterErrorTitle = QStringLiteral("Printer Error!");
+const QString PrinterWarningText = QStringLiteral(
+    "There seams to be a problem with your printer,\n"
+    "please correct the problem and try again...");
+const QString PrinterFinalText = QStringLiteral(
+    "The problem with the printer was not corrected,\n"
+    "please try again after the printer problem is fixed.");
+
+using Id = PrintJobId;
+using Flow = PrintFlow;
+
+// Where each job starts from: the graph windows' "&Print" (running average,
+// series), the scores grid menu's "&Print Scores Grid", and the print
+// buttons of the statistics windows.
+const std::array<PrintJob, 12> PrintJobs{{
+    {Id::RunningAverageGraph, "Print Graph?", OnePage, SendingGraph, "Season Average Graph", Flow::JobRetry},
+    {Id::SeriesGraph, "Print Graph?", OnePage, SendingGraph, "Series Graph", Flow::JobRetry},
+    {Id::ScoreSheet, "Print Scores?", OnePage, "Sending Scores to printer...", "League Scores", Flow::JobRetry},
+    {Id::ByBall, "Ready to Print?", OnePage, "", "Statistics By Ball Used", Flow::JobRetry},
+    {Id::ByLaneCondition, "Ready to Print?", OnePage, "", "Statistics By Lane Condition", Flow::JobRetry},
+    {Id::ByMonth, "Ready to Print?", OnePage, "", "Statistics By Month", Flow::JobRetry},
+    {Id::ByLaneNumber, "Ready to Print?", OnePage, "", "Statistics By Lane Number", Flow::JobRetry},
+    {Id::SingleGame, "Ready To Print?", OnePage, "Sending Game Stats to Printer...", "Single Game Statistics",
+     Flow::JobRetry},
+    {Id::GameNumber, "Ready To Print?", OnePage, "Sending Game Number Stats to Printer...", "Statistics for Game ",
+     Flow::JobRetry},
+    {Id::Week, "Ready To Print?", OnePage, "Sending Week Stats to Printer...", "", Flow::JobRetry},
+    {Id::LeagueStatistics, "Ready to Print?", OnePage, "", "League Statistics", Flow::StepRetry},
+    {Id::ScoresWithinRange, "Ready to Print?", OnePage, "", "Scores Within Range", Flow::StepRetry},
+}};
+
+QString FromUtf8(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+bool Confirmed(const PrintJob& job)
+{
+    return CurrentPrompter().message(job.confirmText, job.confirmTitle, Buttons::YesNo, Icon::Question,
+                                     Answer::Yes) == Answer::Yes;
+}
+
+bool AskRetry()
+{
+    return CurrentPrompter().message(PrinterWarningText, PrinterErrorTitle, Buttons::RetryCancel,
+                                     Icon::Exclamation, Answer::Retry) == Answer::Retry;
+}
+
+// Shows the job's busy notice, if it has one, for as long as it lives, so
+// that every way out of a print routine hides it again.
+class JobNotice {
+public:
+    explicit JobNotice(const QString& text) : m_shown(!text.isEmpty())
+    {
+        if (m_shown) ShowBusyNotice(text);
+    }
+    ~JobNotice()
+    {
+        if (m_shown) HideBusyNotice();
+    }
+    JobNotice(const JobNotice&) = delete;
+    JobNotice& operator=(const JobNotice&) = delete;
+
+private:
+    bool m_shown;
+};
+
+}  // namespace
+
+const PrintJob& PrintJobFor(PrintJobId id)
+{
+    for (const PrintJob& job : PrintJobs)
+        if (job.id == id) return job;
+    return PrintJobs.front();
+}
+
+QString ConfirmPagesText(int pages)
+{
+    return (pages == 2 ? QStringLiteral("Two (2) pages") : QStringLiteral("One (1) page")) +
+           QStringLiteral(" will be printed, continue?");
+}
+
+QString GameNumberTitle(int game)
+{
+    return QStringLiteral("Statistics for Game ") + QString::number(game);
+}
+
+std::vector<PrintStep> PageHeaderSteps(const QString& title)
+{
+    const bool colour = Preferences.PrintColor == 1;
+    std::vector<PrintStep> steps;
+    // An empty line first: it opens the document or the new page.
+    steps.push_back([](DrawingSurface& s) { s.Print(); });
+    steps.push_back([](DrawingSurface& s) { PrintAt(s, 1, 0, 0, QStringLiteral("Pinvale 95")); });
+    if (colour) steps.push_back([](DrawingSurface& s) { s.SetForeColor(PaletteColor(11)); });
+    steps.push_back([](DrawingSurface& s) { PrintAt(s, 10, 0, 400, QStringLiteral("v5.0")); });
+    if (colour) steps.push_back([](DrawingSurface& s) { s.SetForeColor(PaletteColor(0)); });
+    steps.push_back([title](DrawingSurface& s) { PrintRightAligned(s, 3, s.ScaleWidth(), 280, title); });
+    // A rule 20 twips thick across the page.
+    steps.push_back([](DrawingSurface& s) { s.Line(0, 615, s.ScaleWidth(), 635, s.ForeColor(), LineMode::FilledBox); });
+    steps.push_back([](DrawingSurface& s) {
+        const QString printed = QStringLiteral("Printed ") + FromUtf8(FormatDate(Today(), DateFormat::MmmDdYyyy)) +
+                                QStringLiteral(" at ") + FromUtf8(FormatTime(Now()));
+        PrintRightAligned(s, 11, s.ScaleWidth(), 750, printed);
+    });
+    steps.push_back([](DrawingSurface& s) {
+        const League& league = CurrentLeague.league;
+        const QString records = QStringLiteral("Records for ") + FromUtf8(league.BowlerName.utf8()) +
+                                QStringLiteral(", ") + FromUtf8(league.LeagueDescription.utf8());
+        PrintAt(s, 11, 0, 750, records);
+    });
+    return steps;
+}
+
+void PageHeader(DrawingSurface& surface, const QString& title)
+{
+    for (const PrintStep& step : PageHeaderSteps(title)) step(surface);
+}
+
+std::unique_ptr<DrawingSurface> SystemPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!CurrentPrompter().setUpPrinter(*printer)) return nullptr;
+    return std::make_unique<PrinterSurface>(std::move(printer));
+}
+
+PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body, const PrinterSource& printer)
+{
+    if (!Confirmed(job)) return PrintResult::Done;
+    const std::unique_ptr<DrawingSurface> surface = printer();
+    if (!surface) return PrintResult::Done;
+    const JobNotice notice(job.busyNotice);
+    PageHeader(*surface, job.headerTitle);
+    if (!surface->Failed() && body) body(*surface);
+    if (!surface->Failed()) surface->EndDoc();
+    if (surface->Failed()) {
+        surface->KillDoc();
+        return PrintResult::Failed;
+    }
+    return PrintResult::Done;
+}
+
+void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource& printer)
+{
+    if (PrintJobOnce(job, body, printer) == PrintResult::Done) return;
+    if (!AskRetry()) return;
+    if (PrintJobOnce(job, body, printer) == PrintResult::Done) return;
+    Tell(PrinterFinalText, PrinterErrorTitle, Icon::Critical);
+}
+
+void RunStepPrint(const PrintJob& job, const std::vector<PrintStep>& steps, const PrinterSource& printer)
+{
+    if (!Confirmed(job)) return;
+    const std::unique_ptr<DrawingSurface> surface = printer();
+    if (!surface) return;
+    std::vector<PrintStep> all = PageHeaderSteps(job.headerTitle);
+    all.insert(all.end(), steps.begin(), steps.end());
+    all.push_back([](DrawingSurface& s) { s.EndDoc(); });
+    for (const PrintStep& step : all) {
+        step(*surface);
+        while (surface->Failed()) {
+            if (!AskRetry()) {
+                surface->KillDoc();
+                return;
+            }
+            surface->ClearError();
+            step(*surface);
+        }
+    }
+}
+
+}  // namespace pv
