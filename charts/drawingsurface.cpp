@@ -169,7 +169,7 @@ Scale ScreenScale()
 WindowSurface::WindowSurface(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    fitImage();
+    fitImage(false);
 }
 
 WindowSurface::~WindowSurface() = default;
@@ -191,37 +191,37 @@ void WindowSurface::Redraw()
     if (m_redraw) m_redraw(*this);
 }
 
-void WindowSurface::fitImage()
+void WindowSurface::fitImage(bool exact)
 {
     const QSize wanted = size().expandedTo(QSize(1, 1));
-    if (m_redraw) {
-        // The owner draws afresh, so the picture simply takes the new size.
-        if (m_image.size() != wanted) m_image = QImage(wanted, QImage::Format_RGB32);
-    } else {
-        // Keep what was drawn: the picture only ever grows, so shrinking and
-        // growing back loses nothing.
-        const QSize grown = m_image.size().expandedTo(wanted);
-        if (grown == m_image.size()) return;
-        QImage bigger(grown, QImage::Format_RGB32);
-        bigger.fill(m_back);
-        if (!m_image.isNull()) {
-            QPainter p(&bigger);
-            p.drawImage(0, 0, m_image);
-        }
-        m_image = bigger;
+    // Keeping what was drawn, the picture only ever grows, so shrinking and
+    // growing back loses nothing; an owner that redraws gets the exact size.
+    const QSize target = exact ? wanted : m_image.size().expandedTo(wanted);
+    if (target == m_image.size()) return;
+    QImage fitted(target, QImage::Format_RGB32);
+    fitted.fill(m_back);
+    if (!exact && !m_image.isNull()) {
+        QPainter p(&fitted);
+        p.drawImage(0, 0, m_image);
     }
     // Fonts given in points come out at the screen's size on the picture.
-    const double dpmX = 1440.0 / TwipsPerPixelX() / MetresPerInch;
-    const double dpmY = 1440.0 / TwipsPerPixelY() / MetresPerInch;
-    m_image.setDotsPerMeterX(static_cast<int>(RoundHalfEven(dpmX)));
-    m_image.setDotsPerMeterY(static_cast<int>(RoundHalfEven(dpmY)));
-    if (m_redraw) m_image.fill(m_back);
+    fitted.setDotsPerMeterX(static_cast<int>(RoundHalfEven(TwipsPerInch / TwipsPerPixelX() / MetresPerInch)));
+    fitted.setDotsPerMeterY(static_cast<int>(RoundHalfEven(TwipsPerInch / TwipsPerPixelY() / MetresPerInch)));
+    m_image = fitted;
+}
+
+QImage& WindowSurface::picture()
+{
+    // A hidden widget gets its resize event only when shown; drawing before
+    // then still covers its whole size.
+    fitImage(false);
+    return m_image;
 }
 
 void WindowSurface::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    fitImage();
+    fitImage(m_redraw != nullptr);
     if (m_redraw) Redraw();
 }
 
@@ -252,7 +252,7 @@ int WindowSurface::TextHeight(const QString&)
 void WindowSurface::Print(const QString& text)
 {
     {
-        QPainter p(&m_image);
+        QPainter p(&picture());
         PaintText(p, ScreenScale(), m_state, ScreenFonts[m_state.font], text);
     }
     update();
@@ -277,7 +277,7 @@ int WindowSurface::ScaleHeight() const
 void WindowSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour, LineMode mode)
 {
     {
-        QPainter p(&m_image);
+        QPainter p(&picture());
         PaintLine(p, ScreenScale(), m_state, x1, y1, x2, y2, colour.value_or(m_state.foreColor), mode);
     }
     update();
@@ -286,7 +286,7 @@ void WindowSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> c
 void WindowSurface::Circle(int x, int y, int radius, std::optional<QColor> colour)
 {
     {
-        QPainter p(&m_image);
+        QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
         PaintRound(p, ScreenScale(), m_state, x, y, radius, 0, 0, colour.value_or(m_state.foreColor),
                    Round::Circle);
@@ -297,7 +297,7 @@ void WindowSurface::Circle(int x, int y, int radius, std::optional<QColor> colou
 void WindowSurface::Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
 {
     {
-        QPainter p(&m_image);
+        QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
         PaintRound(p, ScreenScale(), m_state, x, y, radius, start, end, colour.value_or(m_state.foreColor),
                    Round::Arc);
@@ -308,7 +308,7 @@ void WindowSurface::Arc(int x, int y, int radius, double start, double end, std:
 void WindowSurface::Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
 {
     {
-        QPainter p(&m_image);
+        QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
         PaintRound(p, ScreenScale(), m_state, x, y, radius, start, end, colour.value_or(m_state.foreColor),
                    Round::Wedge);
@@ -333,7 +333,7 @@ void WindowSurface::SetDrawStyle(int style)
 
 void WindowSurface::Cls()
 {
-    m_image.fill(m_back);
+    picture().fill(m_back);
     m_state.currentX = 0;
     m_state.currentY = 0;
     update();

@@ -215,7 +215,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void fitImage();
+    void fitImage(bool exact);
+    QImage& picture();
 
     QImage m_image;
     QColor m_back = Qt::white;

@@ -1,0 +1,476 @@
+#include <cmath>
+#include <functional>
+#include <numbers>
+
+#include <QFile>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/fonts.h"
+#include "app/twips.h"
+#include "charts/drawingsurface.h"
+#include "support/pdfpages.h"
+#include "support/recordingsurface.h"
+
+using namespace pv;
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+using Drawing = std::function<void(DrawingSurface&)>;
+
+struct Probe {
+    int x;  // twips
+    int y;
+    QColor expected;
+};
+
+QColor PixelAt(const QImage& image, int xTwips, int yTwips)
+{
+    return image.pixelColor(TwipsToPixelsX(xTwips), TwipsToPixelsY(yTwips));
+}
+
+// The bounding box of the pixels that are not white.
+QRect InkBounds(const QImage& image)
+{
+    QRect r;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) r |= QRect(x, y, 1, 1);
+    return r;
+}
+
+int InkAlongRow(const QImage& image, int y, int x0, int x1)
+{
+    int n = 0;
+    for (int x = x0; x < x1; ++x)
+        if (image.pixelColor(x, y) != Qt::white) ++n;
+    return n;
+}
+
+std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(path);
+    return printer;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Drawing)
+Q_DECLARE_METATYPE(std::vector<Probe>)
+
+class TestDrawingSurface : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void palette_data();
+    void palette();
+
+    void windowShapes_data();
+    void windowShapes();
+    void windowPenWidthAndStyle();
+    void windowPrintPlacesTextWithoutBackground();
+    void windowMeasuresLikeScreenFonts();
+    void windowKeepsPictureOnResize();
+    void windowRedrawsOnResize();
+    void windowCls();
+
+    void printerOpensOnFirstOutput();
+    void printerNewPage();
+    void printerMapsTwipsByResolution();
+    void printerMeasuresInTwips();
+    void printerFailureIsReported();
+    void printerKillDocLeavesNothing();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestDrawingSurface::initTestCase()
+{
+    BuildFontSets();
+    QVERIFY(m_dir.isValid());
+}
+
+void TestDrawingSurface::palette_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QColor>("rgb");
+    const int rgb[16][3] = {{0, 0, 0},       {0, 0, 128},     {0, 128, 0},   {0, 128, 128},
+                            {128, 0, 0},     {128, 0, 128},   {128, 128, 0}, {192, 192, 192},
+                            {128, 128, 128}, {0, 0, 255},     {0, 255, 0},   {0, 255, 255},
+                            {255, 0, 0},     {255, 0, 255},   {255, 255, 0}, {255, 255, 255}};
+    for (int n = 0; n < 16; ++n)
+        QTest::addRow("%d", n) << n << QColor(rgb[n][0], rgb[n][1], rgb[n][2]);
+    QTest::newRow("below the palette") << -1 << QColor(0, 0, 0);
+    QTest::newRow("above the palette") << 16 << QColor(0, 0, 0);
+}
+
+void TestDrawingSurface::palette()
+{
+    QFETCH(int, n);
+    QFETCH(QColor, rgb);
+    QCOMPARE(PaletteColor(n), rgb);
+}
+
+// A 300 x 300 pixel window surface on white; probes are in twips.
+void TestDrawingSurface::windowShapes_data()
+{
+    QTest::addColumn<Drawing>("draw");
+    QTest::addColumn<std::vector<Probe>>("probes");
+
+    const QColor white = Qt::white;
+    const QColor red = PaletteColor(12);
+    const QColor green = PaletteColor(10);
+    const QColor blue = PaletteColor(9);
+    const int c = 2250;  // the centre of round shapes
+    const int r = 1500;
+
+    QTest::newRow("filled box is solid in its colour")
+        << Drawing([=](DrawingSurface& s) { s.Line(1500, 1500, 750, 750, red, LineMode::FilledBox); })
+        << std::vector<Probe>{{1125, 1125, red}, {750, 750, red}, {600, 1125, white}, {1125, 1700, white}};
+    QTest::newRow("box interior by fill style and colour")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetFillStyle(FillSolid);
+               s.SetFillColor(green);
+               s.Line(750, 750, 2250, 2250, blue, LineMode::Box);
+           })
+        << std::vector<Probe>{{1500, 1500, green}, {750, 1500, blue}, {2250, 1500, blue}, {600, 1500, white}};
+    QTest::newRow("box is transparent by default")
+        << Drawing([=](DrawingSurface& s) { s.Line(750, 750, 2250, 2250, blue, LineMode::Box); })
+        << std::vector<Probe>{{1500, 1500, white}, {750, 1500, blue}};
+    QTest::newRow("line without a colour uses ForeColor")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetForeColor(red);
+               s.Line(0, 750, 4500, 750);
+           })
+        << std::vector<Probe>{{1500, 750, red}, {1500, 900, white}};
+    QTest::newRow("circle interior by fill style")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetFillStyle(FillSolid);
+               s.SetFillColor(green);
+               s.Circle(c, c, r, blue);
+           })
+        << std::vector<Probe>{{c, c, green}, {c + 1000, c, green}, {c + 1400, c + 1400, white}};
+    // Angles run counter-clockwise from 3 o'clock, which is upwards on the
+    // screen for the first quarter.
+    QTest::newRow("wedge of the first quarter")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetFillStyle(FillSolid);
+               s.SetFillColor(green);
+               s.Wedge(c, c, r, 0, Pi / 2, blue);
+           })
+        << std::vector<Probe>{{c + 600, c - 600, green}, {c + 600, c + 600, white}, {c - 600, c - 600, white},
+                              {c - 600, c + 600, white}};
+    QTest::newRow("wedge of the second quarter")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetFillStyle(FillSolid);
+               s.SetFillColor(green);
+               s.Wedge(c, c, r, Pi / 2, Pi, blue);
+           })
+        << std::vector<Probe>{{c - 600, c - 600, green}, {c + 600, c - 600, white}, {c - 600, c + 600, white}};
+    QTest::newRow("wedge through 3 o'clock")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetFillStyle(FillSolid);
+               s.SetFillColor(green);
+               s.Wedge(c, c, r, 3 * Pi / 2, Pi / 2, blue);
+           })
+        << std::vector<Probe>{{c + 600, c - 600, green}, {c + 600, c + 600, green}, {c - 600, c - 600, white},
+                              {c - 600, c + 600, white}};
+    QTest::newRow("arc is not filled")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetFillStyle(FillSolid);
+               s.SetFillColor(green);
+               s.Arc(c, c, r, 0, Pi / 2, blue);
+           })
+        << std::vector<Probe>{{c + 600, c - 600, white}};
+    QTest::newRow("out-of-range fill style is ignored")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetFillStyle(FillSolid);
+               s.SetFillStyle(8);
+               s.SetFillColor(green);
+               s.Line(750, 750, 2250, 2250, blue, LineMode::Box);
+           })
+        << std::vector<Probe>{{1500, 1500, green}};
+}
+
+void TestDrawingSurface::windowShapes()
+{
+    QFETCH(Drawing, draw);
+    QFETCH(std::vector<Probe>, probes);
+
+    WindowSurface s;
+    s.resize(300, 300);
+    draw(s);
+    for (const Probe& p : probes)
+        QVERIFY2(PixelAt(s.Picture(), p.x, p.y) == p.expected,
+                 qPrintable(QStringLiteral("at %1,%2: %3, expected %4")
+                                .arg(p.x).arg(p.y).arg(PixelAt(s.Picture(), p.x, p.y).name(), p.expected.name())));
+}
+
+void TestDrawingSurface::windowPenWidthAndStyle()
+{
+    WindowSurface s;
+    s.resize(300, 300);
+    const int y = TwipsToPixelsY(750);
+    s.Line(0, 750, 4500, 750, Qt::black);
+    QCOMPARE(InkAlongRow(s.Picture(), y + 2, 0, 300), 0);
+
+    s.Cls();
+    s.SetDrawWidth(5);
+    s.Line(0, 750, 4500, 750, Qt::black);
+    QCOMPARE(InkAlongRow(s.Picture(), y + 2, 10, 290), 280);
+    QCOMPARE(InkAlongRow(s.Picture(), y + 4, 10, 290), 0);
+
+    for (int style : {DrawDash, DrawDot}) {
+        s.Cls();
+        s.SetDrawWidth(1);
+        s.SetDrawStyle(style);
+        s.Line(0, 750, 4500, 750, Qt::black);
+        const int ink = InkAlongRow(s.Picture(), y, 10, 290);
+        QVERIFY2(ink > 40 && ink < 250, qPrintable(QString::number(ink)));
+    }
+}
+
+void TestDrawingSurface::windowPrintPlacesTextWithoutBackground()
+{
+    WindowSurface s;
+    s.resize(400, 200);
+    const QColor yellow = PaletteColor(14);
+    s.Line(0, 0, 6000, 3000, yellow, LineMode::FilledBox);
+    s.SetFont(5);
+    s.SetCurrentX(1500);
+    s.SetCurrentY(750);
+    const QString text = QStringLiteral("HHHH");
+    const int w = s.TextWidth(text);
+    const int h = s.TextHeight(text);
+    s.Print(text);
+    QCOMPARE(s.CurrentX(), 0);
+    QCOMPARE(s.CurrentY(), 750 + h);
+    s.Print();
+    QCOMPARE(s.CurrentY(), 750 + 2 * h);
+
+    const QImage& image = s.Picture();
+    const QRect ink = InkBounds(image);
+    const QRect box(TwipsToPixelsX(1500), TwipsToPixelsY(750), TwipsToPixelsX(w), TwipsToPixelsY(h));
+    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY(ink.width() > box.width() / 2);
+    // Between the letters the yellow stays: no background was painted.
+    int yellowInBox = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (image.pixelColor(x, y) == yellow) ++yellowInBox;
+    QVERIFY(yellowInBox > box.width() * box.height() / 4);
+}
+
+// The chart tests measure with the recording surface's screen-font metrics;
+// a window must measure the same.
+void TestDrawingSurface::windowMeasuresLikeScreenFonts()
+{
+    WindowSurface s;
+    pvtest::RecordingSurface r(pvtest::RecordingSurface::Metrics::ScreenFonts);
+    const QString text = QStringLiteral("Season Average Graph");
+    for (int font : {1, 3, 9, 11, 16}) {
+        s.SetFont(font);
+        r.SetFont(font);
+        QCOMPARE(s.TextWidth(text), r.TextWidth(text));
+        QCOMPARE(s.TextHeight(text), r.TextHeight(text));
+    }
+    s.SetFont(1);
+    const int large = s.TextWidth(text);
+    s.SetFont(15);
+    QVERIFY(large > 2 * s.TextWidth(text));
+}
+
+void TestDrawingSurface::windowKeepsPictureOnResize()
+{
+    WindowSurface s;
+    s.resize(200, 200);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    const QColor red = PaletteColor(12);
+    s.Line(750, 750, 1500, 1500, red, LineMode::FilledBox);
+    QTRY_COMPARE(s.grab().toImage().pixelColor(75, 75), red);
+
+    s.resize(100, 100);
+    s.resize(300, 300);
+    QCOMPARE(s.ScaleWidth(), PixelsToTwipsX(300));
+    QCOMPARE(PixelAt(s.Picture(), 1125, 1125), red);
+    const QImage shown = s.grab().toImage();
+    QCOMPARE(shown.pixelColor(75, 75), red);
+    QCOMPARE(shown.pixelColor(250, 250), QColor(Qt::white));
+}
+
+void TestDrawingSurface::windowRedrawsOnResize()
+{
+    WindowSurface s;
+    s.resize(200, 200);
+    s.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    int redraws = 0;
+    // A box in the lower-right corner, wherever that is.
+    s.SetRedraw([&](WindowSurface& w) {
+        ++redraws;
+        w.Line(w.ScaleWidth() - 300, w.ScaleHeight() - 300, w.ScaleWidth(), w.ScaleHeight(), Qt::black,
+               LineMode::FilledBox);
+    });
+    s.Redraw();
+    QCOMPARE(redraws, 1);
+    QCOMPARE(s.Picture().pixelColor(195, 195), QColor(Qt::black));
+
+    s.resize(320, 240);
+    QCOMPARE(redraws, 2);
+    QCOMPARE(s.Picture().size(), QSize(320, 240));
+    QCOMPARE(s.Picture().pixelColor(315, 235), QColor(Qt::black));
+    QCOMPARE(s.Picture().pixelColor(195, 195), QColor(Qt::white));
+}
+
+void TestDrawingSurface::windowCls()
+{
+    WindowSurface s;
+    s.resize(100, 100);
+    s.Line(0, 0, 1500, 1500, Qt::black, LineMode::FilledBox);
+    s.SetCurrentX(300);
+    s.SetCurrentY(400);
+    s.SetBackColor(PaletteColor(7));
+    QCOMPARE(s.Picture().pixelColor(50, 50), PaletteColor(7));
+    QCOMPARE(s.CurrentX(), 0);
+    QCOMPARE(s.CurrentY(), 0);
+}
+
+void TestDrawingSurface::printerOpensOnFirstOutput()
+{
+    const QString untouched = m_dir.filePath(QStringLiteral("untouched.pdf"));
+    {
+        PrinterSurface p(PdfPrinter(untouched));
+        p.SetFont(3);
+        p.SetForeColor(Qt::red);
+        QVERIFY(!p.DocumentOpen());
+        p.EndDoc();
+        QVERIFY(!p.Failed());
+    }
+    QVERIFY(!QFile::exists(untouched));
+
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const QString printed = m_dir.filePath(QStringLiteral("printed.pdf"));
+    PrinterSurface p(PdfPrinter(printed));
+    p.SetFont(5);
+    p.SetCurrentX(1440);
+    p.SetCurrentY(1440);
+    p.Print(QStringLiteral("Hello printer"));
+    QVERIFY(p.DocumentOpen());
+    p.EndDoc();
+    QVERIFY(!p.Failed());
+    QVERIFY(!p.DocumentOpen());
+    QVERIFY(pvtest::PdfText(printed).contains(QStringLiteral("Hello printer")));
+}
+
+void TestDrawingSurface::printerNewPage()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const QString path = m_dir.filePath(QStringLiteral("pages.pdf"));
+    PrinterSurface p(PdfPrinter(path));
+    p.Print(QStringLiteral("Page one"));
+    p.NewPage();
+    QCOMPARE(p.CurrentY(), 0);
+    p.Print(QStringLiteral("Page two"));
+    // A NewPage with nothing after it adds no page.
+    p.NewPage();
+    p.EndDoc();
+    QCOMPARE(pvtest::PdfPageCount(path), 2);
+    QVERIFY(pvtest::PdfText(path, 1).contains(QStringLiteral("Page one")));
+    QVERIFY(pvtest::PdfText(path, 2).contains(QStringLiteral("Page two")));
+    QVERIFY(!pvtest::PdfText(path, 2).contains(QStringLiteral("Page one")));
+}
+
+// An inch of twips is an inch on paper, measured from the printable area.
+void TestDrawingSurface::printerMapsTwipsByResolution()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const QString path = m_dir.filePath(QStringLiteral("inch.pdf"));
+    auto printer = PdfPrinter(path);
+    const QRect paint = printer->pageLayout().paintRectPoints();
+    PrinterSurface p(std::move(printer));
+    QVERIFY(p.ScaleWidth() < p.Width());
+    QCOMPARE(p.ScaleWidth(), paint.width() * 20);
+    p.Line(1440, 720, 2880, 1440, Qt::black, LineMode::FilledBox);
+    p.EndDoc();
+
+    const QImage page = pvtest::PdfPageImage(path, 1, 72, m_dir.filePath(QStringLiteral("inch")));
+    QVERIFY(!page.isNull());
+    const QRect ink = InkBounds(page);
+    QVERIFY2(std::abs(ink.left() - (paint.left() + 72)) <= 1, qPrintable(QString::number(ink.left())));
+    QVERIFY2(std::abs(ink.top() - (paint.top() + 36)) <= 1, qPrintable(QString::number(ink.top())));
+    QVERIFY2(std::abs(ink.width() - 72) <= 1, qPrintable(QString::number(ink.width())));
+    QVERIFY2(std::abs(ink.height() - 36) <= 1, qPrintable(QString::number(ink.height())));
+}
+
+// The same font in points is about as many twips wide on paper as on the
+// screen.
+void TestDrawingSurface::printerMeasuresInTwips()
+{
+    PrinterSurface p(PdfPrinter(m_dir.filePath(QStringLiteral("measure.pdf"))));
+    WindowSurface w;
+    const QString text = QStringLiteral("Records for Pat Jones, Tuesday Mixed");
+    for (int font : {1, 11}) {
+        p.SetFont(font);
+        w.SetFont(font);
+        QVERIFY2(std::abs(p.TextWidth(text) - w.TextWidth(text)) < w.TextWidth(text) / 10,
+                 qPrintable(QStringLiteral("%1 %2").arg(p.TextWidth(text)).arg(w.TextWidth(text))));
+        QVERIFY(std::abs(p.TextHeight(text) - w.TextHeight(text)) < w.TextHeight(text) / 5);
+    }
+}
+
+void TestDrawingSurface::printerFailureIsReported()
+{
+    const QString path = m_dir.filePath(QStringLiteral("no such folder/out.pdf"));
+    PrinterSurface p(PdfPrinter(path));
+    QVERIFY(!p.Failed());
+    QVERIFY(p.ErrorText().isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
+    p.Print(QStringLiteral("Hello"));
+    QVERIFY(p.Failed());
+    QVERIFY(!p.ErrorText().isEmpty());
+    QVERIFY(!p.DocumentOpen());
+    // The failure stands through later calls...
+    p.Line(0, 0, 100, 100);
+    p.EndDoc();
+    QVERIFY(p.Failed());
+    // ...until cleared; the next output tries the printer again.
+    p.ClearError();
+    QVERIFY(!p.Failed());
+    QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("no such folder")));
+    p.Print(QStringLiteral("Hello"));
+    QVERIFY(!p.Failed());
+    p.EndDoc();
+    QVERIFY(!p.Failed());
+    QVERIFY(QFile::exists(path));
+}
+
+void TestDrawingSurface::printerKillDocLeavesNothing()
+{
+    const QString path = m_dir.filePath(QStringLiteral("killed.pdf"));
+    {
+        PrinterSurface p(PdfPrinter(path));
+        p.Print(QStringLiteral("Half a page"));
+        p.KillDoc();
+        QVERIFY(!p.DocumentOpen());
+        QVERIFY(!QFile::exists(path));
+    }
+    // A surface dropped with its document still open abandons it too.
+    {
+        PrinterSurface p(PdfPrinter(path));
+        p.Print(QStringLiteral("Half a page"));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestDrawingSurface)
+#include "test_drawingsurface.moc"
