@@ -43,7 +43,7 @@ namespace {
 constexpr char SaveErrorTitle[] = "Datafile Error";
 constexpr char UnknownLanes[] = "Unknown";
 constexpr char UnassignedBall[] = "Unassigned";
-constexpr int NotesLength = 150;   // WeekNotes width
+constexpr int NotesLength = int(decltype(WeekSlot::WeekNotes)::width);
 constexpr int ScoreLength = 3;     // characters the user may type into the score box
 constexpr int HighestScore = 300;
 constexpr int NotBowled = -1;
@@ -79,7 +79,11 @@ void RefreshAfterChange(bool graphs)
 // fails, and the views show it again. Returns whether the save succeeded.
 bool SaveChange(const League& before, const QString& what)
 {
-    const Status saved = SaveLeague();
+    Status saved;
+    {
+        const BusyPointer busy;
+        saved = SaveLeague();
+    }
     if (saved) return true;
     ReportFailure(saved, QString::fromLatin1(SaveErrorTitle), what);
     if (LoadLeague())
@@ -279,8 +283,8 @@ private:
     {
         const std::optional<float> points = PointsFromText(box->currentText());
         if (!points) {
-            Tell(QStringLiteral("%1 must be a number, such as 2 or 2.5, or left blank for 0.").arg(what),
-                 windowTitle(), Icon::Exclamation);
+            // The same words as the New Scores wizard uses for the same entry.
+            Tell(QStringLiteral("%1 must be a number, such as 2.5.   ").arg(what), what, Icon::Exclamation);
             box->setFocus();
             box->lineEdit()->selectAll();
         }
@@ -294,7 +298,6 @@ private:
         const std::optional<float> lost = PointsOf(cboPointsLost, QStringLiteral("Points Lost"));
         if (!lost) return;
 
-        const BusyPointer busy;
         const auto before = std::make_unique<League>(CurrentLeague.league);
         WeekSlot& slot = CurrentLeague.league.week(m_week);
         slot.WeekDate = m_date->Date();
@@ -538,7 +541,6 @@ private:
 
     void Save()
     {
-        const BusyPointer busy;
         const std::int16_t score = TakeScore();
         const auto before = std::make_unique<League>(CurrentLeague.league);
         League& lg = CurrentLeague.league;
@@ -604,7 +606,6 @@ void DeleteWeekCommand(int row)
     if (!AskYesNo(QStringLiteral("Are you sure you want to permanently delete this week?"), title, Icon::Question))
         return;
 
-    const BusyPointer busy;
     const auto before = std::make_unique<League>(lg);
     lg.week(row) = EmptyWeekSlot();
     // The save closes the gap in the stored record only; the working copy

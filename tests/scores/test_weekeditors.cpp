@@ -353,8 +353,8 @@ void TestWeekEditors::weekEditorRefusesPointsThatAreNoNumber_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("focused");
 
-    const QString wonMessage = "Points Won must be a number, such as 2 or 2.5, or left blank for 0.";
-    const QString lostMessage = "Points Lost must be a number, such as 2 or 2.5, or left blank for 0.";
+    const QString wonMessage = "Points Won must be a number, such as 2.5.   ";
+    const QString lostMessage = "Points Lost must be a number, such as 2.5.   ";
     QTest::newRow("won is a word") << "two" << "1" << wonMessage << "cboPointsWon";
     QTest::newRow("won has a comma") << "1,5" << "1" << wonMessage << "cboPointsWon";
     QTest::newRow("won is two numbers") << "1 2" << "1" << wonMessage << "cboPointsWon";
@@ -381,7 +381,7 @@ void TestWeekEditors::weekEditorRefusesPointsThatAreNoNumber()
         [&](QDialog& d) {
             Retype(Child<QComboBox>(d, "cboPointsWon")->lineEdit(), won);
             Retype(Child<QComboBox>(d, "cboPointsLost")->lineEdit(), lost);
-            fx.prompter().expectMessage(Answer::Ok, message, QString("Week Editor"));
+            fx.prompter().expectMessage(Answer::Ok, message, message.section(" must", 0, 0));
             Click(d, "btnSave");
             openAfterSave = d.isVisible() && d.result() == QDialog::Rejected;
             kept << Child<QComboBox>(d, "cboPointsWon")->currentText()
