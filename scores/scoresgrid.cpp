@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -34,7 +35,7 @@ constexpr int ExtraColumns = 5;     // label, spacer, series, spacer, average
 constexpr int GridMargin = 30;      // from the left and top of GridPanel
 constexpr int WidthAllowance = 75;  // panel width minus the grid width
 constexpr int HeaderHeight = 420;   // two lines: "Series Total" and "Running Avg" wrap
-constexpr int WeekRowHeight = 240;
+constexpr int WeekRowHeight = 240;  // one line of the grid's font, or more if the font needs it
 constexpr int LabelWidth = 1140;
 constexpr int GameWidth = 570;
 constexpr int SpacerWidth = 30;
@@ -92,6 +93,26 @@ void RunItem(Item item)
     }
 }
 
+// The column widths were laid out for a small sans-serif face; at 7 points,
+// with the cell margins a little narrower than the style's, "Game 1" and
+// "Running" fit their columns.
+QFont GridFont()
+{
+    QFont font(QStringLiteral("Arial"), 7);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+class NarrowCellStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        // A cell's text margin is this margin plus one pixel on each side.
+        if (metric == PM_FocusFrameHMargin) return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
 // A table view has no fixed rows or columns of its own. Row 0 and column 0
 // are kept in place by three views laid over the grid's viewport that show
 // the same cells and follow the grid's scrolling: one for the header row,
@@ -119,6 +140,9 @@ QTableView* MakeFixedView(QTableWidget& grid, const char* name)
     v->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->setContextMenuPolicy(Qt::PreventContextMenu);
     v->setWordWrap(true);
+    v->setTextElideMode(Qt::ElideNone);
+    v->setStyle(grid.style());
+    v->setFont(grid.font());
     // The fixed cells are disabled items; they read as plain text all the same.
     QPalette p = v->palette();
     p.setColor(QPalette::Disabled, QPalette::Text, p.color(QPalette::Active, QPalette::Text));
@@ -163,7 +187,6 @@ public:
             for (int c = 0; c < grid.columnCount(); ++c) v->setColumnWidth(c, grid.columnWidth(c));
             v->verticalHeader()->setDefaultSectionSize(grid.verticalHeader()->defaultSectionSize());
             v->setRowHeight(0, grid.rowHeight(0));
-            v->setFont(grid.font());
             v->setShowGrid(grid.showGrid());
         }
         placeFixedViews();
@@ -351,7 +374,14 @@ int CurrentGridColumn()
 
 void InstallScoresGrid(frmMain& w)
 {
+    InstallView(View::FillScoresGrid, [] { FillScoresGrid(); });
     QTableWidget& grid = *w.Grid1;
+    // Once per window: a second set of connections would run every command twice.
+    if (grid.findChild<GridEvents*>(QString(), Qt::FindDirectChildrenOnly) != nullptr) return;
+    auto* style = new NarrowCellStyle;
+    style->setParent(&grid);
+    grid.setStyle(style);
+    grid.setFont(GridFont());
     grid.horizontalHeader()->hide();
     grid.verticalHeader()->hide();
     grid.horizontalHeader()->setMinimumSectionSize(1);
@@ -365,6 +395,7 @@ void InstallScoresGrid(frmMain& w)
     grid.setSelectionBehavior(QAbstractItemView::SelectItems);
     grid.setShowGrid(true);
     grid.setWordWrap(true);
+    grid.setTextElideMode(Qt::ElideNone);
     grid.setContextMenuPolicy(Qt::PreventContextMenu);
     grid.viewport()->setContextMenuPolicy(Qt::PreventContextMenu);
     new GridEvents(w, grid);
@@ -372,8 +403,6 @@ void InstallScoresGrid(frmMain& w)
     for (int i = 0; i < ItemCount; ++i)
         if (QAction* a = ItemAction(w, Item(i)))
             QObject::connect(a, &QAction::triggered, &grid, [i] { RunItem(Item(i)); });
-
-    InstallView(View::FillScoresGrid, [] { FillScoresGrid(); });
 }
 
 }  // namespace pv

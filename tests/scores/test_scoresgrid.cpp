@@ -387,13 +387,16 @@ void TestScoresGrid::statisticsAndPrintItemsRunTheirWindows()
     QFETCH(View, view);
     frmMain& win = show(ThreeWeeks());
     fx->logViews({View::GameStats, View::WeekStats, View::ColumnStats, View::PrintScoresGrid});
+    InstallScoresGrid(win);  // a second install must not connect the items twice
     click(3, 2);
-    int seenRow = 0, seenColumn = 0;
+    int runs = 0, seenRow = 0, seenColumn = 0;
     InstallView(view, [&] {
+        ++runs;
         seenRow = CurrentGridRow();
         seenColumn = CurrentGridColumn();
     });
     win.Action(item)->trigger();
+    QCOMPARE(runs, 1);
     QCOMPARE(seenRow, 3);
     QCOMPARE(seenColumn, 2);
     QVERIFY(fx->viewLog().empty());  // no other window
