@@ -18,8 +18,8 @@ class frmMain;
 void FillScoresGrid();
 
 // The grid's current cell, the subject of every popup command: row = week
-// slot 1..99, column = 1..G + 4. Row 1, column 1 after every fill; 0 when
-// there is no main window.
+// slot 1..99, column = 1..G + 4; never the fixed row or column. Row 1,
+// column 1 after every fill; 0 before the first fill or without a main window.
 int CurrentGridRow();
 int CurrentGridColumn();
 
