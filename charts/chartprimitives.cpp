@@ -1,0 +1,291 @@
+#include "charts/chartprimitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "charts/charttables.h"
+#include "charts/drawingsurface.h"
+#include "charts/textplacement.h"
+#include "core/formatting.h"
+#include "core/numbers.h"
+
+namespace pv {
+
+namespace {
+
+constexpr int LabelFont = 16;  // scale, bar and value labels
+constexpr int SmallFont = 15;  // pie labels and week numbers
+
+// The single-precision limits the pie compares its angles with.
+constexpr float HalfPi = 1.5707963705062866f;
+constexpr float ThreeHalvesPi = 4.71238899230957f;
+constexpr float TwoPi = 6.2831854820251465f;
+constexpr float BelowTwoPi = 6.283185005187988f;  // the float just below 2π
+// Radians per percent of the full circle.
+constexpr float RadiansPerPercent = 0.062831852f;
+
+std::int16_t Round(double v)
+{
+    return ToInt16(v);
+}
+
+// How a number reads with the sign place kept for a plus sign.
+QString WithLeadingBlank(int v)
+{
+    return QLatin1Char(' ') + QString::number(v);
+}
+
+int Clamp(int count, int size)
+{
+    return std::clamp(count, 0, size);
+}
+
+// A tick at height y on both sides of the frame.
+void Ticks(DrawingSurface& s, int left, int right, int y, int length, const QColor& colour)
+{
+    s.Line(left, y, left + length, y, colour);
+    s.Line(right - length, y, right, y, colour);
+}
+
+}  // namespace
+
+void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count,
+                  std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                  std::int16_t scaleMin, std::int16_t scaleMax, std::int16_t step,
+                  std::uint8_t axisColour, std::int16_t backColour, std::uint8_t printColour)
+{
+    const bool printer = device == ChartDevice::Printer;
+    const bool hatched = printer && printColour != 1;
+    if (hatched) {
+        axisColour = 0;
+        backColour = -1;
+    }
+    const int bars = Clamp(count, BarTableSize);
+    const int barWidth = bars < 1 ? 0 : Round(double(right - left - 315) / bars);
+    const int range = scaleMax - scaleMin;
+    const float unit = float(double(bottom - top) / range);
+    const QColor axis = PaletteColor(axisColour);
+
+    // Frame and ticks.
+    if (printer) surface.SetDrawWidth(3);
+    if (backColour != -1) surface.Line(left, top, right, bottom, PaletteColor(backColour), LineMode::FilledBox);
+    surface.Line(left, top, right, bottom, axis, LineMode::Box);
+    if (step > 0) {
+        for (int h = step; h <= range - step; h += step)
+            Ticks(surface, left, right, bottom - Round(float(h) * unit), 150, axis);
+        const int minorLast = Round(range - step / 2.0);
+        for (int h = Round(step / 2.0); h <= minorLast; h += step)
+            Ticks(surface, left, right, bottom - Round(float(h) * unit), 75, axis);
+    }
+    if (printer) surface.SetDrawWidth(1);
+
+    if (step > 0) {
+        for (int u = 0; u <= range; u += step)
+            PrintRightAligned(surface, LabelFont, left - 60, Round(bottom - float(u) * unit) - 90,
+                              WithLeadingBlank(u + scaleMin));
+    }
+
+    const auto barX = [&](int i) { return left + (i - 1) * barWidth + 150; };
+    for (int i = 1; i <= bars; ++i)
+        PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, bottom + 45, BarTable[i].label);
+
+    // Printed in black, neighbouring bars are told apart by their hatching:
+    // patterns 4, 5, 6, 7, 2, 3, 4, ... by position, drawn or not.
+    int hatch = 3;
+    for (int j = 1; j <= bars; ++j) {
+        if (++hatch > 7) hatch = 2;
+        const BarEntry& bar = BarTable[j];
+        if (!(bar.value >= scaleMin)) continue;
+        const float whole = float(WholePart(bar.value));
+        const int barTop = Round(float(bottom) + float(scaleMin) * unit - whole * unit);
+        const int x = barX(j);
+        if (!printer) {
+            // Kept inside the frame's bottom line so the frame stays visible.
+            surface.Line(x + 15, bottom - 15, x + barWidth, barTop, PaletteColor(bar.colour), LineMode::FilledBox);
+        } else if (!hatched) {
+            surface.Line(x, bottom, x + barWidth, barTop, PaletteColor(bar.colour), LineMode::FilledBox);
+        } else {
+            surface.SetFillStyle(hatch);
+            surface.Line(x, bottom, x + barWidth, barTop, std::nullopt, LineMode::Box);
+            surface.SetFillStyle(FillTransparent);
+        }
+
+        const QString text = QString::fromStdString(FormatGeneral(whole));
+        int labelTop = barTop - 210;
+        if (bar.value - float(scaleMin) >= float(range) / 10.0f) {
+            labelTop = barTop + 30;
+            if (printer) {
+                // A white patch keeps the number readable on a hatched or
+                // dark bar.
+                surface.SetFont(LabelFont);
+                const int w = surface.TextWidth(text);
+                const double margin = (barWidth - w) / 2.0;
+                surface.Line(Round(x + margin - 15), barTop + 30, Round(x + barWidth - margin + 15), barTop + 200,
+                             PaletteColor(15), LineMode::FilledBox);
+            }
+        }
+        PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
+    }
+}
+
+void DrawPieChart(DrawingSurface& surface, std::int16_t count,
+                  std::int16_t centreX, std::int16_t centreY, std::int16_t radius, std::int16_t leader,
+                  std::uint8_t restFillColour, std::uint8_t restOutlineColour,
+                  std::uint8_t restFillStyle, const QString& restLabel)
+{
+    const int slices = Clamp(count, PieTableSize);
+    float angles[PieTableSize + 1] = {};
+    float total = 0;
+    for (int j = 1; j <= slices; ++j) {
+        angles[j] = PieTable[j].share * RadiansPerPercent;
+        total += angles[j];
+    }
+
+    // The slices as a whole are centred on 9 o'clock.
+    float start = float(std::numbers::pi - double(total) / 2);
+    const float firstStart = start;
+    // With no slice drawn the rest begins where the slices would have.
+    float end = start;
+    for (int j = 1; j <= slices; ++j) {
+        if (!(angles[j] > 0)) continue;
+        const PieEntry& slice = PieTable[j];
+        end = start + angles[j];
+        surface.SetFillColor(PaletteColor(slice.fillColour));
+        surface.SetFillStyle(slice.fillStyle);
+        surface.Wedge(centreX, centreY, radius, start, end, PaletteColor(slice.outlineColour));
+        const float mid = start + (end - start) / 2;
+
+        if (leader > 0 && mid > 0 && mid <= TwoPi) {
+            const double c = std::cos(double(mid));
+            const double s = std::sin(double(mid));
+            const int innerX = Round(centreX + radius * c);
+            const int innerY = Round(centreY - radius * s);
+            const int outerX = Round(centreX + (radius + leader) * c);
+            const int outerY = Round(centreY - (radius + leader) * s);
+            surface.Line(innerX, innerY, outerX, outerY);
+            if (mid <= HalfPi || mid > ThreeHalvesPi) {
+                PrintAt(surface, SmallFont, outerX + 30, outerY - 75, slice.line1);
+                PrintAt(surface, SmallFont, outerX + 30, outerY + 60, slice.line2);
+            } else {
+                PrintRightAligned(surface, SmallFont, outerX - 15, outerY - 75, slice.line1);
+                PrintRightAligned(surface, SmallFont, outerX - 15, outerY + 60, slice.line2);
+            }
+        }
+        start = end;
+    }
+
+    // The rest of the circle, centred on 3 o'clock.
+    if (total < BelowTwoPi) {
+        surface.SetFillStyle(restFillStyle);
+        surface.SetFillColor(PaletteColor(restFillColour));
+        surface.Wedge(centreX, centreY, radius, end, firstStart, PaletteColor(restOutlineColour));
+    }
+    if (leader > 0 && !restLabel.trimmed().isEmpty()) {
+        surface.Line(centreX + radius, centreY, centreX + radius + leader, centreY);
+        PrintAt(surface, SmallFont, centreX + radius + leader + 30, centreY - 75, restLabel);
+    }
+}
+
+void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t count,
+                   std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
+                   std::int16_t axisMin, std::int16_t axisMax, std::int16_t roundTo,
+                   std::int16_t gridStep, std::uint8_t frameColour, std::uint8_t lineColour,
+                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2,
+                   std::uint8_t printColour)
+{
+    const bool printer = device == ChartDevice::Printer;
+    const bool black = printer && printColour != 1;
+    if (black) {
+        frameColour = 0;
+        lineColour = 0;
+        backColour = -1;
+    }
+    const int points = Clamp(count, PointTableSize);
+    const int dx = std::min<int>(Round(double(right - left) / (points + 1)), 500);
+    const auto pointX = [&](int k) { return left + k * dx; };
+
+    int lo = PointTable[1];
+    int hi = PointTable[1];
+    for (int k = 2; k <= points; ++k) {
+        lo = std::min<int>(lo, PointTable[k]);
+        hi = std::max<int>(hi, PointTable[k]);
+    }
+    // One step of roundTo of room below the lowest and above the highest
+    // point.
+    if (axisMin == 1) axisMin = Round((WholePart(double(lo) / roundTo) - 1) * roundTo);
+    if (axisMax == 1) axisMax = Round((WholePart(double(hi + roundTo) / roundTo) + 1) * roundTo);
+    const float unit = float(double(bottom - top) / (axisMax - axisMin));
+    const auto pointY = [&](int k) { return float(bottom) - float(PointTable[k] - axisMin) * unit; };
+    const QColor frame = PaletteColor(frameColour);
+    const QColor line = PaletteColor(lineColour);
+
+    if (printer) surface.SetDrawWidth(3);
+    if (backColour != -1) surface.Line(left, top, right, bottom, PaletteColor(backColour), LineMode::FilledBox);
+    surface.Line(left, top, right, bottom, frame, LineMode::Box);
+    for (int k = 1; k <= points; ++k) {
+        surface.Line(pointX(k), top, pointX(k), top + 120, frame);
+        surface.Line(pointX(k), bottom, pointX(k), bottom - 120, frame);
+    }
+
+    if (gridStep > 0) {
+        const int g = Round(float(gridStep) * unit);
+        const int last = Round(float(bottom) - float(gridStep - 1) * unit);
+        if (g > 0) {
+            for (int y = Round(float(top) + float(gridStep) * unit); y <= last; y += g)
+                surface.Line(left + 15, y, right, y, frame);
+        }
+        int y = top;
+        for (int v = axisMax; v >= axisMin; v -= gridStep) {
+            PrintRightAligned(surface, LabelFont, left - 40, y - 100, WithLeadingBlank(v));
+            y = Round(float(y) + float(gridStep) * unit);
+        }
+    }
+
+    for (int k = 1; k <= points; ++k) {
+        const int x = pointX(k);
+        if (printer) {
+            PrintAt(surface, SmallFont, x - 90, bottom + 50, WithLeadingBlank(k));
+        } else if (dx <= 164 && k % 2 == 0) {
+            // Too close to sit side by side: every second week number
+            // drops a line, with a stroke leading down to it.
+            surface.Line(x, bottom + 15, x, bottom + 165, PaletteColor(8));
+            PrintCentredBetween(surface, SmallFont, x - 100, x + 100, bottom + 180, QString::number(k));
+        } else {
+            PrintCentredBetween(surface, SmallFont, x - 100, x + 100, bottom + 45, QString::number(k));
+        }
+    }
+
+    struct Reference {
+        int value;
+        int colour;
+        int style;  // on the black printer
+    };
+    for (const Reference& ref : {Reference{reference1, 13, DrawDash}, Reference{reference2, 11, DrawDot}}) {
+        if (ref.value < axisMin || ref.value > axisMax) continue;
+        const int y = Round(float(bottom) - float(ref.value - axisMin) * unit);
+        if (!printer) {
+            surface.Line(left + 15, y, right, y, PaletteColor(ref.colour));
+            continue;
+        }
+        if (black) {
+            surface.SetDrawWidth(1);
+            surface.SetDrawStyle(ref.style);
+            surface.Line(left + 15, y, right, y, PaletteColor(0));
+        } else {
+            surface.SetDrawWidth(3);
+            surface.SetDrawStyle(DrawSolid);
+            surface.Line(left + 15, y, right, y, PaletteColor(ref.colour));
+        }
+        surface.SetDrawStyle(DrawSolid);
+        surface.SetDrawWidth(1);
+    }
+
+    if (printer) surface.SetDrawWidth(1);
+    for (int k = 1; k <= points; ++k) surface.Circle(pointX(k), Round(pointY(k)), 15, line);
+    if (printer) surface.SetDrawWidth(3);
+    for (int k = 1; k < points; ++k)
+        surface.Line(pointX(k), Round(pointY(k)), pointX(k + 1), Round(pointY(k + 1)), line);
+}
+
+}  // namespace pv

@@ -38,8 +38,9 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 // centred on 9 o'clock, and the rest of the circle (when the shares add up to
 // less than 100) as one wedge centred on 3 o'clock. leader is the length of
 // the label leader lines; 0 draws no labels. restLabel labels the rest when
-// it is not blank.
-void DrawPieChart(DrawingSurface& surface, ChartDevice device, std::int16_t count,
+// it is not blank. The pie is drawn alike on a window and on the printer;
+// the caller picks printer fill styles through the table.
+void DrawPieChart(DrawingSurface& surface, std::int16_t count,
                   std::int16_t centreX, std::int16_t centreY, std::int16_t radius, std::int16_t leader,
                   std::uint8_t restFillColour, std::uint8_t restOutlineColour,
                   std::uint8_t restFillStyle, const QString& restLabel);
