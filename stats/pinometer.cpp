@@ -28,6 +28,7 @@ constexpr double AveragePointerLength = 0.95;
 constexpr double GoalPointerLength = 0.8;
 constexpr double GameCounterRaise = 0.45;  // the game counter's top above the centre
 constexpr int LabelGap = 90;               // mark labels lie this far outside the arc
+constexpr double NearTheTop = 0.2;         // |cos| of a mark whose label is centred over it
 
 // The counter windows, twips from the centre.
 constexpr int GameBoxLeft = -240, GameBoxRight = 195, GameBoxHeight = 165;
@@ -40,16 +41,17 @@ constexpr int PinDigits = 6;
 const QColor CounterRim(230, 230, 230);
 
 // The instrument around the scale: a face a shade lighter than the picture,
-// so that the counters' edge strokes show, inside a grey bezel ring.
+// so that the counters' edge strokes show, and a grey bezel.
 const QColor FaceColour(28, 30, 38);
 const QColor BezelColour(96, 98, 108);
+constexpr int BezelGap = 30;  // the bezel's top rim outside the scale arc
 constexpr int ScaleWidthPixels = 2;
 
 // Pointer outline: from a short tail behind the hub out to two shoulders
 // either side of the axis and in to the tip.
 constexpr double PointerTail = 0.10;      // of the pointer's length, behind the centre
 constexpr double PointerShoulder = 0.22;  // of the length, where it is widest
-constexpr int PointerHalfWidth = 45;      // twips
+constexpr int PointerHalfWidth = 20;      // twips
 constexpr int HubRadius = 60;
 
 int Round(double v)
@@ -76,19 +78,20 @@ void Mark(DrawingSurface& s, const PinOMeter& dial, double a, double inner, cons
     s.Line(from.x, from.y, to.x, to.y, colour);
 }
 
-// The label of a numbered mark, just outside the arc. Its box is pushed out
-// along the mark's direction by half its size, so that a label right of the
-// top starts at its point, one left of the top ends there, and the one at
-// the top sits centred above it; none touches the arc.
+// The label of a numbered mark, just outside the arc, placed so that the
+// corner or edge of its box nearest the centre is the point 90 twips beyond
+// the mark: a label right of the top starts there, one left of the top ends
+// there, and the one near the top is centred over it. So no label touches
+// the arc, whatever its width.
 void MarkLabel(DrawingSurface& s, const PinOMeter& dial, double a, const QString& text)
 {
     s.SetFont(dial.labelFont);
     const int w = s.TextWidth(text);
     const int h = s.TextHeight(text);
-    const double px = dial.centreX + (dial.radius + LabelGap) * std::cos(a);
-    const double py = dial.centreY - (dial.radius + LabelGap) * std::sin(a);
-    const int x = Round(px - w / 2.0 + w / 2.0 * std::cos(a));
-    const int y = Round(py - h / 2.0 - h / 2.0 * std::sin(a));
+    const Point p = At(dial, a, dial.radius + LabelGap);
+    const double across = std::cos(a);
+    const int x = std::fabs(across) < NearTheTop ? p.x - w / 2 : across > 0 ? p.x : p.x - w;
+    const int y = std::sin(a) > 0 ? p.y - h : p.y;
     PrintAt(s, dial.labelFont, x, y, text);
 }
 
@@ -154,14 +157,21 @@ void DrawPinOMeter(DrawingSurface& s, const PinOMeter& dial)
     const auto colour = [&](int role) { return PaletteColor(dial.colours[static_cast<std::size_t>(role)]); };
     const int cx = dial.centreX, cy = dial.centreY, r = dial.radius;
 
-    // The face and its bezel, under everything else.
-    s.SetDrawWidth(ScaleWidthPixels);
+    // The face, under everything else: the scale's sector down to the
+    // centre and, below it, a narrower one that holds the pin counter, rimmed
+    // by a grey bezel along its bottom and along the outside of the scale.
     s.SetFillStyle(FillSolid);
     s.SetFillColor(FaceColour);
-    s.Circle(cx, cy, r, BezelColour);
+    s.Wedge(cx, cy, r, ScaleStart, ScaleEnd, FaceColour);
+    s.Wedge(cx, cy, Round(NumberedMarkInner * r), ScaleEnd, ScaleStart, FaceColour);
     s.SetFillStyle(FillTransparent);
+    s.SetDrawWidth(ScaleWidthPixels);
+    s.Arc(cx, cy, Round(NumberedMarkInner * r), ScaleEnd, ScaleStart, BezelColour);
+    s.SetDrawWidth(1);
+    s.Arc(cx, cy, r + BezelGap, ScaleStart, ScaleEnd, BezelColour);
 
     // The scale arc over the top.
+    s.SetDrawWidth(ScaleWidthPixels);
     s.Arc(cx, cy, r, ScaleStart, ScaleEnd, colour(1));
 
     // Numbered marks from the right end (the highest value) leftwards.
@@ -169,7 +179,6 @@ void DrawPinOMeter(DrawingSurface& s, const PinOMeter& dial)
     const int labelStep = (dial.highest - dial.lowest) / (dial.numberedMarks - 1);
     for (int i = 1; i <= dial.numberedMarks; ++i) {
         const double a = ScaleStart + (i - 1) * markStep;
-        s.SetDrawWidth(ScaleWidthPixels);
         Mark(s, dial, a, NumberedMarkInner, colour(1));
         s.SetForeColor(colour(0));
         MarkLabel(s, dial, a, QString::number(dial.lowest + (dial.numberedMarks - i) * labelStep));

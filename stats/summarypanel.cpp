@@ -49,8 +49,8 @@ constexpr int ValueFont = 11;    // Arial 8 bold
 constexpr int NameFont = 7;      // Arial 10 bold
 
 // Geometry in twips, within each tab page.
-constexpr int PictureLeft = 30, PictureTop = 30;
-constexpr int PictureWidth = 2280, PictureHeight = 2610;
+constexpr int PictureLeft = 90, PictureTop = 45;
+constexpr int PictureWidth = 2295, PictureHeight = 2520;
 constexpr int ValueHeight = 240;
 constexpr int CaptionHeight = 195;
 
@@ -130,15 +130,15 @@ void BuildPinOMeterTab(QWidget* page)
     plate.setColor(QPalette::Window, PaletteColor(7));
     plate.setColor(QPalette::WindowText, PaletteColor(0));
     name->setPalette(plate);
-    Place(name, {60, 45, PictureWidth - 120, 300});
+    Place(name, {60, 30, PictureWidth - 120, 255});
 
     // "Average" and "Goal", each over its display, either side of the dial's
     // centre line so that the "150" label fits between them.
     const auto captioned = [picture](const QString& base, const QString& caption, int left, int colour) {
-        QLabel* c = Caption(picture, base + QStringLiteral("Caption"), caption, {left, 390, 840, CaptionHeight},
+        QLabel* c = Caption(picture, base + QStringLiteral("Caption"), caption, {left, 300, 840, CaptionHeight},
                             Qt::AlignCenter);
         c->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(CssColour(colour)));
-        Value(picture, base, {left, 390 + CaptionHeight, 840, 255}, colour, NameFont);
+        Value(picture, base, {left, 300 + CaptionHeight, 840, 240}, colour, NameFont);
     };
     captioned(QStringLiteral("lblMainAverage"), QStringLiteral("Average"), DialCentreX - 990, Yellow);
     captioned(QStringLiteral("lblMainGoal"), QStringLiteral("Goal"), DialCentreX + 150, LightGreen);
@@ -154,8 +154,8 @@ void BuildLeagueTab(QWidget* page)
     int top = 1860;
     for (const auto& [name, caption] : dates) {
         const QString base = QLatin1String(name);
-        Caption(page, base + QStringLiteral("Caption"), QLatin1String(caption), {90, top, 780, ValueHeight});
-        Value(page, base, {870, top, 1500, ValueHeight});
+        Caption(page, base + QStringLiteral("Caption"), QLatin1String(caption), {90, top, 870, ValueHeight});
+        Value(page, base, {960, top, 1410, ValueHeight});
         top += 360;
     }
 }

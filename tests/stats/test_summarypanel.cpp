@@ -1,0 +1,308 @@
+#include <memory>
+#include <set>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/clock.h"
+#include "app/mainwindow.h"
+#include "app/views.h"
+#include "charts/drawingsurface.h"
+#include "core/dates.h"
+#include "core/store.h"
+#include "stats/summarypanel.h"
+#include "support/programfixture.h"
+
+using namespace pv;
+
+namespace {
+
+using Texts = QList<QPair<QString, QString>>;
+
+// A three-game league of three weeks with adjustments: 20 games and 3929
+// pins in all (196.45), 44.5 points won and 31.5 lost, no end date.
+League FixtureLeague()
+{
+    League lg;
+    lg.LeagueDescription.setUtf8("Winter 96 Friday Mixed");
+    lg.BowlerName.setUtf8("  Renée Quist  ");
+    lg.HouseName.setUtf8("Pinvale Lanes");
+    lg.LeagueName.setUtf8("Friday Mixed");
+    lg.LeagueDayTime.setUtf8("Fridays 7:00 PM");
+    lg.TeamName.setUtf8("Spare Parts");
+    const char* members[] = {"Ann", "Bob", "Cy", "Dee", ""};
+    for (int i = 1; i <= MemberCount; ++i) lg.TeamMember[std::size_t(i)].setUtf8(members[i - 1]);
+    lg.ExtraText[FolderText].setUtf8("Winter 96");
+    lg.GamesPerWeek = 3;
+    lg.StartDate = DateSerial(1996, 12, 20);
+    lg.SeasonGoal = 200;
+    lg.AdjGames = 12;
+    lg.AdjPins = 2340;
+    lg.AdjPointsWon = 30.5f;
+    lg.AdjPointsLost = 24.5f;
+    const struct {
+        int day;
+        int scores[3];
+        float won, lost;
+    } weeks[] = {{10, {180, 201, 190}, 5, 2}, {17, {245, 176, 199}, 4.5f, 2.5f}, {24, {210, -1, 188}, 4.5f, 2.5f}};
+    int w = 1;
+    for (const auto& wk : weeks) {
+        WeekSlot& slot = lg.week(w++);
+        slot.WeekDate = DateSerial(1997, 1, wk.day);
+        for (int g = 1; g <= 3; ++g) slot.Score[std::size_t(g)] = std::int16_t(wk.scores[g - 1]);
+        slot.WeekPointsWon = wk.won;
+        slot.WeekPointsLost = wk.lost;
+    }
+    return lg;
+}
+
+// Every text of the six highs and lows, value then date.
+Texts HighsAndLows(const QStringList& values, const QStringList& dates)
+{
+    const QStringList names{"lblMainHighGame", "lblMainHighSeries", "lblMainHighAverage",
+                            "lblMainLowGame",  "lblMainLowSeries",  "lblMainLowAverage"};
+    Texts out;
+    for (int i = 0; i < names.size(); ++i) {
+        out << qMakePair(names[i], values[i]);
+        out << qMakePair(names[i] + QStringLiteral("Date"), dates[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestSummaryPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void clearedLeague();
+    void fixtureLeague();
+    void zeroHighsAndLowsShowNoScore();
+    void refreshFollowsTheWorkingCopy();
+    void everyLabelFitsItsPage();
+    void screenshot();
+
+private:
+    frmMain& startProgram();
+    void openLeague(const League& league);
+    void compareTexts(frmMain& w, const Texts& expected);
+
+    std::unique_ptr<pvtest::ProgramFixture> fx;
+};
+
+void TestSummaryPanel::init()
+{
+    fx = std::make_unique<pvtest::ProgramFixture>();
+    // Friday, 24 January 1997.
+    FixClock(DateSerial(1997, 1, 24));
+}
+
+void TestSummaryPanel::cleanup()
+{
+    UnfixClock();
+    const QString failures = fx->prompterFailures();
+    fx.reset();
+    QVERIFY2(failures.isEmpty(), qPrintable(failures));
+}
+
+// The main window as the start-up leaves it, with the panel installed.
+frmMain& TestSummaryPanel::startProgram()
+{
+    frmMain& w = fx->createMainWindow(false);
+    InstallSummaryPanel(w);
+    w.Load();
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    return w;
+}
+
+void TestSummaryPanel::openLeague(const League& league)
+{
+    QVERIFY(fx->writeDatafile({league}));
+    CurrentLeague.recordNumber = 1;
+    QVERIFY(OpenLeague().ok());
+    Run(View::RefreshSummary);
+}
+
+void TestSummaryPanel::compareTexts(frmMain& w, const Texts& expected)
+{
+    for (const auto& [name, text] : expected) {
+        const QLabel* label = w.findChild<QLabel*>(name);
+        QVERIFY2(label, qPrintable(name));
+        QVERIFY2(label->text() == text,
+                 qPrintable(QStringLiteral("%1 is \"%2\", expected \"%3\"").arg(name, label->text(), text)));
+    }
+}
+
+void TestSummaryPanel::clearedLeague()
+{
+    frmMain& w = startProgram();
+    Texts expected{
+        {"PnlMainName", ""},        {"lblMainAverage", "0.00"},   {"lblMainGoal", "0"},
+        {"lblMainHouse", ""},       {"lblMainLeagueName", ""},    {"lblMainLeagueDay", ""},
+        {"lblMainStartDate", ""},   {"lblMainEndDate", ""},       {"lblMainTeam", ""},
+        {"lblMainPointsWon", "0.0"}, {"lblMainPointsLost", "0.0"}, {"lblMainWinPercent", "0.00"},
+    };
+    for (int i = 1; i <= MemberCount; ++i) expected << qMakePair(QStringLiteral("lblMainMember(%1)").arg(i), QString());
+    expected << HighsAndLows({"0", "0", "0", "0", "0", "0"},
+                             {"No Score", "No Score", "No Score", "No Score", "No Score", "No Score"});
+    compareTexts(w, expected);
+
+    QCOMPARE(w.StatusText(1), QString());
+    QCOMPARE(w.StatusText(2), QString());
+    QCOMPARE(w.StatusText(3), QStringLiteral("Friday, Jan 24 1997"));
+
+    // Both pointers rest at the lowest end.
+    const PinOMeter dial = SummaryPinOMeter(CurrentLeague.league);
+    QCOMPARE(dial.average, 0);
+    QCOMPARE(dial.goal, 0);
+
+    // Closing a league brings the same panel back.
+    openLeague(FixtureLeague());
+    QCOMPARE(w.StatusText(2), QStringLiteral("Renée Quist"));
+    ClearLeague();
+    compareTexts(w, expected);
+    QCOMPARE(w.StatusText(1), QString());
+}
+
+void TestSummaryPanel::fixtureLeague()
+{
+    frmMain& w = startProgram();
+    openLeague(FixtureLeague());
+
+    Texts expected{
+        {"PnlMainName", "Renée Quist"},
+        {"lblMainAverage", "196.45"},
+        {"lblMainGoal", "200"},
+        {"lblMainHouse", "Pinvale Lanes"},
+        {"lblMainLeagueName", "Friday Mixed"},
+        {"lblMainLeagueDay", "Fridays 7:00 PM"},
+        {"lblMainStartDate", "Dec 20, 1996"},
+        // EmptyDate is no end date, not Jan 1, 1980.
+        {"lblMainEndDate", ""},
+        {"lblMainTeam", "Spare Parts"},
+        {"lblMainMember(1)", "Ann"},
+        {"lblMainMember(2)", "Bob"},
+        {"lblMainMember(3)", "Cy"},
+        {"lblMainMember(4)", "Dee"},
+        {"lblMainMember(5)", ""},
+        {"lblMainPointsWon", "44.5"},
+        {"lblMainPointsLost", "31.5"},
+        {"lblMainWinPercent", "58.55"},
+    };
+    // Running averages 190.3, 198.5, 198.6: the high average ties in weeks
+    // 2 and 3 and goes to week 3.
+    expected << HighsAndLows({"245", "620", "198", "176", "571", "190"},
+                             {"on 01/17/97", "on 01/17/97", "on 01/24/97", "on 01/17/97", "on 01/10/97",
+                              "on 01/10/97"});
+    compareTexts(w, expected);
+
+    QCOMPARE(w.StatusText(1), QStringLiteral("Winter 96 Friday Mixed"));
+    QCOMPARE(w.StatusText(2), QStringLiteral("Renée Quist"));
+    QCOMPARE(w.StatusText(3), QStringLiteral("Friday, Jan 24 1997"));
+
+    // 196.45 puts the pointer at 196; the counters include the adjustments.
+    const PinOMeter dial = SummaryPinOMeter(CurrentLeague.league);
+    QCOMPARE(dial.average, 196);
+    QCOMPARE(dial.goal, 200);
+    QCOMPARE(dial.pins, 3929);
+    QCOMPARE(dial.games, 20);
+}
+
+void TestSummaryPanel::zeroHighsAndLowsShowNoScore()
+{
+    frmMain& w = startProgram();
+    // Every game a gutter game: bowled, but every high and low is 0.
+    League lg = FixtureLeague();
+    for (int wk = 1; wk <= 3; ++wk)
+        for (int g = 1; g <= 3; ++g) lg.week(wk).Score[std::size_t(g)] = 0;
+    lg.AdjGames = 0;
+    lg.AdjPins = 0;
+    openLeague(lg);
+    compareTexts(w, HighsAndLows({"0", "0", "0", "0", "0", "0"},
+                                 {"No Score", "No Score", "No Score", "No Score", "No Score", "No Score"}));
+    compareTexts(w, {{"lblMainAverage", "0.00"}});
+}
+
+void TestSummaryPanel::refreshFollowsTheWorkingCopy()
+{
+    frmMain& w = startProgram();
+    openLeague(FixtureLeague());
+    compareTexts(w, {{"lblMainHighGame", "245"}, {"lblMainHighGameDate", "on 01/17/97"}});
+
+    // The week that held the high game is deleted: week 3 moves up.
+    League& lg = CurrentLeague.league;
+    lg.week(2) = lg.week(3);
+    lg.week(3) = EmptyWeekSlot();
+    Run(View::RefreshSummary);
+    compareTexts(w, {{"lblMainHighGame", "210"}, {"lblMainHighGameDate", "on 01/24/97"}});
+
+    // A second install builds nothing twice and still refreshes this window.
+    InstallSummaryPanel(w);
+    QCOMPARE(int(w.findChildren<QLabel*>(QStringLiteral("lblMainHighGame")).size()), 1);
+    lg.week(1).Score[1] = 251;
+    Run(View::RefreshSummary);
+    compareTexts(w, {{"lblMainHighGame", "251"}, {"lblMainHighGameDate", "on 01/10/97"}});
+}
+
+void TestSummaryPanel::everyLabelFitsItsPage()
+{
+    frmMain& w = startProgram();
+    openLeague(FixtureLeague());
+    for (QTabWidget* tabs : {w.SSTab1, w.HighLowTab}) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            tabs->setCurrentIndex(i);
+            QTRY_VERIFY(page->isVisible());
+            for (const QLabel* label : page->findChildren<QLabel*>()) {
+                const QRect r(label->mapTo(page, QPoint(0, 0)), label->size());
+                QVERIFY2(page->rect().contains(r),
+                         qPrintable(QStringLiteral("%1 %2 outside %3").arg(label->objectName()).arg(
+                             QString::number(r.right()) + "," + QString::number(r.bottom()),
+                             page->objectName())));
+                // Texts are not cut: a label is as wide as its text needs.
+                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                         qPrintable(label->objectName()));
+            }
+        }
+        tabs->setCurrentIndex(0);
+    }
+}
+
+void TestSummaryPanel::screenshot()
+{
+    frmMain& w = startProgram();
+    openLeague(FixtureLeague());
+    w.TreeView1->hide();
+    w.Grid1->show();
+    SetLeagueOpenState();
+
+    auto* picture = w.findChild<WindowSurface*>(QStringLiteral("picPinOMeter"));
+    QVERIFY(picture);
+    QTRY_VERIFY(picture->isVisible());
+    const QImage shot = w.grab().toImage();
+    QVERIFY(!shot.isNull());
+    // Kept beside the test program for a look at the panel.
+    shot.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("summarypanel.png")));
+
+    // The dial area is drawn: black face, scale, labels, pointers, counters.
+    const QRect dial(picture->mapTo(&w, QPoint(0, 0)), picture->size());
+    std::set<QRgb> colours;
+    const QImage area = shot.copy(dial);
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) colours.insert(area.pixel(x, y));
+    QVERIFY2(colours.size() >= 8, qPrintable(QString::number(colours.size())));
+    for (const int palette : {12, 14, 10})
+        QVERIFY2(colours.count(PaletteColor(palette).rgb()), qPrintable(PaletteColor(palette).name()));
+}
+
+QTEST_MAIN(TestSummaryPanel)
+#include "test_summarypanel.moc"
