@@ -181,6 +181,9 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
         surface.SetFillColor(PaletteColor(restFillColour));
         surface.Wedge(centreX, centreY, radius, end, firstStart, PaletteColor(restOutlineColour));
     }
+    // Back to transparent, so that a box drawn next on the same surface (the
+    // frame of another chart) stays an outline.
+    surface.SetFillStyle(FillTransparent);
     if (leader > 0 && !restLabel.trimmed().isEmpty()) {
         surface.Line(centreX + radius, centreY, centreX + radius + leader, centreY);
         PrintAt(surface, SmallFont, centreX + radius + leader + 30, centreY - 75, restLabel);

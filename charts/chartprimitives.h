@@ -39,7 +39,8 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 // less than 100) as one wedge centred on 3 o'clock. leader is the length of
 // the label leader lines; 0 draws no labels. restLabel labels the rest when
 // it is not blank. The pie is drawn alike on a window and on the printer;
-// the caller picks printer fill styles through the table.
+// the caller picks printer fill styles through the table. FillStyle is left
+// transparent (1).
 void DrawPieChart(DrawingSurface& surface, std::int16_t count,
                   std::int16_t centreX, std::int16_t centreY, std::int16_t radius, std::int16_t leader,
                   std::uint8_t restFillColour, std::uint8_t restOutlineColour,

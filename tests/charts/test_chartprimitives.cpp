@@ -381,6 +381,8 @@ void TestChartPrimitives::pieWedges()
     }
     // Each slice prints its two label lines; the blank rest label nothing.
     QVERIFY(s.prints().size() == 2 * (expected.size() - (expected.back().entry == 0 ? 1 : 0)));
+    // A box drawn next, a chart's frame, is not filled with the pie's styles.
+    QCOMPARE(s.FillStyle(), int(FillTransparent));
 }
 
 void TestChartPrimitives::pieLabels_data()
