@@ -65,8 +65,8 @@ const QString SaveFailedTitle = QStringLiteral("Save Failed");
 const QString SaveFailedText = QStringLiteral("The week could not be saved.");
 
 constexpr int PictureWidth = 1800;  // twips, the decorative picture at the left
-constexpr int ScoreBoxWidth = 700;
-constexpr int MinScore = -1;         // -1 marks a game that was not bowled
+constexpr int ScoreBoxWidth = 700;  // twips
+constexpr int MinScore = -1;  // -1 marks a game that was not bowled
 constexpr int MaxScore = 300;
 constexpr int MaxNotes = static_cast<int>(decltype(WeekSlot::WeekNotes)::width);
 
