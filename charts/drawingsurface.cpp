@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QPaintEvent>
+#include <QPainterPath>
 #include <QPrinter>
 #include <QResizeEvent>
 
@@ -37,6 +38,7 @@ int ToTwips(double v)
 struct Scale {
     double x;
     double y;
+    double style = 1.0;  // device pixels per screen pixel, for dashes and hatches
 
     QPointF point(int tx, int ty) const { return {tx * x, ty * y}; }
     QRectF box(int x1, int y1, int x2, int y2) const
@@ -49,22 +51,62 @@ struct Scale {
     }
 };
 
-QPen MakePen(const SurfaceState& state, const QColor& colour)
+// Dash and dot lengths and the spacing of hatch fills are those of the
+// screen on every device: `styleScale` is the device's pixels per screen
+// pixel (1 on a window). Without it a printer's dashes and hatches come out
+// so fine that they look solid or grey.
+constexpr double ScreenDpi = 96.0;
+
+QPen MakePen(const SurfaceState& state, const QColor& colour, double styleScale)
 {
-    static constexpr Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine};
-    QPen pen(colour, state.drawWidth, styles[state.drawStyle]);
+    QPen pen(colour, state.drawWidth, Qt::SolidLine);
     // DrawWidth counts device pixels, whatever the device.
     pen.setCosmetic(true);
+    // Qt's own dash (4, 2) and dot (1, 2) patterns, in pen widths.
+    if (state.drawStyle == DrawDash)
+        pen.setDashPattern({4 * styleScale, 2 * styleScale});
+    else if (state.drawStyle == DrawDot)
+        pen.setDashPattern({1 * styleScale, 2 * styleScale});
     return pen;
 }
 
-QBrush MakeBrush(const SurfaceState& state)
+// Paints the interior `shape` by FillStyle and FillColor. The hatches are
+// drawn as lines rather than with Qt's pattern brushes, whose spacing is a
+// few device pixels: on a printer they would come out as a grey tone. The
+// lines lie on a grid fixed to the page, so neighbouring shapes' hatches
+// meet.
+void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& state, double styleScale)
 {
-    static constexpr Qt::BrushStyle styles[] = {
-        Qt::SolidPattern, Qt::NoBrush,     Qt::HorPattern,   Qt::VerPattern,
-        Qt::BDiagPattern, Qt::FDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern,
-    };
-    return QBrush(state.fillColor, styles[state.fillStyle]);
+    if (state.fillStyle == FillTransparent) return;
+    if (state.fillStyle == FillSolid) {
+        p.fillPath(shape, state.fillColor);
+        return;
+    }
+    const double step = 8 * styleScale;  // Qt's 8-pixel hatch spacing, on the screen's scale
+    const QRectF b = shape.boundingRect();
+    const bool horizontal = state.fillStyle == FillHorizontal || state.fillStyle == FillCross;
+    const bool vertical = state.fillStyle == FillVertical || state.fillStyle == FillCross;
+    const bool upward = state.fillStyle == FillUpwardDiagonal || state.fillStyle == FillDiagonalCross;
+    const bool downward = state.fillStyle == FillDownwardDiagonal || state.fillStyle == FillDiagonalCross;
+    const auto first = [step](double v) { return std::floor(v / step) * step; };
+
+    p.save();
+    p.setClipPath(shape, Qt::IntersectClip);
+    QPen pen(state.fillColor, std::max(1.0, std::round(styleScale)));
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    if (horizontal)
+        for (double y = first(b.top()); y <= b.bottom(); y += step) p.drawLine(QPointF(b.left(), y), QPointF(b.right(), y));
+    if (vertical)
+        for (double x = first(b.left()); x <= b.right(); x += step) p.drawLine(QPointF(x, b.top()), QPointF(x, b.bottom()));
+    // "/" lines are x + y = c, "\" lines x - y = c.
+    if (upward)
+        for (double c = first(b.left() + b.top()); c <= b.right() + b.bottom(); c += step)
+            p.drawLine(QPointF(c - b.top(), b.top()), QPointF(c - b.bottom(), b.bottom()));
+    if (downward)
+        for (double c = first(b.left() - b.bottom()); c <= b.right() - b.top(); c += step)
+            p.drawLine(QPointF(c + b.top(), b.top()), QPointF(c + b.bottom(), b.bottom()));
+    p.restore();
 }
 
 // Qt angles are sixteenths of a degree, counter-clockwise from 3 o'clock
@@ -114,15 +156,19 @@ void PaintText(QPainter& p, const Scale& s, const SurfaceState& state, const QFo
 void PaintLine(QPainter& p, const Scale& s, const SurfaceState& state, int x1, int y1, int x2, int y2,
                const QColor& colour, LineMode mode)
 {
-    p.setPen(MakePen(state, colour));
+    p.setPen(MakePen(state, colour, s.style));
     switch (mode) {
     case LineMode::Line:
         p.drawLine(s.point(x1, y1), s.point(x2, y2));
         break;
-    case LineMode::Box:
-        p.setBrush(MakeBrush(state));
+    case LineMode::Box: {
+        QPainterPath interior;
+        interior.addRect(s.box(x1, y1, x2, y2));
+        FillInterior(p, interior, state, s.style);
+        p.setBrush(Qt::NoBrush);
         p.drawRect(s.box(x1, y1, x2, y2));
         break;
+    }
     case LineMode::FilledBox:
         p.fillRect(s.box(x1, y1, x2, y2), colour);
         p.setBrush(Qt::NoBrush);
@@ -136,10 +182,21 @@ enum class Round { Circle, Arc, Wedge };
 void PaintRound(QPainter& p, const Scale& s, const SurfaceState& state, int x, int y, int radius,
                 double start, double end, const QColor& colour, Round kind)
 {
-    p.setPen(MakePen(state, colour));
-    p.setBrush(kind == Round::Arc ? QBrush() : MakeBrush(state));
     const QRectF square = s.square(x, y, radius);
     const auto [from, span] = QtAngles(start, end);
+    if (kind != Round::Arc) {
+        QPainterPath interior;
+        if (kind == Round::Circle) {
+            interior.addEllipse(square);
+        } else {
+            interior.moveTo(square.center());
+            interior.arcTo(square, from / 16.0, span / 16.0);
+            interior.closeSubpath();
+        }
+        FillInterior(p, interior, state, s.style);
+    }
+    p.setPen(MakePen(state, colour, s.style));
+    p.setBrush(Qt::NoBrush);
     switch (kind) {
     case Round::Circle: p.drawEllipse(square); break;
     case Round::Arc: p.drawArc(square, from, span); break;
@@ -368,7 +425,7 @@ namespace {
 Scale PrinterScale(const QPrinter& printer)
 {
     const double perTwip = printer.resolution() / TwipsPerInch;
-    return {perTwip, perTwip};
+    return {perTwip, perTwip, printer.resolution() / ScreenDpi};
 }
 
 }  // namespace

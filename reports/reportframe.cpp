@@ -149,7 +149,7 @@ std::unique_ptr<DrawingSurface> SystemPrinter()
 PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body, const PrinterSource& printer)
 {
     if (!Confirmed(job)) return PrintResult::Done;
-    const std::unique_ptr<DrawingSurface> surface = printer();
+    const std::shared_ptr<DrawingSurface> surface = printer();
     if (!surface) return PrintResult::Done;
     const JobNotice notice(job.busyNotice);
     PageHeader(*surface, job.headerTitle);
@@ -173,7 +173,7 @@ void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource&
 void RunStepPrint(const PrintJob& job, const std::vector<PrintStep>& steps, const PrinterSource& printer)
 {
     if (!Confirmed(job)) return;
-    const std::unique_ptr<DrawingSurface> surface = printer();
+    const std::shared_ptr<DrawingSurface> surface = printer();
     if (!surface) return;
     std::vector<PrintStep> all = PageHeaderSteps(job.headerTitle);
     all.insert(all.end(), steps.begin(), steps.end());

@@ -84,7 +84,7 @@ using PageBody = std::function<void(DrawingSurface&)>;
 // Where a job prints. The default asks the system print dialog through the
 // prompter and prints on the printer or PDF file chosen there; it gives
 // nullptr when the dialog is cancelled.
-using PrinterSource = std::function<std::unique_ptr<DrawingSurface>()>;
+using PrinterSource = std::function<std::shared_ptr<DrawingSurface>()>;
 std::unique_ptr<DrawingSurface> SystemPrinter();
 
 enum class PrintResult { Done, Failed };

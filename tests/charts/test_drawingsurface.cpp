@@ -84,6 +84,7 @@ private slots:
     void printerOpensOnFirstOutput();
     void printerNewPage();
     void printerMapsTwipsByResolution();
+    void printerDashesAndHatchesShowOnPaper();
     void printerMeasuresInTwips();
     void printerFailureIsReported();
     void printerKillDocLeavesNothing();
@@ -145,6 +146,31 @@ void TestDrawingSurface::windowShapes_data()
     QTest::newRow("box is transparent by default")
         << Drawing([=](DrawingSurface& s) { s.Line(750, 750, 2250, 2250, blue, LineMode::Box); })
         << std::vector<Probe>{{1500, 1500, white}, {750, 1500, blue}};
+    // Hatches are lines of the fill colour 8 pixels apart on a grid fixed
+    // to the surface: rows, columns, x + y or x - y a multiple of 8.
+    const auto hatched = [=](int style) {
+        return Drawing([=](DrawingSurface& s) {
+            s.SetFillStyle(style);
+            s.SetFillColor(green);
+            s.Line(750, 750, 2250, 2250, blue, LineMode::Box);
+        });
+    };
+    const auto px = [](int x, int y) { return std::pair{PixelsToTwipsX(x), PixelsToTwipsY(y)}; };
+    const auto probe = [&](int x, int y, QColor c) { return Probe{px(x, y).first, px(x, y).second, c}; };
+    QTest::newRow("horizontal hatch") << hatched(FillHorizontal)
+                                      << std::vector<Probe>{probe(100, 64, green), probe(100, 68, white)};
+    QTest::newRow("vertical hatch") << hatched(FillVertical)
+                                    << std::vector<Probe>{probe(64, 100, green), probe(68, 100, white)};
+    QTest::newRow("upward diagonal hatch") << hatched(FillUpwardDiagonal)
+                                           << std::vector<Probe>{probe(60, 68, green), probe(60, 64, white)};
+    QTest::newRow("downward diagonal hatch") << hatched(FillDownwardDiagonal)
+                                             << std::vector<Probe>{probe(68, 60, green), probe(66, 60, white)};
+    QTest::newRow("cross hatch") << hatched(FillCross)
+                                 << std::vector<Probe>{probe(100, 64, green), probe(64, 100, green),
+                                                       probe(68, 100, white)};
+    QTest::newRow("diagonal cross hatch")
+        << hatched(FillDiagonalCross)
+        << std::vector<Probe>{probe(60, 68, green), probe(68, 60, green), probe(66, 60, white)};
     QTest::newRow("line without a colour uses ForeColor")
         << Drawing([=](DrawingSurface& s) {
                s.SetForeColor(red);
@@ -410,6 +436,39 @@ void TestDrawingSurface::printerMapsTwipsByResolution()
     QVERIFY2(std::abs(ink.top() - (paint.top() + 36)) <= 1, qPrintable(QString::number(ink.top())));
     QVERIFY2(std::abs(ink.width() - 72) <= 1, qPrintable(QString::number(ink.width())));
     QVERIFY2(std::abs(ink.height() - 36) <= 1, qPrintable(QString::number(ink.height())));
+}
+
+// Dashes and hatch lines are spaced as on the screen, not a few printer
+// dots apart, where they would look solid or grey.
+void TestDrawingSurface::printerDashesAndHatchesShowOnPaper()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const QString path = m_dir.filePath(QStringLiteral("styles.pdf"));
+    auto printer = PdfPrinter(path);
+    const QRect paint = printer->pageLayout().paintRectPoints();
+    PrinterSurface p(std::move(printer));
+    p.SetDrawStyle(DrawDash);
+    p.Line(0, 720, 5760, 720, Qt::black);
+    p.SetDrawStyle(DrawSolid);
+    p.SetFillStyle(FillHorizontal);
+    p.SetFillColor(Qt::black);
+    p.Line(1440, 1440, 2880, 2880, Qt::white, LineMode::Box);
+    p.EndDoc();
+
+    const int dpi = 96;
+    const QImage page = pvtest::PdfPageImage(path, 1, dpi, m_dir.filePath(QStringLiteral("styles")));
+    QVERIFY(!page.isNull());
+    const int left = paint.left() * dpi / 72;
+    const int top = paint.top() * dpi / 72;
+    int dashInk = 0;
+    for (int x = left + 10; x < left + 4 * dpi - 10; ++x)
+        if (qGray(page.pixel(x, top + dpi / 2)) < 200) ++dashInk;
+    QVERIFY2(dashInk > dpi && dashInk < 3 * dpi, qPrintable(QString::number(dashInk)));
+
+    int hatchRows = 0;
+    for (int y = top + dpi + 2; y < top + 2 * dpi - 2; ++y)
+        if (qGray(page.pixel(left + dpi * 3 / 2, y)) < 200) ++hatchRows;
+    QVERIFY2(hatchRows >= 10 && hatchRows <= 30, qPrintable(QString::number(hatchRows)));
 }
 
 // The same font in points is about as many twips wide on paper as on the
