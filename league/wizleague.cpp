@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -24,7 +25,6 @@
 #include "app/clock.h"
 #include "app/datelists.h"
 #include "app/errors.h"
-#include "app/icons.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/twips.h"
@@ -121,8 +121,42 @@ QFont LargeSerif(int points)
     return f;
 }
 
-// The three pictures of the panel on the left: the product picture over a
-// bowling ball and a rack of pins, drawn to fit `size` pixels.
+// The three pictures of the panel on the left, each drawn to fit `size`
+// pixels: a score sheet, a bowling ball and three pins.
+QPixmap ScoreSheetPicture(QSize size)
+{
+    QPixmap pixmap(size);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF sheet(size.width() * 0.08, size.height() * 0.12, size.width() * 0.84, size.height() * 0.76);
+    p.setPen(QPen(QColor(60, 60, 70), 1.0));
+    p.setBrush(QColor(255, 253, 235));
+    p.drawRect(sheet);
+    // Three frames, each with its small box for the second ball.
+    constexpr int Frames = 3;
+    const qreal frame = sheet.width() / Frames;
+    const qreal top = sheet.top() + sheet.height() * 0.3;
+    p.setPen(QPen(QColor(40, 90, 160), 1.0));
+    p.drawLine(QPointF(sheet.left(), top), QPointF(sheet.right(), top));
+    for (int f = 0; f < Frames; ++f) {
+        const qreal x = sheet.left() + f * frame;
+        if (f > 0) p.drawLine(QPointF(x, top), QPointF(x, sheet.bottom()));
+        p.drawRect(QRectF(x + frame * 0.55, top, frame * 0.45, sheet.height() * 0.22));
+        p.drawText(QRectF(x + frame * 0.55, top, frame * 0.45, sheet.height() * 0.22), Qt::AlignCenter,
+                   QStringLiteral("X"));
+        p.drawText(QRectF(x, top + sheet.height() * 0.3, frame, sheet.height() * 0.4), Qt::AlignCenter,
+                   QString::number(30 * (f + 1)));
+    }
+    QFont heading = p.font();
+    heading.setBold(true);
+    p.setFont(heading);
+    p.setPen(QColor(160, 20, 30));
+    p.drawText(QRectF(sheet.left(), sheet.top(), sheet.width(), sheet.height() * 0.3), Qt::AlignCenter,
+               QStringLiteral("300"));
+    return pixmap;
+}
+
 QPixmap BallPicture(QSize size)
 {
     QPixmap pixmap(size);
@@ -261,7 +295,7 @@ WizLeague::WizLeague(frmMain& window)
     AddPage(1, grid);
     auto* footnote = new QLabel(QString::fromLatin1(WelcomeFootnote));
     footnote->setWordWrap(true);
-    grid->addWidget(footnote, 0, 0);
+    grid->addWidget(footnote, 0, 0, 1, 6);
 
     AddPage(2, grid);
     txtSeason = AddTextBox(grid, 0, QStringLiteral("Season Name"), "txtSeason", 40, NameBoxWidth);
@@ -343,22 +377,20 @@ WizLeague::WizLeague(frmMain& window)
         cboStartMonth = startMonth;
         grid->setRowMinimumHeight(2, TwipsToPixelsY(240));
         m_end = lists(3, QStringLiteral("End Date"), "End").first;
-        grid->setColumnStretch(3, 1);
     }
 
     AddPage(10, grid);
     {
         auto* label = new QLabel(QStringLiteral("Enter a Goal"));
         label->setAlignment(Qt::AlignCenter);
-        grid->addWidget(label, 0, 0);
+        grid->addWidget(label, 0, 0, 1, 6);
         txtGoal = new QLineEdit(QStringLiteral("175"));
         txtGoal->setObjectName(QStringLiteral("txtGoal"));
         txtGoal->setMaxLength(3);
         txtGoal->setAlignment(Qt::AlignCenter);
         txtGoal->setFont(LargeSerif(20));
         txtGoal->setFixedWidth(TwipsToPixelsX(1200));
-        grid->addWidget(txtGoal, 1, 0, Qt::AlignHCenter);
-        grid->setColumnStretch(0, 1);
+        grid->addWidget(txtGoal, 1, 0, 1, 6, Qt::AlignHCenter);
     }
 
     AddPage(11, grid);
@@ -377,12 +409,12 @@ WizLeague::WizLeague(frmMain& window)
         txtAdjWeeks = number(0, 2, QStringLiteral("Total Weeks"), "txtAdjWeeks");
         txtAdjPointsWon = number(2, 0, QStringLiteral("Points Won"), "txtAdjPointsWon");
         txtAdjPointsLost = number(2, 1, QStringLiteral("Points Lost"), "txtAdjPointsLost");
-        grid->setColumnStretch(3, 1);
     }
 
     lblPage = new QLabel;
     lblPage->setObjectName(QStringLiteral("lblPage"));
     lblPage->setFont(BoldItalic(font()));
+    lblPage->setMinimumWidth(QFontMetrics(lblPage->font()).horizontalAdvance(QStringLiteral("11 of 11")) + 4);
     btnBack = new QPushButton(QStringLiteral("< &Back"));
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnNext = new QPushButton(NextCaption);
@@ -430,7 +462,8 @@ QWidget* WizLeague::AddPage(int n, QGridLayout*& controls)
     auto* explanation = new QLabel(QString::fromLatin1(text.explanation));
     explanation->setWordWrap(true);
     controls = new QGridLayout;
-    controls->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // Controls keep their own widths at the left; the welcome text fills the page.
+    controls->setColumnStretch(5, 1);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(title);
@@ -464,7 +497,7 @@ void WizLeague::BuildPictures(QVBoxLayout* panel)
         label->setAlignment(Qt::AlignCenter);
         panel->addWidget(label);
     };
-    picture(ProductPicture(width, width * 3 / 4));
+    picture(ScoreSheetPicture(QSize(width, width * 2 / 3)));
     panel->addStretch();
     picture(BallPicture(QSize(width, width * 2 / 3)));
     panel->addStretch();

@@ -1,0 +1,706 @@
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <map>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/clock.h"
+#include "app/mainwindow.h"
+#include "app/views.h"
+#include "core/datafile.h"
+#include "core/dates.h"
+#include "core/store.h"
+#include "league/leaguesetup.h"
+#include "seasons/seasontree.h"
+#include "support/programfixture.h"
+
+using namespace pv;
+
+namespace {
+
+const QString Winter = QStringLiteral("Winter");
+const QString Summer = QStringLiteral("Summer");
+
+League LeagueIn(const char* description, const QString& folder)
+{
+    League league;
+    league.LeagueDescription.setUtf8(description);
+    league.ExtraText[FolderText].setUtf8(folder.toStdString());
+    league.GamesPerWeek = 3;
+    league.week(1).WeekDate = 35000.0;
+    league.week(1).Score[1] = 180;
+    return league;
+}
+
+// Winter holds leagues 1 and 3, Summer league 2.
+std::vector<League> ThreeLeagues()
+{
+    return {LeagueIn("League A", Winter), LeagueIn("League B", Summer), LeagueIn("League C", Winter)};
+}
+
+QByteArray DatafileBytes(const pvtest::ProgramFixture& fx)
+{
+    QFile file(fx.path(QString::fromLatin1(DatafileName)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray RecordBytesOf(const pvtest::ProgramFixture& fx, int n)
+{
+    return DatafileBytes(fx).mid(qsizetype(n - 1) * qsizetype(RecordSize), qsizetype(RecordSize));
+}
+
+// League n as LoadLeague reads it; the store is left as it was.
+League StoredLeague(int n)
+{
+    const CurrentLeagueState kept = CurrentLeague;
+    CurrentLeague.recordNumber = std::int16_t(n);
+    const Status loaded = LoadLeague();
+    const League league = CurrentLeague.league;
+    CurrentLeague = kept;
+    if (!loaded) qWarning("%s", loaded.reason.c_str());
+    return league;
+}
+
+// The program as it starts, with the folder `folder` selected in the tree.
+frmMain& StartWithFolderSelected(pvtest::ProgramFixture& fx, const QString& folder)
+{
+    DeriveSeasonFolders();
+    frmMain& w = fx.createMainWindow(false);
+    InstallSeasonManager(w);
+    InstallLeagueSetup(w);
+    w.Load();
+    w.show();
+    (void)QTest::qWaitForWindowExposed(&w);
+    // Moving the selection selects the node as a click does, without the
+    // risk of two tests' clicks on one spot making a double click.
+    if (QTreeWidgetItem* node = NodeWithKey(*w.TreeView1, FolderKey(folder))) w.TreeView1->setCurrentItem(node);
+    return w;
+}
+
+template <class T>
+T* Find(QDialog& d, const QString& name)
+{
+    return d.findChild<T*>(name);
+}
+
+void Click(QDialog& d, const QString& name)
+{
+    QAbstractButton* b = Find<QAbstractButton>(d, name);
+    QVERIFY2(b != nullptr, qPrintable(name));
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+int PageOf(QDialog& d)
+{
+    const QLabel* label = Find<QLabel>(d, QStringLiteral("lblPage"));
+    return label != nullptr ? label->text().section(QLatin1Char(' '), 0, 0).toInt() : 0;
+}
+
+void GoToPage(QDialog& d, int n)
+{
+    for (int guard = 0; PageOf(d) < n && guard < 11; ++guard) Click(d, QStringLiteral("btnNext"));
+    for (int guard = 0; PageOf(d) > n && guard < 11; ++guard) Click(d, QStringLiteral("btnBack"));
+    QCOMPARE(PageOf(d), n);
+}
+
+void Type(QDialog& d, int page, const char* box, const QString& text)
+{
+    GoToPage(d, page);
+    QLineEdit* edit = Find<QLineEdit>(d, QString::fromLatin1(box));
+    QVERIFY2(edit != nullptr, box);
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, text);
+}
+
+struct Required {
+    int page;
+    const char* box;
+    const char* prompt;
+    const char* title;
+};
+const Required RequiredTexts[] = {
+    {2, "txtSeason", "You must enter a Season name!", "Season Name"},
+    {3, "txtBowler", "You must enter a Bowler name!", "Bowler Name"},
+    {4, "txtHouse", "You must enter a Bowling Center!", "House Name"},
+    {5, "txtLeagueName", "You must enter a League Name!", "League Name"},
+    {6, "txtTeamName", "You must enter a Team Name!", "Team Name"},
+};
+const char* const RequiredAnswers[] = {"Winter 2024", "Pat Bowler", "Sunset Lanes", "Tuesday Mixed", "Pin Pals"};
+
+// Types the five required texts, leaving out the one at `skip` (-1 for none).
+void FillRequired(QDialog& d, int skip = -1)
+{
+    for (int k = 0; k < 5; ++k)
+        if (k != skip) Type(d, RequiredTexts[k].page, RequiredTexts[k].box, QString::fromLatin1(RequiredAnswers[k]));
+}
+
+void Finish(QDialog& d)
+{
+    GoToPage(d, 11);
+    QCOMPARE(Find<QPushButton>(d, QStringLiteral("btnNext"))->text(), QString("&Finish"));
+    Click(d, QStringLiteral("btnNext"));
+}
+
+// Queues the wizard's window in the script with `drive` acting on it, then
+// runs "Create A New &League". Returns the wizard's result code.
+int RunWizard(pvtest::ProgramFixture& fx, frmMain& w, const std::function<void(QDialog&)>& drive)
+{
+    int result = -1;
+    fx.prompter().expectModal(
+        [&](QDialog& d) {
+            (void)QTest::qWaitForWindowExposed(&d);
+            drive(d);
+            result = d.result();
+            return result;
+        },
+        QString("WizLeague"));
+    SeasonManagerAction(w, mnuSeasonNewLeague)->trigger();
+    return result;
+}
+
+}  // namespace
+
+class TestWizLeague : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_fx = std::make_unique<pvtest::ProgramFixture>();
+        FixClock(DateSerial(2024, 3, 15));
+    }
+    void cleanup()
+    {
+        UnfixClock();
+        QVERIFY2(m_fx->prompterClean(), qPrintable(m_fx->prompterFailures()));
+        m_fx.reset();
+    }
+
+    void finishWithDefaultsStoresNewLeague();
+    void afterFinishFolderIsTheSelection();
+    void requiredTextLeftEmpty_data();
+    void requiredTextLeftEmpty();
+    void requiredTextsAnsweredInPrompts();
+    void gamesArrowsStayWithinOneToNine_data();
+    void gamesArrowsStayWithinOneToNine();
+    void ballNaming_data();
+    void ballNaming();
+    void pagesAndCaptions();
+    void cancel_data();
+    void cancel();
+    void numbersReadLikeSetupEditor_data();
+    void numbersReadLikeSetupEditor();
+    void datesPicked();
+    void failedAppendKeepsWizardOpen();
+
+private:
+    std::unique_ptr<pvtest::ProgramFixture> m_fx;
+};
+
+void TestWizLeague::finishWithDefaultsStoresNewLeague()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.useSampleDatafile());
+    DeriveSeasonFolders();
+    QVERIFY(!SeasonFolderList.empty());
+    const QString folder = FolderNameOf(SeasonFolderList.front());
+    frmMain& w = StartWithFolderSelected(fx, folder);
+    const int leaguesBefore = LeagueCount();
+    const QByteArray before = DatafileBytes(fx);
+    fx.logViews({View::RefreshSummary, View::CloseGraphWindows});
+
+    const int result = RunWizard(fx, w, [&](QDialog& d) {
+        QCOMPARE(d.windowTitle(), QString("New Season Wizard"));
+        FillRequired(d);
+        // A season name typed longer than the box takes keeps its first 40
+        // characters, padded to the 45 of the field.
+        Type(d, 2, "txtSeason", QString(41, QLatin1Char('S')));
+        Finish(d);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    if (QTest::currentTestFailed()) return;
+
+    QCOMPARE(LeagueCount(), leaguesBefore + 1);
+    const int n = leaguesBefore + 1;
+    QCOMPARE(DatafileBytes(fx).left(before.size()), before);
+
+    League expected = ClearedLeague();
+    expected.LeagueDescription.setUtf8(std::string(40, 'S'));
+    expected.BowlerName.setUtf8("Pat Bowler");
+    expected.HouseName.setUtf8("Sunset Lanes");
+    expected.LeagueName.setUtf8("Tuesday Mixed");
+    expected.TeamName.setUtf8("Pin Pals");
+    expected.GamesPerWeek = 3;
+    expected.StartDate = DateSerial(2024, 3, 15);
+    expected.EndDate = DateSerial(2024, 3, 15);
+    expected.SeasonGoal = 175;
+    expected.ExtraText[FolderText].setUtf8(folder.toStdString());
+    const QByteArray record = RecordBytesOf(fx, n);
+    const RecordBytes encoded = EncodeRecord(expected);
+    QCOMPARE(record, QByteArray(reinterpret_cast<const char*>(encoded.data()), qsizetype(encoded.size())));
+    QVERIFY(StoredLeague(n) == expected);
+
+    // The empty values spelled out in the stored bytes themselves.
+    QCOMPARE(record.mid(qsizetype(offsets::LeagueDescription), 45), QByteArray(40, 'S') + QByteArray(5, ' '));
+    QCOMPARE(record.mid(qsizetype(offsets::BallName), 15), QByteArray("Unknown        "));
+    for (int i = 1; i <= 5; ++i)
+        QCOMPARE(record.mid(qsizetype(offsets::BallName + 15 * std::size_t(i)), 15), QByteArray("Unassigned     "));
+    QCOMPARE(quint8(record[qsizetype(offsets::GamesPerWeek)]), quint8(3));
+    QCOMPARE(record.mid(qsizetype(offsets::SeasonGoal), 2), QByteArray("\xAF\x00", 2));
+    QCOMPARE(record.mid(qsizetype(offsets::AdjPins), 16), QByteArray(16, '\0'));
+    QCOMPARE(record.mid(qsizetype(offsets::WeekPointsWon), qsizetype(offsets::GamesPerWeek - offsets::WeekPointsWon)),
+             QByteArray(qsizetype(offsets::GamesPerWeek - offsets::WeekPointsWon), '\0'));
+    for (int wk = 1; wk <= WeekSlots; ++wk) {
+        double date = 0;
+        std::memcpy(&date, record.constData() + offsets::WeekDate + 8 * std::size_t(wk - 1), 8);
+        QCOMPARE(date, EmptyDate);
+        QCOMPARE(record.mid(qsizetype(offsets::WeekLanes + 7 * std::size_t(wk - 1)), 7), QByteArray("1-2    "));
+        QCOMPARE(record.mid(qsizetype(offsets::WeekNotes + 150 * std::size_t(wk - 1)), 150), QByteArray(150, ' '));
+        for (int g = 1; g <= MaxGames; ++g) {
+            const std::size_t cell = offsets::cell(wk, g);
+            QCOMPARE(record.mid(qsizetype(offsets::Score + 2 * cell), 2), QByteArray("\xFF\xFF", 2));
+            QCOMPARE(quint8(record[qsizetype(offsets::BallUsed + cell)]), quint8(0));
+            QCOMPARE(quint8(record[qsizetype(offsets::LaneCond + cell)]), quint8(0));
+        }
+    }
+    for (int t = 1; t < FolderText; ++t)
+        QCOMPARE(record.mid(qsizetype(offsets::ExtraText + 40 * std::size_t(t - 1)), 40), QByteArray(40, ' '));
+    QCOMPARE(TrimmedText(QString::fromLatin1(record.mid(qsizetype(offsets::ExtraText + 40 * 98), 40))), folder);
+
+    QTreeWidgetItem* node = NodeWithKey(*w.TreeView1, QStringLiteral("key%1").arg(n));
+    QVERIFY(node != nullptr);
+    QCOMPARE(node->parent(), NodeWithKey(*w.TreeView1, FolderKey(folder)));
+    QCOMPARE(node->parent()->indexOfChild(node), node->parent()->childCount() - 1);
+    QCOMPARE(node->text(0), QString(40, QLatin1Char('S')));
+    QCOMPARE(NodeIndex(*node), NodeCount(*w.TreeView1));
+
+    QVERIFY(CurrentLeague.league == ClearedLeague());
+    QVERIFY(fx.viewCount(View::RefreshSummary) >= 1);
+    QCOMPARE(fx.viewCount(View::CloseGraphWindows), 1);
+    QVERIFY(!w.Action("mnuLeagueClose")->isEnabled());
+}
+
+void TestWizLeague::afterFinishFolderIsTheSelection()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Summer);
+    QTreeWidgetItem* folder = NodeWithKey(*w.TreeView1, FolderKey(Summer));
+    const int folderIndex = NodeIndex(*folder);
+    QCOMPARE(int(CurrentLeague.selectedNodeIndex), folderIndex);
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        Finish(d);
+    });
+    QCOMPARE(LeagueCount(), 4);
+    QVERIFY(NodeWithKey(*w.TreeView1, QStringLiteral("key4")) != nullptr);
+    QCOMPARE(NodeWithKey(*w.TreeView1, QStringLiteral("key4"))->parent(), folder);
+    QCOMPARE(int(CurrentLeague.selectedNodeIndex), folderIndex);
+    QCOMPARE(w.TreeView1->currentItem(), folder);
+    QCOMPARE(int(CurrentLeague.recordNumber), 0);
+
+    // Deleting now acts on the folder, which holds leagues and is refused;
+    // the new league is not offered for deletion.
+    fx.prompter().expectMessage(Answer::Ok, QString("You cannot delete a Season with Leagues in it!  "), Summer);
+    SeasonManagerAction(w, mnuSeasonDelete)->trigger();
+    QCOMPARE(LeagueCount(), 4);
+}
+
+void TestWizLeague::requiredTextLeftEmpty_data()
+{
+    QTest::addColumn<int>("blank");
+    QTest::addColumn<QString>("answer");
+    for (int k = 0; k < 5; ++k) {
+        QTest::addRow("%s, empty answer", RequiredTexts[k].box) << k << "";
+        QTest::addRow("%s, blank answer", RequiredTexts[k].box) << k << "   ";
+    }
+}
+
+void TestWizLeague::requiredTextLeftEmpty()
+{
+    QFETCH(int, blank);
+    QFETCH(QString, answer);
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    const QByteArray before = DatafileBytes(fx);
+    const int nodes = NodeCount(*w.TreeView1);
+    const Required& r = RequiredTexts[blank];
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d, blank);
+        fx.prompter().expectInput(answer, QString::fromLatin1(r.prompt), QString::fromLatin1(r.title));
+        Finish(d);
+        // Finish stopped: still open on page 11, nothing stored, the box
+        // shows the answer.
+        QVERIFY(d.isVisible());
+        QCOMPARE(PageOf(d), 11);
+        QCOMPARE(DatafileBytes(fx), before);
+        QCOMPARE(NodeCount(*w.TreeView1), nodes);
+        QCOMPARE(Find<QLineEdit>(d, QString::fromLatin1(r.box))->text(), answer);
+        QCOMPARE(Find<QLineEdit>(d, "txtGoal")->text(), QString("175"));
+
+        // The user corrects the box and presses "&Finish" again.
+        Type(d, r.page, r.box, QString::fromLatin1(RequiredAnswers[blank]));
+        Finish(d);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(LeagueCount(), 4);
+    const League stored = StoredLeague(4);
+    QCOMPARE(QString::fromStdString(stored.LeagueDescription.utf8()), QString(RequiredAnswers[0]));
+    QCOMPARE(QString::fromStdString(stored.TeamName.utf8()), QString(RequiredAnswers[4]));
+}
+
+void TestWizLeague::requiredTextsAnsweredInPrompts()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    // Answers are stored as given: not trimmed, cut to the field's width (a
+    // season name may use all 45 characters, more than the box takes).
+    const QString longSeason = QString(44, QLatin1Char('x')) + QStringLiteral("yz");
+    const QStringList answers{longSeason, "  Pat", "Sunset Lanes ", QString(45, QLatin1Char('L')), "Pins"};
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        Type(d, 5, "txtLeagueDay", "Tuesday 7pm");
+        for (int k = 0; k < 5; ++k)
+            fx.prompter().expectInput(answers[k], QString::fromLatin1(RequiredTexts[k].prompt),
+                                      QString::fromLatin1(RequiredTexts[k].title));
+        Finish(d);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(LeagueCount(), 4);
+    const League stored = StoredLeague(4);
+    QCOMPARE(QByteArray::fromStdString(stored.LeagueDescription.raw()), QString(44, 'x').toLatin1() + "y");
+    QCOMPARE(QByteArray::fromStdString(stored.BowlerName.raw()), QByteArray("  Pat").leftJustified(40, ' '));
+    QCOMPARE(QByteArray::fromStdString(stored.HouseName.raw()), QByteArray("Sunset Lanes").leftJustified(40, ' '));
+    QCOMPARE(QByteArray::fromStdString(stored.LeagueName.raw()), QByteArray(40, 'L'));
+    QCOMPARE(QByteArray::fromStdString(stored.LeagueDayTime.raw()), QByteArray("Tuesday 7pm").leftJustified(40, ' '));
+    QCOMPARE(QByteArray::fromStdString(stored.TeamName.raw()), QByteArray("Pins").leftJustified(40, ' '));
+    QCOMPARE(NodeWithKey(*w.TreeView1, QStringLiteral("key4"))->text(0), QString(44, 'x') + "y");
+}
+
+void TestWizLeague::gamesArrowsStayWithinOneToNine_data()
+{
+    QTest::addColumn<int>("ups");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<int>("games");
+    QTest::newRow("untouched") << 0 << 0 << 3;
+    QTest::newRow("up past 9") << 12 << 0 << 9;
+    QTest::newRow("down past 1") << 0 << 12 << 1;
+    QTest::newRow("up at 9, then down") << 12 << 1 << 8;
+    QTest::newRow("down at 1, then up") << 0 << 13 << 1;
+}
+
+void TestWizLeague::gamesArrowsStayWithinOneToNine()
+{
+    QFETCH(int, ups);
+    QFETCH(int, downs);
+    QFETCH(int, games);
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        GoToPage(d, 7);
+        QLabel* shown = Find<QLabel>(d, "wizNumGames");
+        QCOMPARE(shown->text(), QString("3"));
+        for (int i = 0; i < ups; ++i) Click(d, "wizGamesUp");
+        for (int i = 0; i < downs; ++i) Click(d, "wizGamesDn");
+        QCOMPARE(shown->text(), QString::number(games));
+        Finish(d);
+    });
+    QCOMPARE(int(StoredLeague(4).GamesPerWeek), games);
+}
+
+void TestWizLeague::ballNaming_data()
+{
+    QTest::addColumn<int>("ball");
+    QTest::addColumn<QString>("answer");  // to the prompt of the first click
+    QTest::addColumn<bool>("clickAgain");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("named") << 1 << "Hammer" << false << true << "Hammer" << QByteArray("Hammer         ");
+    QTest::newRow("named as typed") << 3 << "  Spare  " << false << true << "  Spare  "
+                                    << QByteArray("  Spare        ");
+    QTest::newRow("long name") << 5 << "Storm Phaze II Pearl" << false << true << "Storm Phaze II Pearl"
+                               << QByteArray("Storm Phaze II ");
+    QTest::newRow("cancelled") << 2 << "" << false << false << "Unassigned" << QByteArray("Unassigned     ");
+    QTest::newRow("named, then unchecked") << 4 << "Hammer" << true << false << "Unassigned"
+                                           << QByteArray("Unassigned     ");
+}
+
+void TestWizLeague::ballNaming()
+{
+    QFETCH(int, ball);
+    QFETCH(QString, answer);
+    QFETCH(bool, clickAgain);
+    QFETCH(bool, checked);
+    QFETCH(QString, caption);
+    QFETCH(QByteArray, stored);
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        GoToPage(d, 8);
+        const QString name = QStringLiteral("chkBall(%1)").arg(ball);
+        QCheckBox* box = Find<QCheckBox>(d, name);
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), QString("Unassigned"));
+        fx.prompter().expectInput(answer, QStringLiteral("Enter a description for ball # %1").arg(ball),
+                                  QStringLiteral("Ball # %1").arg(ball));
+        Click(d, name);
+        if (clickAgain) Click(d, name);  // unchecking asks nothing
+        QCOMPARE(box->isChecked(), checked);
+        QCOMPARE(box->text(), caption);
+        Finish(d);
+    });
+    const League league = StoredLeague(4);
+    for (int i = 1; i <= 5; ++i)
+        QCOMPARE(QByteArray::fromStdString(league.BallName[std::size_t(i)].raw()),
+                 i == ball ? stored : QByteArray("Unassigned     "));
+    QCOMPARE(QByteArray::fromStdString(league.BallName[0].raw()), QByteArray("Unknown        "));
+}
+
+void TestWizLeague::pagesAndCaptions()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    struct Page {
+        const char* panel;
+        const char* title;
+        const char* focus;  // nullptr: the focus is left alone
+    };
+    const Page pages[11] = {
+        {"pnlWelcome", "Welcome!", nullptr},
+        {"pnlSeasonName", "Name this season", "txtSeason"},
+        {"pnlBowlerName", "Bowler Name", "txtBowler"},
+        {"pnlHouseName", "Bowling Center", "txtHouse"},
+        {"pnlLeagueName", "League Data", "txtLeagueName"},
+        {"pnlTeamName", "Team Name and Members", "txtTeamName"},
+        {"pnlNumGames", "Weekly Games", nullptr},
+        {"pnlBalls", "Ball set-Up", "chkBall(1)"},
+        {"pnlDates", "Start/End Dates", "cboStartMonth"},
+        {"pnlGoal", "Season Goal", "txtGoal"},
+        {"pnlAdjustments", "Mid-Season Adjustment", "txtAdjPins"},
+    };
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QPushButton* back = Find<QPushButton>(d, "btnBack");
+        QPushButton* next = Find<QPushButton>(d, "btnNext");
+        QCOMPARE(back->text(), QString("< &Back"));
+        QCOMPARE(Find<QPushButton>(d, "btnCancel")->text(), QString("&Cancel"));
+        QCOMPARE(Find<QLabel>(d, "lblPage")->text(), QString("1 of 11"));
+        QVERIFY(!back->isEnabled());
+        Click(d, "btnBack");
+        QCOMPARE(PageOf(d), 1);
+
+        for (int n = 1; n <= 11; ++n) {
+            if (n > 1) Click(d, "btnNext");
+            QCOMPARE(Find<QLabel>(d, "lblPage")->text(), QStringLiteral("%1 of 11").arg(n));
+            for (int k = 0; k < 11; ++k)
+                QCOMPARE(Find<QWidget>(d, QString::fromLatin1(pages[k].panel))->isVisible(), k == n - 1);
+            QWidget* panel = Find<QWidget>(d, QString::fromLatin1(pages[n - 1].panel));
+            bool titled = false;
+            for (const QLabel* label : panel->findChildren<QLabel*>())
+                titled = titled || (label->text() == QString::fromLatin1(pages[n - 1].title) &&
+                                    label->font().bold() && label->font().italic());
+            QVERIFY2(titled, pages[n - 1].panel);
+            QCOMPARE(back->isEnabled(), n > 1);
+            QCOMPARE(next->text(), n == 11 ? QString("&Finish") : QString("&Next >"));
+            if (pages[n - 1].focus != nullptr)
+                QTRY_COMPARE(QApplication::focusWidget(), Find<QWidget>(d, QString::fromLatin1(pages[n - 1].focus)));
+        }
+        Click(d, "btnBack");
+        QCOMPARE(PageOf(d), 10);
+        QCOMPARE(next->text(), QString("&Next >"));
+        fx.prompter().expectMessage(Answer::Yes, QString("Are you sure you wish to cancel?"), QString("Abort!"));
+        Click(d, "btnCancel");
+        QVERIFY(!d.isVisible());
+    });
+}
+
+void TestWizLeague::cancel_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("No keeps the wizard") << int(Answer::No);
+    QTest::newRow("Yes closes it") << int(Answer::Yes);
+}
+
+void TestWizLeague::cancel()
+{
+    QFETCH(int, answer);
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    const QByteArray before = DatafileBytes(fx);
+    const int nodes = NodeCount(*w.TreeView1);
+
+    const int result = RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        GoToPage(d, 7);
+        Click(d, "wizGamesUp");
+        fx.prompter().expectMessage(Answer(answer), QString("Are you sure you wish to cancel?"), QString("Abort!"));
+        Click(d, "btnCancel");
+        const pvtest::Asked& asked = fx.prompter().asked().back();
+        QCOMPARE(asked.icon, Icon::Exclamation);
+        QCOMPARE(asked.buttons, Buttons::YesNo);
+        QCOMPARE(asked.defaultButton, Answer::No);
+        if (Answer(answer) == Answer::Yes) {
+            QVERIFY(!d.isVisible());
+            return;
+        }
+        QVERIFY(d.isVisible());
+        QCOMPARE(PageOf(d), 7);
+        QCOMPARE(Find<QLabel>(d, "wizNumGames")->text(), QString("4"));
+        QCOMPARE(Find<QLineEdit>(d, "txtSeason")->text(), QString(RequiredAnswers[0]));
+        // The Escape key asks the same question.
+        fx.prompter().expectMessage(Answer::Yes, QString("Are you sure you wish to cancel?"), QString("Abort!"));
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    QCOMPARE(DatafileBytes(fx), before);
+    QCOMPARE(NodeCount(*w.TreeView1), nodes);
+    QCOMPARE(int(CurrentLeague.recordNumber), 0);
+}
+
+void TestWizLeague::numbersReadLikeSetupEditor_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("stored");
+    const double maxInt32 = std::numeric_limits<std::int32_t>::max();
+    QTest::newRow("goal 350x limited to 300") << "txtGoal" << "350x" << "SeasonGoal" << 300.0;
+    QTest::newRow("goal 301") << "txtGoal" << "301" << "SeasonGoal" << 300.0;
+    QTest::newRow("goal 300") << "txtGoal" << "300" << "SeasonGoal" << 300.0;
+    QTest::newRow("goal -5") << "txtGoal" << "-5" << "SeasonGoal" << 0.0;
+    QTest::newRow("goal 18x") << "txtGoal" << "18x" << "SeasonGoal" << 18.0;
+    QTest::newRow("goal empty") << "txtGoal" << "" << "SeasonGoal" << 0.0;
+    QTest::newRow("goal 2.5 rounds to even") << "txtGoal" << "2.5" << "SeasonGoal" << 2.0;
+    QTest::newRow("pins 12abc") << "txtAdjPins" << "12abc" << "AdjPins" << 12.0;
+    QTest::newRow("pins 1 2") << "txtAdjPins" << "1 2" << "AdjPins" << 12.0;
+    QTest::newRow("pins 1e99 saturates") << "txtAdjPins" << "1e99" << "AdjPins" << maxInt32;
+    QTest::newRow("pins abc") << "txtAdjPins" << "abc" << "AdjPins" << 0.0;
+    QTest::newRow("games 99999999 saturates") << "txtAdjGames" << "99999999" << "AdjGames" << 32767.0;
+    QTest::newRow("games -99999 saturates") << "txtAdjGames" << "-99999" << "AdjGames" << -32768.0;
+    QTest::newRow("weeks 3.5 rounds to even") << "txtAdjWeeks" << "3.5" << "AdjWeeks" << 4.0;
+    QTest::newRow("points won 2.5") << "txtAdjPointsWon" << "2.5" << "AdjPointsWon" << 2.5;
+    QTest::newRow("points lost 1,5") << "txtAdjPointsLost" << "1,5" << "AdjPointsLost" << 1.0;
+    QTest::newRow("points won 1e99 stays finite") << "txtAdjPointsWon" << "1e99" << "AdjPointsWon"
+                                                  << double(std::numeric_limits<float>::max());
+}
+
+void TestWizLeague::numbersReadLikeSetupEditor()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    QFETCH(double, stored);
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        Type(d, box == "txtGoal" ? 10 : 11, qPrintable(box), typed);
+        Finish(d);
+    });
+    const League league = StoredLeague(4);
+    const std::map<QString, double> fields{
+        {"SeasonGoal", league.SeasonGoal},     {"AdjPins", league.AdjPins},
+        {"AdjGames", league.AdjGames},         {"AdjWeeks", league.AdjWeeks},
+        {"AdjPointsWon", league.AdjPointsWon}, {"AdjPointsLost", league.AdjPointsLost},
+    };
+    for (const auto& [name, value] : fields) QCOMPARE(value, name == field ? stored : name == "SeasonGoal" ? 175.0 : 0.0);
+}
+
+void TestWizLeague::datesPicked()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        GoToPage(d, 9);
+        for (const char* part : {"Start", "End"}) {
+            QCOMPARE(Find<QComboBox>(d, QStringLiteral("cbo%1Month").arg(part))->currentText(), QString("March"));
+            QCOMPARE(Find<QComboBox>(d, QStringLiteral("cbo%1Day").arg(part))->currentText(), QString("15"));
+            QCOMPARE(Find<QComboBox>(d, QStringLiteral("cbo%1Year").arg(part))->currentText(), QString("2024"));
+        }
+        Find<QComboBox>(d, "cboStartMonth")->setCurrentIndex(8);  // September
+        Find<QComboBox>(d, "cboStartDay")->setCurrentIndex(2);
+        Find<QComboBox>(d, "cboStartYear")->setCurrentIndex(2023 - 1990);
+        Find<QComboBox>(d, "cboEndDay")->setCurrentIndex(30);      // March 31
+        Find<QComboBox>(d, "cboEndMonth")->setCurrentIndex(3);     // April: the day becomes 30
+        Find<QComboBox>(d, "cboEndYear")->setCurrentIndex(2026 - 1990);  // the last year offered
+        QCOMPARE(Find<QComboBox>(d, "cboEndYear")->count(), 2026 - 1990 + 1);
+        Finish(d);
+    });
+    const League league = StoredLeague(4);
+    QCOMPARE(league.StartDate, DateSerial(2023, 9, 3));
+    QCOMPARE(league.EndDate, DateSerial(2026, 4, 30));
+}
+
+void TestWizLeague::failedAppendKeepsWizardOpen()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    const QByteArray before = DatafileBytes(fx);
+    const int nodes = NodeCount(*w.TreeView1);
+    fx.logViews({View::RefreshSummary});
+    // Writes go through "pvale.new"; a folder of that name stops every one.
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        fx.prompter().expectMessage(Answer::Ok, {}, QString("Datafile Error"));
+        Finish(d);
+        const pvtest::Asked& report = fx.prompter().asked().back();
+        QCOMPARE(report.icon, Icon::Critical);
+        QVERIFY2(report.text.contains(QString::fromLatin1(DatafileName)), qPrintable(report.text));
+        QVERIFY(d.isVisible());
+        QCOMPARE(DatafileBytes(fx), before);
+        QCOMPARE(NodeCount(*w.TreeView1), nodes);
+        QCOMPARE(int(CurrentLeague.recordNumber), 0);
+        QVERIFY(CurrentLeague.league == ClearedLeague());
+        QCOMPARE(fx.viewCount(View::RefreshSummary), 0);
+
+        // With the entries kept, a second Finish succeeds once writing works.
+        QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(TemporaryDatafileName)));
+        Finish(d);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(LeagueCount(), 4);
+    QCOMPARE(QString::fromStdString(StoredLeague(4).HouseName.utf8()), QString(RequiredAnswers[2]));
+    QVERIFY(NodeWithKey(*w.TreeView1, QStringLiteral("key4")) != nullptr);
+}
+
+QTEST_MAIN(TestWizLeague)
+#include "test_wizleague.moc"
