@@ -110,12 +110,15 @@ void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& st
 }
 
 // Qt angles are sixteenths of a degree, counter-clockwise from 3 o'clock
-// like ours; an end below the start runs on through 0.
+// like ours; an end below the start runs on through 0, and an end equal to
+// the start goes all the way round (a pie whose slices are all 0 is a whole
+// disc of remainder).
 std::pair<int, int> QtAngles(double start, double end)
 {
     constexpr double twoPi = 2 * std::numbers::pi;
     double span = end - start;
     if (span < 0) span += twoPi;
+    if (span == 0) span = twoPi;
     const auto sixteenths = [](double radians) {
         return static_cast<int>(RoundHalfEven(radians * 180.0 / std::numbers::pi * 16.0));
     };

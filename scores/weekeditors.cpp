@@ -277,19 +277,7 @@ private:
         txtNotes->setTextCursor(cursor);
     }
 
-    // A points text that is neither blank nor a number cannot be stored: say
-    // so and leave the entry for the user to correct.
-    std::optional<float> PointsOf(QComboBox* box, const QString& what)
-    {
-        const std::optional<float> points = PointsFromText(box->currentText());
-        if (!points) {
-            // The same words as the New Scores wizard uses for the same entry.
-            Tell(QStringLiteral("%1 must be a number, such as 2.5.   ").arg(what), what, Icon::Exclamation);
-            box->setFocus();
-            box->lineEdit()->selectAll();
-        }
-        return points;
-    }
+    std::optional<float> PointsOf(QComboBox* box, const QString& what) { return PointsFromBox(box, what); }
 
     void Save()
     {

@@ -1,8 +1,12 @@
 #include "scores/weeklists.h"
 
+#include <cmath>
+
 #include <QComboBox>
+#include <QLineEdit>
 
 #include "core/formatting.h"
+#include "app/prompter.h"
 #include "core/numbers.h"
 
 namespace pv {
@@ -25,8 +29,19 @@ std::optional<float> PointsFromText(const QString& text)
 {
     if (text.trimmed().isEmpty()) return 0.0f;
     const auto value = ParseNumber(text.toStdString());
-    if (!value) return std::nullopt;
+    if (!value || !std::isfinite(static_cast<float>(*value))) return std::nullopt;
     return static_cast<float>(*value);
+}
+
+std::optional<float> PointsFromBox(QComboBox* box, const QString& what)
+{
+    const std::optional<float> points = PointsFromText(box->currentText());
+    if (!points) {
+        Tell(QStringLiteral("%1 must be a number, such as 2.5.   ").arg(what), what, Icon::Exclamation);
+        box->setFocus();
+        if (box->lineEdit()) box->lineEdit()->selectAll();
+    }
+    return points;
 }
 
 }  // namespace pv

@@ -19,6 +19,12 @@ void FillPointsList(QComboBox* box);
 
 // The points a points box holds: a blank text is 0, a number is its value;
 // anything else is not a number and gives nothing, so the caller can refuse it.
+// A value that does not fit a 32-bit float is not a number either.
 std::optional<float> PointsFromText(const QString& text);
+
+// The points of a points box whose caption is `what` ("Points Won"). A text
+// that is not a number is refused with a message, and the box gets the focus
+// with its text selected, so the entry is kept for the user to correct.
+std::optional<float> PointsFromBox(QComboBox* box, const QString& what);
 
 }  // namespace pv

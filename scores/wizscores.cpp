@@ -59,8 +59,6 @@ const QString CancelQuestion = QStringLiteral("Are you sure you wish to cancel?"
 const QString CancelTitle = QStringLiteral("Abort!");
 const QString LeagueFullText =
     QStringLiteral("This league already holds 99 weeks, the most a league can hold. No more weeks can be added.   ");
-const QString PointsWonRefusal = QStringLiteral("Points Won must be a number, such as 2.5.   ");
-const QString PointsLostRefusal = QStringLiteral("Points Lost must be a number, such as 2.5.   ");
 const QString SaveFailedTitle = QStringLiteral("Save Failed");
 const QString SaveFailedText = QStringLiteral("The week could not be saved.");
 
@@ -715,17 +713,8 @@ void WizScores::Move(int step)
 
 bool WizScores::PointsAccepted()
 {
-    if (!PointsFromText(cboPointsWon->currentText())) {
-        Tell(PointsWonRefusal, QStringLiteral("Points Won"), Icon::Exclamation);
-        cboPointsWon->setFocus();
-        return false;
-    }
-    if (!PointsFromText(cboPointsLost->currentText())) {
-        Tell(PointsLostRefusal, QStringLiteral("Points Lost"), Icon::Exclamation);
-        cboPointsLost->setFocus();
-        return false;
-    }
-    return true;
+    return PointsFromBox(cboPointsWon, QStringLiteral("Points Won")) &&
+           PointsFromBox(cboPointsLost, QStringLiteral("Points Lost"));
 }
 
 void WizScores::TakeEntry()

@@ -209,6 +209,14 @@ void TestDrawingSurface::windowShapes_data()
            })
         << std::vector<Probe>{{c + 600, c - 600, green}, {c + 600, c + 600, green}, {c - 600, c - 600, white},
                               {c - 600, c + 600, white}};
+    QTest::newRow("wedge from an angle round to the same angle is the whole disc")
+        << Drawing([=](DrawingSurface& s) {
+               s.SetFillStyle(FillSolid);
+               s.SetFillColor(green);
+               s.Wedge(c, c, r, Pi, Pi, blue);
+           })
+        << std::vector<Probe>{{c + 600, c - 600, green}, {c + 600, c + 600, green}, {c - 600, c - 600, green},
+                              {c - 600, c + 600, green}};
     QTest::newRow("arc is not filled")
         << Drawing([=](DrawingSurface& s) {
                s.SetFillStyle(FillSolid);
