@@ -237,6 +237,7 @@ QWidget* frmEditLeague::LeagueOptionsTab()
                                 ShortBoxWidth - 300);
         laneColumn->addWidget(tabLaneType[c]);
     }
+    laneColumn->addStretch();
 
     auto* games = new QGroupBox(QStringLiteral("# Games"));
     {
@@ -327,6 +328,7 @@ QWidget* frmEditLeague::TeamInfoTab()
         tabTeamMember[m] = NewBox(name.constData(), Shown(lg.TeamMember[m].utf8()), 20, ShortBoxWidth + 600);
         grid->addWidget(tabTeamMember[m], 3 + m, 0);
     }
+    grid->setColumnStretch(1, 1);
     auto* column = new QVBoxLayout(page);
     column->addWidget(team);
     column->addStretch();
