@@ -3,7 +3,11 @@
 
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "league/leaguesetup.h"
+#include "scores/scoresgrid.h"
+#include "scores/wizscores.h"
 #include "seasons/seasontree.h"
+#include "stats/summarypanel.h"
 
 int main(int argc, char* argv[])
 {
@@ -20,6 +24,10 @@ int main(int argc, char* argv[])
         // Each later piece that needs the main window installs its views
         // and fills its controls and popup menus here.
         pv::InstallSeasonManager(mainWindow);
+        pv::InstallSummaryPanel(mainWindow);
+        pv::InstallScoresGrid(mainWindow);
+        pv::InstallNewScoresWizard(mainWindow);
+        pv::InstallLeagueSetup(mainWindow);
         // ---- end of pieces ----
     });
     startup.run();
