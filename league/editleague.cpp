@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
+#include <deque>
 
 #include <QComboBox>
 #include <QDialog>
@@ -113,7 +113,7 @@ private:
     void Save();
 
     frmMain& m_window;
-    std::vector<NumberBox> m_numbers;  // reserved, so that references stay
+    std::deque<NumberBox> m_numbers;  // a deque, so that the pointers below stay valid
 
     QLineEdit* tabSeason = nullptr;
     QLineEdit* tabBowler = nullptr;
@@ -141,7 +141,6 @@ frmEditLeague::frmEditLeague(frmMain& window)
     const BusyPointer busy;
     setObjectName(QStringLiteral("frmEditLeague"));
     setWindowTitle(QStringLiteral("League Setup"));
-    m_numbers.reserve(6);
 
     auto* tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("tabLeagueSetup"));
