@@ -35,14 +35,14 @@ constexpr std::array<FontSpec, FontCount> FontTable{{
     {"MS Sans Serif", 8, true, false},
 }};
 
-QFont MakeFont(const FontSpec& spec)
+QFont MakeFont(const FontSpec& entry)
 {
-    QFont font(QString::fromLatin1(spec.face), spec.points);
+    QFont font(QString::fromLatin1(entry.face), entry.points);
     // Where the face itself is missing the font configuration substitutes
     // one; the hint keeps any further fallback a sans-serif face.
     font.setStyleHint(QFont::SansSerif);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    font.setBold(entry.bold);
+    font.setItalic(entry.italic);
     font.setUnderline(false);
     return font;
 }
