@@ -1,5 +1,6 @@
 #include "app/icons.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -57,6 +58,17 @@ QPainterPath RightArrow(qreal x0, qreal x1, qreal y, qreal shaftHalf, qreal head
     p.lineTo(x0, y + shaftHalf);
     p.closeSubpath();
     return p;
+}
+
+// `text` in bold sans serif `pixelSize` pixels high, centred in `box`.
+void BoldLabel(QPainter& p, const QRectF& box, int pixelSize, const QColor& colour, const QString& text)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    p.setFont(font);
+    p.setPen(colour);
+    p.drawText(box, Qt::AlignCenter, text);
 }
 
 void DoorFrame(QPainter& p)
@@ -160,12 +172,7 @@ void DrawScoreSheet(QPainter& p)
     for (qreal x : {7.5, 11.5, 15.5}) p.drawLine(QPointF(x, 8.5), QPointF(x, 11.5));
     p.drawLine(QPointF(3.5, 8.5), QPointF(20.5, 8.5));
     p.drawLine(QPointF(3.5, 11.5), QPointF(20.5, 11.5));
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(9);
-    p.setFont(font);
-    p.setPen(QColor(200, 0, 0));
-    p.drawText(QRectF(3, 12.5, 18, 10), Qt::AlignCenter, QStringLiteral("300"));
+    BoldLabel(p, QRectF(3, 12.5, 18, 10), 9, QColor(200, 0, 0), QStringLiteral("300"));
 }
 
 void DrawToolbox(QPainter& p)
@@ -234,12 +241,7 @@ void DrawSpeechBubble(QPainter& p)
     p.setPen(OutlinePen());
     p.setBrush(Vertical(1, 22, QColor(255, 255, 240), QColor(255, 236, 160)));
     p.drawPath(bubble);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(14);
-    p.setFont(font);
-    p.setPen(QColor(20, 60, 200));
-    p.drawText(QRectF(1.5, 1.5, 21, 15), Qt::AlignCenter, QStringLiteral("?"));
+    BoldLabel(p, QRectF(1.5, 1.5, 21, 15), 14, QColor(20, 60, 200), QStringLiteral("?"));
 }
 
 void DrawPercent(QPainter& p)
@@ -385,21 +387,142 @@ void Pin(QPainter& p, qreal x, qreal baseY, qreal height)
     p.restore();
 }
 
-void Ball(QPainter& p, QPointF centre, qreal radius)
+// A pin with a simpler outline and a hairline pen, for pins only a couple of
+// dozen pixels tall: its foot at (x, baseY), `height` tall.
+void SmallPin(QPainter& p, qreal x, qreal baseY, qreal height)
+{
+    const qreal r = height * 0.13;  // head radius
+    QPainterPath pin;
+    pin.moveTo(x - r * 0.55, baseY);
+    pin.cubicTo(x - r * 2.3, baseY - height * 0.35, x - r * 0.2, baseY - height * 0.62, x - r * 0.45,
+                baseY - height * 0.78);
+    pin.arcTo(QRectF(x - r, baseY - height, 2 * r, 2 * r * 1.1), 225, -270);
+    pin.cubicTo(x + r * 0.2, baseY - height * 0.62, x + r * 2.3, baseY - height * 0.35, x + r * 0.55, baseY);
+    pin.closeSubpath();
+    QLinearGradient shade(x - r * 2, 0, x + r * 2, 0);
+    shade.setColorAt(0, QColor(200, 200, 210));
+    shade.setColorAt(0.4, Qt::white);
+    shade.setColorAt(1, QColor(170, 170, 185));
+    p.setPen(QPen(QColor(90, 90, 110), 0.6));
+    p.setBrush(shade);
+    p.drawPath(pin);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 30, 30));
+    p.drawRect(QRectF(x - r * 0.62, baseY - height * 0.70, r * 1.24, height * 0.035));
+    p.drawRect(QRectF(x - r * 0.58, baseY - height * 0.65, r * 1.16, height * 0.035));
+}
+
+using PinDrawing = void (*)(QPainter&, qreal x, qreal baseY, qreal height);
+
+// The ten pins in their triangle around centreX, back row first so that the
+// nearer ones stand in front. The back row stands on baseY and each nearer
+// row rowStep lower; row r is (1 + r * growth) * height tall, its pins
+// `spacing` of their own height apart.
+void PinTriangle(QPainter& p, PinDrawing pin, qreal centreX, qreal baseY, qreal rowStep, qreal height, qreal growth,
+                 qreal spacing)
+{
+    for (int row = 0; row < 4; ++row) {
+        const qreal rowHeight = height * (1.0 + row * growth);
+        const qreal gap = rowHeight * spacing;
+        const qreal base = baseY + row * rowStep;
+        const int pins = 4 - row;
+        for (int k = 0; k < pins; ++k) pin(p, centreX + (k - (pins - 1) / 2.0) * gap, base, rowHeight);
+    }
+}
+
+struct BallColours {
+    QColor highlight;
+    QColor body;
+    qreal bodyAt;  // where the body colour stands between highlight (0) and rim (1)
+    QColor rim;
+    QColor holes;
+};
+
+const BallColours SplashBall{QColor(120, 150, 255), QColor(30, 50, 170), 0.25, QColor(5, 8, 40), QColor(0, 0, 10)};
+const BallColours WizardBall{QColor(90, 120, 255), QColor(20, 40, 170), 0.5, QColor(5, 10, 60), QColor(5, 5, 25)};
+
+void Ball(QPainter& p, QPointF centre, qreal radius, const BallColours& colours)
 {
     QRadialGradient shade(centre + QPointF(-radius * 0.35, -radius * 0.4), radius * 1.3);
-    shade.setColorAt(0, QColor(120, 150, 255));
-    shade.setColorAt(0.25, QColor(30, 50, 170));
-    shade.setColorAt(1, QColor(5, 8, 40));
+    shade.setColorAt(0, colours.highlight);
+    shade.setColorAt(colours.bodyAt, colours.body);
+    shade.setColorAt(1, colours.rim);
     p.setPen(Qt::NoPen);
     p.setBrush(shade);
     p.drawEllipse(centre, radius, radius);
     // Finger holes.
-    p.setBrush(QColor(0, 0, 10));
+    p.setBrush(colours.holes);
     const qreal hole = radius * 0.11;
     p.drawEllipse(centre + QPointF(radius * 0.05, -radius * 0.42), hole, hole);
     p.drawEllipse(centre + QPointF(radius * 0.34, -radius * 0.30), hole, hole);
     p.drawEllipse(centre + QPointF(radius * 0.22, -radius * 0.02), hole * 1.15, hole * 1.15);
+}
+
+// The night-blue backdrop filling w x h; its lightest band lies `middle` of
+// the way down.
+void NightSky(QPainter& p, qreal w, qreal h, qreal middle)
+{
+    QLinearGradient sky = Vertical(0, h, QColor(8, 20, 70), QColor(6, 14, 50));
+    sky.setColorAt(middle, QColor(20, 60, 140));
+    p.fillRect(QRectF(0, 0, w, h), sky);
+}
+
+// A lane in perspective, narrow at the pin deck (far) and wide at the foul
+// line (near).
+struct Lane {
+    QPointF farLeft, farRight, nearLeft, nearRight;
+
+    // The point `across` of the way from the left edge to the right (0..1)
+    // and `down` of the way from the pin deck to the foul line (0..1).
+    QPointF At(qreal across, qreal down) const
+    {
+        const QPointF far = farLeft + (farRight - farLeft) * across;
+        const QPointF near = nearLeft + (nearRight - nearLeft) * across;
+        return far + (near - far) * down;
+    }
+};
+
+// The wooden lane bed with `boards` boards, the lines between them drawn in
+// boardLines.
+void LaneBed(QPainter& p, const Lane& lane, int boards, const QColor& boardLines)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(Vertical(lane.farLeft.y(), lane.nearLeft.y(), QColor(170, 120, 60), QColor(235, 190, 120)));
+    p.drawPolygon(QPolygonF({lane.farLeft, lane.farRight, lane.nearRight, lane.nearLeft}));
+    p.setPen(QPen(boardLines, 1.0));
+    for (int i = 1; i < boards; ++i) p.drawLine(lane.At(qreal(i) / boards, 0), lane.At(qreal(i) / boards, 1));
+}
+
+// The five target arrows a little way down the lane, each `size` pixels at
+// its base.
+void TargetArrows(QPainter& p, const Lane& lane, qreal size)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(110, 60, 20));
+    for (int i = 1; i <= 5; ++i) {
+        const QPointF tip = lane.At(i / 6.0, 0.55 + 0.08 * std::abs(i - 3));
+        p.drawPolygon(QPolygonF({tip, tip + QPointF(-size * 0.6, size * 1.8), tip + QPointF(size * 0.6, size * 1.8)}));
+    }
+}
+
+void Gutters(QPainter& p, const Lane& lane, qreal width)
+{
+    p.setPen(QPen(QColor(30, 30, 40), width));
+    p.drawLine(lane.farLeft, lane.nearLeft);
+    p.drawLine(lane.farRight, lane.nearRight);
+}
+
+// A thin bevel round w x h, so that a picture sits in its window like a
+// classic panel.
+void Bevel(QPainter& p, qreal w, qreal h)
+{
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 90), 1.0));
+    p.drawLine(QPointF(0.5, h - 0.5), QPointF(0.5, 0.5));
+    p.drawLine(QPointF(0.5, 0.5), QPointF(w - 0.5, 0.5));
+    p.setPen(QPen(QColor(0, 0, 0, 160), 1.0));
+    p.drawLine(QPointF(w - 0.5, 0.5), QPointF(w - 0.5, h - 0.5));
+    p.drawLine(QPointF(w - 0.5, h - 0.5), QPointF(0.5, h - 0.5));
 }
 
 }  // namespace
@@ -425,62 +548,16 @@ QPixmap ProductPicture(int width, int height)
     const qreal w = width;
     const qreal h = height;
 
-    // Night-blue backdrop.
-    QLinearGradient sky(0, 0, 0, h);
-    sky.setColorAt(0, QColor(8, 20, 70));
-    sky.setColorAt(0.55, QColor(20, 60, 140));
-    sky.setColorAt(1, QColor(6, 14, 50));
-    p.fillRect(QRectF(0, 0, w, h), sky);
-
-    // The lane in perspective: narrow at the pin deck, wide at the foul line.
+    NightSky(p, w, h, 0.55);
     const qreal deckY = h * 0.56;
-    const QPointF farLeft(w * 0.58, deckY), farRight(w * 0.86, deckY);
-    const QPointF nearLeft(w * 0.30, h), nearRight(w * 1.14, h);
-    QPolygonF lane({farLeft, farRight, nearRight, nearLeft});
-    QLinearGradient wood(0, deckY, 0, h);
-    wood.setColorAt(0, QColor(170, 120, 60));
-    wood.setColorAt(1, QColor(235, 190, 120));
-    p.setPen(Qt::NoPen);
-    p.setBrush(wood);
-    p.drawPolygon(lane);
-    // Boards, and the target arrows a little way down the lane.
-    auto along = [&](qreal across, qreal down) {
-        const QPointF far = farLeft + (farRight - farLeft) * across;
-        const QPointF near = nearLeft + (nearRight - nearLeft) * across;
-        return far + (near - far) * down;
-    };
-    p.setPen(QPen(QColor(150, 100, 50, 120), 1.0));
-    constexpr int Boards = 13;
-    for (int i = 1; i < Boards; ++i) p.drawLine(along(qreal(i) / Boards, 0), along(qreal(i) / Boards, 1));
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(110, 60, 20));
-    for (int i = 1; i <= 5; ++i) {
-        const qreal across = i / 6.0;
-        const qreal down = 0.55 + 0.08 * std::abs(i - 3);
-        const QPointF tip = along(across, down);
-        const qreal a = h * 0.022;
-        p.drawPolygon(QPolygonF({tip, tip + QPointF(-a * 0.6, a * 1.8), tip + QPointF(a * 0.6, a * 1.8)}));
-    }
-    // Gutters.
-    p.setPen(QPen(QColor(30, 30, 40), h * 0.012));
-    p.drawLine(farLeft, nearLeft);
-    p.drawLine(farRight, nearRight);
-
-    // The ten pins in their triangle, back row first so that the nearer
-    // ones stand in front.
-    const qreal pinHeight = h * 0.17;
-    const qreal centreX = (farLeft.x() + farRight.x()) / 2;
-    for (int row = 0; row < 4; ++row) {
-        const qreal scale = 1.0 + row * 0.05;
-        const qreal height = pinHeight * scale;
-        const qreal spacing = height * 0.40;
-        const qreal base = deckY + h * 0.005 + row * h * 0.022;
-        const int pins = 4 - row;
-        for (int k = 0; k < pins; ++k) Pin(p, centreX + (k - (pins - 1) / 2.0) * spacing, base, height);
-    }
+    const Lane lane{QPointF(w * 0.58, deckY), QPointF(w * 0.86, deckY), QPointF(w * 0.30, h), QPointF(w * 1.14, h)};
+    LaneBed(p, lane, 13, QColor(150, 100, 50, 120));
+    TargetArrows(p, lane, h * 0.022);
+    Gutters(p, lane, h * 0.012);
+    PinTriangle(p, Pin, (lane.farLeft.x() + lane.farRight.x()) / 2, deckY + h * 0.005, h * 0.022, h * 0.17, 0.05, 0.40);
 
     // The ball rolling towards them.
-    Ball(p, QPointF(w * 0.78, h * 0.84), h * 0.12);
+    Ball(p, QPointF(w * 0.78, h * 0.84), h * 0.12, SplashBall);
 
     // A single pin standing large beside the name.
     Pin(p, w * 0.11, h * 0.93, h * 0.74);
@@ -515,14 +592,26 @@ QPixmap ProductPicture(int width, int height)
     p.drawText(QRectF(nameBox.left(), nameBox.bottom() - h * 0.02, w * 0.5, h * 0.08), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("League Bowling Records"));
 
-    // A thin bevel so the picture sits in its window like a classic panel.
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 90), 1.0));
-    p.drawLine(QPointF(0.5, h - 0.5), QPointF(0.5, 0.5));
-    p.drawLine(QPointF(0.5, 0.5), QPointF(w - 0.5, 0.5));
-    p.setPen(QPen(QColor(0, 0, 0, 160), 1.0));
-    p.drawLine(QPointF(w - 0.5, 0.5), QPointF(w - 0.5, h - 0.5));
-    p.drawLine(QPointF(w - 0.5, h - 0.5), QPointF(0.5, h - 0.5));
+    Bevel(p, w, h);
+    return pixmap;
+}
+
+QPixmap LanePicture(int width, int height)
+{
+    QPixmap pixmap(width, height);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = width;
+    const qreal h = height;
+
+    NightSky(p, w, h, 0.5);
+    const qreal deckY = h * 0.22;
+    const Lane lane{QPointF(w * 0.30, deckY), QPointF(w * 0.70, deckY), QPointF(w * -0.10, h), QPointF(w * 1.10, h)};
+    LaneBed(p, lane, 11, QColor(150, 100, 50, 110));
+    Gutters(p, lane, std::max(2.0, w * 0.03));
+    PinTriangle(p, SmallPin, w / 2, deckY + h * 0.012, h * 0.016, w * 0.20, 0.0, 0.42);
+    Ball(p, QPointF(w * 0.54, h * 0.74), w * 0.24, WizardBall);
+    Bevel(p, w, h);
     return pixmap;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // The pictures the program draws for itself with QPainter: the fourteen
-// images of the main window's toolbar and the product picture of the splash
-// window. Nothing is read from disk.
+// images of the main window's toolbar, the product picture of the splash
+// window and the lane picture of the New Scores wizard. Nothing is read from
+// disk.
 
 #include <QPixmap>
 
@@ -21,5 +22,10 @@ QPixmap ToolbarImage(int n);
 // The product picture (a lane with pins, a ball and the product name) drawn
 // to fill width x height pixels.
 QPixmap ProductPicture(int width, int height);
+
+// The tall picture at the New Scores wizard's left: a lane seen from the
+// approach, the pins at its end and a ball on its way, drawn to fill width x
+// height pixels.
+QPixmap LanePicture(int width, int height);
 
 }  // namespace pv

@@ -22,7 +22,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -37,6 +36,7 @@
 #include "app/clock.h"
 #include "app/datelists.h"
 #include "app/errors.h"
+#include "app/icons.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/twips.h"
@@ -98,99 +98,6 @@ void CloseWeekGaps(League& lg)
         ++to;
     }
     for (; to <= WeekSlots; ++to) lg.week(to) = EmptyWeekSlot();
-}
-
-// One pin standing on the lane with its foot at (x, foot), `height` tall.
-void DrawPin(QPainter& p, qreal x, qreal foot, qreal height)
-{
-    const qreal r = height * 0.13;  // head radius
-    QPainterPath pin;
-    pin.moveTo(x - r * 0.55, foot);
-    pin.cubicTo(x - r * 2.3, foot - height * 0.35, x - r * 0.2, foot - height * 0.62, x - r * 0.45, foot - height * 0.78);
-    pin.arcTo(QRectF(x - r, foot - height, 2 * r, 2 * r * 1.1), 225, -270);
-    pin.cubicTo(x + r * 0.2, foot - height * 0.62, x + r * 2.3, foot - height * 0.35, x + r * 0.55, foot);
-    pin.closeSubpath();
-    QLinearGradient shade(x - r * 2, 0, x + r * 2, 0);
-    shade.setColorAt(0, QColor(200, 200, 210));
-    shade.setColorAt(0.4, Qt::white);
-    shade.setColorAt(1, QColor(170, 170, 185));
-    p.setPen(QPen(QColor(90, 90, 110), 0.6));
-    p.setBrush(shade);
-    p.drawPath(pin);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(200, 30, 30));
-    p.drawRect(QRectF(x - r * 0.62, foot - height * 0.70, r * 1.24, height * 0.035));
-    p.drawRect(QRectF(x - r * 0.58, foot - height * 0.65, r * 1.16, height * 0.035));
-}
-
-// The tall picture at the wizard's left: a lane seen from the approach,
-// the pins at its end and a ball on its way, drawn to fill whatever height
-// the pages give the window.
-QPixmap LanePicture(int width, int height)
-{
-    QPixmap pixmap(width, height);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    const qreal w = width;
-    const qreal h = height;
-
-    QLinearGradient sky(0, 0, 0, h);
-    sky.setColorAt(0, QColor(8, 20, 70));
-    sky.setColorAt(0.5, QColor(20, 60, 140));
-    sky.setColorAt(1, QColor(6, 14, 50));
-    p.fillRect(QRectF(0, 0, w, h), sky);
-
-    const qreal deckY = h * 0.22;
-    const QPointF farLeft(w * 0.30, deckY), farRight(w * 0.70, deckY);
-    const QPointF nearLeft(w * -0.10, h), nearRight(w * 1.10, h);
-    QLinearGradient wood(0, deckY, 0, h);
-    wood.setColorAt(0, QColor(170, 120, 60));
-    wood.setColorAt(1, QColor(235, 190, 120));
-    p.setPen(Qt::NoPen);
-    p.setBrush(wood);
-    p.drawPolygon(QPolygonF({farLeft, farRight, nearRight, nearLeft}));
-    p.setPen(QPen(QColor(150, 100, 50, 110), 1.0));
-    constexpr int Boards = 11;
-    for (int i = 1; i < Boards; ++i) {
-        const qreal across = qreal(i) / Boards;
-        p.drawLine(farLeft + (farRight - farLeft) * across, nearLeft + (nearRight - nearLeft) * across);
-    }
-    p.setPen(QPen(QColor(30, 30, 40), std::max(2.0, w * 0.03)));
-    p.drawLine(farLeft, nearLeft);
-    p.drawLine(farRight, nearRight);
-
-    // Back row first, so that the nearer pins stand in front.
-    const qreal pinHeight = w * 0.20;
-    for (int row = 0; row < 4; ++row) {
-        const int pins = 4 - row;
-        const qreal spacing = pinHeight * 0.42;
-        const qreal foot = deckY + h * 0.012 + row * h * 0.016;
-        for (int k = 0; k < pins; ++k) DrawPin(p, w / 2 + (k - (pins - 1) / 2.0) * spacing, foot, pinHeight);
-    }
-
-    const QPointF centre(w * 0.54, h * 0.74);
-    const qreal radius = w * 0.24;
-    QRadialGradient ball(centre + QPointF(-radius * 0.35, -radius * 0.4), radius * 1.3);
-    ball.setColorAt(0, QColor(90, 120, 255));
-    ball.setColorAt(0.5, QColor(20, 40, 170));
-    ball.setColorAt(1, QColor(5, 10, 60));
-    p.setPen(Qt::NoPen);
-    p.setBrush(ball);
-    p.drawEllipse(centre, radius, radius);
-    p.setBrush(QColor(5, 5, 25));
-    const qreal hole = radius * 0.11;
-    p.drawEllipse(centre + QPointF(radius * 0.05, -radius * 0.42), hole, hole);
-    p.drawEllipse(centre + QPointF(radius * 0.34, -radius * 0.30), hole, hole);
-    p.drawEllipse(centre + QPointF(radius * 0.22, -radius * 0.02), hole * 1.15, hole * 1.15);
-
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 90), 1.0));
-    p.drawLine(QPointF(0.5, h - 0.5), QPointF(0.5, 0.5));
-    p.drawLine(QPointF(0.5, 0.5), QPointF(w - 0.5, 0.5));
-    p.setPen(QPen(QColor(0, 0, 0, 160), 1.0));
-    p.drawLine(QPointF(w - 0.5, 0.5), QPointF(w - 0.5, h - 0.5));
-    p.drawLine(QPointF(w - 0.5, h - 0.5), QPointF(0.5, h - 0.5));
-    return pixmap;
 }
 
 class WizardPicture final : public QWidget {
