@@ -23,8 +23,15 @@
 #include "core/store.h"
 #include "league/leaguesetup.h"
 #include "support/programfixture.h"
+#include "support/seasonhelpers.h"
 
 using namespace pv;
+using pvtest::Click;
+using pvtest::DatafileBytes;
+using pvtest::DatafilePath;
+using pvtest::Find;
+using pvtest::RunModal;
+using pvtest::StoredLeague;
 
 namespace {
 
@@ -111,20 +118,6 @@ std::map<QString, QString> Fields(const League& lg)
     return f;
 }
 
-QString DatafilePath(const pvtest::ProgramFixture& fx) { return fx.path(QString::fromLatin1(DatafileName)); }
-
-QByteArray DatafileBytes(const pvtest::ProgramFixture& fx)
-{
-    QFile file(DatafilePath(fx));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-League StoredLeague(const pvtest::ProgramFixture& fx, int n)
-{
-    const QByteArray bytes = DatafileBytes(fx).mid(qsizetype(n - 1) * qsizetype(RecordSize), qsizetype(RecordSize));
-    return DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-}
-
 const QDateTime OldTime(QDate(2001, 1, 1), QTime(12, 0));
 
 // The program with SetupLeague open, the datafile dated OldTime so that any
@@ -151,30 +144,7 @@ frmMain& StartWithLeagueOpen(pvtest::ProgramFixture& fx)
 int RunEditor(pvtest::ProgramFixture& fx, frmMain& w, const std::function<void(QDialog&)>& drive,
               const QString& command = QStringLiteral("mnuLeagueSetup"))
 {
-    int result = -1;
-    fx.prompter().expectModal(
-        [&](QDialog& d) {
-            (void)QTest::qWaitForWindowExposed(&d);
-            drive(d);
-            result = d.result();
-            return result;
-        },
-        QString("frmEditLeague"));
-    w.Action(command)->trigger();
-    return result;
-}
-
-template <class T>
-T* Find(QDialog& d, const QString& name)
-{
-    return d.findChild<T*>(name);
-}
-
-void Click(QDialog& d, const QString& name)
-{
-    QAbstractButton* b = Find<QAbstractButton>(d, name);
-    QVERIFY2(b != nullptr, qPrintable(name));
-    QTest::mouseClick(b, Qt::LeftButton);
+    return RunModal(fx, QStringLiteral("frmEditLeague"), drive, [&] { w.Action(command)->trigger(); });
 }
 
 // Brings the tab holding `w` to the front, as a click on the tab does.

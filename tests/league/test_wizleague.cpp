@@ -26,40 +26,26 @@
 #include "league/leaguesetup.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
+#include "support/seasonhelpers.h"
 
 using namespace pv;
+using pvtest::Click;
+using pvtest::DatafileBytes;
+using pvtest::Find;
+using pvtest::LeagueIn;
+using pvtest::RecordBytesOf;
+using pvtest::RunModal;
+using pvtest::StartProgram;
 
 namespace {
 
 const QString Winter = QStringLiteral("Winter");
 const QString Summer = QStringLiteral("Summer");
 
-League LeagueIn(const char* description, const QString& folder)
-{
-    League league;
-    league.LeagueDescription.setUtf8(description);
-    league.ExtraText[FolderText].setUtf8(folder.toStdString());
-    league.GamesPerWeek = 3;
-    league.week(1).WeekDate = 35000.0;
-    league.week(1).Score[1] = 180;
-    return league;
-}
-
 // Winter holds leagues 1 and 3, Summer league 2.
 std::vector<League> ThreeLeagues()
 {
-    return {LeagueIn("League A", Winter), LeagueIn("League B", Summer), LeagueIn("League C", Winter)};
-}
-
-QByteArray DatafileBytes(const pvtest::ProgramFixture& fx)
-{
-    QFile file(fx.path(QString::fromLatin1(DatafileName)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray RecordBytesOf(const pvtest::ProgramFixture& fx, int n)
-{
-    return DatafileBytes(fx).mid(qsizetype(n - 1) * qsizetype(RecordSize), qsizetype(RecordSize));
+    return {LeagueIn("League A", Winter, 1), LeagueIn("League B", Summer, 1), LeagueIn("League C", Winter, 1)};
 }
 
 // League n as LoadLeague reads it; the store is left as it was.
@@ -77,30 +63,12 @@ League StoredLeague(int n)
 // The program as it starts, with the folder `folder` selected in the tree.
 frmMain& StartWithFolderSelected(pvtest::ProgramFixture& fx, const QString& folder)
 {
-    DeriveSeasonFolders();
-    frmMain& w = fx.createMainWindow(false);
-    InstallSeasonManager(w);
+    frmMain& w = StartProgram(fx);
     InstallLeagueSetup(w);
-    w.Load();
-    w.show();
-    (void)QTest::qWaitForWindowExposed(&w);
     // Moving the selection selects the node as a click does, without the
     // risk of two tests' clicks on one spot making a double click.
     if (QTreeWidgetItem* node = NodeWithKey(*w.TreeView1, FolderKey(folder))) w.TreeView1->setCurrentItem(node);
     return w;
-}
-
-template <class T>
-T* Find(QDialog& d, const QString& name)
-{
-    return d.findChild<T*>(name);
-}
-
-void Click(QDialog& d, const QString& name)
-{
-    QAbstractButton* b = Find<QAbstractButton>(d, name);
-    QVERIFY2(b != nullptr, qPrintable(name));
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 int PageOf(QDialog& d)
@@ -159,17 +127,8 @@ void Finish(QDialog& d)
 // runs "Create A New &League". Returns the wizard's result code.
 int RunWizard(pvtest::ProgramFixture& fx, frmMain& w, const std::function<void(QDialog&)>& drive)
 {
-    int result = -1;
-    fx.prompter().expectModal(
-        [&](QDialog& d) {
-            (void)QTest::qWaitForWindowExposed(&d);
-            drive(d);
-            result = d.result();
-            return result;
-        },
-        QString("WizLeague"));
-    SeasonManagerAction(w, mnuSeasonNewLeague)->trigger();
-    return result;
+    return RunModal(fx, QStringLiteral("WizLeague"), drive,
+                    [&] { SeasonManagerAction(w, mnuSeasonNewLeague)->trigger(); });
 }
 
 }  // namespace

@@ -13,23 +13,18 @@
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
+#include "support/seasonhelpers.h"
 
 using namespace pv;
+using pvtest::Centre;
+using pvtest::DatafileBytes;
+using pvtest::LeagueIn;
+using pvtest::Node;
+using pvtest::RecordBytesOf;
+using pvtest::StartProgram;
+using pvtest::StoredLeague;
 
 namespace {
-
-League LeagueIn(const QString& description, const QString& folder)
-{
-    League league;
-    league.LeagueDescription.setUtf8(description.toStdString());
-    league.ExtraText[FolderText].setUtf8(folder.toStdString());
-    league.GamesPerWeek = 3;
-    // Week 1 empty before a bowled week 2: a save closes that gap, so a
-    // record written when it should not be shows in its bytes.
-    league.week(2).WeekDate = 35000.0;
-    league.week(2).Score[1] = 180;
-    return league;
-}
 
 // Winter holds leagues 1, 2 and 4, Summer league 3.
 std::vector<League> FourLeagues()
@@ -38,44 +33,17 @@ std::vector<League> FourLeagues()
             LeagueIn("League D", "Winter")};
 }
 
-frmMain& StartProgram(pvtest::ProgramFixture& fx)
+// The program as it starts, with every season folder expanded so that every
+// node can be clicked.
+frmMain& StartExpanded(pvtest::ProgramFixture& fx)
 {
-    DeriveSeasonFolders();
-    frmMain& w = fx.createMainWindow(false);
-    InstallSeasonManager(w);
-    w.Load();
-    w.show();
-    (void)QTest::qWaitForWindowExposed(&w);
+    frmMain& w = StartProgram(fx);
     ExpandAllSeasons(*w.TreeView1);
     return w;
 }
 
-// Record n (from 1) of the datafile, byte for byte.
-QByteArray RecordBytesOf(const pvtest::ProgramFixture& fx, int n)
-{
-    QFile file(fx.path(QString::fromLatin1(DatafileName)));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return file.readAll().mid(qsizetype(n - 1) * qsizetype(RecordSize), qsizetype(RecordSize));
-}
-
-QByteArray DatafileBytes(const pvtest::ProgramFixture& fx)
-{
-    QFile file(fx.path(QString::fromLatin1(DatafileName)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-League StoredLeague(const pvtest::ProgramFixture& fx, int n)
-{
-    const QByteArray bytes = RecordBytesOf(fx, n);
-    return DecodeRecord(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
-}
-
 QString Text(const FixedText<45>& text) { return QString::fromStdString(text.utf8()); }
 QString Text(const FixedText<40>& text) { return QString::fromStdString(text.utf8()); }
-
-QTreeWidgetItem* Node(const frmMain& w, const QString& key) { return NodeWithKey(*w.TreeView1, key); }
-
-QPoint Centre(const frmMain& w, const QString& key) { return w.TreeView1->visualItemRect(Node(w, key)).center(); }
 
 void Click(frmMain& w, const QString& key)
 {
@@ -172,7 +140,7 @@ void TestSeasonEditing::createSeasonFolder()
     QFETCH(QString, added);
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     const QByteArray before = DatafileBytes(fx);
     const int nodes = NodeCount(*w.TreeView1);
 
@@ -211,7 +179,7 @@ void TestSeasonEditing::createNewLeagueRunsWizardForFolder()
     QFETCH(int, runs);
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     fx.logViews({View::NewSeasonWizard});
 
     Click(w, selected);
@@ -249,7 +217,7 @@ void TestSeasonEditing::renameRefused()
     QFETCH(QString, error);
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     const QByteArray before = DatafileBytes(fx);
     QTreeWidgetItem* node = Node(w, key);
     const QString old = node->text(0);
@@ -270,7 +238,7 @@ void TestSeasonEditing::renameLeagueInPlace()
 {
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     QTreeWidget& tree = *w.TreeView1;
     const QString name = QString(38, 'n') + "40";
     const QByteArray others[] = {RecordBytesOf(fx, 1), RecordBytesOf(fx, 3), RecordBytesOf(fx, 4)};
@@ -298,7 +266,7 @@ void TestSeasonEditing::renameFolderRewritesOnlyItsLeagues()
 {
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     const QByteArray summerRecord = RecordBytesOf(fx, 3);
     QTreeWidgetItem* winter = Node(w, FolderKey("Winter"));
 
@@ -327,7 +295,7 @@ void TestSeasonEditing::renameMarkSuppressesOneDrag()
 {
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     RenameNode(w, *Node(w, "key1"), "League Z");
     QVERIFY(w.labelJustEdited);
 
@@ -349,7 +317,7 @@ void TestSeasonEditing::dropMovesLeagueIntoFolder()
 {
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     CollapseAllSeasons(*w.TreeView1);
     Node(w, FolderKey("Winter"))->setExpanded(true);
     const QByteArray others[] = {RecordBytesOf(fx, 1), RecordBytesOf(fx, 3), RecordBytesOf(fx, 4)};
@@ -388,7 +356,7 @@ void TestSeasonEditing::dropOnLeagueOrWithoutDragMovesNothing()
     QFETCH(QString, target);
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     const QByteArray before = DatafileBytes(fx);
 
     if (dragFirst)
@@ -415,7 +383,7 @@ void TestSeasonEditing::deleteLeague()
     QFETCH(Answer, answer);
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     const QByteArray before = DatafileBytes(fx);
 
     Click(w, "key2");
@@ -452,7 +420,7 @@ void TestSeasonEditing::deleteEmptyFolder()
 {
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     QTreeWidget& tree = *w.TreeView1;
     for (const char* name : {"Autumn", "Spring"}) {
         fx.prompter().expectInput(name);
@@ -485,7 +453,7 @@ void TestSeasonEditing::deleteFolderWithLeaguesRefused()
 {
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     const QByteArray before = DatafileBytes(fx);
 
     Click(w, FolderKey("Summer"));
@@ -503,7 +471,7 @@ void TestSeasonEditing::deleteFolderWithLeaguesRefused()
 void TestSeasonEditing::deleteOnEmptyTreeDoesNothing()
 {
     pvtest::ProgramFixture fx;
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     QCOMPARE(NodeCount(*w.TreeView1), 0);
 
     Trigger(w, mnuSeasonDelete);
@@ -515,7 +483,7 @@ void TestSeasonEditing::unwritableDatafileIsReported()
 {
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
-    frmMain& w = StartProgram(fx);
+    frmMain& w = StartExpanded(fx);
     const QByteArray before = DatafileBytes(fx);
     // Writes go through "pvale.new"; a folder of that name stops every one.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));

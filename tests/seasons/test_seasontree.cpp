@@ -8,42 +8,15 @@
 #include "core/store.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
+#include "support/seasonhelpers.h"
 
 using namespace pv;
+using pvtest::Centre;
+using pvtest::DatafileBytes;
+using pvtest::LeagueIn;
+using pvtest::StartProgram;
 
 namespace {
-
-League LeagueIn(const QString& description, const QString& folder)
-{
-    League league;
-    league.LeagueDescription.setUtf8(description.toStdString());
-    league.ExtraText[FolderText].setUtf8(folder.toStdString());
-    league.GamesPerWeek = 3;
-    // Week 1 empty before a bowled week 2: a save closes that gap, so a
-    // record written when it should not be shows in its bytes.
-    league.week(2).WeekDate = 35000.0;
-    league.week(2).Score[1] = 180;
-    return league;
-}
-
-// The main window as the start-up leaves it: season manager attached,
-// folders derived from the datafile, window loaded and shown.
-frmMain& StartProgram(pvtest::ProgramFixture& fx, bool deriveFolders = true)
-{
-    if (deriveFolders) DeriveSeasonFolders();
-    frmMain& w = fx.createMainWindow(false);
-    InstallSeasonManager(w);
-    w.Load();
-    w.show();
-    (void)QTest::qWaitForWindowExposed(&w);
-    return w;
-}
-
-QByteArray DatafileBytes(const pvtest::ProgramFixture& fx)
-{
-    QFile file(fx.path(QString::fromLatin1(DatafileName)));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QStringList TopLevelTexts(const QTreeWidget& tree)
 {
@@ -65,8 +38,6 @@ QImage IconImage(const QTreeWidgetItem& node)
 }
 
 QImage Image(TreeImage image) { return SeasonTreeImage(image).toImage().convertToFormat(QImage::Format_ARGB32); }
-
-QPoint Centre(const QTreeWidget& tree, QTreeWidgetItem* node) { return tree.visualItemRect(node).center(); }
 
 // Winter holds leagues 1 and 3, Summer league 2.
 std::vector<League> WinterSummer()
@@ -243,7 +214,7 @@ void TestSeasonTree::nodeClickSelectsAndEnables()
     QTreeWidget& tree = *w.TreeView1;
     ExpandAllSeasons(tree);
 
-    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(tree, NodeWithKey(tree, key)));
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, key));
 
     QCOMPARE(CurrentLeague.selectedNodeIndex, index);
     QCOMPARE(CurrentLeague.recordNumber, recordNumber);
@@ -272,7 +243,7 @@ void TestSeasonTree::doubleClick()
     fx.logViews({View::FillScoresGrid, View::RefreshSummary, View::ShowPreferredGraphs});
 
     // A double click: the first press selects, the second arrives as the double click.
-    const QPoint at = Centre(tree, NodeWithKey(tree, key));
+    const QPoint at = Centre(w, key);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(tree.viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, at);
@@ -301,7 +272,7 @@ void TestSeasonTree::rightButtonShowsSeasonManager()
     QTreeWidget& tree = *w.TreeView1;
     ExpandAllSeasons(tree);
 
-    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, Centre(tree, NodeWithKey(tree, "key2")));
+    QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, Centre(w, "key2"));
 
     QMenu& menu = *w.mnuSeasonManager;
     QTRY_VERIFY(menu.isVisible());
