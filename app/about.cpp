@@ -5,11 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/icons.h"
 #include "app/prompter.h"
+#include "app/twips.h"
 
 namespace pv {
 namespace {
@@ -60,7 +60,7 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QDialog::showEvent(e);
-        if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
+        CentreOnScreen(this);
     }
 };
 

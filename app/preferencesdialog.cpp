@@ -11,12 +11,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
+#include "app/twips.h"
 
 namespace pv {
 namespace {
@@ -112,7 +112,7 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QDialog::showEvent(e);
-        if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
+        CentreOnScreen(this);
     }
 
 private:

@@ -51,13 +51,6 @@ QWidget* MakeSplash()
     return splash;
 }
 
-void CentreOnScreen(QWidget* w)
-{
-    const int left = (ScreenWidthTwips() - PixelsToTwipsX(w->width())) / 2;
-    const int top = (ScreenHeightTwips() - PixelsToTwipsY(w->height())) / 2;
-    w->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
-}
-
 }  // namespace
 
 void SetStartupDelays(const StartupDelays& delays)

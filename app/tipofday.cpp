@@ -15,12 +15,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QScreen>
 #include <QStringList>
 #include <QVBoxLayout>
 
 #include "app/preferences.h"
 #include "app/prompter.h"
+#include "app/twips.h"
 #include "core/cp1252.h"
 #include "core/datafile.h"
 
@@ -206,7 +206,7 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QDialog::showEvent(e);
-        if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
+        CentreOnScreen(this);
     }
 
 private:

@@ -1,5 +1,7 @@
 #include "app/twips.h"
 
+#include <QWidget>
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -88,6 +90,13 @@ std::int16_t ScreenClassForWidth(int widthTwips)
 void DetermineScreenClass()
 {
     ScreenClass = ScreenClassForWidth(ScreenWidthTwips());
+}
+
+void CentreOnScreen(QWidget* w)
+{
+    const int left = (ScreenWidthTwips() - PixelsToTwipsX(w->width())) / 2;
+    const int top = (ScreenHeightTwips() - PixelsToTwipsY(w->height())) / 2;
+    w->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
 }
 
 }  // namespace pv

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class QWidget;
+
 namespace pv {
 
 double TwipsPerPixelX();
@@ -21,6 +23,10 @@ int PixelsToTwipsY(int pixels);
 // The primary screen's size in twips; 0 without a screen.
 int ScreenWidthTwips();
 int ScreenHeightTwips();
+
+// Places a window in the middle of the screen: left = (screen width - window
+// width) / 2, top likewise, in twips. Modal windows do this when they open.
+void CentreOnScreen(QWidget* w);
 
 // 1024 for a screen at least 13680 twips wide, 800 for one at least 10800,
 // 640 otherwise.

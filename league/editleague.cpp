@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -358,11 +357,7 @@ void frmEditLeague::StepGames(int by)
 void frmEditLeague::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (const QScreen* s = screen()) {
-        const QRect area = s->geometry();
-        move(area.x() + (area.width() - frameGeometry().width()) / 2,
-             area.y() + (area.height() - frameGeometry().height()) / 2);
-    }
+    CentreOnScreen(this);
 }
 
 void frmEditLeague::Save()

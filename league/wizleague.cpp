@@ -15,7 +15,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -507,11 +506,7 @@ void WizLeague::BuildPictures(QVBoxLayout* panel)
 void WizLeague::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (const QScreen* s = screen()) {
-        const QRect area = s->geometry();
-        move(area.x() + (area.width() - frameGeometry().width()) / 2,
-             area.y() + (area.height() - frameGeometry().height()) / 2);
-    }
+    CentreOnScreen(this);
 }
 
 void WizLeague::ShowPage(int n)

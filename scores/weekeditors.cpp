@@ -19,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -138,7 +137,7 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QDialog::showEvent(e);
-        if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
+        CentreOnScreen(this);
     }
 
     // Save and Cancel at the bottom right, Save the default button.

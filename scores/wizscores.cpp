@@ -26,7 +26,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QToolButton>
@@ -502,7 +501,7 @@ QWidget* WizScores::BuildFinalTally()
 void WizScores::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (const QScreen* s = screen()) move(s->geometry().center() - rect().center());
+    CentreOnScreen(this);
 }
 
 void WizScores::keyPressEvent(QKeyEvent* e)
