@@ -20,12 +20,6 @@ T Saturate(std::int64_t v) {
                                                    std::numeric_limits<T>::max()));
 }
 
-// The one definition of an average: the quotient in double, kept as a float.
-float AverageOf(std::int64_t pins, std::int64_t games) {
-    if (games <= 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(pins) / static_cast<double>(games));
-}
-
 // The integer part (rounded down) of a running average, as the highs, lows
 // and AverageBeforeWeek compare it. A running average lies in 0..32767,
 // because every bowled score does, so truncation is rounding down and the
@@ -116,6 +110,11 @@ std::int16_t Project(const DatedFigure& f, double& date) {
 }
 
 }  // namespace
+
+float AverageOf(std::int64_t pins, std::int64_t games) {
+    if (games <= 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(pins) / static_cast<double>(games));
+}
 
 std::int16_t WeeksBowled(const League& lg) {
     std::int16_t filled = 0;

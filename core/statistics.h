@@ -23,6 +23,11 @@ namespace pv {
 // Counts and sums are taken in wide integers, so a large AdjGames or damaged
 // scores cannot wrap them; a result beyond its type is returned at the nearest
 // limit. LeagueAverage divides the wide totals, not the limited ones.
+// The one definition of an average: pins / games computed in double and kept
+// as a 32-bit float; 0 when games is 0 or less. Every figure below uses it,
+// and so do windows that show an average of games not yet stored.
+float AverageOf(std::int64_t pins, std::int64_t games);
+
 std::int16_t WeeksBowled(const League& lg);
 std::int16_t GamesBowled(const League& lg);
 std::int32_t TotalPins(const League& lg);

@@ -588,10 +588,9 @@ void WizScores::ShowTally()
     lblTallyWeek->setText(QString::number(weeks + 1));
     lblTallyGames->setText(QString::number(weekGames));
     lblTallySeries->setText(QString::number(series));
-    lblTallyAverage->setText(weekGames > 0 ? Text(FormatGeneral(static_cast<float>(double(series) / weekGames)))
-                                           : QStringLiteral("0"));
+    lblTallyAverage->setText(weekGames > 0 ? Text(FormatGeneral(AverageOf(series, weekGames))) : QStringLiteral("0"));
     lblTallyPrevAvg->setText(Text(FormatNumber(LeagueAverage(lg), "##0.0000")));
-    const float newAverage = totalGames >= 1 ? static_cast<float>(double(pins) / totalGames) : 0.0f;
+    const float newAverage = AverageOf(pins, totalGames);
     lblTallyNewAvg->setText(Text(FormatNumber(newAverage, "##0.0000")));
     lblTallyGoal->setText(QString::number(lg.SeasonGoal));
     lblTallyPins->setText(QString::number(pins));
