@@ -101,6 +101,10 @@ Status OpenLeague() {
     return Status::success();
 }
 
+void RevertToStored(const League& fallback) {
+    if (!OpenLeague()) CurrentLeague.league = fallback;
+}
+
 void ApplyLaneConditionDefaults(League& league) {
     for (std::size_t c = 0; c < LaneConditions; ++c) {
         FixedText<40>& name = league.ExtraText[FirstLaneConditionText + c];

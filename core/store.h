@@ -73,6 +73,11 @@ Status DeleteLeague(int n);
 // its default ("Unsure" .. "Unstable") in the working copy only.
 Status OpenLeague();
 
+// After a save of the open league that failed: the working copy becomes the
+// league as the datafile holds it (as OpenLeague gives it), or `fallback`
+// when even that read fails, so that no window shows what was not saved.
+void RevertToStored(const League& fallback);
+
 // Gives every blank lane condition name (ExtraText 90..96) its default name.
 void ApplyLaneConditionDefaults(League& league);
 

@@ -432,7 +432,7 @@ void frmEditLeague::Save()
             // The screen must show what the datafile holds; the entries stay
             // in the editor, so that the user can try again or cancel.
             ReportFailure(saved, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league setup could not be saved."));
-            if (!OpenLeague()) lg = before;
+            RevertToStored(before);
             return;
         }
         Run(View::RefreshSummary);

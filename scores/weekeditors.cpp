@@ -85,10 +85,7 @@ bool SaveChange(const League& before, const QString& what)
     }
     if (saved) return true;
     ReportFailure(saved, QString::fromLatin1(SaveErrorTitle), what);
-    if (LoadLeague())
-        ApplyLaneConditionDefaults(CurrentLeague.league);
-    else
-        CurrentLeague.league = before;
+    RevertToStored(before);
     RefreshAfterChange(true);
     return false;
 }

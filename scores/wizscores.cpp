@@ -741,7 +741,7 @@ void WizScores::Finish()
         ReportFailure(saved, SaveFailedTitle, SaveFailedText);
         // The screen shows what the datafile holds; the entries stay in the
         // wizard for another Finish or a Cancel.
-        if (!OpenLeague()) lg = *before;
+        RevertToStored(*before);
     }
     BusyPointer busy;
     Run(View::RefreshSummary);
