@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "core/dates.h"
 
@@ -161,6 +162,43 @@ std::string FormatSignificant(Float v, int precision) {
     return text;
 }
 
+// |n| x 10^decimals / |d| rounded half away from zero, as the significant
+// digits of a Decimal; false when it does not fit 128 bits.
+bool QuotientDigits(std::int64_t n, std::int64_t d, int decimals, Decimal& out) {
+    __extension__ using U = unsigned __int128;  // GCC and Clang both have it
+    const auto magnitude = [](std::int64_t v) { return v < 0 ? U(0) - U(v) : U(v); };
+    U num = magnitude(n);
+    const U den = magnitude(d);
+    // 10^decimals must keep num x 10^decimals below 2^127.
+    for (int i = 0; i < decimals; ++i) {
+        if (num > (~U(0) >> 1) / 10) return false;
+        num *= 10;
+    }
+    U q = num / den;
+    const U r = num % den;
+    if (r >= den - r) ++q;  // 2r >= den, written so that it cannot overflow
+    char reversed[40];
+    int count = 0;
+    while (q > 0) {
+        reversed[count++] = static_cast<char>('0' + static_cast<int>(q % 10));
+        q /= 10;
+    }
+    out.count = 0;
+    for (int i = count - 1; i >= 0; --i) out.digits[out.count++] = reversed[i];
+    out.point = count - decimals;
+    while (out.count > 0 && out.digits[out.count - 1] == '0') --out.count;
+    return true;
+}
+
+// A finite double as an integer times 2^-shift, the integer below 2^62: true
+// when one shift of at most 1074 makes it whole and small enough.
+bool ScaleToInteger(double v, int shift, std::int64_t& out) {
+    const double scaled = std::ldexp(v, shift);
+    if (std::fabs(scaled) >= 0x1p62 || scaled != std::trunc(scaled)) return false;
+    out = static_cast<std::int64_t>(scaled);
+    return true;
+}
+
 constexpr const char* MonthAbbreviations[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* DayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
@@ -180,6 +218,59 @@ void AppendFourDigits(std::string& text, int n) {
 
 std::string FormatNumber(double v, std::string_view pattern) { return FormatByPattern(v, pattern); }
 std::string FormatNumber(float v, std::string_view pattern) { return FormatByPattern(v, pattern); }
+
+std::string FormatQuotient(std::int64_t numerator, std::int64_t denominator, std::string_view pattern) {
+    if (denominator == 0) return FormatNumber(0.0, pattern);
+    Decimal d;
+    if (!QuotientDigits(numerator, denominator, ReadPattern(pattern).decimals, d))
+        return FormatNumber(static_cast<double>(numerator) / static_cast<double>(denominator), pattern);
+    return WritePattern((numerator < 0) != (denominator < 0), d, pattern);
+}
+
+std::string FormatQuotient(double numerator, double denominator, std::string_view pattern) {
+    if (!std::isfinite(numerator) || !std::isfinite(denominator)) return {};
+    if (denominator == 0) return FormatNumber(0.0, pattern);
+    // Both values times the same power of two become whole numbers without
+    // changing their quotient.
+    for (int shift = 0; shift <= 64; ++shift) {
+        std::int64_t n = 0;
+        std::int64_t d = 0;
+        if (ScaleToInteger(numerator, shift, n) && ScaleToInteger(denominator, shift, d))
+            return FormatQuotient(n, d, pattern);
+    }
+    return FormatNumber(numerator / denominator, pattern);
+}
+
+std::string FormatPercentage(std::int64_t part, std::int64_t whole, std::string_view pattern) {
+    constexpr std::int64_t limit = std::numeric_limits<std::int64_t>::max() / 100;
+    if (part > limit || part < -limit)
+        return FormatQuotient(static_cast<double>(part) * 100.0, static_cast<double>(whole), pattern);
+    return FormatQuotient(part * 100, whole, pattern);
+}
+
+std::string FormatPercentage(double part, double whole, std::string_view pattern) {
+    return FormatQuotient(part * 100.0, whole, pattern);
+}
+
+std::string FormatQuotientGeneral(std::int64_t numerator, std::int64_t denominator) {
+    constexpr int Significant = 7;
+    if (denominator == 0) return "0";
+    // Digits before the point decide how many decimals the seven significant
+    // digits leave; below 1, the leading zeros after the point do not count.
+    const double quotient = static_cast<double>(numerator) / static_cast<double>(denominator);
+    const double magnitude = std::fabs(quotient);
+    // Exponent forms are left to the float format; no average comes near them.
+    if (magnitude >= 1e7 || (magnitude != 0 && magnitude < 1e-4)) return FormatGeneral(static_cast<float>(quotient));
+    int integerDigits = 0;
+    for (double m = magnitude; m >= 1.0; m /= 10.0) ++integerDigits;
+    int leadingZeros = 0;
+    if (integerDigits == 0 && magnitude != 0)
+        for (double m = magnitude * 10.0; m < 1.0; m *= 10.0) ++leadingZeros;
+    const int decimals = integerDigits > 0 ? Significant - integerDigits : Significant + leadingZeros;
+    std::string pattern = "0";
+    if (decimals > 0) pattern += "." + std::string(static_cast<std::size_t>(decimals), '#');
+    return FormatQuotient(numerator, denominator, pattern);
+}
 
 std::string FormatGeneral(float v) { return FormatSignificant(v, 7); }
 std::string FormatGeneral(double v) { return FormatSignificant(v, 15); }

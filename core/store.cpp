@@ -24,11 +24,6 @@ Status readLeague(int n, League& out) {
     return Status::success();
 }
 
-std::string folderNameOf(const League& league) {
-    std::string name = league.ExtraText[FolderText].trimmed();
-    return name.empty() ? std::string(DefaultFolderName) : name;
-}
-
 void addFolder(std::vector<std::string>& list, const std::string& name) {
     if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
@@ -142,7 +137,7 @@ Status DeriveSeasonFolders() {
 
 std::vector<std::string> FolderNamesOf(const std::vector<League>& leagues) {
     std::vector<std::string> list;
-    for (const League& league : leagues) addFolder(list, folderNameOf(league));
+    for (const League& league : leagues) addFolder(list, FolderNameOf(league));
     return list;
 }
 

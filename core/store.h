@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/leaguerecord.h"
+#include "core/leaguerules.h"
 #include "core/status.h"
 
 namespace pv {
@@ -93,8 +94,6 @@ Status DeriveSeasonFolders();
 // The folder list that DeriveSeasonFolders derives from `leagues`, computed
 // without writing anything (a blank folder name counts as "Sample Season #1").
 std::vector<std::string> FolderNamesOf(const std::vector<League>& leagues);
-
-inline constexpr const char* DefaultFolderName = "Sample Season #1";
 
 // Default names of lane conditions 0..6.
 extern const std::array<const char*, LaneConditions> DefaultLaneConditionNames;

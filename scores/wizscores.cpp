@@ -41,6 +41,7 @@
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/formatting.h"
+#include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
 #include "core/store.h"
@@ -84,20 +85,6 @@ QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 // The score a score box holds: its text taken as a number, or nothing when
 // it is not one.
 std::optional<double> ScoreOf(const QLineEdit* box) { return ParseNumber(box->text().trimmed().toStdString()); }
-
-// A new week goes into slot WeeksBowled + 1, which is free only while the
-// filled slots come first. A record that arrives with a gap is closed up
-// here, the weeks kept in their order, so that no bowled week is overwritten.
-void CloseWeekGaps(League& lg)
-{
-    int to = 1;
-    for (int from = 1; from <= WeekSlots; ++from) {
-        if (lg.week(from).isEmpty()) continue;
-        if (to != from) lg.week(to) = lg.week(from);
-        ++to;
-    }
-    for (; to <= WeekSlots; ++to) lg.week(to) = EmptyWeekSlot();
-}
 
 class WizardPicture final : public QWidget {
 public:

@@ -1,5 +1,6 @@
 #include "core/formatting.h"
 
+#include <cstdint>
 #include <limits>
 #include <string_view>
 
@@ -116,6 +117,81 @@ TEST(FormatGeneral, WritesFifteenSignificantDigitsOfADouble) {
         {0.0, "0"},                      {NaN, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(pv::FormatGeneral(c.v), c.expected) << c.v;
+}
+
+TEST(FormatQuotient, RoundsTheExactQuotientOnce) {
+    struct Case {
+        std::int64_t numerator;
+        std::int64_t denominator;
+        std::string_view pattern;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        // The float of each quotient rounds its shortest decimal a second
+        // time and shows the neighbour: 172.3572, 150.31, 180.02.
+        {2413, 14, "##0.0000", "172.3571"},
+        {51254, 341, "##0.00", "150.30"},
+        {36001, 200, "##0.00", "180.01"},
+        {1, 8, "#0.00", "0.13"},      // a half rounds away from zero
+        {-1, 8, "#0.00", "-0.13"},
+        {1, -8, "#0.00", "-0.13"},
+        {-1, 1000, "##0.00", "0.00"},  // no sign on a rounded zero
+        {2, 3, "###.00", ".67"},
+        {599, 3, "000", "200"},
+        {5, 2, "0", "3"},
+        {9, 4, "##0.0#", "2.25"},
+        {4, 2, "##0.0#", "2.0"},
+        {7, 0, "##0.00", "0.00"},
+        {0, 5, "##0.00", "0.00"},
+        {INT64_MAX, 1, "0.00", "9223372036854775807.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pv::FormatQuotient(c.numerator, c.denominator, c.pattern), c.expected)
+            << c.numerator << " / " << c.denominator << " by " << c.pattern;
+}
+
+TEST(FormatQuotient, DividesBinaryFractionsExactly) {
+    struct Case {
+        double numerator;
+        double denominator;
+        std::string_view pattern;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {2450.0, 36.0, "##0.00", "68.06"},     // 24.5 of 36 points as a percentage
+        {24.5, 11.5, "##0.00", "2.13"},
+        {0.125, 1.0, "#0.00", "0.13"},         // exact half, away from zero
+        {0.1f, 1.0, "0.000000000", "0.100000001"},  // the float's own exact value
+        {1e300, 1e-300, "0.00", ""},            // too far apart: the double quotient, infinite
+        {5.0, 0.0, "##0.00", "0.00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pv::FormatQuotient(c.numerator, c.denominator, c.pattern), c.expected)
+            << c.numerator << " / " << c.denominator << " by " << c.pattern;
+}
+
+TEST(FormatPercentage, IsOneHundredTimesTheQuotientRoundedOnce) {
+    EXPECT_EQ(pv::FormatPercentage(std::int64_t{23}, std::int64_t{160}, "##0.00"), "14.38");
+    EXPECT_EQ(pv::FormatPercentage(std::int64_t{1}, std::int64_t{3}, "##0.00"), "33.33");
+    EXPECT_EQ(pv::FormatPercentage(std::int64_t{0}, std::int64_t{0}, "##0.00"), "0.00");
+    EXPECT_EQ(pv::FormatPercentage(24.5, 36.0, "##0.00"), "68.06");
+    EXPECT_EQ(pv::FormatPercentage(2.5f, 0.0f, "##0.00"), "0.00");
+}
+
+TEST(FormatQuotientGeneral, ShowsSevenSignificantDigitsOfTheExactQuotient) {
+    struct Case {
+        std::int64_t numerator;
+        std::int64_t denominator;
+        std::string_view expected;
+    };
+    const Case cases[] = {
+        {529, 3, "176.3333"}, {540, 3, "180"}, {361, 2, "180.5"},   {2413, 14, "172.3571"},
+        {1, 3, "0.3333333"},  {1, 30, "0.03333333"}, {0, 3, "0"}, {-529, 3, "-176.3333"},
+        {0, 0, "0"},          {1999999, 2, "999999.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pv::FormatQuotientGeneral(c.numerator, c.denominator), c.expected)
+            << c.numerator << " / " << c.denominator;
 }
 
 TEST(FormatDate, WritesTheFourDateFormats) {

@@ -1,0 +1,44 @@
+#pragma once
+
+// The rules of the record that every window and page relies on, written
+// once: what a bowled game is, the range a score may take, the ball name
+// that marks an unused ball, a league's folder, the week slots closed up and
+// the team's win percentage.
+
+#include <cstdint>
+#include <string>
+
+#include "core/leaguerecord.h"
+
+namespace pv {
+
+// A game that was not bowled is stored as -1; a score box takes -1..300.
+inline constexpr std::int16_t NotBowled = -1;
+inline constexpr int LowestScore = -1;
+inline constexpr int HighestScore = 300;
+
+// A game counts as bowled when its score is 0 or more. Damaged data may hold
+// other negative scores; they are not bowled either.
+constexpr bool IsBowled(int score) { return score >= 0; }
+
+// True when `value` is a whole number a score box may hold (-1..300).
+bool IsScoreInRange(double value);
+
+// The name balls 1..5 carry until the bowler names them.
+inline constexpr const char* UnassignedBallName = "Unassigned";
+
+// The season folder a league is shown in: its trimmed ExtraText(99) in
+// Windows-1252, or "Sample Season #1" when that is blank.
+inline constexpr const char* DefaultFolderName = "Sample Season #1";
+std::string FolderNameOf(const League& league);
+
+// Moves every dated week slot up to the front, in order, and empties the
+// slots after them. A new week goes into slot WeeksBowled + 1, which is free
+// only while the filled slots come first.
+void CloseWeekGaps(League& league);
+
+// The team's win percentage as shown: 100 x won / (won + lost) rounded once
+// to "##0.00", or "0.00" when no points were played.
+std::string WinPercentText(float won, float lost);
+
+}  // namespace pv
