@@ -106,4 +106,18 @@ std::string Cp1252FromUtf8(std::string_view utf8) {
     return out;
 }
 
+std::string FirstCharacterOutsideCp1252(std::string_view utf8) {
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        std::size_t j = i + 1;
+        while (j < utf8.size() && j < i + length && IsContinuation(static_cast<unsigned char>(utf8[j]))) ++j;
+        const std::string_view piece = utf8.substr(i, j - i);
+        if (piece != "?" && Cp1252FromUtf8(piece) == "?") return std::string(piece);
+        i = j;
+    }
+    return {};
+}
+
 }  // namespace pv

@@ -19,4 +19,10 @@ std::string Utf8FromCp1252(std::string_view cp1252);
 // an overlong form, a surrogate or a number beyond U+10FFFF.
 std::string Cp1252FromUtf8(std::string_view utf8);
 
+// The first character of `utf8` that Cp1252FromUtf8 would turn into "?", as
+// its UTF-8 bytes (a malformed piece as the bytes that make it); "" when
+// every character has its Windows-1252 byte. Entry boxes refuse such texts
+// so that what is shown is what is stored.
+std::string FirstCharacterOutsideCp1252(std::string_view utf8);
+
 }  // namespace pv

@@ -71,4 +71,19 @@ TEST(Cp1252, ReplacesWhatTheCodePageCannotHoldWithQuestionMarks) {
     for (const auto& c : cases) EXPECT_EQ(pv::Cp1252FromUtf8(c.utf8), c.cp1252) << c.label;
 }
 
+TEST(FirstCharacterOutsideCp1252, NamesTheFirstCharacterThatWouldBeLost) {
+    const struct {
+        std::string_view text;
+        std::string_view found;
+    } cases[] = {
+        {"Plain name", ""},
+        {"Caf\u00e9 \u20ac5 \u2013 ok?", ""},   // é, € and the en dash are in the code page
+        {"Bowl\u0151 and \u4e2d", "\u0151"},    // ő is not
+        {"\U0001F3B3 strike", "\U0001F3B3"},
+        {"bad \xff byte", "\xff"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pv::FirstCharacterOutsideCp1252(c.text), c.found) << c.text;
+}
+
 }  // namespace
