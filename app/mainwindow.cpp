@@ -560,6 +560,7 @@ void ClearLeague()
     Run(View::RefreshSummary);
     SetNoLeagueState();
     Run(View::CloseGraphWindows);
+    Run(View::CloseStatisticsWindows);
 }
 
 void CloseCurrentLeague()

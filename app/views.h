@@ -39,6 +39,12 @@ enum class View {
     WeekStats,             // "View Stats for this &Week": frmStatsRow for the grid's current row
     ColumnStats,           // "View Stats for this &Column": frmStatsCol for the grid's current column
     PrintScoresGrid,       // "&Print Scores Grid": the scores report
+    RefreshStatisticsWindows,  // refill the open game, week and game-number statistics windows
+    CloseStatisticsWindows,    // close them (the league closed)
+    // The "&Print" buttons of the statistics windows and the trophy case:
+    // each prints the page of the window that is open.
+    PrintLeagueStatistics, PrintStatsByBall, PrintStatsByLaneCondition, PrintStatsByMonth,
+    PrintStatsByLaneNumbers, PrintScoresWithinRange, PrintGameStats, PrintWeekStats, PrintColumnStats,
     Count
 };
 
