@@ -1,5 +1,8 @@
-// pinvale-dump [DATAFILE]: prints every league of a datafile (default
-// "pvale.bwl" in the current folder) with its statistics as one JSON document.
+// pinvale-dump [--pages] [DATAFILE]: prints every league of a datafile
+// (default "pvale.bwl" in the current folder) with its statistics as one JSON
+// document. With --pages each league also carries "pages": what each of the
+// program's statistics windows and the trophy case shows when it opens on
+// that league, from the same figure routines the windows use.
 //
 // The tool only reads. It never goes through the store's operations that
 // write (DeriveSeasonFolders names blank folders in the file), so the folder
@@ -26,6 +29,7 @@
 #include "core/leaguerecord.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "core/trophies.h"
 
 namespace {
 
@@ -51,6 +55,7 @@ public:
     void value(const char* s) { value(std::string_view(s)); }
     void value(long long v) { separate(); m_out += std::to_string(v); }
     void value(int v) { value(static_cast<long long>(v)); }
+    void boolean(bool b) { separate(); m_out += b ? "true" : "false"; }
     // The shortest decimal that reads back as the same float; JSON has no
     // NaN or infinity, so a damaged value shows as null.
     void value(float v) {
@@ -202,7 +207,48 @@ void WriteWeeks(JsonWriter& json, const pv::League& lg) {
     json.endArray();
 }
 
-void WriteLeague(JsonWriter& json, int record, const pv::League& lg) {
+// --- "pages": what each window shows when it opens on the league ------------
+//
+// One writer per window, each writing the value of its key from the window's
+// figure routine: texts exactly as the window shows them, chart values as
+// numbers. A new window is one function and one row of Pages.
+
+// "trophies": the 23 awards in the trophy case's order.
+void WriteTrophiesPage(JsonWriter& json, const pv::League& lg) {
+    json.beginArray();
+    for (const pv::Award& award : pv::TrophyCase(lg)) {
+        json.beginObject();
+        json.key("award"); json.value(award.spec->label);
+        json.key("received"); json.boolean(award.received);
+        json.key("lines");
+        json.beginArray();
+        for (const pv::BadgeLine& line : award.lines) json.value(line.text);
+        json.endArray();
+        json.endObject();
+    }
+    json.endArray();
+}
+
+struct Page {
+    const char* key;
+    void (*write)(JsonWriter&, const pv::League&);
+};
+
+constexpr Page Pages[] = {
+    {"trophies", WriteTrophiesPage},
+};
+
+void WritePages(JsonWriter& json, const pv::League& lg) {
+    json.key("pages");
+    json.beginObject();
+    for (const Page& page : Pages) {
+        json.key(page.key);
+        page.write(json, lg);
+    }
+    json.endObject();
+}
+
+void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages) {
     json.beginObject();
     json.key("record"); json.value(record);
     json.key("description"); json.value(lg.LeagueDescription.utf8());
@@ -237,6 +283,7 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg) {
     json.key("folder"); json.value(lg.ExtraText[pv::FolderText].utf8());
     WriteWeeks(json, lg);
     WriteStats(json, lg);
+    if (pages) WritePages(json, lg);
     json.endObject();
 }
 
@@ -247,9 +294,33 @@ int Fail(const std::string& reason) {
 
 }  // namespace
 
+struct Options {
+    bool pages = false;
+    std::filesystem::path file = pv::DatafileName;
+};
+
+// "--pages" may stand before or after the datafile; any other argument is
+// the datafile, of which there is at most one.
+bool ReadOptions(int argc, char** argv, Options& options) {
+    bool named = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--pages") {
+            options.pages = true;
+        } else if (!named) {
+            options.file = argv[i];
+            named = true;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
-    if (argc > 2) return Fail("usage: pinvale-dump [DATAFILE]");
-    const std::filesystem::path file = argc == 2 ? argv[1] : pv::DatafileName;
+    Options options;
+    if (!ReadOptions(argc, argv, options)) return Fail("usage: pinvale-dump [--pages] [DATAFILE]");
+    const std::filesystem::path& file = options.file;
 
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
@@ -278,7 +349,7 @@ int main(int argc, char** argv) {
     json.beginArray();
     for (std::size_t i = 0; i < leagues.size(); ++i) {
         pv::ApplyLaneConditionDefaults(leagues[i]);  // as the league shows once opened
-        WriteLeague(json, static_cast<int>(i + 1), leagues[i]);
+        WriteLeague(json, static_cast<int>(i + 1), leagues[i], options.pages);
     }
     json.endArray();
     json.endObject();

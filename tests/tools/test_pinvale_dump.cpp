@@ -27,6 +27,7 @@
 
 #include "core/dates.h"
 #include "core/leaguerecord.h"
+#include "core/trophies.h"
 
 namespace fs = std::filesystem;
 
@@ -536,6 +537,116 @@ TEST_F(PinvaleDump, SampleDatafileDumps) {
     EXPECT_EQ(doc["leagueCount"].text, "4");
     EXPECT_EQ(doc["leagues"].items.size(), 4u);
     EXPECT_FALSE(doc["seasonFolders"].items.empty());
+}
+
+
+// --- --pages --------------------------------------------------------------------
+
+// The document with every league's "pages" member cut out: the text between
+// `,"pages":` and the end of its object, strings skipped so that a brace
+// inside a text does not count.
+std::string WithoutPages(const std::string& doc) {
+    const std::string marker = ",\"pages\":{";
+    std::string out;
+    std::size_t i = 0;
+    for (std::size_t at; (at = doc.find(marker, i)) != std::string::npos;) {
+        out.append(doc, i, at - i);
+        std::size_t j = at + marker.size();
+        int depth = 1;
+        bool inString = false;
+        for (; j < doc.size() && depth > 0; ++j) {
+            const char c = doc[j];
+            if (inString) {
+                if (c == '\\') ++j;
+                else if (c == '"') inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+            } else if (c == '}' || c == ']') {
+                --depth;
+            }
+        }
+        i = j;
+    }
+    out.append(doc, i, std::string::npos);
+    return out;
+}
+
+// Three leagues: the hand-computed one, a four-game league whose series
+// badges are "Only Available", and a league without weeks.
+std::vector<pv::League> PagesLeagues() {
+    pv::League four = pv::ClearedLeague();
+    four.GamesPerWeek = 4;
+    four.week(1).WeekDate = pv::DateSerial(1997, 5, 6);
+    four.week(1).Score = {-1, 200, 300, 150, 210, -1, -1, -1, -1, -1};
+    pv::League empty = pv::ClearedLeague();
+    empty.GamesPerWeek = 3;
+    return {HandComputedLeague(), four, empty};
+}
+
+TEST_F(PinvaleDump, PagesAddOnlyThePagesToEachLeague) {
+    WriteDatafile(datafile(), PagesLeagues());
+    const Outcome plain = RunDump(dir());
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("\"pages\""), std::string::npos) << "no pages without --pages";
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--pages"}, {"--pages", "pvale.bwl"},
+                                                 {"pvale.bwl", "--pages"}}) {
+        SCOPED_TRACE(args.size() == 1 ? "--pages" : args[0] + " " + args[1]);
+        const Outcome paged = RunDump(dir(), args);
+        ASSERT_EQ(paged.exitCode, 0) << paged.err;
+        EXPECT_EQ(paged.err, "");
+        EXPECT_EQ(WithoutPages(paged.out), plain.out);
+        const auto doc = JsonReader(paged.out).document();
+        ASSERT_TRUE(doc.has_value()) << "not valid JSON:\n" << paged.out;
+        for (const Json& league : (*doc)["leagues"].items) {
+            ASSERT_FALSE(league.members.empty());
+            EXPECT_EQ(league.members.back().first, "pages");
+        }
+    }
+}
+
+TEST_F(PinvaleDump, PagesTrophiesAreTheTrophyCaseOfEachLeague) {
+    const std::vector<pv::League> leagues = PagesLeagues();
+    WriteDatafile(datafile(), leagues);
+    const std::string before = ReadBytes(datafile());
+    const Json doc = DumpJson(dir(), {"--pages"});
+    ASSERT_EQ(doc["leagues"].items.size(), leagues.size());
+    for (std::size_t k = 0; k < leagues.size(); ++k) {
+        SCOPED_TRACE("league " + std::to_string(k + 1));
+        const Json& trophies = doc["leagues"][k]["pages"]["trophies"];
+        const auto awards = pv::TrophyCase(leagues[k]);
+        ASSERT_EQ(trophies.items.size(), awards.size());
+        for (std::size_t i = 0; i < awards.size(); ++i) {
+            const Json& t = trophies[i];
+            EXPECT_EQ(t["award"].text, awards[i].spec->label);
+            ASSERT_EQ(t["received"].kind, Json::Kind::Bool) << awards[i].spec->label;
+            EXPECT_EQ(t["received"].boolean, awards[i].received) << awards[i].spec->label;
+            std::vector<std::string> lines;
+            for (const pv::BadgeLine& line : awards[i].lines) lines.push_back(line.text);
+            EXPECT_EQ(t["lines"].texts(), lines) << awards[i].spec->label;
+        }
+    }
+    // What the routine gives, as the window writes it.
+    const Json& first = doc["leagues"][0]["pages"]["trophies"];
+    EXPECT_EQ(first[0]["award"].text, "150 Game");
+    EXPECT_EQ(first[0]["lines"].texts(), (std::vector<std::string>{"Received!", "Number: 5", "First Date: 09/03/96",
+                                                                   "First Game: 180"}));
+    EXPECT_EQ(doc["leagues"][1]["pages"]["trophies"][9]["lines"].texts(),
+              (std::vector<std::string>{"Only Available", "in 3 game sets"}));
+    EXPECT_EQ(doc["leagues"][2]["pages"]["trophies"][22]["lines"].texts(), std::vector<std::string>{"Not Received"});
+
+    EXPECT_EQ(ReadBytes(datafile()), before);
+    EXPECT_EQ(entries(), std::vector<std::string>{"pvale.bwl"}) << "the tool only reads";
+}
+
+TEST_F(PinvaleDump, SecondDatafileIsAUsageError) {
+    WriteDatafile(datafile(), {});
+    const Outcome r = RunDump(dir(), {"--pages", "pvale.bwl", "other.bwl"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "pinvale-dump: usage: pinvale-dump [--pages] [DATAFILE]\n");
 }
 
 }  // namespace
