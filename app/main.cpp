@@ -8,6 +8,7 @@
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
 #include "stats/summarypanel.h"
+#include "trophies/trophycase.h"
 
 int main(int argc, char* argv[])
 {
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
         pv::InstallScoresGrid(mainWindow);
         pv::InstallNewScoresWizard(mainWindow);
         pv::InstallLeagueSetup(mainWindow);
+        pv::InstallTrophyCase(mainWindow);
         // ---- end of pieces ----
     });
     startup.run();

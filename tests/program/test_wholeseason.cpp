@@ -42,6 +42,7 @@
 #include "stats/summarypanel.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
+#include "trophies/trophycase.h"
 
 using namespace pv;
 using pvtest::Centre;
@@ -394,6 +395,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     InstallScoresGrid(w);
     InstallNewScoresWizard(w);
     InstallLeagueSetup(w);
+    InstallTrophyCase(w);
     w.Load();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
