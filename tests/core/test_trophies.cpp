@@ -1,5 +1,6 @@
 #include "core/trophies.h"
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -53,6 +54,15 @@ std::set<std::string> With(std::set<std::string> s, std::initializer_list<const 
 {
     s.insert(more.begin(), more.end());
     return s;
+}
+
+// A damaged record: more games per week than the record holds, every score
+// at the 16-bit limit, a date no calendar shows.
+League Damaged()
+{
+    League lg = Build(200, {std::vector<int>(MaxGames, 32767)});
+    lg.week(1).WeekDate = std::nan("");
+    return lg;
 }
 
 std::vector<Case> Cases()
@@ -186,6 +196,15 @@ std::vector<Case> Cases()
           {"PnlTriplicate", OnlyAvailable},
           {"Pnl200Game", {{"Received!", 0}, {"Number: 4", 135}, {"First Date: 09/03/96", 270}, {"First Game: 200", 405}}},
           {"Pnl50OverGame", {{"Not Received", 0}, {"Score needed: 250", 150}}}}},
+
+        // Only the nine columns count, and the needed figures go past the
+        // 16-bit range without wrapping.
+        {"DamagedRecordStaysWithinTheRecord",
+         Damaged(),
+         AllGameAwards,
+         {{"Pnl150Game", {{"Received!", 0}, {"Number: 9", 135}, {"First Date: ", 270}, {"First Game: 32767", 405}}},
+          {"Pnl50OverGame", {{"Not Received", 0}, {"Score needed: 32817", 150}}},
+          {"Pnl900Series", OnlyAvailable}}},
 
         {"ClearedLeagueHasOnlyAvailableBadges",
          League{},

@@ -530,6 +530,9 @@ TEST_F(PinvaleDump, DamagedRecordStillGivesValidJson) {
     EXPECT_TRUE(first["weeks"][0]["pointsWon"].isNull());
     EXPECT_TRUE(first["weeks"][1]["date"].isNull());
     EXPECT_EQ(doc["leagues"][1]["gamesPerWeek"].text, "0");
+
+    const Json paged = DumpJson(dir(), {"--pages"});
+    for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(paged["leagues"][k]["pages"]["trophies"].items.size(), 23u);
 }
 
 TEST_F(PinvaleDump, SampleDatafileDumps) {
