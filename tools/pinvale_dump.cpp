@@ -292,8 +292,6 @@ int Fail(const std::string& reason) {
     return 2;
 }
 
-}  // namespace
-
 struct Options {
     bool pages = false;
     std::filesystem::path file = pv::DatafileName;
@@ -316,6 +314,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
     }
     return true;
 }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     Options options;
