@@ -125,14 +125,17 @@ QColor BadgeColour(AwardTest test)
     return QColor(128, 0, 128);
 }
 
-QPixmap BadgePicture(const AwardSpec& award, QSize pixels)
+QPixmap BadgePicture(const AwardSpec& award, QSize pixels, qreal devicePixelRatio)
 {
-    QPixmap picture(pixels.expandedTo(QSize(1, 1)));
+    const QSize size = pixels.expandedTo(QSize(1, 1));
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    p.scale(picture.width() / GridWidth, picture.height() / GridHeight);
+    p.scale(size.width() / GridWidth, size.height() / GridHeight);
 
     Plate(p);
     Medal(p);

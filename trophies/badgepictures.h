@@ -16,7 +16,9 @@ namespace pv {
 // The colour of the award's numbers (the triplicate's balls and name).
 QColor BadgeColour(AwardTest test);
 
-// The picture of `award` filling `pixels`.
-QPixmap BadgePicture(const AwardSpec& award, QSize pixels);
+// The picture of `award` filling `pixels` (device-independent pixels),
+// drawn at `devicePixelRatio` device pixels to each so that it stays sharp
+// on a dense screen.
+QPixmap BadgePicture(const AwardSpec& award, QSize pixels, qreal devicePixelRatio = 1.0);
 
 }  // namespace pv

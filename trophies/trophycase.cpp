@@ -100,7 +100,7 @@ void frmTrophyCase::AddBadge(WindowSurface& surface, const Award& award)
     auto* picture = new QLabel(panel);
     picture->setObjectName(PictureName(spec));
     picture->setGeometry(PixelRect(PictureInset, PictureInset, PictureWidth, PictureHeight));
-    picture->setPixmap(BadgePicture(spec, picture->size()));
+    picture->setPixmap(BadgePicture(spec, picture->size(), picture->devicePixelRatioF()));
 }
 
 void frmTrophyCase::showEvent(QShowEvent* e)
