@@ -26,6 +26,7 @@
 #include "app/errors.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "core/numbers.h"
 #include "core/store.h"
@@ -614,7 +615,7 @@ void WizLeague::Finish()
     // points, and blank lane condition names (opening fills their defaults).
     ClearLeagueData();
     League& lg = CurrentLeague.league;
-    auto store = [](auto& field, const QString& text) { field.setUtf8(text.toStdString()); };
+    auto store = [](auto& field, const QString& text) { StoreText(field, text); };
     store(lg.LeagueDescription, texts[0]);
     store(lg.BowlerName, texts[1]);
     store(lg.HouseName, texts[2]);
@@ -646,7 +647,7 @@ void WizLeague::Finish()
 
     QDialog::accept();
     m_window.update();
-    AddLeagueNode(tree, folderName, CurrentLeague.recordNumber, QString::fromStdString(lg.LeagueDescription.utf8()));
+    AddLeagueNode(tree, folderName, CurrentLeague.recordNumber, Text(lg.LeagueDescription));
     ClearLeague();
     // The folder is still the selected node, so the selection is the folder
     // and not the new league; a later delete must not take the league.

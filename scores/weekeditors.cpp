@@ -27,6 +27,7 @@
 #include "app/errors.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/dates.h"
@@ -46,16 +47,6 @@ constexpr int NotesLength = int(decltype(WeekSlot::WeekNotes)::width);
 constexpr int ScoreLength = 3;     // characters the user may type into the score box
 constexpr int HighestScore = 300;
 constexpr int NotBowled = -1;
-
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-// A record text as the caption of an option button: a '&' in a ball or
-// condition name is shown, not taken as a mnemonic.
-QString CaptionOf(const QString& name)
-{
-    QString caption = name;
-    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
 
 QWidget* ParentWindow() { return MainWindow(); }
 
@@ -242,7 +233,7 @@ private:
         // "Unknown" is what older entries hold; the working copy takes the
         // first pair at once, kept even when the editor is cancelled.
         if (slot.WeekLanes.trimmed() == UnknownLanes) slot.WeekLanes = "1-2";
-        const QString lanes = Text(slot.WeekLanes.utf8());
+        const QString lanes = Text(slot.WeekLanes);
         const int pair = cboLaneNum->findText(lanes);
         if (pair >= 0) {
             cboLaneNum->setCurrentIndex(pair);
@@ -256,7 +247,7 @@ private:
 
         cboPointsWon->setEditText(Text(FormatGeneral(slot.WeekPointsWon)));
         cboPointsLost->setEditText(Text(FormatGeneral(slot.WeekPointsLost)));
-        txtNotes->setPlainText(Text(slot.WeekNotes.utf8()));
+        txtNotes->setPlainText(Text(slot.WeekNotes));
     }
 
     // A multi-line box has no length limit of its own: what goes beyond the
@@ -286,10 +277,10 @@ private:
         WeekSlot& slot = CurrentLeague.league.week(m_week);
         slot.WeekDate = m_date->Date();
         if (!(m_oddLanes && cboLaneNum->currentIndex() == 0))
-            slot.WeekLanes.setUtf8(cboLaneNum->currentText().trimmed().toStdString());
+            StoreText(slot.WeekLanes, cboLaneNum->currentText().trimmed());
         slot.WeekPointsWon = *won;
         slot.WeekPointsLost = *lost;
-        slot.WeekNotes.setUtf8(txtNotes->toPlainText().trimmed().toStdString());
+        StoreText(slot.WeekNotes, txtNotes->toPlainText().trimmed());
         if (SaveChange(*before, QStringLiteral("The week could not be saved."))) accept();
     }
 
@@ -357,7 +348,7 @@ public:
         auto* balls = new QVBoxLayout(fraBallUsed);
         m_ballGroup = new QButtonGroup(this);
         for (int i = 0; i < BallCount; ++i) {
-            m_ballName[i] = Text(lg.BallName[i].utf8());
+            m_ballName[i] = Text(lg.BallName[i]);
             radBallUsed[i] = Option(QStringLiteral("radBallUsed(%1)").arg(i), m_ballName[i]);
             m_ballGroup->addButton(radBallUsed[i], i);
             balls->addWidget(radBallUsed[i]);
@@ -370,7 +361,7 @@ public:
         m_condGroup = new QButtonGroup(this);
         for (int i = 0; i < LaneConditions; ++i) {
             radLaneCond[i] = Option(QStringLiteral("radLaneCond(%1)").arg(i),
-                                    Text(lg.ExtraText[FirstLaneConditionText + i].utf8()));
+                                    Text(lg.ExtraText[FirstLaneConditionText + i]));
             m_condGroup->addButton(radLaneCond[i], i);
             conditions->addWidget(radLaneCond[i]);
         }
@@ -507,8 +498,8 @@ private:
             if (m_ballName[0] != QLatin1String(UnassignedBall)) radBallUsed[0]->setChecked(true);
             return;
         }
-        CurrentLeague.league.BallName[i].setUtf8(answer.toStdString());
-        m_ballName[i] = Text(CurrentLeague.league.BallName[i].utf8());
+        StoreText(CurrentLeague.league.BallName[i], answer);
+        m_ballName[i] = Text(CurrentLeague.league.BallName[i]);
         option->setText(CaptionOf(m_ballName[i]));
         m_named.insert(i);
     }
@@ -534,7 +525,7 @@ private:
         slot.BallUsed[m_game] = static_cast<std::uint8_t>(std::max(0, m_ballGroup->checkedId()));
         // A failed save earlier in this editor read the names back from the
         // datafile; the balls named here are named again.
-        for (int i : m_named) lg.BallName[i].setUtf8(m_ballName[i].toStdString());
+        for (int i : m_named) StoreText(lg.BallName[i], m_ballName[i]);
         if (SaveChange(*before, QStringLiteral("The game could not be saved."))) accept();
     }
 

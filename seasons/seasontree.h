@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include "app/recordtext.h"
 #include "core/status.h"
 
 class QAction;
@@ -36,9 +37,6 @@ QString LeagueKey(int recordNumber);
 // The number in a key: the digits that follow "key" (0 for a folder key,
 // the record number for a league key, 0 for anything else).
 int RecordNumberOfKey(const QString& key);
-
-// Blanks (U+0020 only) removed at both ends, as names are compared.
-QString TrimmedText(const QString& text);
 
 // A SeasonFolderList entry (Windows-1252) shown as text, and a text as the
 // entry it is stored as. Both go through the record text conversion.
