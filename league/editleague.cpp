@@ -20,17 +20,15 @@
 
 #include "app/busynotice.h"
 #include "app/datelists.h"
-#include "app/errors.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
 #include "app/twips.h"
-#include "app/views.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
 #include "core/store.h"
 #include "league/leaguesetup.h"
-#include "seasons/seasontree.h"
 
 namespace pv {
 namespace {
@@ -425,19 +423,12 @@ void frmEditLeague::Save()
     for (int i = 1; i < BallCount; ++i) text(lg.BallName[i], tabBallName[i]);
     for (int c = 0; c < LaneConditions; ++c) text(lg.ExtraText[FirstLaneConditionText + c], tabLaneType[c]);
 
+    // A failed save leaves the entries in the editor, so that the user can
+    // try again or cancel.
     if (changed) {
-        const Status saved = SaveLeague();
-        if (!saved) {
-            // The screen must show what the datafile holds; the entries stay
-            // in the editor, so that the user can try again or cancel.
-            ReportFailure(saved, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league setup could not be saved."));
-            RevertToStored(before);
-            return;
-        }
-        Run(View::RefreshSummary);
-        Run(View::FillScoresGrid);
+        if (!SaveWorkingCopy(before)) return;
+        LeagueChanged(graphsAffected ? GraphsAffected::Yes : GraphsAffected::No);
     }
-    if (graphsAffected) Run(View::RedrawGraphs);
     accept();
     m_window.update();
 }

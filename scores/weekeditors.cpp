@@ -22,9 +22,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/busynotice.h"
 #include "app/datelists.h"
-#include "app/errors.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
@@ -40,7 +39,6 @@
 namespace pv {
 namespace {
 
-constexpr char SaveErrorTitle[] = "Datafile Error";
 constexpr char UnknownLanes[] = "Unknown";
 constexpr char UnassignedBall[] = "Unassigned";
 constexpr int NotesLength = int(decltype(WeekSlot::WeekNotes)::width);
@@ -53,32 +51,6 @@ QWidget* ParentWindow() { return MainWindow(); }
 void RepaintMainWindow()
 {
     if (frmMain* w = MainWindow()) w->update();
-}
-
-void RefreshAfterChange(bool graphs)
-{
-    Run(View::RefreshSummary);
-    Run(View::FillScoresGrid);
-    RepaintMainWindow();
-    if (graphs) Run(View::RedrawGraphs);
-}
-
-// Saves the working copy. A failed save is shown; the working copy is then
-// read back from the datafile (with the lane condition names an open league
-// always has), or put back as it was before the change when even that read
-// fails, and the views show it again. Returns whether the save succeeded.
-bool SaveChange(const League& before, const QString& what)
-{
-    Status saved;
-    {
-        const BusyPointer busy;
-        saved = SaveLeague();
-    }
-    if (saved) return true;
-    ReportFailure(saved, QString::fromLatin1(SaveErrorTitle), what);
-    RevertToStored(before);
-    RefreshAfterChange(true);
-    return false;
 }
 
 bool IsBowledWeek(int row)
@@ -281,7 +253,7 @@ private:
         slot.WeekPointsWon = *won;
         slot.WeekPointsLost = *lost;
         StoreText(slot.WeekNotes, txtNotes->toPlainText().trimmed());
-        if (SaveChange(*before, QStringLiteral("The week could not be saved."))) accept();
+        if (SaveWorkingCopy(*before)) accept();
     }
 
     int m_week;
@@ -526,7 +498,7 @@ private:
         // A failed save earlier in this editor read the names back from the
         // datafile; the balls named here are named again.
         for (int i : m_named) StoreText(lg.BallName[i], m_ballName[i]);
-        if (SaveChange(*before, QStringLiteral("The game could not be saved."))) accept();
+        if (SaveWorkingCopy(*before)) accept();
     }
 
     int m_week;
@@ -556,7 +528,7 @@ void EditGameCommand(int row, int column)
     frmEditGame editor(row, column);
     const bool saved = CurrentPrompter().showModal(editor) == QDialog::Accepted;
     if (saved)
-        RefreshAfterChange(true);
+        LeagueChanged();
     else
         RepaintMainWindow();
 }
@@ -567,7 +539,7 @@ void EditWeekCommand(int row)
     frmEditWeek editor(row);
     const bool saved = CurrentPrompter().showModal(editor) == QDialog::Accepted;
     if (saved)
-        RefreshAfterChange(false);
+        LeagueChanged(GraphsAffected::No);
     else
         RepaintMainWindow();
 }
@@ -586,9 +558,9 @@ void DeleteWeekCommand(int row)
     // The save closes the gap in the stored record only; the working copy
     // then takes the moved weeks from it. Should that read fail, the record
     // just written is the same thing.
-    if (!SaveChange(*before, QStringLiteral("The week could not be deleted."))) return;
+    if (!SaveWorkingCopy(*before)) return;
     if (!ReloadWeeks()) DecodeRecordInto(StoredRecordOf(lg).data(), RecordSize, lg);
-    RefreshAfterChange(true);
+    LeagueChanged();
 }
 
 }  // namespace pv

@@ -36,6 +36,7 @@
 #include "app/datelists.h"
 #include "app/errors.h"
 #include "app/icons.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
@@ -60,8 +61,6 @@ const QString CancelQuestion = QStringLiteral("Are you sure you wish to cancel?"
 const QString CancelTitle = QStringLiteral("Abort!");
 const QString LeagueFullText =
     QStringLiteral("This league already holds 99 weeks, the most a league can hold. No more weeks can be added.   ");
-const QString SaveFailedTitle = QStringLiteral("Save Failed");
-const QString SaveFailedText = QStringLiteral("The week could not be saved.");
 
 constexpr int PictureWidth = 1800;  // twips, the decorative picture at the left
 constexpr int ScoreBoxWidth = 700;  // twips
@@ -691,7 +690,6 @@ void WizScores::Finish()
 {
     League& lg = CurrentLeague.league;
     const auto before = std::make_unique<League>(lg);
-    Status saved;
     {
         BusyPointer busy;
         for (int i = 0; i < BallCount; ++i)
@@ -714,21 +712,13 @@ void WizScores::Finish()
             slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(e.ball);
         }
         StoreText(slot.WeekNotes, txtNotes->toPlainText());
-        saved = SaveLeague();
     }
 
-    if (saved) {
-        Close(QDialog::Accepted);
-    } else {
-        ReportFailure(saved, SaveFailedTitle, SaveFailedText);
-        // The screen shows what the datafile holds; the entries stay in the
-        // wizard for another Finish or a Cancel.
-        RevertToStored(*before);
-    }
-    BusyPointer busy;
-    Run(View::RefreshSummary);
-    Run(View::FillScoresGrid);
-    Run(View::RedrawGraphs);
+    // A failed save leaves the entries in the wizard for another Finish or
+    // a Cancel.
+    if (!SaveWorkingCopy(*before)) return;
+    Close(QDialog::Accepted);
+    LeagueChanged();
 }
 
 void WizScores::Cancel()

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
@@ -487,14 +488,19 @@ void TestEditLeague::failedSaveKeepsEditorAndDatafile()
     RunEditor(fx, w, [&](QDialog& d) {
         Type(d, "tabTeam", "Strike Force");
         Type(d, "tabSeasonGoal", "200");
-        fx.prompter().expectMessage(Answer::Ok, {}, QString("Datafile Error"));
+        fx.prompter().expectMessage(Answer::Ok, {}, QString::fromLatin1(SaveFailureTitle));
         Click(d, "btnSave");
         const pvtest::Asked& report = fx.prompter().asked().back();
         QCOMPARE(report.icon, Icon::Critical);
+        QVERIFY2(report.text.startsWith(QString::fromLatin1(SaveFailureText)), qPrintable(report.text));
         QVERIFY2(report.text.contains(QString::fromLatin1(DatafileName)), qPrintable(report.text));
         QVERIFY(d.isVisible());
-        ExpectNothingWritten(fx, before);
+        QCOMPARE(DatafileBytes(fx), before);
+        QCOMPARE(QFileInfo(DatafilePath(fx)).lastModified(), OldTime);
+        // The views show the datafile's league again, which the working copy is.
+        QCOMPARE(fx.viewCount(View::RefreshSummary), 1);
         QCOMPARE(Fields(CurrentLeague.league), working);
+        fx.clearViewLog();
         QCOMPARE(Find<QLineEdit>(d, "tabTeam")->text(), QString("Strike Force"));
 
         // The entries are still there to be saved once writing works.

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "app/clock.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
@@ -894,7 +895,7 @@ void TestWizScores::failedSaveKeepsDatafileAndEntries()
 
     const Questions questions = [&](pvtest::ScriptedPrompter& p) {
         p.expectInput(QStringLiteral("Cobra"), QStringLiteral("Enter a description for ball # 3"));
-        p.expectMessage(Answer::Ok, {}, QStringLiteral("Save Failed"));
+        p.expectMessage(Answer::Ok, {}, QString::fromLatin1(SaveFailureTitle));
     };
     const int result = RunWizard(fx, w, questions, [&](const Wizard& wiz) {
         wiz.next();
@@ -920,7 +921,7 @@ void TestWizScores::failedSaveKeepsDatafileAndEntries()
     QCOMPARE(result, int(QDialog::Accepted));
     const pvtest::Asked& failure = fx.prompter().asked()[2];
     QCOMPARE(failure.icon, Icon::Critical);
-    QVERIFY(failure.text.startsWith(QStringLiteral("The week could not be saved.")));
+    QVERIFY(failure.text.startsWith(QString::fromLatin1(SaveFailureText)));
     const League stored = Stored();
     QCOMPARE(WeeksBowled(stored), std::int16_t(3));
     QCOMPARE(int(stored.week(3).Score[1]), 245);
