@@ -17,6 +17,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include "app/objectnames.h"
 #include "app/recordtext.h"
 #include "core/status.h"
 
@@ -97,14 +98,6 @@ Status FillSeasonTree(QTreeWidget& tree);
 // The title of the message box that reports a datafile that cannot be read
 // or written by a season command.
 inline constexpr char DatafileErrorTitle[] = "Datafile Error";
-
-// Object names of the "Season &Manager" items.
-inline constexpr char mnuSeasonOpen[] = "mnuSeasonOpen";
-inline constexpr char mnuSeasonNewFolder[] = "mnuSeasonNewFolder";
-inline constexpr char mnuSeasonNewLeague[] = "mnuSeasonNewLeague";
-inline constexpr char mnuSeasonExpandAll[] = "mnuSeasonExpandAll";
-inline constexpr char mnuSeasonCollapseAll[] = "mnuSeasonCollapseAll";
-inline constexpr char mnuSeasonDelete[] = "mnuSeasonDelete";
 
 // An item of the window's "Season &Manager" menu by object name, or nullptr.
 QAction* SeasonManagerAction(const frmMain& window, const char* objectName);

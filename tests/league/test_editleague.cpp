@@ -140,10 +140,10 @@ frmMain& StartWithLeagueOpen(pvtest::ProgramFixture& fx)
 }
 
 // Queues the editor in the script with `drive` acting on it, then runs
-// `command` ("mnuLeagueSetup" or the toolbar's "tbSetUp"). Returns the
+// `command` (mnuLeagueSetup or the toolbar's tbSetUp). Returns the
 // editor's result code, -1 when it was not shown.
 int RunEditor(pvtest::ProgramFixture& fx, frmMain& w, const std::function<void(QDialog&)>& drive,
-              const QString& command = QStringLiteral("mnuLeagueSetup"))
+              const QString& command = QString::fromLatin1(mnuLeagueSetup))
 {
     return RunModal(fx, QStringLiteral("frmEditLeague"), drive, [&] { w.Action(command)->trigger(); });
 }
@@ -214,8 +214,8 @@ private:
 void TestEditLeague::opensWithTheLeague_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("menu") << "mnuLeagueSetup";
-    QTest::newRow("toolbar") << "tbSetUp";
+    QTest::newRow("menu") << mnuLeagueSetup;
+    QTest::newRow("toolbar") << tbSetUp;
 }
 
 void TestEditLeague::opensWithTheLeague()

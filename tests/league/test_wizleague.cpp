@@ -251,7 +251,7 @@ void TestWizLeague::finishWithDefaultsStoresNewLeague()
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QVERIFY(fx.viewCount(View::RefreshSummary) >= 1);
     QCOMPARE(fx.viewCount(View::CloseGraphWindows), 1);
-    QVERIFY(!w.Action("mnuLeagueClose")->isEnabled());
+    QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
 }
 
 void TestWizLeague::afterFinishFolderIsTheSelection()

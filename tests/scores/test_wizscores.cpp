@@ -195,7 +195,7 @@ struct Wizard {
 using Questions = std::function<void(pvtest::ScriptedPrompter&)>;
 
 int RunWizard(pvtest::ProgramFixture& fx, frmMain& w, const Questions& questions,
-              const std::function<void(const Wizard&)>& drive, const char* command = "mnuLeagueNewScores")
+              const std::function<void(const Wizard&)>& drive, const char* command = mnuLeagueNewScores)
 {
     int result = -1;
     fx.prompter().expectModal(
@@ -715,11 +715,11 @@ void TestWizScores::cancel_data()
     QTest::addColumn<bool>("escape");    // Escape instead of the button
     QTest::addColumn<QString>("command");
 
-    QTest::newRow("week page") << 0 << false << "mnuLeagueNewScores";
-    QTest::newRow("game page") << 2 << false << "mnuLeagueNewScores";
-    QTest::newRow("final tally") << 4 << false << "mnuLeagueNewScores";
-    QTest::newRow("escape key") << 1 << true << "mnuLeagueNewScores";
-    QTest::newRow("from the toolbar") << 0 << false << "tbNewScores";
+    QTest::newRow("week page") << 0 << false << mnuLeagueNewScores;
+    QTest::newRow("game page") << 2 << false << mnuLeagueNewScores;
+    QTest::newRow("final tally") << 4 << false << mnuLeagueNewScores;
+    QTest::newRow("escape key") << 1 << true << mnuLeagueNewScores;
+    QTest::newRow("from the toolbar") << 0 << false << tbNewScores;
 }
 
 void TestWizScores::cancel()
@@ -782,7 +782,7 @@ void TestWizScores::fullLeagueRefused()
         Answer::Ok,
         QStringLiteral("This league already holds 99 weeks, the most a league can hold. No more weeks can be added.   "),
         QStringLiteral("New Scores Wizard"));
-    w.Action(QStringLiteral("mnuLeagueNewScores"))->trigger();
+    w.Action(mnuLeagueNewScores)->trigger();
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(fx.prompter().asked().size(), std::size_t(1));
