@@ -35,11 +35,8 @@
 #include "core/leaguerecord.h"
 #include "core/statistics.h"
 #include "core/store.h"
-#include "league/leaguesetup.h"
 #include "scores/scoresgrid.h"
-#include "scores/wizscores.h"
 #include "seasons/seasontree.h"
-#include "stats/summarypanel.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
 
@@ -388,14 +385,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     // ---- The program starts in an empty folder, pieces installed as at start-up.
     QVERIFY(!QFile::exists(DatafilePath(fx)));
     QVERIFY(DeriveSeasonFolders().ok());
-    frmMain& w = fx.createMainWindow(false);
-    InstallSeasonManager(w);
-    InstallSummaryPanel(w);
-    InstallScoresGrid(w);
-    InstallNewScoresWizard(w);
-    InstallLeagueSetup(w);
-    w.Load();
-    w.show();
+    frmMain& w = fx.startProgram();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(NodeCount(*w.TreeView1), 0);
     QCOMPARE(LeagueCount(), 0);
