@@ -453,8 +453,6 @@ void frmMain::Load()
     d->resizeRule();
     setWindowTitle(QStringLiteral("Pinvale 95"));
     ClearLeague();
-    // The help viewer needs no preparing: it opens on the first request and
-    // CloseHelp is harmless before then.
     labelJustEdited = false;
     Run(View::BuildSeasonTree);
     Run(View::RefreshSummary);

@@ -2,12 +2,13 @@
 
 // The main window, frmMain: toolbar, summary tabs on the left, GridPanel on
 // the right holding the season tree or the scores grid, status bar. The
-// controls keep the program's names as their object names so that tests and
-// the later pieces find them.
+// controls keep the program's names as their object names, so that tests
+// and the pieces that fill the window find them.
 //
 // The object names of menus, menu items and toolbar buttons are the
-// constants of objectnames.h. The tab pages: tabPinOMeter, tabLeague, tabTeam in SSTab1; tabHighs,
-// tabLows in HighLowTab. The status bar is StatusBar1.
+// constants of objectnames.h. The tab pages: tabPinOMeter, tabLeague,
+// tabTeam in SSTab1; tabHighs, tabLows in HighLowTab. The status bar is
+// StatusBar1.
 
 #include <memory>
 #include <vector>
@@ -36,8 +37,9 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The main window load steps: place from the stored positions, caption,
-    // ClearLeague, help, no label edit just ended, season tree, summary.
+    // Puts the window where the stored positions say, clears the league,
+    // builds the season tree and fills the summary. The help viewer needs
+    // nothing here: it opens on its first request.
     void Load();
 
     // A menu item or toolbar button by its object name (objectnames.h).
