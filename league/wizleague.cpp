@@ -24,6 +24,7 @@
 #include "app/clock.h"
 #include "app/datelists.h"
 #include "app/errors.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
@@ -640,7 +641,7 @@ void WizLeague::Finish()
     if (!appended) {
         // Nothing was appended: the working copy goes back to what it held
         // and the wizard stays open, so the user can try again or cancel.
-        ReportFailure(appended, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The new league could not be stored."));
+        ReportFailure(appended, QString::fromLatin1(SaveFailureTitle), QString::fromLatin1(SaveFailureText));
         CurrentLeague.league = before;
         return;
     }
