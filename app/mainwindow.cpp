@@ -26,6 +26,7 @@
 #include "app/busynotice.h"
 #include "app/help.h"
 #include "app/icons.h"
+#include "app/objectnames.h"
 #include "app/preferences.h"
 #include "app/preferencesdialog.h"
 #include "app/prompter.h"
@@ -70,10 +71,10 @@ const QString ExitTitle = QStringLiteral("Exit?");
 const QString CloseQuestion = QStringLiteral("Are you sure you want to Close this league?  ");
 const QString CloseTitle = QStringLiteral("Close League?");
 
-// A toolbar button: its key, tooltip, image and the menu item whose command
-// a click runs. A null key is a separator.
+// A toolbar button: its object name ("tb" + its key), tooltip, image and the
+// menu item whose command a click runs. A null name is a separator.
 struct ToolbarButton {
-    const char* key;
+    const char* name;
     const char* tooltip;
     int image;
     const char* menuItem;
@@ -81,31 +82,31 @@ struct ToolbarButton {
 };
 
 constexpr std::array<ToolbarButton, 17> ToolbarButtons{{
-    {"Exit", "Exit Pinvale", 1, "mnuFileExit", false},
-    {"About", "About Pinvale", 2, "mnuHelpAbout", false},
-    {"Preferences", "Set Program Preferences", 3, "mnuFilePreferences", false},
+    {tbExit, "Exit Pinvale", 1, mnuFileExit, false},
+    {tbAbout, "About Pinvale", 2, mnuHelpAbout, false},
+    {tbPreferences, "Set Program Preferences", 3, mnuFilePreferences, false},
     {nullptr, nullptr, 0, nullptr, false},
-    {"Close", "Close Current League", 4, "mnuLeagueClose", true},
-    {"NewScores", "New Scores Wizard...", 5, "mnuLeagueNewScores", true},
-    {"SetUp", "View/Edit League Set-up", 6, "mnuLeagueSetup", true},
-    {"Trophy", "View Trophy Case", 7, "mnuLeagueTrophy", true},
+    {tbClose, "Close Current League", 4, mnuLeagueClose, true},
+    {tbNewScores, "New Scores Wizard...", 5, mnuLeagueNewScores, true},
+    {tbSetUp, "View/Edit League Set-up", 6, mnuLeagueSetup, true},
+    {tbTrophy, "View Trophy Case", 7, mnuLeagueTrophy, true},
     {nullptr, nullptr, 0, nullptr, false},
-    {"WhatIf", "What If...?", 8, "mnuStatsWhatIf", true},
-    {"LeagueStats", "League Statistics", 9, "mnuStatsLeague", true},
-    {"Range", "Scores Within Range", 10, "mnuStatsRange", true},
+    {tbWhatIf, "What If...?", 8, mnuStatsWhatIf, true},
+    {tbLeagueStats, "League Statistics", 9, mnuStatsLeague, true},
+    {tbRange, "Scores Within Range", 10, mnuStatsRange, true},
     {nullptr, nullptr, 0, nullptr, false},
-    {"GrAvGoLa", "Average-Goal-Last Graph", 11, "mnuStatsGraphAvGoLa", true},
-    {"GrGameNo", "Game Number Average Graph", 12, "mnuStatsGraphGameNo", true},
-    {"GrSeries", "Series Scores Graph", 13, "mnuStatsGraphSeries", true},
-    {"GrRunAvg", "Running Average Graph", 14, "mnuStatsGraphRunAvg", true},
+    {tbGrAvGoLa, "Average-Goal-Last Graph", 11, mnuStatsGraphAvGoLa, true},
+    {tbGrGameNo, "Game Number Average Graph", 12, mnuStatsGraphGameNo, true},
+    {tbGrSeries, "Series Scores Graph", 13, mnuStatsGraphSeries, true},
+    {tbGrRunAvg, "Running Average Graph", 14, mnuStatsGraphRunAvg, true},
 }};
 
 // The menu items that only work on an open league.
 constexpr std::array<const char*, 13> LeagueOnlyItems{
-    "mnuFileImportRaw", "mnuLeagueNewScores", "mnuLeagueClose",        "mnuLeagueSetup",
-    "mnuLeagueTrophy",  "mnuStatsGraphs",     "mnuStatsLeague",        "mnuStatsBall",
-    "mnuStatsLaneCondition", "mnuStatsLaneNumbers", "mnuStatsMonth", "mnuStatsWhatIf",
-    "mnuStatsRange",
+    mnuFileImportRaw, mnuLeagueNewScores, mnuLeagueClose,        mnuLeagueSetup,
+    mnuLeagueTrophy,  mnuStatsGraphs,     mnuStatsLeague,        mnuStatsBall,
+    mnuStatsLaneCondition, mnuStatsLaneNumbers, mnuStatsMonth, mnuStatsWhatIf,
+    mnuStatsRange,
 };
 
 bool IsNormalState(Qt::WindowStates s)
@@ -215,76 +216,76 @@ struct frmMain::Impl {
 
 void frmMain::Impl::buildMenus()
 {
-    QMenu* file = topMenu("mnuFile", QStringLiteral("&File"));
-    item(file, "mnuFilePreferences", QStringLiteral("&Preferences"), [] { ShowPreferencesDialog(); });
-    QMenu* utilities = submenu(file, "mnuFileUtilities", QStringLiteral("&Datafile Utilities"));
-    QMenu* backup = submenu(utilities, "mnuFileBackup", QStringLiteral("&Backup Datafile"));
-    item(backup, "mnuFileBackupA", QStringLiteral("Backup to Drive &A:"), RunView(View::BackupA));
-    item(backup, "mnuFileBackupB", QStringLiteral("Backup to Drive &B:"), RunView(View::BackupB));
-    QMenu* restore = submenu(utilities, "mnuFileRestore", QStringLiteral("&Restore Datafile"));
-    item(restore, "mnuFileRestoreA", QStringLiteral("Restore from Drive &A:"), RunView(View::RestoreA));
-    item(restore, "mnuFileRestoreB", QStringLiteral("Restore from Drive &B:"), RunView(View::RestoreB));
-    QMenu* rebuild = submenu(utilities, "mnuFileRebuild", QStringLiteral("R&ebuild Datafile"));
-    item(rebuild, "mnuFileRebuildA", QStringLiteral("Rebuild from Drive &A:"), RunView(View::RebuildA));
-    item(rebuild, "mnuFileRebuildB", QStringLiteral("Rebuild from Drive &B:"), RunView(View::RebuildB));
-    QMenu* import = submenu(file, "mnuFileImport", QStringLiteral("&Import"));
-    item(import, "mnuFileImportVersion4", QStringLiteral("&Version 4.x Import"), RunView(View::ImportVersion4));
-    item(import, "mnuFileImportRaw", QStringLiteral("&Raw Scores Import"), RunView(View::ImportRawScores));
+    QMenu* file = topMenu(mnuFile, QStringLiteral("&File"));
+    item(file, mnuFilePreferences, QStringLiteral("&Preferences"), [] { ShowPreferencesDialog(); });
+    QMenu* utilities = submenu(file, mnuFileUtilities, QStringLiteral("&Datafile Utilities"));
+    QMenu* backup = submenu(utilities, mnuFileBackup, QStringLiteral("&Backup Datafile"));
+    item(backup, mnuFileBackupA, QStringLiteral("Backup to Drive &A:"), RunView(View::BackupA));
+    item(backup, mnuFileBackupB, QStringLiteral("Backup to Drive &B:"), RunView(View::BackupB));
+    QMenu* restore = submenu(utilities, mnuFileRestore, QStringLiteral("&Restore Datafile"));
+    item(restore, mnuFileRestoreA, QStringLiteral("Restore from Drive &A:"), RunView(View::RestoreA));
+    item(restore, mnuFileRestoreB, QStringLiteral("Restore from Drive &B:"), RunView(View::RestoreB));
+    QMenu* rebuild = submenu(utilities, mnuFileRebuild, QStringLiteral("R&ebuild Datafile"));
+    item(rebuild, mnuFileRebuildA, QStringLiteral("Rebuild from Drive &A:"), RunView(View::RebuildA));
+    item(rebuild, mnuFileRebuildB, QStringLiteral("Rebuild from Drive &B:"), RunView(View::RebuildB));
+    QMenu* import = submenu(file, mnuFileImport, QStringLiteral("&Import"));
+    item(import, mnuFileImportVersion4, QStringLiteral("&Version 4.x Import"), RunView(View::ImportVersion4));
+    item(import, mnuFileImportRaw, QStringLiteral("&Raw Scores Import"), RunView(View::ImportRawScores));
     file->addSeparator();
-    item(file, "mnuFileExit", QStringLiteral("E&xit"), [] { ExitCommand(); });
+    item(file, mnuFileExit, QStringLiteral("E&xit"), [] { ExitCommand(); });
 
-    QMenu* league = topMenu("mnuLeague", QStringLiteral("&League"));
-    item(league, "mnuLeagueNewScores", QStringLiteral("&New Scores Wizard..."), [] {
+    QMenu* league = topMenu(mnuLeague, QStringLiteral("&League"));
+    item(league, mnuLeagueNewScores, QStringLiteral("&New Scores Wizard..."), [] {
         Run(View::NewScoresWizard);
         Run(View::RefreshSummary);
     });
     league->addSeparator();
-    item(league, "mnuLeagueClose", QStringLiteral("&Close Current League"), [] { CloseCurrentLeague(); });
-    item(league, "mnuLeagueSetup", QStringLiteral("View/Edit &League Setup"), RunView(View::LeagueSetup));
+    item(league, mnuLeagueClose, QStringLiteral("&Close Current League"), [] { CloseCurrentLeague(); });
+    item(league, mnuLeagueSetup, QStringLiteral("View/Edit &League Setup"), RunView(View::LeagueSetup));
     league->addSeparator();
-    item(league, "mnuLeagueTrophy", QStringLiteral("&Trophy Case"), RunView(View::TrophyCase));
+    item(league, mnuLeagueTrophy, QStringLiteral("&Trophy Case"), RunView(View::TrophyCase));
 
-    QMenu* stats = topMenu("mnuStats", QStringLiteral("&Statistics"));
-    QMenu* graphs = submenu(stats, "mnuStatsGraphs", QStringLiteral("&Graphs"));
-    item(graphs, "mnuStatsGraphAvGoLa", QStringLiteral("&Average-Goal-Last"), RunView(View::GraphAverageGoalLast));
-    item(graphs, "mnuStatsGraphGameNo", QStringLiteral("&Game Number Average"), RunView(View::GraphGameNumber));
-    item(graphs, "mnuStatsGraphSeries", QStringLiteral("&League Series"), RunView(View::GraphSeries));
-    item(graphs, "mnuStatsGraphRunAvg", QStringLiteral("&Running Average"), RunView(View::GraphRunningAverage));
+    QMenu* stats = topMenu(mnuStats, QStringLiteral("&Statistics"));
+    QMenu* graphs = submenu(stats, mnuStatsGraphs, QStringLiteral("&Graphs"));
+    item(graphs, mnuStatsGraphAvGoLa, QStringLiteral("&Average-Goal-Last"), RunView(View::GraphAverageGoalLast));
+    item(graphs, mnuStatsGraphGameNo, QStringLiteral("&Game Number Average"), RunView(View::GraphGameNumber));
+    item(graphs, mnuStatsGraphSeries, QStringLiteral("&League Series"), RunView(View::GraphSeries));
+    item(graphs, mnuStatsGraphRunAvg, QStringLiteral("&Running Average"), RunView(View::GraphRunningAverage));
     stats->addSeparator();
-    item(stats, "mnuStatsLeague", QStringLiteral("&League Statistics"), RunView(View::LeagueStatistics));
-    item(stats, "mnuStatsBall", QStringLiteral("by &Ball Used"), RunView(View::StatsByBall));
-    item(stats, "mnuStatsLaneCondition", QStringLiteral("by Lane &Condition"), RunView(View::StatsByLaneCondition));
-    item(stats, "mnuStatsLaneNumbers", QStringLiteral("by Lane &Numbers"), RunView(View::StatsByLaneNumbers));
-    item(stats, "mnuStatsMonth", QStringLiteral("by &Month"), RunView(View::StatsByMonth));
+    item(stats, mnuStatsLeague, QStringLiteral("&League Statistics"), RunView(View::LeagueStatistics));
+    item(stats, mnuStatsBall, QStringLiteral("by &Ball Used"), RunView(View::StatsByBall));
+    item(stats, mnuStatsLaneCondition, QStringLiteral("by Lane &Condition"), RunView(View::StatsByLaneCondition));
+    item(stats, mnuStatsLaneNumbers, QStringLiteral("by Lane &Numbers"), RunView(View::StatsByLaneNumbers));
+    item(stats, mnuStatsMonth, QStringLiteral("by &Month"), RunView(View::StatsByMonth));
     stats->addSeparator();
-    item(stats, "mnuStatsWhatIf", QStringLiteral("What &If...?"), RunView(View::WhatIf));
-    item(stats, "mnuStatsRange", QStringLiteral("Scores Within &Range"), RunView(View::ScoresWithinRange));
+    item(stats, mnuStatsWhatIf, QStringLiteral("What &If...?"), RunView(View::WhatIf));
+    item(stats, mnuStatsRange, QStringLiteral("Scores Within &Range"), RunView(View::ScoresWithinRange));
 
     // The grid's popup: the scores grid connects its items when it is built.
     q->mnuScoresGrid = new QMenu(QStringLiteral("Scores &Grid"), q);
-    q->mnuScoresGrid->setObjectName(QStringLiteral("mnuScoresGrid"));
-    q->mnuScoresGrid->menuAction()->setObjectName(QStringLiteral("mnuScoresGrid"));
-    item(q->mnuScoresGrid, "mnuGridGameStats", QStringLiteral("View Stats for this &Game"));
-    item(q->mnuScoresGrid, "mnuGridWeekStats", QStringLiteral("View Stats for this &Week"));
-    item(q->mnuScoresGrid, "mnuGridColumnStats", QStringLiteral("View Stats for this &Column"));
+    q->mnuScoresGrid->setObjectName(QLatin1String(pv::mnuScoresGrid));
+    q->mnuScoresGrid->menuAction()->setObjectName(QLatin1String(pv::mnuScoresGrid));
+    item(q->mnuScoresGrid, mnuGridGameStats, QStringLiteral("View Stats for this &Game"));
+    item(q->mnuScoresGrid, mnuGridWeekStats, QStringLiteral("View Stats for this &Week"));
+    item(q->mnuScoresGrid, mnuGridColumnStats, QStringLiteral("View Stats for this &Column"));
     q->mnuScoresGrid->addSeparator();
-    item(q->mnuScoresGrid, "mnuGridEditGame", QStringLiteral("Edit this G&ame"));
-    item(q->mnuScoresGrid, "mnuGridEditWeek", QStringLiteral("Edit this W&eek"));
-    item(q->mnuScoresGrid, "mnuGridDeleteWeek", QStringLiteral("&Delete this Week"));
+    item(q->mnuScoresGrid, mnuGridEditGame, QStringLiteral("Edit this G&ame"));
+    item(q->mnuScoresGrid, mnuGridEditWeek, QStringLiteral("Edit this W&eek"));
+    item(q->mnuScoresGrid, mnuGridDeleteWeek, QStringLiteral("&Delete this Week"));
     q->mnuScoresGrid->addSeparator();
-    item(q->mnuScoresGrid, "mnuGridPrint", QStringLiteral("&Print Scores Grid"));
+    item(q->mnuScoresGrid, mnuGridPrint, QStringLiteral("&Print Scores Grid"));
 
     // The tree's popup, filled by the season manager.
     q->mnuSeasonManager = new QMenu(QStringLiteral("Season &Manager"), q);
-    q->mnuSeasonManager->setObjectName(QStringLiteral("mnuSeasonManager"));
-    q->mnuSeasonManager->menuAction()->setObjectName(QStringLiteral("mnuSeasonManager"));
+    q->mnuSeasonManager->setObjectName(QLatin1String(pv::mnuSeasonManager));
+    q->mnuSeasonManager->menuAction()->setObjectName(QLatin1String(pv::mnuSeasonManager));
 
-    QMenu* help = topMenu("mnuHelp", QStringLiteral("&Help"));
-    item(help, "mnuHelpContents", QStringLiteral("&Pinvale Help"), [] { ShowHelpContents(); });
-    item(help, "mnuHelpTopTen", QStringLiteral("&Orlo's Top Ten Tips"), [] { ShowHelpTopic(1480); });
-    item(help, "mnuHelpTip", QStringLiteral("Tip of the &Day"), [] { ShowTipOfTheDay(); });
+    QMenu* help = topMenu(mnuHelp, QStringLiteral("&Help"));
+    item(help, mnuHelpContents, QStringLiteral("&Pinvale Help"), [] { ShowHelpContents(); });
+    item(help, mnuHelpTopTen, QStringLiteral("&Orlo's Top Ten Tips"), [] { ShowHelpTopic(1480); });
+    item(help, mnuHelpTip, QStringLiteral("Tip of the &Day"), [] { ShowTipOfTheDay(); });
     help->addSeparator();
-    item(help, "mnuHelpAbout", QStringLiteral("&About Pinvale"), [] { ShowAboutBox(); });
+    item(help, mnuHelpAbout, QStringLiteral("&About Pinvale"), [] { ShowAboutBox(); });
 }
 
 void frmMain::Impl::buildToolbar()
@@ -297,13 +298,13 @@ void frmMain::Impl::buildToolbar()
     q->Toolbar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (std::size_t i = 0; i < ToolbarButtons.size(); ++i) {
         const ToolbarButton& b = ToolbarButtons[i];
-        if (!b.key) {
+        if (!b.name) {
             q->Toolbar1->addSeparator()->setObjectName(QStringLiteral("tbSeparator%1").arg(i + 1));
             continue;
         }
-        const QString key = QLatin1String(b.key);
+        const QString key = QLatin1String(b.name + 2);
         QAction* a = q->Toolbar1->addAction(QIcon(ToolbarImage(b.image)), QLatin1String(b.tooltip));
-        a->setObjectName(QStringLiteral("tb") + key);
+        a->setObjectName(QLatin1String(b.name));
         a->setToolTip(QLatin1String(b.tooltip));
         a->setData(key);
         const QString menuItem = QLatin1String(b.menuItem);
@@ -426,7 +427,7 @@ void frmMain::Impl::focusGridIfShown()
     if (q->Grid1->isVisible()) q->Grid1->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-frmMain::frmMain(QWidget* parent) : QMainWindow(parent), d(new Impl(this))
+frmMain::frmMain(QWidget* parent) : QMainWindow(parent), d(std::make_unique<Impl>(this))
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pinvale 95"));
@@ -442,7 +443,6 @@ frmMain::frmMain(QWidget* parent) : QMainWindow(parent), d(new Impl(this))
 frmMain::~frmMain()
 {
     if (TheMainWindow == this) TheMainWindow = nullptr;
-    delete d;
 }
 
 void frmMain::Load()
@@ -453,8 +453,6 @@ void frmMain::Load()
     d->resizeRule();
     setWindowTitle(QStringLiteral("Pinvale 95"));
     ClearLeague();
-    // The help viewer needs no preparing: it opens on the first request and
-    // CloseHelp is harmless before then.
     labelJustEdited = false;
     Run(View::BuildSeasonTree);
     Run(View::RefreshSummary);
@@ -462,7 +460,11 @@ void frmMain::Load()
 
 QAction* frmMain::Action(const QString& objectName) const
 {
-    return objectName.isEmpty() ? nullptr : findChild<QAction*>(objectName);
+    QAction* a = objectName.isEmpty() ? nullptr : findChild<QAction*>(objectName);
+    // A name that matches nothing is a mistake in the program; a command
+    // that silently does nothing would hide it, in tests most of all.
+    if (!a) qFatal("frmMain has no action named \"%s\"", qPrintable(objectName));
+    return a;
 }
 
 void frmMain::SetStatusText(int panel, const QString& text)
@@ -525,15 +527,14 @@ void ApplyState(bool leagueOpen)
     frmMain* w = MainWindow();
     if (!w) return;
     for (const ToolbarButton& b : ToolbarButtons)
-        if (b.key && b.leagueOnly)
-            w->Action(QStringLiteral("tb") + QLatin1String(b.key))->setVisible(leagueOpen);
+        if (b.name && b.leagueOnly) w->Action(QLatin1String(b.name))->setVisible(leagueOpen);
     for (const char* name : LeagueOnlyItems) w->Action(QLatin1String(name))->setEnabled(leagueOpen);
     if (!leagueOpen) return;
     const std::array<std::pair<const char*, std::int16_t>, 4> graphs{{
-        {"tbGrAvGoLa", Preferences.LoadGrAvGoLa},
-        {"tbGrGameNo", Preferences.LoadGrGameNo},
-        {"tbGrSeries", Preferences.LoadGrSeries},
-        {"tbGrRunAvg", Preferences.LoadGrRunAvg},
+        {tbGrAvGoLa, Preferences.LoadGrAvGoLa},
+        {tbGrGameNo, Preferences.LoadGrGameNo},
+        {tbGrSeries, Preferences.LoadGrSeries},
+        {tbGrRunAvg, Preferences.LoadGrRunAvg},
     }};
     for (const auto& [name, preference] : graphs) w->Action(QLatin1String(name))->setChecked(preference == 1);
 }

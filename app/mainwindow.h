@@ -2,41 +2,21 @@
 
 // The main window, frmMain: toolbar, summary tabs on the left, GridPanel on
 // the right holding the season tree or the scores grid, status bar. The
-// controls keep the program's names as their object names so that tests and
-// the later pieces find them.
+// controls keep the program's names as their object names, so that tests
+// and the pieces that fill the window find them.
 //
-// Object names of the menu items ("mnu" + menu + item):
-//   File:       mnuFile, mnuFilePreferences, mnuFileUtilities (submenu
-//               "&Datafile Utilities"), mnuFileBackup, mnuFileBackupA,
-//               mnuFileBackupB, mnuFileRestore, mnuFileRestoreA,
-//               mnuFileRestoreB, mnuFileRebuild, mnuFileRebuildA,
-//               mnuFileRebuildB, mnuFileImport (submenu "&Import"),
-//               mnuFileImportVersion4, mnuFileImportRaw, mnuFileExit
-//   League:     mnuLeague, mnuLeagueNewScores, mnuLeagueClose,
-//               mnuLeagueSetup, mnuLeagueTrophy
-//   Statistics: mnuStats, mnuStatsGraphs (submenu "&Graphs"),
-//               mnuStatsGraphAvGoLa, mnuStatsGraphGameNo,
-//               mnuStatsGraphSeries, mnuStatsGraphRunAvg, mnuStatsLeague,
-//               mnuStatsBall, mnuStatsLaneCondition, mnuStatsLaneNumbers,
-//               mnuStatsMonth, mnuStatsWhatIf, mnuStatsRange
-//   Help:       mnuHelp, mnuHelpContents, mnuHelpTopTen, mnuHelpTip,
-//               mnuHelpAbout
-//   Scores grid popup (mnuScoresGrid, not on the menu bar):
-//               mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats,
-//               mnuGridEditGame, mnuGridEditWeek, mnuGridDeleteWeek,
-//               mnuGridPrint; they are connected by the scores grid.
-// A submenu's QAction carries the submenu's name. Toolbar buttons are "tb"
-// + their key (tbExit, tbAbout, tbPreferences, tbClose, tbNewScores,
-// tbSetUp, tbTrophy, tbWhatIf, tbLeagueStats, tbRange, tbGrAvGoLa,
-// tbGrGameNo, tbGrSeries, tbGrRunAvg); each carries its key as data(). The
-// three separators are tbSeparator4, tbSeparator9 and tbSeparator13.
-// The tab pages: tabPinOMeter, tabLeague, tabTeam in SSTab1; tabHighs,
-// tabLows in HighLowTab. The status bar is StatusBar1.
+// The object names of menus, menu items and toolbar buttons are the
+// constants of objectnames.h. The tab pages: tabPinOMeter, tabLeague,
+// tabTeam in SSTab1; tabHighs, tabLows in HighLowTab. The status bar is
+// StatusBar1.
+
+#include <memory>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPointer>
 
-#include <vector>
+#include "app/objectnames.h"
 
 class QAction;
 class QFrame;
@@ -57,12 +37,14 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    // The main window load steps: place from the stored positions, caption,
-    // ClearLeague, help, no label edit just ended, season tree, summary.
+    // Puts the window where the stored positions say, clears the league,
+    // builds the season tree and fills the summary. The help viewer needs
+    // nothing here: it opens on its first request.
     void Load();
 
-    // A menu item or toolbar button by its object name ("mnuFileExit",
-    // "tbExit"...); nullptr when there is none.
+    // A menu item or toolbar button by its object name (objectnames.h).
+    // Never nullptr: a name the window does not hold stops the program with
+    // a message naming it, in every build.
     QAction* Action(const QString& objectName) const;
 
     // Status bar panel 1..3.
@@ -101,7 +83,7 @@ protected:
 private:
     friend void Shutdown();
     struct Impl;
-    Impl* d;
+    std::unique_ptr<Impl> d;
 };
 
 // The program's main window, or nullptr before it is made.

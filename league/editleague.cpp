@@ -20,16 +20,15 @@
 
 #include "app/busynotice.h"
 #include "app/datelists.h"
-#include "app/errors.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
-#include "app/views.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
 #include "core/store.h"
 #include "league/leaguesetup.h"
-#include "seasons/seasontree.h"
 
 namespace pv {
 namespace {
@@ -40,8 +39,6 @@ constexpr int MinGames = 1;
 constexpr int NameBoxWidth = 4500;
 constexpr int ShortBoxWidth = 2100;
 constexpr int NumberBoxWidth = 900;
-
-QString Shown(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 QFont LargeSerif(int points)
 {
@@ -77,7 +74,7 @@ QString NumberText(double number, int width, bool whole)
     if (whole) return QString::number(static_cast<long long>(RoundHalfEven(v)));
     for (int decimals = width; decimals > 0; --decimals) {
         const double scale = std::pow(10.0, decimals);
-        const QString text = Shown(FormatGeneral(ToFloat32(RoundHalfEven(v * scale) / scale)));
+        const QString text = Text(FormatGeneral(ToFloat32(RoundHalfEven(v * scale) / scale)));
         if (text.size() <= width) return text;
     }
     return QString::number(static_cast<long long>(RoundHalfEven(v)));
@@ -179,11 +176,11 @@ QWidget* frmEditLeague::LeagueInfoTab()
         grid->addWidget(box, r, 1);
         return box;
     };
-    tabSeason = row(0, QStringLiteral("League Description"), NewBox("tabSeason", Shown(lg.LeagueDescription.utf8()), 45, NameBoxWidth));
-    tabBowler = row(1, QStringLiteral("Bowler Name"), NewBox("tabBowler", Shown(lg.BowlerName.utf8()), 40, NameBoxWidth));
-    tabHouse = row(2, QStringLiteral("Bowling Center"), NewBox("tabHouse", Shown(lg.HouseName.utf8()), 40, NameBoxWidth));
-    tabLeagueName = row(3, QStringLiteral("League Name"), NewBox("tabLeagueName", Shown(lg.LeagueName.utf8()), 40, NameBoxWidth));
-    tabLeagueDay = row(4, QStringLiteral("League Day/Time"), NewBox("tabLeagueDay", Shown(lg.LeagueDayTime.utf8()), 40, NameBoxWidth));
+    tabSeason = row(0, QStringLiteral("League Description"), NewBox("tabSeason", Text(lg.LeagueDescription), 45, NameBoxWidth));
+    tabBowler = row(1, QStringLiteral("Bowler Name"), NewBox("tabBowler", Text(lg.BowlerName), 40, NameBoxWidth));
+    tabHouse = row(2, QStringLiteral("Bowling Center"), NewBox("tabHouse", Text(lg.HouseName), 40, NameBoxWidth));
+    tabLeagueName = row(3, QStringLiteral("League Name"), NewBox("tabLeagueName", Text(lg.LeagueName), 40, NameBoxWidth));
+    tabLeagueDay = row(4, QStringLiteral("League Day/Time"), NewBox("tabLeagueDay", Text(lg.LeagueDayTime), 40, NameBoxWidth));
 
     auto* dates = new QGroupBox;
     auto* dateGrid = new QGridLayout(dates);
@@ -222,7 +219,7 @@ QWidget* frmEditLeague::LeagueOptionsTab()
     auto* ballGrid = new QGridLayout(balls);
     for (int i = 1; i < BallCount; ++i) {
         const QByteArray name = QStringLiteral("tabBallName(%1)").arg(i).toLatin1();
-        tabBallName[i] = NewBox(name.constData(), Shown(lg.BallName[i].utf8()), 15, ShortBoxWidth);
+        tabBallName[i] = NewBox(name.constData(), Text(lg.BallName[i]), 15, ShortBoxWidth);
         ballGrid->addWidget(new QLabel(QStringLiteral("Ball %1").arg(i)), i - 1, 0);
         ballGrid->addWidget(tabBallName[i], i - 1, 1);
     }
@@ -231,7 +228,7 @@ QWidget* frmEditLeague::LeagueOptionsTab()
     auto* laneColumn = new QVBoxLayout(lanes);
     for (int c = 0; c < LaneConditions; ++c) {
         const QByteArray name = QStringLiteral("tabLaneType(%1)").arg(c).toLatin1();
-        tabLaneType[c] = NewBox(name.constData(), Shown(lg.ExtraText[FirstLaneConditionText + c].utf8()), 10,
+        tabLaneType[c] = NewBox(name.constData(), Text(lg.ExtraText[FirstLaneConditionText + c]), 10,
                                 ShortBoxWidth - 300);
         laneColumn->addWidget(tabLaneType[c]);
     }
@@ -293,9 +290,9 @@ QWidget* frmEditLeague::LeagueOptionsTab()
         tabAdjGames = number(0, 1, QStringLiteral("Total Games"), "tabAdjGames", QString::number(lg.AdjGames), 4, true);
         tabAdjWeeks = number(0, 2, QStringLiteral("Total Weeks"), "tabAdjWeeks", QString::number(lg.AdjWeeks), 2, true);
         tabAdjPointsWon = number(2, 0, QStringLiteral("Points Won"), "tabAdjPointsWon",
-                                 Shown(FormatGeneral(lg.AdjPointsWon)), 4, false);
+                                 Text(FormatGeneral(lg.AdjPointsWon)), 4, false);
         tabAdjPointsLost = number(2, 1, QStringLiteral("Points Lost"), "tabAdjPointsLost",
-                                  Shown(FormatGeneral(lg.AdjPointsLost)), 4, false);
+                                  Text(FormatGeneral(lg.AdjPointsLost)), 4, false);
     }
 
     auto* grid = new QGridLayout(page);
@@ -316,14 +313,14 @@ QWidget* frmEditLeague::TeamInfoTab()
     page->setObjectName(QStringLiteral("tabTeamInfo"));
     auto* team = new QGroupBox;
     auto* grid = new QGridLayout(team);
-    tabTeam = NewBox("tabTeam", Shown(lg.TeamName.utf8()), 40, NameBoxWidth);
+    tabTeam = NewBox("tabTeam", Text(lg.TeamName), 40, NameBoxWidth);
     grid->addWidget(new QLabel(QStringLiteral("Team Name")), 0, 0);
     grid->addWidget(tabTeam, 1, 0);
     grid->setRowMinimumHeight(2, TwipsToPixelsY(120));
     grid->addWidget(new QLabel(QStringLiteral("Team Members")), 3, 0);
     for (int m = 1; m <= MemberCount; ++m) {
         const QByteArray name = QStringLiteral("tabTeamMember(%1)").arg(m).toLatin1();
-        tabTeamMember[m] = NewBox(name.constData(), Shown(lg.TeamMember[m].utf8()), 20, ShortBoxWidth + 600);
+        tabTeamMember[m] = NewBox(name.constData(), Text(lg.TeamMember[m]), 20, ShortBoxWidth + 600);
         grid->addWidget(tabTeamMember[m], 3 + m, 0);
     }
     grid->setColumnStretch(1, 1);
@@ -373,8 +370,8 @@ void frmEditLeague::Save()
 
     auto text = [&](auto& field, const QLineEdit* box) {
         const QString typed = TrimmedText(box->text());
-        if (typed == Shown(field.utf8())) return;
-        field.setUtf8(typed.toStdString());
+        if (typed == Text(field)) return;
+        StoreText(field, typed);
         changed = true;
     };
     text(lg.LeagueDescription, tabSeason);
@@ -426,19 +423,12 @@ void frmEditLeague::Save()
     for (int i = 1; i < BallCount; ++i) text(lg.BallName[i], tabBallName[i]);
     for (int c = 0; c < LaneConditions; ++c) text(lg.ExtraText[FirstLaneConditionText + c], tabLaneType[c]);
 
+    // A failed save leaves the entries in the editor, so that the user can
+    // try again or cancel.
     if (changed) {
-        const Status saved = SaveLeague();
-        if (!saved) {
-            // The screen must show what the datafile holds; the entries stay
-            // in the editor, so that the user can try again or cancel.
-            ReportFailure(saved, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league setup could not be saved."));
-            RevertToStored(before);
-            return;
-        }
-        Run(View::RefreshSummary);
-        Run(View::FillScoresGrid);
+        if (!SaveWorkingCopy(before)) return;
+        LeagueChanged(graphsAffected ? GraphsAffected::Yes : GraphsAffected::No);
     }
-    if (graphsAffected) Run(View::RedrawGraphs);
     accept();
     m_window.update();
 }

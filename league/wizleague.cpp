@@ -24,8 +24,10 @@
 #include "app/clock.h"
 #include "app/datelists.h"
 #include "app/errors.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "core/numbers.h"
 #include "core/store.h"
@@ -614,7 +616,7 @@ void WizLeague::Finish()
     // points, and blank lane condition names (opening fills their defaults).
     ClearLeagueData();
     League& lg = CurrentLeague.league;
-    auto store = [](auto& field, const QString& text) { field.setUtf8(text.toStdString()); };
+    auto store = [](auto& field, const QString& text) { StoreText(field, text); };
     store(lg.LeagueDescription, texts[0]);
     store(lg.BowlerName, texts[1]);
     store(lg.HouseName, texts[2]);
@@ -639,14 +641,14 @@ void WizLeague::Finish()
     if (!appended) {
         // Nothing was appended: the working copy goes back to what it held
         // and the wizard stays open, so the user can try again or cancel.
-        ReportFailure(appended, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The new league could not be stored."));
+        ReportFailure(appended, QString::fromLatin1(SaveFailureTitle), QString::fromLatin1(SaveFailureText));
         CurrentLeague.league = before;
         return;
     }
 
     QDialog::accept();
     m_window.update();
-    AddLeagueNode(tree, folderName, CurrentLeague.recordNumber, QString::fromStdString(lg.LeagueDescription.utf8()));
+    AddLeagueNode(tree, folderName, CurrentLeague.recordNumber, Text(lg.LeagueDescription));
     ClearLeague();
     // The folder is still the selected node, so the selection is the folder
     // and not the new league; a later delete must not take the league.

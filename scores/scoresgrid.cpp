@@ -48,8 +48,8 @@ const QString AverageHeader = QStringLiteral("Running Avg");
 // The grid's popup items in menu order; the first six follow the current cell.
 enum Item { GameStats, WeekStats, ColumnStats, EditGame, EditWeek, DeleteWeek, Print, ItemCount };
 constexpr std::array<const char*, ItemCount> ItemNames{
-    "mnuGridGameStats", "mnuGridWeekStats", "mnuGridColumnStats", "mnuGridEditGame",
-    "mnuGridEditWeek",  "mnuGridDeleteWeek", "mnuGridPrint"};
+    mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats, mnuGridEditGame,
+    mnuGridEditWeek,  mnuGridDeleteWeek, mnuGridPrint};
 
 // Which popup items make sense for the cell in row r, column c.
 std::array<bool, ItemCount> ItemsFor(int r, int c)

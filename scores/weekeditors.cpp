@@ -22,11 +22,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/busynotice.h"
 #include "app/datelists.h"
-#include "app/errors.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/dates.h"
@@ -39,7 +39,6 @@
 namespace pv {
 namespace {
 
-constexpr char SaveErrorTitle[] = "Datafile Error";
 constexpr char UnknownLanes[] = "Unknown";
 constexpr char UnassignedBall[] = "Unassigned";
 constexpr int NotesLength = int(decltype(WeekSlot::WeekNotes)::width);
@@ -47,47 +46,11 @@ constexpr int ScoreLength = 3;     // characters the user may type into the scor
 constexpr int HighestScore = 300;
 constexpr int NotBowled = -1;
 
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-// A record text as the caption of an option button: a '&' in a ball or
-// condition name is shown, not taken as a mnemonic.
-QString CaptionOf(const QString& name)
-{
-    QString caption = name;
-    return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
-
 QWidget* ParentWindow() { return MainWindow(); }
 
 void RepaintMainWindow()
 {
     if (frmMain* w = MainWindow()) w->update();
-}
-
-void RefreshAfterChange(bool graphs)
-{
-    Run(View::RefreshSummary);
-    Run(View::FillScoresGrid);
-    RepaintMainWindow();
-    if (graphs) Run(View::RedrawGraphs);
-}
-
-// Saves the working copy. A failed save is shown; the working copy is then
-// read back from the datafile (with the lane condition names an open league
-// always has), or put back as it was before the change when even that read
-// fails, and the views show it again. Returns whether the save succeeded.
-bool SaveChange(const League& before, const QString& what)
-{
-    Status saved;
-    {
-        const BusyPointer busy;
-        saved = SaveLeague();
-    }
-    if (saved) return true;
-    ReportFailure(saved, QString::fromLatin1(SaveErrorTitle), what);
-    RevertToStored(before);
-    RefreshAfterChange(true);
-    return false;
 }
 
 bool IsBowledWeek(int row)
@@ -242,7 +205,7 @@ private:
         // "Unknown" is what older entries hold; the working copy takes the
         // first pair at once, kept even when the editor is cancelled.
         if (slot.WeekLanes.trimmed() == UnknownLanes) slot.WeekLanes = "1-2";
-        const QString lanes = Text(slot.WeekLanes.utf8());
+        const QString lanes = Text(slot.WeekLanes);
         const int pair = cboLaneNum->findText(lanes);
         if (pair >= 0) {
             cboLaneNum->setCurrentIndex(pair);
@@ -256,7 +219,7 @@ private:
 
         cboPointsWon->setEditText(Text(FormatGeneral(slot.WeekPointsWon)));
         cboPointsLost->setEditText(Text(FormatGeneral(slot.WeekPointsLost)));
-        txtNotes->setPlainText(Text(slot.WeekNotes.utf8()));
+        txtNotes->setPlainText(Text(slot.WeekNotes));
     }
 
     // A multi-line box has no length limit of its own: what goes beyond the
@@ -286,11 +249,11 @@ private:
         WeekSlot& slot = CurrentLeague.league.week(m_week);
         slot.WeekDate = m_date->Date();
         if (!(m_oddLanes && cboLaneNum->currentIndex() == 0))
-            slot.WeekLanes.setUtf8(cboLaneNum->currentText().trimmed().toStdString());
+            StoreText(slot.WeekLanes, cboLaneNum->currentText().trimmed());
         slot.WeekPointsWon = *won;
         slot.WeekPointsLost = *lost;
-        slot.WeekNotes.setUtf8(txtNotes->toPlainText().trimmed().toStdString());
-        if (SaveChange(*before, QStringLiteral("The week could not be saved."))) accept();
+        StoreText(slot.WeekNotes, txtNotes->toPlainText().trimmed());
+        if (SaveWorkingCopy(*before)) accept();
     }
 
     int m_week;
@@ -357,7 +320,7 @@ public:
         auto* balls = new QVBoxLayout(fraBallUsed);
         m_ballGroup = new QButtonGroup(this);
         for (int i = 0; i < BallCount; ++i) {
-            m_ballName[i] = Text(lg.BallName[i].utf8());
+            m_ballName[i] = Text(lg.BallName[i]);
             radBallUsed[i] = Option(QStringLiteral("radBallUsed(%1)").arg(i), m_ballName[i]);
             m_ballGroup->addButton(radBallUsed[i], i);
             balls->addWidget(radBallUsed[i]);
@@ -370,7 +333,7 @@ public:
         m_condGroup = new QButtonGroup(this);
         for (int i = 0; i < LaneConditions; ++i) {
             radLaneCond[i] = Option(QStringLiteral("radLaneCond(%1)").arg(i),
-                                    Text(lg.ExtraText[FirstLaneConditionText + i].utf8()));
+                                    Text(lg.ExtraText[FirstLaneConditionText + i]));
             m_condGroup->addButton(radLaneCond[i], i);
             conditions->addWidget(radLaneCond[i]);
         }
@@ -507,8 +470,8 @@ private:
             if (m_ballName[0] != QLatin1String(UnassignedBall)) radBallUsed[0]->setChecked(true);
             return;
         }
-        CurrentLeague.league.BallName[i].setUtf8(answer.toStdString());
-        m_ballName[i] = Text(CurrentLeague.league.BallName[i].utf8());
+        StoreText(CurrentLeague.league.BallName[i], answer);
+        m_ballName[i] = Text(CurrentLeague.league.BallName[i]);
         option->setText(CaptionOf(m_ballName[i]));
         m_named.insert(i);
     }
@@ -534,8 +497,8 @@ private:
         slot.BallUsed[m_game] = static_cast<std::uint8_t>(std::max(0, m_ballGroup->checkedId()));
         // A failed save earlier in this editor read the names back from the
         // datafile; the balls named here are named again.
-        for (int i : m_named) lg.BallName[i].setUtf8(m_ballName[i].toStdString());
-        if (SaveChange(*before, QStringLiteral("The game could not be saved."))) accept();
+        for (int i : m_named) StoreText(lg.BallName[i], m_ballName[i]);
+        if (SaveWorkingCopy(*before)) accept();
     }
 
     int m_week;
@@ -565,7 +528,7 @@ void EditGameCommand(int row, int column)
     frmEditGame editor(row, column);
     const bool saved = CurrentPrompter().showModal(editor) == QDialog::Accepted;
     if (saved)
-        RefreshAfterChange(true);
+        LeagueChanged();
     else
         RepaintMainWindow();
 }
@@ -576,7 +539,7 @@ void EditWeekCommand(int row)
     frmEditWeek editor(row);
     const bool saved = CurrentPrompter().showModal(editor) == QDialog::Accepted;
     if (saved)
-        RefreshAfterChange(false);
+        LeagueChanged(GraphsAffected::No);
     else
         RepaintMainWindow();
 }
@@ -595,9 +558,9 @@ void DeleteWeekCommand(int row)
     // The save closes the gap in the stored record only; the working copy
     // then takes the moved weeks from it. Should that read fail, the record
     // just written is the same thing.
-    if (!SaveChange(*before, QStringLiteral("The week could not be deleted."))) return;
+    if (!SaveWorkingCopy(*before)) return;
     if (!ReloadWeeks()) DecodeRecordInto(StoredRecordOf(lg).data(), RecordSize, lg);
-    RefreshAfterChange(true);
+    LeagueChanged();
 }
 
 }  // namespace pv

@@ -6,7 +6,7 @@
 // column = game 1..GamesPerWeek. The grid offers them only for a bowled week
 // (and a game column); a call for any other cell does nothing.
 //
-// Every change is saved at once (SaveLeague) and the views are refreshed.
+// Every change is saved at once (SaveWorkingCopy) and the views are refreshed.
 // A save that fails is shown in a message box; the datafile then keeps its
 // previous content and the working copy is read back from it, so the screen
 // never shows what was not saved. An editor whose save failed stays open

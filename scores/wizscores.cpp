@@ -36,8 +36,10 @@
 #include "app/datelists.h"
 #include "app/errors.h"
 #include "app/icons.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/formatting.h"
@@ -59,8 +61,6 @@ const QString CancelQuestion = QStringLiteral("Are you sure you wish to cancel?"
 const QString CancelTitle = QStringLiteral("Abort!");
 const QString LeagueFullText =
     QStringLiteral("This league already holds 99 weeks, the most a league can hold. No more weeks can be added.   ");
-const QString SaveFailedTitle = QStringLiteral("Save Failed");
-const QString SaveFailedText = QStringLiteral("The week could not be saved.");
 
 constexpr int PictureWidth = 1800;  // twips, the decorative picture at the left
 constexpr int ScoreBoxWidth = 700;  // twips
@@ -75,12 +75,7 @@ struct GameEntry {
     bool didNotBowl = false;
 };
 
-// Record names become captions: a '&' in a name is shown, not taken as a
-// mnemonic.
-QString CaptionOf(const QString& name) { return QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")); }
 QString NameOf(const QAbstractButton* b) { return b->text().replace(QStringLiteral("&&"), QStringLiteral("&")); }
-
-QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // The score a score box holds: its text taken as a number, or nothing when
 // it is not one.
@@ -145,7 +140,7 @@ private:
     // Ball names given in this wizard, written again at Finish: a save that
     // failed reloaded the working copy without them, while the options still
     // show them.
-    std::array<std::optional<std::string>, BallCount> m_namedBalls;
+    std::array<std::optional<QString>, BallCount> m_namedBalls;
     bool m_closing = false;
 
     QLabel* lblTitle = nullptr;
@@ -262,7 +257,7 @@ WizScores::WizScores(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
 
     m_date->SetDate(Today());
     for (int i = 0; i < BallCount; ++i)
-        radBallUsed[static_cast<std::size_t>(i)]->setText(CaptionOf(Text(lg.BallName[static_cast<std::size_t>(i)].utf8())));
+        radBallUsed[static_cast<std::size_t>(i)]->setText(CaptionOf(Text(lg.BallName[static_cast<std::size_t>(i)])));
     for (int c = 0; c < LaneConditions; ++c)
         radLaneCond[static_cast<std::size_t>(c)]->setText(CaptionOf(Text(LaneConditionName(lg, std::uint8_t(c)))));
 
@@ -683,9 +678,8 @@ void WizScores::BallClicked(int i)
     // name it here again; it counts as no answer.
     if (!answer.trimmed().isEmpty()) {
         option->setText(CaptionOf(answer));
-        const std::string name = answer.toStdString();
-        CurrentLeague.league.BallName[static_cast<std::size_t>(i)].setUtf8(name);
-        m_namedBalls[static_cast<std::size_t>(i)] = name;
+        StoreText(CurrentLeague.league.BallName[static_cast<std::size_t>(i)], answer);
+        m_namedBalls[static_cast<std::size_t>(i)] = answer;
         return;
     }
     Deselect(m_balls, option);
@@ -696,12 +690,11 @@ void WizScores::Finish()
 {
     League& lg = CurrentLeague.league;
     const auto before = std::make_unique<League>(lg);
-    Status saved;
     {
         BusyPointer busy;
         for (int i = 0; i < BallCount; ++i)
             if (const auto& name = m_namedBalls[static_cast<std::size_t>(i)])
-                lg.BallName[static_cast<std::size_t>(i)].setUtf8(*name);
+                StoreText(lg.BallName[static_cast<std::size_t>(i)], *name);
         CloseWeekGaps(lg);
 
         WeekSlot& slot = lg.week(WeeksBowled(lg) + 1);
@@ -710,7 +703,7 @@ void WizScores::Finish()
             const GameEntry& e = m_entries[static_cast<std::size_t>(g)];
             slot.Score[static_cast<std::size_t>(g)] = e.didNotBowl ? std::int16_t(MinScore) : e.score;
         }
-        slot.WeekLanes.setUtf8(cboLaneNum->currentText().trimmed().toStdString());
+        StoreText(slot.WeekLanes, cboLaneNum->currentText().trimmed());
         slot.WeekPointsWon = PointsFromText(cboPointsWon->currentText()).value_or(0.0f);
         slot.WeekPointsLost = PointsFromText(cboPointsLost->currentText()).value_or(0.0f);
         for (int g = 1; g <= MaxGames; ++g) {
@@ -718,22 +711,14 @@ void WizScores::Finish()
             slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(e.laneCond);
             slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(e.ball);
         }
-        slot.WeekNotes.setUtf8(txtNotes->toPlainText().toStdString());
-        saved = SaveLeague();
+        StoreText(slot.WeekNotes, txtNotes->toPlainText());
     }
 
-    if (saved) {
-        Close(QDialog::Accepted);
-    } else {
-        ReportFailure(saved, SaveFailedTitle, SaveFailedText);
-        // The screen shows what the datafile holds; the entries stay in the
-        // wizard for another Finish or a Cancel.
-        RevertToStored(*before);
-    }
-    BusyPointer busy;
-    Run(View::RefreshSummary);
-    Run(View::FillScoresGrid);
-    Run(View::RedrawGraphs);
+    // A failed save leaves the entries in the wizard for another Finish or
+    // a Cancel.
+    if (!SaveWorkingCopy(*before)) return;
+    Close(QDialog::Accepted);
+    LeagueChanged();
 }
 
 void WizScores::Cancel()

@@ -12,6 +12,7 @@
 #include "app/errors.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/views.h"
 #include "core/leaguerecord.h"
 #include "core/store.h"
@@ -88,7 +89,7 @@ void RenameLeague(frmMain& window, QTreeWidgetItem& node, const QString& name)
     const BusyPointer busy;
     Status status = LoadLeague();
     if (status) {
-        CurrentLeague.league.LeagueDescription.setUtf8(name.toStdString());
+        StoreText(CurrentLeague.league.LeagueDescription, name);
         status = SaveLeague();
     }
     ClearLeague();
@@ -241,7 +242,7 @@ void DropOnNode(frmMain& window, QTreeWidgetItem* target)
     if (CurrentLeague.recordNumber > 0) {
         Status status = LoadLeague();
         if (status) {
-            CurrentLeague.league.ExtraText[FolderText].setUtf8(TrimmedText(target->text(0)).toStdString());
+            StoreText(CurrentLeague.league.ExtraText[FolderText], TrimmedText(target->text(0)));
             status = SaveLeague();
         }
         ClearLeague();

@@ -266,25 +266,15 @@ int RecordNumberOfKey(const QString& key)
     return number;
 }
 
-QString TrimmedText(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == u' ') ++first;
-    while (last > first && text[last - 1] == u' ') --last;
-    return text.mid(first, last - first);
-}
-
 QString FolderNameOf(const std::string& entry)
 {
-    const FixedText<40> text(entry);
-    return QString::fromStdString(text.utf8());
+    return Text(FixedText<40>(entry));
 }
 
 std::string FolderEntryOf(const QString& name)
 {
     FixedText<40> text;
-    text.setUtf8(name.toStdString());
+    StoreText(text, name);
     return text.trimmed();
 }
 
@@ -417,7 +407,7 @@ Status FillSeasonTree(QTreeWidget& tree)
     for (std::size_t n = 1; n <= leagues.size(); ++n) {
         const League& league = leagues[n - 1];
         AddLeagueNode(tree, FolderNameOf(FolderEntryOfRecord(league)), static_cast<int>(n),
-                      QString::fromStdString(league.LeagueDescription.utf8()));
+                      Text(league.LeagueDescription));
     }
 
     for (QTreeWidgetItem* node : AllNodes(tree)) {

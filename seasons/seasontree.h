@@ -17,6 +17,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "app/objectnames.h"
+#include "app/recordtext.h"
 #include "core/status.h"
 
 class QAction;
@@ -36,9 +38,6 @@ QString LeagueKey(int recordNumber);
 // The number in a key: the digits that follow "key" (0 for a folder key,
 // the record number for a league key, 0 for anything else).
 int RecordNumberOfKey(const QString& key);
-
-// Blanks (U+0020 only) removed at both ends, as names are compared.
-QString TrimmedText(const QString& text);
 
 // A SeasonFolderList entry (Windows-1252) shown as text, and a text as the
 // entry it is stored as. Both go through the record text conversion.
@@ -99,14 +98,6 @@ Status FillSeasonTree(QTreeWidget& tree);
 // The title of the message box that reports a datafile that cannot be read
 // or written by a season command.
 inline constexpr char DatafileErrorTitle[] = "Datafile Error";
-
-// Object names of the "Season &Manager" items.
-inline constexpr char mnuSeasonOpen[] = "mnuSeasonOpen";
-inline constexpr char mnuSeasonNewFolder[] = "mnuSeasonNewFolder";
-inline constexpr char mnuSeasonNewLeague[] = "mnuSeasonNewLeague";
-inline constexpr char mnuSeasonExpandAll[] = "mnuSeasonExpandAll";
-inline constexpr char mnuSeasonCollapseAll[] = "mnuSeasonCollapseAll";
-inline constexpr char mnuSeasonDelete[] = "mnuSeasonDelete";
 
 // An item of the window's "Season &Manager" menu by object name, or nullptr.
 QAction* SeasonManagerAction(const frmMain& window, const char* objectName);

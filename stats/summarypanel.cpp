@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/fonts.h"
 #include "app/mainwindow.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"
@@ -57,11 +58,6 @@ constexpr int CaptionHeight = 195;
 struct Rect {
     int left, top, width, height;
 };
-
-QString Text(const auto& field)
-{
-    return QString::fromStdString(field.utf8());
-}
 
 QString DateText(double serial)
 {

@@ -1,4 +1,8 @@
+#include <csignal>
 #include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QLabel>
@@ -63,6 +67,7 @@ private slots:
     void toolbarButtons_data();
     void toolbarButtons();
     void toolbarImagesAreDistinct();
+    void unknownActionNameStopsTheProgram();
 
     void programStates_data();
     void programStates();
@@ -124,32 +129,32 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("File") << "mnuFile"
+    QTest::newRow("File") << mnuFile
                           << QStringList{"&Preferences", "&Datafile Utilities", "&Import", "-", "E&xit"};
     QTest::newRow("Datafile Utilities")
-        << "mnuFileUtilities" << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile"};
-    QTest::newRow("Backup") << "mnuFileBackup" << QStringList{"Backup to Drive &A:", "Backup to Drive &B:"};
-    QTest::newRow("Restore") << "mnuFileRestore" << QStringList{"Restore from Drive &A:", "Restore from Drive &B:"};
-    QTest::newRow("Rebuild") << "mnuFileRebuild" << QStringList{"Rebuild from Drive &A:", "Rebuild from Drive &B:"};
-    QTest::newRow("Import") << "mnuFileImport" << QStringList{"&Version 4.x Import", "&Raw Scores Import"};
-    QTest::newRow("League") << "mnuLeague"
+        << mnuFileUtilities << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile"};
+    QTest::newRow("Backup") << mnuFileBackup << QStringList{"Backup to Drive &A:", "Backup to Drive &B:"};
+    QTest::newRow("Restore") << mnuFileRestore << QStringList{"Restore from Drive &A:", "Restore from Drive &B:"};
+    QTest::newRow("Rebuild") << mnuFileRebuild << QStringList{"Rebuild from Drive &A:", "Rebuild from Drive &B:"};
+    QTest::newRow("Import") << mnuFileImport << QStringList{"&Version 4.x Import", "&Raw Scores Import"};
+    QTest::newRow("League") << mnuLeague
                             << QStringList{"&New Scores Wizard...", "-", "&Close Current League",
                                            "View/Edit &League Setup", "-", "&Trophy Case"};
-    QTest::newRow("Statistics") << "mnuStats"
+    QTest::newRow("Statistics") << mnuStats
                                 << QStringList{"&Graphs", "-", "&League Statistics", "by &Ball Used",
                                                "by Lane &Condition", "by Lane &Numbers", "by &Month", "-",
                                                "What &If...?", "Scores Within &Range"};
-    QTest::newRow("Graphs") << "mnuStatsGraphs"
+    QTest::newRow("Graphs") << mnuStatsGraphs
                             << QStringList{"&Average-Goal-Last", "&Game Number Average", "&League Series",
                                            "&Running Average"};
-    QTest::newRow("Help") << "mnuHelp"
+    QTest::newRow("Help") << mnuHelp
                           << QStringList{"&Pinvale Help", "&Orlo's Top Ten Tips", "Tip of the &Day", "-",
                                          "&About Pinvale"};
-    QTest::newRow("Scores Grid") << "mnuScoresGrid"
+    QTest::newRow("Scores Grid") << mnuScoresGrid
                                  << QStringList{"View Stats for this &Game", "View Stats for this &Week",
                                                 "View Stats for this &Column", "-", "Edit this G&ame",
                                                 "Edit this W&eek", "&Delete this Week", "-", "&Print Scores Grid"};
-    QTest::newRow("Season Manager") << "mnuSeasonManager" << QStringList{};
+    QTest::newRow("Season Manager") << mnuSeasonManager << QStringList{};
 }
 
 void TestMainWindow::menus()
@@ -237,6 +242,37 @@ void TestMainWindow::toolbarImagesAreDistinct()
     QVERIFY(ToolbarImage(ToolbarImageCount + 1).isNull());
 }
 
+void TestMainWindow::unknownActionNameStopsTheProgram()
+{
+    frmMain& w = fx->createMainWindow(false);
+    QCOMPARE(w.Action(mnuFileExit)->objectName(), QString::fromLatin1(mnuFileExit));
+
+    // The lookup runs in a child process, which it must stop; what the child
+    // writes (the test log takes the message) comes back through a pipe.
+    int pipeEnds[2];
+    QVERIFY(::pipe(pipeEnds) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::close(pipeEnds[0]);
+        // The default action, not the test framework's crash report.
+        std::signal(SIGABRT, SIG_DFL);
+        (void)w.Action(QStringLiteral("mnuFileNoSuchItem"));
+        ::_exit(0);  // reached only when the unknown name passed silently
+    }
+    ::close(pipeEnds[1]);
+    QByteArray written;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) written.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFSIGNALED(status), "the lookup of an unknown name returned");
+    QVERIFY2(written.contains("mnuFileNoSuchItem"), written.constData());
+}
+
 void TestMainWindow::programStates_data()
 {
     // For each item: shown (toolbar) or enabled (menu) with no league open
@@ -245,19 +281,19 @@ void TestMainWindow::programStates_data()
     QTest::addColumn<bool>("noLeague");
     QTest::addColumn<bool>("leagueOpen");
 
-    for (const char* key : {"tbExit", "tbAbout", "tbPreferences", "tbSeparator4", "tbSeparator9", "tbSeparator13"})
+    for (const char* key : {tbExit, tbAbout, tbPreferences, "tbSeparator4", "tbSeparator9", "tbSeparator13"})
         QTest::newRow(key) << key << true << true;
-    for (const char* key : {"tbClose", "tbNewScores", "tbSetUp", "tbTrophy", "tbWhatIf", "tbLeagueStats", "tbRange",
-                            "tbGrAvGoLa", "tbGrGameNo", "tbGrSeries", "tbGrRunAvg"})
+    for (const char* key : {tbClose, tbNewScores, tbSetUp, tbTrophy, tbWhatIf, tbLeagueStats, tbRange,
+                            tbGrAvGoLa, tbGrGameNo, tbGrSeries, tbGrRunAvg})
         QTest::newRow(key) << key << false << true;
-    for (const char* item : {"mnuFileImportRaw", "mnuLeagueNewScores", "mnuLeagueClose", "mnuLeagueSetup",
-                             "mnuLeagueTrophy", "mnuStatsGraphs", "mnuStatsLeague", "mnuStatsBall",
-                             "mnuStatsLaneCondition", "mnuStatsLaneNumbers", "mnuStatsMonth", "mnuStatsWhatIf",
-                             "mnuStatsRange"})
+    for (const char* item : {mnuFileImportRaw, mnuLeagueNewScores, mnuLeagueClose, mnuLeagueSetup,
+                             mnuLeagueTrophy, mnuStatsGraphs, mnuStatsLeague, mnuStatsBall,
+                             mnuStatsLaneCondition, mnuStatsLaneNumbers, mnuStatsMonth, mnuStatsWhatIf,
+                             mnuStatsRange})
         QTest::newRow(item) << item << false << true;
-    for (const char* item : {"mnuFileImport", "mnuFileExit", "mnuFilePreferences", "mnuFileUtilities",
-                             "mnuFileImportVersion4", "mnuHelpContents", "mnuHelpTopTen", "mnuHelpTip",
-                             "mnuHelpAbout", "mnuLeague", "mnuStats"})
+    for (const char* item : {mnuFileImport, mnuFileExit, mnuFilePreferences, mnuFileUtilities,
+                             mnuFileImportVersion4, mnuHelpContents, mnuHelpTopTen, mnuHelpTip,
+                             mnuHelpAbout, mnuLeague, mnuStats})
         QTest::newRow(item) << item << true << true;
 }
 
@@ -294,15 +330,15 @@ void TestMainWindow::graphButtonsPressedPerPreferences()
     QFETCH(QList<int>, preferences);
     frmMain& w = fx->createMainWindow();
     // Start from the opposite so that a button left alone shows.
-    for (const char* b : {"tbGrAvGoLa", "tbGrGameNo", "tbGrSeries", "tbGrRunAvg"}) w.Action(b)->setChecked(true);
-    w.Action("tbGrSeries")->setChecked(false);
+    for (const char* b : {tbGrAvGoLa, tbGrGameNo, tbGrSeries, tbGrRunAvg}) w.Action(b)->setChecked(true);
+    w.Action(tbGrSeries)->setChecked(false);
 
     Preferences.LoadGrAvGoLa = std::int16_t(preferences[0]);
     Preferences.LoadGrGameNo = std::int16_t(preferences[1]);
     Preferences.LoadGrSeries = std::int16_t(preferences[2]);
     Preferences.LoadGrRunAvg = std::int16_t(preferences[3]);
     SetLeagueOpenState();
-    const char* buttons[] = {"tbGrAvGoLa", "tbGrGameNo", "tbGrSeries", "tbGrRunAvg"};
+    const char* buttons[] = {tbGrAvGoLa, tbGrGameNo, tbGrSeries, tbGrRunAvg};
     for (int i = 0; i < 4; ++i) QCOMPARE(w.Action(buttons[i])->isChecked(), preferences[i] == 1);
 }
 
@@ -310,7 +346,7 @@ void TestMainWindow::graphButtonFollowsItsWindowNotTheClick()
 {
     frmMain& w = fx->createMainWindow();
     openLeague(w);
-    QAction* button = w.Action("tbGrSeries");
+    QAction* button = w.Action(tbGrSeries);
     QVERIFY(!button->isChecked());
     auto* tool = qobject_cast<QToolButton*>(w.Toolbar1->widgetForAction(button));
     QVERIFY(tool);
@@ -342,32 +378,32 @@ void TestMainWindow::commandsRunTheirViews_data()
     auto row = [](const char* item, const char* key, QList<View> views) {
         QTest::newRow(item) << QString::fromLatin1(item) << QString::fromLatin1(key) << views;
     };
-    row("mnuFileBackupA", "", {View::BackupA});
-    row("mnuFileBackupB", "", {View::BackupB});
-    row("mnuFileRestoreA", "", {View::RestoreA});
-    row("mnuFileRestoreB", "", {View::RestoreB});
-    row("mnuFileRebuildA", "", {View::RebuildA});
-    row("mnuFileRebuildB", "", {View::RebuildB});
-    row("mnuFileImportVersion4", "", {View::ImportVersion4});
-    row("mnuFileImportRaw", "", {View::ImportRawScores});
-    row("mnuLeagueNewScores", "NewScores", {View::NewScoresWizard, View::RefreshSummary});
-    row("mnuLeagueSetup", "SetUp", {View::LeagueSetup});
-    row("mnuLeagueTrophy", "Trophy", {View::TrophyCase});
-    row("mnuStatsGraphAvGoLa", "GrAvGoLa", {View::GraphAverageGoalLast});
-    row("mnuStatsGraphGameNo", "GrGameNo", {View::GraphGameNumber});
-    row("mnuStatsGraphSeries", "GrSeries", {View::GraphSeries});
-    row("mnuStatsGraphRunAvg", "GrRunAvg", {View::GraphRunningAverage});
-    row("mnuStatsLeague", "LeagueStats", {View::LeagueStatistics});
-    row("mnuStatsBall", "", {View::StatsByBall});
-    row("mnuStatsLaneCondition", "", {View::StatsByLaneCondition});
-    row("mnuStatsLaneNumbers", "", {View::StatsByLaneNumbers});
-    row("mnuStatsMonth", "", {View::StatsByMonth});
-    row("mnuStatsWhatIf", "WhatIf", {View::WhatIf});
-    row("mnuStatsRange", "Range", {View::ScoresWithinRange});
-    row("mnuLeagueClose", "Close", {View::RefreshSummary, View::CloseGraphWindows, View::BuildSeasonTree});
+    row(mnuFileBackupA, "", {View::BackupA});
+    row(mnuFileBackupB, "", {View::BackupB});
+    row(mnuFileRestoreA, "", {View::RestoreA});
+    row(mnuFileRestoreB, "", {View::RestoreB});
+    row(mnuFileRebuildA, "", {View::RebuildA});
+    row(mnuFileRebuildB, "", {View::RebuildB});
+    row(mnuFileImportVersion4, "", {View::ImportVersion4});
+    row(mnuFileImportRaw, "", {View::ImportRawScores});
+    row(mnuLeagueNewScores, "NewScores", {View::NewScoresWizard, View::RefreshSummary});
+    row(mnuLeagueSetup, "SetUp", {View::LeagueSetup});
+    row(mnuLeagueTrophy, "Trophy", {View::TrophyCase});
+    row(mnuStatsGraphAvGoLa, "GrAvGoLa", {View::GraphAverageGoalLast});
+    row(mnuStatsGraphGameNo, "GrGameNo", {View::GraphGameNumber});
+    row(mnuStatsGraphSeries, "GrSeries", {View::GraphSeries});
+    row(mnuStatsGraphRunAvg, "GrRunAvg", {View::GraphRunningAverage});
+    row(mnuStatsLeague, "LeagueStats", {View::LeagueStatistics});
+    row(mnuStatsBall, "", {View::StatsByBall});
+    row(mnuStatsLaneCondition, "", {View::StatsByLaneCondition});
+    row(mnuStatsLaneNumbers, "", {View::StatsByLaneNumbers});
+    row(mnuStatsMonth, "", {View::StatsByMonth});
+    row(mnuStatsWhatIf, "WhatIf", {View::WhatIf});
+    row(mnuStatsRange, "Range", {View::ScoresWithinRange});
+    row(mnuLeagueClose, "Close", {View::RefreshSummary, View::CloseGraphWindows, View::BuildSeasonTree});
     // The grid's popup runs nothing until the scores grid connects it.
-    for (const char* item : {"mnuGridGameStats", "mnuGridWeekStats", "mnuGridColumnStats", "mnuGridEditGame",
-                             "mnuGridEditWeek", "mnuGridDeleteWeek", "mnuGridPrint"})
+    for (const char* item : {mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats, mnuGridEditGame,
+                             mnuGridEditWeek, mnuGridDeleteWeek, mnuGridPrint})
         row(item, "", {});
 }
 
@@ -423,8 +459,8 @@ void TestMainWindow::loadSteps()
     QVERIFY(!w.labelJustEdited);
     QVERIFY(w.Grid1->isHidden());
     QVERIFY(!w.TreeView1->isHidden());
-    QVERIFY(!w.Action("tbClose")->isVisible());
-    QVERIFY(!w.Action("mnuLeagueClose")->isEnabled());
+    QVERIFY(!w.Action(tbClose)->isVisible());
+    QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
     // ClearLeague's refresh and graph closing, then the tree and the summary.
     const std::vector<View> expected{View::RefreshSummary, View::CloseGraphWindows, View::BuildSeasonTree,
                                      View::RefreshSummary};
@@ -646,7 +682,7 @@ void TestMainWindow::closeCurrentLeague()
                                      QStringLiteral("Close League?"));
     fx->logViews({View::BuildSeasonTree, View::RefreshSummary, View::CloseGraphWindows});
 
-    w.Action("mnuLeagueClose")->trigger();
+    w.Action(mnuLeagueClose)->trigger();
 
     if (asked) {
         const pvtest::Asked& q = fx->prompter().asked().back();
@@ -657,15 +693,15 @@ void TestMainWindow::closeCurrentLeague()
     if (answer == Answer::No) {
         QVERIFY(CurrentLeague.league == open);
         QVERIFY(w.Grid1->isVisible());
-        QVERIFY(w.Action("tbClose")->isVisible());
+        QVERIFY(w.Action(tbClose)->isVisible());
         QVERIFY(fx->viewLog().empty());
         return;
     }
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QVERIFY(w.Grid1->isHidden());
     QVERIFY(w.TreeView1->isVisible());
-    QVERIFY(!w.Action("tbClose")->isVisible());
-    QVERIFY(!w.Action("mnuLeagueClose")->isEnabled());
+    QVERIFY(!w.Action(tbClose)->isVisible());
+    QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
     const std::vector<View> expected{View::RefreshSummary, View::CloseGraphWindows, View::BuildSeasonTree};
     QVERIFY(fx->viewLog() == expected);
 }
@@ -699,9 +735,9 @@ void TestMainWindow::exitCommand()
     fx->clearViewLog();
 
     if (fromToolbar)
-        QTest::mouseClick(w.Toolbar1->widgetForAction(w.Action("tbExit")), Qt::LeftButton);
+        QTest::mouseClick(w.Toolbar1->widgetForAction(w.Action(tbExit)), Qt::LeftButton);
     else
-        w.Action("mnuFileExit")->trigger();
+        w.Action(mnuFileExit)->trigger();
 
     if (asked) {
         const pvtest::Asked& q = fx->prompter().asked().back();

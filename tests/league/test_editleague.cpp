@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
@@ -139,10 +140,10 @@ frmMain& StartWithLeagueOpen(pvtest::ProgramFixture& fx)
 }
 
 // Queues the editor in the script with `drive` acting on it, then runs
-// `command` ("mnuLeagueSetup" or the toolbar's "tbSetUp"). Returns the
+// `command` (mnuLeagueSetup or the toolbar's tbSetUp). Returns the
 // editor's result code, -1 when it was not shown.
 int RunEditor(pvtest::ProgramFixture& fx, frmMain& w, const std::function<void(QDialog&)>& drive,
-              const QString& command = QStringLiteral("mnuLeagueSetup"))
+              const QString& command = QString::fromLatin1(mnuLeagueSetup))
 {
     return RunModal(fx, QStringLiteral("frmEditLeague"), drive, [&] { w.Action(command)->trigger(); });
 }
@@ -213,8 +214,8 @@ private:
 void TestEditLeague::opensWithTheLeague_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("menu") << "mnuLeagueSetup";
-    QTest::newRow("toolbar") << "tbSetUp";
+    QTest::newRow("menu") << mnuLeagueSetup;
+    QTest::newRow("toolbar") << tbSetUp;
 }
 
 void TestEditLeague::opensWithTheLeague()
@@ -487,14 +488,19 @@ void TestEditLeague::failedSaveKeepsEditorAndDatafile()
     RunEditor(fx, w, [&](QDialog& d) {
         Type(d, "tabTeam", "Strike Force");
         Type(d, "tabSeasonGoal", "200");
-        fx.prompter().expectMessage(Answer::Ok, {}, QString("Datafile Error"));
+        fx.prompter().expectMessage(Answer::Ok, {}, QString::fromLatin1(SaveFailureTitle));
         Click(d, "btnSave");
         const pvtest::Asked& report = fx.prompter().asked().back();
         QCOMPARE(report.icon, Icon::Critical);
+        QVERIFY2(report.text.startsWith(QString::fromLatin1(SaveFailureText)), qPrintable(report.text));
         QVERIFY2(report.text.contains(QString::fromLatin1(DatafileName)), qPrintable(report.text));
         QVERIFY(d.isVisible());
-        ExpectNothingWritten(fx, before);
+        QCOMPARE(DatafileBytes(fx), before);
+        QCOMPARE(QFileInfo(DatafilePath(fx)).lastModified(), OldTime);
+        // The views show the datafile's league again, which the working copy is.
+        QCOMPARE(fx.viewCount(View::RefreshSummary), 1);
         QCOMPARE(Fields(CurrentLeague.league), working);
+        fx.clearViewLog();
         QCOMPARE(Find<QLineEdit>(d, "tabTeam")->text(), QString("Strike Force"));
 
         // The entries are still there to be saved once writing works.

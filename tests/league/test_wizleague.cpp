@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include "app/clock.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
@@ -251,7 +252,7 @@ void TestWizLeague::finishWithDefaultsStoresNewLeague()
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QVERIFY(fx.viewCount(View::RefreshSummary) >= 1);
     QCOMPARE(fx.viewCount(View::CloseGraphWindows), 1);
-    QVERIFY(!w.Action("mnuLeagueClose")->isEnabled());
+    QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
 }
 
 void TestWizLeague::afterFinishFolderIsTheSelection()
@@ -639,10 +640,11 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
 
     RunWizard(fx, w, [&](QDialog& d) {
         FillRequired(d);
-        fx.prompter().expectMessage(Answer::Ok, {}, QString("Datafile Error"));
+        fx.prompter().expectMessage(Answer::Ok, {}, QString::fromLatin1(SaveFailureTitle));
         Finish(d);
         const pvtest::Asked& report = fx.prompter().asked().back();
         QCOMPARE(report.icon, Icon::Critical);
+        QVERIFY2(report.text.startsWith(QString::fromLatin1(SaveFailureText)), qPrintable(report.text));
         QVERIFY2(report.text.contains(QString::fromLatin1(DatafileName)), qPrintable(report.text));
         QVERIFY(d.isVisible());
         QCOMPARE(DatafileBytes(fx), before);

@@ -35,14 +35,10 @@
 #include "core/leaguerecord.h"
 #include "core/statistics.h"
 #include "core/store.h"
-#include "league/leaguesetup.h"
 #include "scores/scoresgrid.h"
-#include "scores/wizscores.h"
 #include "seasons/seasontree.h"
-#include "stats/summarypanel.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
-#include "trophies/trophycase.h"
 
 using namespace pv;
 using pvtest::Centre;
@@ -389,15 +385,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     // ---- The program starts in an empty folder, pieces installed as at start-up.
     QVERIFY(!QFile::exists(DatafilePath(fx)));
     QVERIFY(DeriveSeasonFolders().ok());
-    frmMain& w = fx.createMainWindow(false);
-    InstallSeasonManager(w);
-    InstallSummaryPanel(w);
-    InstallScoresGrid(w);
-    InstallNewScoresWizard(w);
-    InstallLeagueSetup(w);
-    InstallTrophyCase(w);
-    w.Load();
-    w.show();
+    frmMain& w = fx.startProgram();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(NodeCount(*w.TreeView1), 0);
     QCOMPARE(LeagueCount(), 0);
@@ -452,7 +440,7 @@ void TestWholeSeason::seasonThroughTheWindows()
         const Week& wk = typed[n - 1];
         const int result = RunModal(fx, QStringLiteral("WizScores"),
                                     [&](QDialog& d) { DriveNewScoresWizard(d, wk, n); },
-                                    [&] { w.Action(QStringLiteral("mnuLeagueNewScores"))->trigger(); });
+                                    [&] { w.Action(mnuLeagueNewScores)->trigger(); });
         if (QTest::currentTestFailed()) return;
         QCOMPARE(result, int(QDialog::Accepted));
         season.push_back(wk);
@@ -483,7 +471,7 @@ void TestWholeSeason::seasonThroughTheWindows()
             Retype(Find<QLineEdit>(d, QStringLiteral("txtGameScore")), QStringLiteral("245"));
             Click(d, QStringLiteral("btnSave"));
         },
-        [&] { GridCommand(w, 1, 3, "mnuGridEditGame"); });
+        [&] { GridCommand(w, 1, 3, mnuGridEditGame); });
     if (QTest::currentTestFailed()) return;
     QCOMPARE(gameEdit, int(QDialog::Accepted));
     season[0].scores[2] = 245;
@@ -504,7 +492,7 @@ void TestWholeSeason::seasonThroughTheWindows()
             Retype(Find<QComboBox>(d, QStringLiteral("cboPointsLost"))->lineEdit(), QStringLiteral("0.5"));
             Click(d, QStringLiteral("btnSave"));
         },
-        [&] { GridCommand(w, 3, 5, "mnuGridEditWeek"); });
+        [&] { GridCommand(w, 3, 5, mnuGridEditWeek); });
     if (QTest::currentTestFailed()) return;
     QCOMPARE(weekEdit, int(QDialog::Accepted));
     season[2].won = 6.5f;
@@ -517,7 +505,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     // ---- The middle week deleted: the last week moves up into its slot.
     fx.prompter().expectMessage(Answer::Yes, QStringLiteral("Are you sure you want to permanently delete this week?"),
                                 QStringLiteral("The week of 9/12/2023 will be history!"));
-    GridCommand(w, 2, 1, "mnuGridDeleteWeek");
+    GridCommand(w, 2, 1, mnuGridDeleteWeek);
     if (QTest::currentTestFailed()) return;
     season.erase(season.begin() + 1);
     const QList<QStringList> finalRows{editedOpening, {"2]  09/19/23 ", "190", "178", "222", "", "590", "", "202.67"}};
@@ -534,7 +522,7 @@ void TestWholeSeason::seasonThroughTheWindows()
             Retype(goal, QStringLiteral("190"));
             Click(d, QStringLiteral("btnSave"));
         },
-        [&] { w.Action(QStringLiteral("mnuLeagueSetup"))->trigger(); });
+        [&] { w.Action(mnuLeagueSetup)->trigger(); });
     if (QTest::currentTestFailed()) return;
     QCOMPARE(setup, int(QDialog::Accepted));
     QCOMPARE(CurrentLeague.league.SeasonGoal, std::int16_t(190));
@@ -556,7 +544,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     QVERIFY2(LabelMismatches(w, finalSummary).isEmpty(), qPrintable(LabelMismatches(w, finalSummary)));
 
     // ---- Closed: the tree is back and the panel shows no league.
-    w.Action(QStringLiteral("mnuLeagueClose"))->trigger();
+    w.Action(mnuLeagueClose)->trigger();
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QVERIFY(!w.Grid1->isVisible());
     QVERIFY(w.TreeView1->isVisible());

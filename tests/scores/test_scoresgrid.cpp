@@ -70,8 +70,8 @@ QPoint CellCentre(const QTableWidget& grid, int r, int c)
 // P print.
 QString Enabling(const frmMain& w)
 {
-    const char* names[] = {"mnuGridGameStats", "mnuGridWeekStats", "mnuGridColumnStats", "mnuGridEditGame",
-                           "mnuGridEditWeek",  "mnuGridDeleteWeek", "mnuGridPrint"};
+    const char* names[] = {mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats, mnuGridEditGame,
+                           mnuGridEditWeek,  mnuGridDeleteWeek, mnuGridPrint};
     const QString letters = QStringLiteral("GWCAEDP");
     QString s;
     for (int i = 0; i < 7; ++i) s += w.Action(QLatin1String(names[i]))->isEnabled() ? letters[i] : QLatin1Char('-');
@@ -375,10 +375,10 @@ void TestScoresGrid::statisticsAndPrintItemsRunTheirWindows_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<View>("view");
 
-    QTest::newRow("game") << "mnuGridGameStats" << View::GameStats;
-    QTest::newRow("week") << "mnuGridWeekStats" << View::WeekStats;
-    QTest::newRow("column") << "mnuGridColumnStats" << View::ColumnStats;
-    QTest::newRow("print") << "mnuGridPrint" << View::PrintScoresGrid;
+    QTest::newRow("game") << mnuGridGameStats << View::GameStats;
+    QTest::newRow("week") << mnuGridWeekStats << View::WeekStats;
+    QTest::newRow("column") << mnuGridColumnStats << View::ColumnStats;
+    QTest::newRow("print") << mnuGridPrint << View::PrintScoresGrid;
 }
 
 void TestScoresGrid::statisticsAndPrintItemsRunTheirWindows()
@@ -407,11 +407,11 @@ void TestScoresGrid::editItemsOpenTheEditors()
     frmMain& win = show(ThreeWeeks());
     click(2, 3);
     fx->prompter().expectModal({}, QStringLiteral("frmEditGame"));
-    win.Action("mnuGridEditGame")->trigger();
+    win.Action(mnuGridEditGame)->trigger();
     fx->prompter().expectModal({}, QStringLiteral("frmEditWeek"));
-    win.Action("mnuGridEditWeek")->trigger();
+    win.Action(mnuGridEditWeek)->trigger();
     fx->prompter().expectMessage(Answer::No);
-    win.Action("mnuGridDeleteWeek")->trigger();
+    win.Action(mnuGridDeleteWeek)->trigger();
     QVERIFY(CurrentLeague.league == ThreeWeeks());
 }
 

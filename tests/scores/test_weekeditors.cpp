@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "app/clock.h"
+#include "app/leaguechange.h"
 #include "app/views.h"
 #include "core/datafile.h"
 #include "core/dates.h"
@@ -777,19 +778,18 @@ void TestWeekEditors::commandsIgnoreCellsWithoutWeek()
 void TestWeekEditors::failedSaveIsShownAndWorkingCopyReadBack_data()
 {
     QTest::addColumn<int>("command");  // 0 week editor, 1 game editor, 2 delete week
-    QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("entry");  // the editor's entry, still shown after the failure
 
-    QTest::newRow("week editor") << 0 << "The week could not be saved." << "6.5";
-    QTest::newRow("game editor") << 1 << "The game could not be saved." << "299";
-    QTest::newRow("delete week") << 2 << "The week could not be deleted." << "";
+    QTest::newRow("week editor") << 0 << "6.5";
+    QTest::newRow("game editor") << 1 << "299";
+    QTest::newRow("delete week") << 2 << "";
 }
 
 void TestWeekEditors::failedSaveIsShownAndWorkingCopyReadBack()
 {
     QFETCH(int, command);
-    QFETCH(QString, what);
     QFETCH(QString, entry);
+    const QString what = QString::fromLatin1(SaveFailureText);
     pvtest::ProgramFixture fx;
     League lg = LeagueOfWeeks(10);
     lg.week(2).WeekLanes = "Unknown";
@@ -801,7 +801,7 @@ void TestWeekEditors::failedSaveIsShownAndWorkingCopyReadBack()
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
 
     auto expectFailure = [&] {
-        fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString("Datafile Error"));
+        fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString::fromLatin1(SaveFailureTitle));
     };
     bool openAfterFailure = command == 2;
     QString keptEntry;

@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "app/clock.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
@@ -194,7 +195,7 @@ struct Wizard {
 using Questions = std::function<void(pvtest::ScriptedPrompter&)>;
 
 int RunWizard(pvtest::ProgramFixture& fx, frmMain& w, const Questions& questions,
-              const std::function<void(const Wizard&)>& drive, const char* command = "mnuLeagueNewScores")
+              const std::function<void(const Wizard&)>& drive, const char* command = mnuLeagueNewScores)
 {
     int result = -1;
     fx.prompter().expectModal(
@@ -714,11 +715,11 @@ void TestWizScores::cancel_data()
     QTest::addColumn<bool>("escape");    // Escape instead of the button
     QTest::addColumn<QString>("command");
 
-    QTest::newRow("week page") << 0 << false << "mnuLeagueNewScores";
-    QTest::newRow("game page") << 2 << false << "mnuLeagueNewScores";
-    QTest::newRow("final tally") << 4 << false << "mnuLeagueNewScores";
-    QTest::newRow("escape key") << 1 << true << "mnuLeagueNewScores";
-    QTest::newRow("from the toolbar") << 0 << false << "tbNewScores";
+    QTest::newRow("week page") << 0 << false << mnuLeagueNewScores;
+    QTest::newRow("game page") << 2 << false << mnuLeagueNewScores;
+    QTest::newRow("final tally") << 4 << false << mnuLeagueNewScores;
+    QTest::newRow("escape key") << 1 << true << mnuLeagueNewScores;
+    QTest::newRow("from the toolbar") << 0 << false << tbNewScores;
 }
 
 void TestWizScores::cancel()
@@ -781,7 +782,7 @@ void TestWizScores::fullLeagueRefused()
         Answer::Ok,
         QStringLiteral("This league already holds 99 weeks, the most a league can hold. No more weeks can be added.   "),
         QStringLiteral("New Scores Wizard"));
-    w.Action(QStringLiteral("mnuLeagueNewScores"))->trigger();
+    w.Action(mnuLeagueNewScores)->trigger();
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(fx.prompter().asked().size(), std::size_t(1));
@@ -894,7 +895,7 @@ void TestWizScores::failedSaveKeepsDatafileAndEntries()
 
     const Questions questions = [&](pvtest::ScriptedPrompter& p) {
         p.expectInput(QStringLiteral("Cobra"), QStringLiteral("Enter a description for ball # 3"));
-        p.expectMessage(Answer::Ok, {}, QStringLiteral("Save Failed"));
+        p.expectMessage(Answer::Ok, {}, QString::fromLatin1(SaveFailureTitle));
     };
     const int result = RunWizard(fx, w, questions, [&](const Wizard& wiz) {
         wiz.next();
@@ -920,7 +921,7 @@ void TestWizScores::failedSaveKeepsDatafileAndEntries()
     QCOMPARE(result, int(QDialog::Accepted));
     const pvtest::Asked& failure = fx.prompter().asked()[2];
     QCOMPARE(failure.icon, Icon::Critical);
-    QVERIFY(failure.text.startsWith(QStringLiteral("The week could not be saved.")));
+    QVERIFY(failure.text.startsWith(QString::fromLatin1(SaveFailureText)));
     const League stored = Stored();
     QCOMPARE(WeeksBowled(stored), std::int16_t(3));
     QCOMPARE(int(stored.week(3).Score[1]), 245);

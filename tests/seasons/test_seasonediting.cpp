@@ -42,9 +42,6 @@ frmMain& StartExpanded(pvtest::ProgramFixture& fx)
     return w;
 }
 
-QString Text(const FixedText<45>& text) { return QString::fromStdString(text.utf8()); }
-QString Text(const FixedText<40>& text) { return QString::fromStdString(text.utf8()); }
-
 void Click(frmMain& w, const QString& key)
 {
     QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, Centre(w, key));

@@ -251,7 +251,7 @@ void TestSeasonTree::doubleClick()
     if (!opens) {
         QVERIFY(fx.viewLog().empty());
         QVERIFY(CurrentLeague.league == ClearedLeague());
-        QVERIFY(!w.Action("mnuLeagueClose")->isEnabled());
+        QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
         return;
     }
     QCOMPARE(fx.viewLog(),
@@ -260,7 +260,7 @@ void TestSeasonTree::doubleClick()
     QCOMPARE(QString::fromStdString(CurrentLeague.league.LeagueDescription.utf8()), QString("Friday Men"));
     QCOMPARE(QString::fromStdString(CurrentLeague.league.ExtraText[FirstLaneConditionText].utf8()),
              QString("Unsure"));
-    QVERIFY(w.Action("mnuLeagueClose")->isEnabled());
+    QVERIFY(w.Action(mnuLeagueClose)->isEnabled());
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 

@@ -38,6 +38,7 @@
 #include "core/datafile.h"
 #include "core/leaguerecord.h"
 #include "core/store.h"
+#include "program/pieces.h"
 #include "support/scriptedprompter.h"
 
 namespace pvtest {
@@ -129,6 +130,18 @@ public:
             (void)QTest::qWaitForWindowExposed(m_main.get());
         }
         return *m_main;
+    }
+    // Makes the main window as the program starts it: every piece installed
+    // (InstallPieces), then loaded, shown and exposed. Only tests that link
+    // the whole program (pvprogram) call it.
+    pv::frmMain& startProgram()
+    {
+        pv::frmMain& w = createMainWindow(false);
+        pv::InstallPieces(w);
+        w.Load();
+        w.show();
+        (void)QTest::qWaitForWindowExposed(&w);
+        return w;
     }
     pv::frmMain* mainWindow() const { return m_main.get(); }
     void destroyMainWindow() { m_main.reset(); }

@@ -1,0 +1,23 @@
+#include "program/pieces.h"
+
+#include "app/mainwindow.h"
+#include "league/leaguesetup.h"
+#include "scores/scoresgrid.h"
+#include "scores/wizscores.h"
+#include "seasons/seasontree.h"
+#include "stats/summarypanel.h"
+#include "trophies/trophycase.h"
+
+namespace pv {
+
+void InstallPieces(frmMain& window)
+{
+    InstallSeasonManager(window);
+    InstallSummaryPanel(window);
+    InstallScoresGrid(window);
+    InstallNewScoresWizard(window);
+    InstallLeagueSetup(window);
+    InstallTrophyCase(window);
+}
+
+}  // namespace pv
