@@ -150,8 +150,10 @@ frmStatsBreakdown::frmStatsBreakdown(QWidget* parent, BreakdownKind kind)
     m_grid->setSelectionMode(QAbstractItemView::NoSelection);
     m_grid->setFocusPolicy(Qt::NoFocus);
     m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FillGrid(rows);
+    m_grid->setTextElideMode(Qt::ElideNone);
+    m_grid->setWordWrap(false);
     layout->addWidget(m_grid, 0, Qt::AlignHCenter);
+    FillGrid(rows);
 
     auto* print = new QPushButton(QStringLiteral("&Print"));
     print->setObjectName(QStringLiteral("buttPrint"));
@@ -182,29 +184,36 @@ void frmStatsBreakdown::FillGrid(const std::vector<GridRow>& rows)
         auto* item = new QTableWidgetItem(text);
         const Column& col = m_spec.columns[std::size_t(c)];
         item->setTextAlignment(col.centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
-        if (r == 0) {
-            item->setBackground(fixed);
-            item->setFlags(Qt::NoItemFlags);
-        } else {
-            item->setFlags(Qt::ItemIsEnabled);
-        }
+        // Row 0 is the header row, on the ground of a fixed row.
+        if (r == 0) item->setBackground(fixed);
+        item->setFlags(Qt::ItemIsEnabled);
         m_grid->setItem(r, c, item);
     };
-    int width = 0;
-    for (int c = 0; c < columns; ++c) {
-        const Column& col = m_spec.columns[std::size_t(c)];
-        m_grid->setColumnWidth(c, TwipsToPixelsX(col.width));
-        width += m_grid->columnWidth(c);
-        cell(0, c, QLatin1String(col.caption));
-    }
+    for (int c = 0; c < columns; ++c) cell(0, c, QLatin1String(m_spec.columns[std::size_t(c)].caption));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < columns && c < static_cast<int>(rows[std::size_t(r)].size()); ++c)
             cell(r + 1, c, QString::fromStdString(rows[std::size_t(r)][std::size_t(c)]));
-    for (int r = 0; r < rowCount; ++r) m_grid->setRowHeight(r, TwipsToPixelsY(RowHeight));
+
+    // The columns keep their widths unless a text needs more, so that no
+    // figure is cut short in a larger font.
+    constexpr int TextMargin = 8;  // pixels
+    int width = 0;
+    for (int c = 0; c < columns; ++c) {
+        const int wanted = TwipsToPixelsX(m_spec.columns[std::size_t(c)].width);
+        int needed = 0;
+        for (int r = 0; r < rowCount; ++r)
+            if (const QTableWidgetItem* item = m_grid->item(r, c))
+                needed = std::max(needed, m_grid->fontMetrics().horizontalAdvance(item->text()));
+        m_grid->setColumnWidth(c, std::max(wanted, needed + TextMargin));
+        width += m_grid->columnWidth(c);
+    }
+    const int rowHeight = std::max(TwipsToPixelsY(RowHeight), m_grid->fontMetrics().height() + 4);
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    for (int r = 0; r < rowCount; ++r) m_grid->setRowHeight(r, rowHeight);
 
     const int shown = std::min(rowCount, MostRowsShown);
     const int frame = 2 * m_grid->frameWidth();
-    int height = shown * TwipsToPixelsY(RowHeight) + frame;
+    const int height = shown * rowHeight + frame;
     if (rowCount > shown) width += m_grid->verticalScrollBar()->sizeHint().width();
     m_grid->setFixedSize(width + frame, height);
     m_grid->show();

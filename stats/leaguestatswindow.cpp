@@ -34,7 +34,7 @@ constexpr int SeriesChoiceStep = 10;
 
 constexpr int NoteFont = 15;  // ScreenFonts: the small type of the two notes
 constexpr int NoteColour = 9;
-constexpr int ListWidth = 1800, ListHeight = 2400;  // twips
+constexpr int ListWidth = 2700, ListHeight = 2400;  // twips
 constexpr int ValueWidth = 2100;
 
 QString Shown(const std::string& utf8) { return QString::fromStdString(utf8); }
