@@ -1,11 +1,14 @@
 #include "core/breakdowns.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/datafile.h"
 #include "core/dates.h"
+#include "core/statistics.h"
 
 using namespace pv;
 
@@ -182,6 +185,63 @@ TEST(Breakdowns, ByLaneNumbers)
                     {"3-4", "4", "760", "190.00", "3 of 4 = 75.00%", "4", "2"},
                     {"11-12", "0", "0", "0.00", "00.00", "0", "4"}};
     EXPECT_EQ(ByLaneNumbers(lg).rows, rows);
+}
+
+// Names are cut by characters of the record, then shown in UTF-8.
+TEST(Breakdowns, NamesAreCutInTheRecordsCharactersAndShownInUtf8)
+{
+    League lg = ThreeWeeks();
+    lg.BallName[0] = "Caf\xe9 Noir Pro";  // Windows-1252
+    const Breakdown b = ByBall(lg);
+    EXPECT_EQ(b.bars[0].label, "Caf\xc3\xa9 Noir ");
+    EXPECT_EQ(b.rows.at(0).at(0), " Caf\xc3\xa9 Noir Pro");
+}
+
+// A damaged record: games per week beyond 9, scores at the 16-bit limit,
+// ball and condition numbers beyond their lists, points that are no number.
+TEST(Breakdowns, ADamagedLeagueStaysInsideTheRecord)
+{
+    League lg;
+    lg.GamesPerWeek = 200;
+    for (int w = 1; w <= WeekSlots; ++w) {
+        WeekSlot& slot = lg.week(w);
+        slot.WeekDate = DateSerial(1996, 9, 1) + w;
+        slot.Score.fill(32767);
+        slot.BallUsed.fill(255);
+        slot.LaneCond.fill(255);
+        slot.WeekLanes = "\xff-\xff";
+        slot.WeekPointsWon = std::numeric_limits<float>::quiet_NaN();
+    }
+    const Breakdown ball = ByBall(lg);
+    ASSERT_EQ(ball.rows.size(), 1u);
+    EXPECT_EQ(ball.rows[0][1], "32767.00");
+    EXPECT_EQ(ball.rows[0][2], std::to_string(99 * 9 * 32767));
+    EXPECT_EQ(ball.rows[0][3], " 891 = 100.00%");
+    EXPECT_EQ(ByLaneCondition(lg).rows.size(), 1u);
+    // A week's series is held in 16 bits, as everywhere.
+    const Rows lanes{{"1-2", "891", std::to_string(99 * 32767), "3640.78", "891 of 891 = 100.00%", "0", "0"}};
+    EXPECT_EQ(ByLaneNumbers(lg).rows, lanes);
+}
+
+// Over every league of the sample datafile, each breakdown accounts for
+// every recorded game exactly once.
+TEST(Breakdowns, EveryRecordedGameFallsInOneGroup)
+{
+    std::vector<RecordBytes> records;
+    ASSERT_TRUE(ReadAllRecords(PINVALE_SAMPLE_DATAFILE, records).ok());
+    ASSERT_FALSE(records.empty());
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        const League lg = DecodeRecord(records[n].data(), records[n].size());
+        const std::int64_t recorded = GamesBowled(lg) - lg.AdjGames;
+        for (const Breakdown& b : {ByBall(lg), ByLaneCondition(lg), ByMonth(lg)}) {
+            std::int64_t games = 0;
+            for (const GroupTally& t : b.groups) games += t.games;
+            EXPECT_EQ(games, recorded) << "league " << n + 1;
+        }
+        std::int64_t games = 0;
+        for (const GridRow& row : ByLaneNumbers(lg).rows) games += std::stoll(row.at(1));
+        EXPECT_EQ(games, recorded) << "league " << n + 1;
+    }
 }
 
 }  // namespace
