@@ -152,4 +152,9 @@ LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThr
     return f;
 }
 
+LeagueStatisticsFigures LeagueStatistics(const League& lg)
+{
+    return LeagueStatistics(lg, DefaultGamesThreshold, DefaultSeriesThreshold(lg));
+}
+
 }  // namespace pv

@@ -63,5 +63,8 @@ struct LeagueStatisticsFigures {
 
 LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold,
                                          std::int16_t seriesThreshold);
+// The figures as the window shows them when it opens: with the default
+// thresholds.
+LeagueStatisticsFigures LeagueStatistics(const League& lg);
 
 }  // namespace pv

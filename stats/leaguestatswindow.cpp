@@ -203,8 +203,7 @@ frmStatsLeague::frmStatsLeague(QWidget* parent)
 void frmStatsLeague::Fill()
 {
     const BusyPointer busy;
-    const League& lg = CurrentLeague.league;
-    const LeagueStatisticsFigures f = LeagueStatistics(lg, DefaultGamesThreshold, DefaultSeriesThreshold(lg));
+    const LeagueStatisticsFigures f = LeagueStatistics(CurrentLeague.league);
     const std::pair<const char*, const std::string*> values[] = {
         {"LblTotalGames", &f.totalGames},
         {"LblGameAvg", &f.gameAverage},

@@ -82,7 +82,7 @@ TEST(LeagueStatisticsFigures, AnEmptyLeague)
 {
     League lg;
     lg.GamesPerWeek = 3;
-    const LeagueStatisticsFigures f = LeagueStatistics(lg, DefaultGamesThreshold, DefaultSeriesThreshold(lg));
+    const LeagueStatisticsFigures f = LeagueStatistics(lg);
     EXPECT_EQ(f.totalGames, "0");
     EXPECT_EQ(f.gameAverage, "0.0000");
     EXPECT_EQ(f.totalWeeks, "0");

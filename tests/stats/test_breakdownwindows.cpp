@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <QAction>
@@ -12,6 +13,7 @@
 #include "charts/charttables.h"
 #include "charts/drawingsurface.h"
 #include "core/breakdowns.h"
+#include "core/datafile.h"
 #include "core/dates.h"
 #include "core/store.h"
 #include "stats/leaguestatswindow.h"
@@ -125,6 +127,7 @@ private slots:
     void eachWindowOpensShowsItsFiguresAndCloses_data();
     void eachWindowOpensShowsItsFiguresAndCloses();
     void theLaneNumbersGridGrowsPastElevenRows();
+    void everyWindowOpensOnEveryLeagueOfTheSampleDatafile();
 };
 
 void TestBreakdownWindows::eachWindowOpensShowsItsFiguresAndCloses_data()
@@ -218,6 +221,40 @@ void TestBreakdownWindows::theLaneNumbersGridGrowsPastElevenRows()
         QCOMPARE(grid->item(12, 0)->text(), QStringLiteral("23-24"));
         Click(d, "buttClose");
     });
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestBreakdownWindows::everyWindowOpensOnEveryLeagueOfTheSampleDatafile()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.useSampleDatafile());
+    frmMain& w = fx.createMainWindow();
+    InstallLeagueStatistics(w);
+    const int leagues = LeagueCount();
+    QVERIFY(leagues > 0);
+    const struct {
+        const char* action;
+        const char* name;
+    } windows[] = {{"mnuStatsLeague", "frmStatsLeague"},
+                   {"mnuStatsBall", "frmStatsBall"},
+                   {"mnuStatsLaneCondition", "frmStatsLaneCondition"},
+                   {"mnuStatsLaneNumbers", "frmStatsLaneNumbers"},
+                   {"mnuStatsMonth", "frmStatsMonth"}};
+    for (int n = 1; n <= leagues; ++n) {
+        CurrentLeague.recordNumber = n;
+        QVERIFY(OpenLeague().ok());
+        SetLeagueOpenState();
+        const int laneRows = int(ByLaneNumbers(CurrentLeague.league).rows.size());
+        for (const auto& window : windows) {
+            const int result = OpenWith(fx, w, QLatin1String(window.action), QLatin1String(window.name), [&](QDialog& d) {
+                if (auto* grid = d.findChild<QTableWidget*>(QStringLiteral("grdStats"));
+                    grid != nullptr && QLatin1String(window.name) == QLatin1String("frmStatsLaneNumbers"))
+                    QCOMPARE(grid->rowCount(), std::max(11, laneRows + 1));
+                Click(d, "buttClose");
+            });
+            QCOMPARE(result, int(QDialog::Accepted));
+        }
+    }
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
