@@ -84,7 +84,9 @@ QComboBox* frmStatsLeague::ThresholdBox(const char* name, int highest, int step)
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
     for (int v = 0; v <= highest; v += step) box->addItem(QString::number(v));
-    box->setMaximumWidth(TwipsToPixelsX(900));
+    // A fixed width: a box sized to its contents would change the window's
+    // size after it was centred.
+    box->setFixedWidth(TwipsToPixelsX(900));
     return box;
 }
 

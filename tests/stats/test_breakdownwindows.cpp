@@ -174,6 +174,9 @@ void TestBreakdownWindows::eachWindowOpensShowsItsFiguresAndCloses()
 
     const int result = OpenWith(fx, w, action, name, [&](QDialog& d) {
         QCOMPARE(d.windowTitle(), caption);
+        const QPoint centred(TwipsToPixelsX((ScreenWidthTwips() - PixelsToTwipsX(d.width())) / 2),
+                             TwipsToPixelsY((ScreenHeightTwips() - PixelsToTwipsY(d.height())) / 2));
+        QCOMPARE(d.pos(), centred);
         auto* grid = d.findChild<QTableWidget*>(QStringLiteral("grdStats"));
         QVERIFY(grid != nullptr);
         QTRY_VERIFY(grid->isVisible());

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/mainwindow.h"
+#include "app/twips.h"
 #include "app/views.h"
 #include "core/dates.h"
 #include "core/leaguestatsfigures.h"
@@ -94,6 +95,13 @@ QStringList Texts(const std::vector<std::string>& v)
     return texts;
 }
 
+// Where a window of d's size stands centred on the screen.
+QPoint CentredPosition(const QDialog& d)
+{
+    return {TwipsToPixelsX((ScreenWidthTwips() - PixelsToTwipsX(d.width())) / 2),
+            TwipsToPixelsY((ScreenHeightTwips() - PixelsToTwipsY(d.height())) / 2)};
+}
+
 void Click(QDialog& d, const char* name)
 {
     auto* b = d.findChild<QPushButton*>(QLatin1String(name));
@@ -141,6 +149,7 @@ void TestLeagueStatsWindow::opensFromMenuAndToolbarAndCloses()
     const int result = OpenWith(fx, w, action, [&](QDialog& d) {
         caption = d.windowTitle();
         noCloseButton = !(d.windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(d.pos(), CentredPosition(d));
         Click(d, "buttClose");
         QTRY_VERIFY(!d.isVisible());
     });
