@@ -1,5 +1,8 @@
 #include "stats/leaguestatswindow.h"
 
+#include <string>
+#include <utility>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
@@ -108,7 +111,7 @@ frmStatsLeague::frmStatsLeague(QWidget* parent)
         return box;
     };
     // A frame of captioned figures; a row's caption may carry a threshold box.
-    auto figures = [&](QGroupBox* box) {
+    auto figures = [](QGroupBox* box) {
         auto* grid = new QGridLayout(box);
         grid->setColumnStretch(1, 1);
         return grid;
