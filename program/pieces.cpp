@@ -5,6 +5,7 @@
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
+#include "stats/leaguestatswindow.h"
 #include "stats/summarypanel.h"
 #include "trophies/trophycase.h"
 
@@ -17,6 +18,7 @@ void InstallPieces(frmMain& window)
     InstallScoresGrid(window);
     InstallNewScoresWizard(window);
     InstallLeagueSetup(window);
+    InstallLeagueStatistics(window);
     InstallTrophyCase(window);
 }
 
