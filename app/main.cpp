@@ -7,6 +7,7 @@
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
+#include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
 
 int main(int argc, char* argv[])
@@ -28,6 +29,7 @@ int main(int argc, char* argv[])
         pv::InstallScoresGrid(mainWindow);
         pv::InstallNewScoresWizard(mainWindow);
         pv::InstallLeagueSetup(mainWindow);
+        pv::InstallRangeAndCellWindows(mainWindow);
         // ---- end of pieces ----
     });
     startup.run();

@@ -39,6 +39,7 @@
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
+#include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
@@ -394,6 +395,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     InstallScoresGrid(w);
     InstallNewScoresWizard(w);
     InstallLeagueSetup(w);
+    InstallRangeAndCellWindows(w);
     w.Load();
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
