@@ -196,12 +196,12 @@ public:
         picStatsRow = SurfaceUnder(*this, QStringLiteral("picStatsRow"), RowWidth, WindowHeight(3));
         picStatsRow->SetRedraw([this](WindowSurface& s) { DrawChart(s); });
 
-        QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Week"), 120, 120, 2760,
+        QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Week"), 120, 120, 2940,
                                  3120);
         int top = 300;
         const auto fact = [facts, &top](const QString& name, const QString& caption) {
-            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1260);
-            QLabel* value = Label(facts, name, QString(), 1380, top, 1260);
+            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1440);
+            QLabel* value = Label(facts, name, QString(), 1560, top, 1320);
             top += 300;
             return value;
         };
@@ -217,8 +217,8 @@ public:
         lblPointsWon = fact(QStringLiteral("lblPointsWon"), QStringLiteral("Points Won:"));
         lblPointsLost = fact(QStringLiteral("lblPointsLost"), QStringLiteral("Lost:"));
 
-        QGroupBox* notes = Frame(this, QStringLiteral("fraNotes"), QStringLiteral("Notes"), 3000, 120, 2520, 3120);
-        lblNotes = Label(notes, QStringLiteral("lblNotes"), QString(), 120, 300, 2280, 2700,
+        QGroupBox* notes = Frame(this, QStringLiteral("fraNotes"), QStringLiteral("Notes"), 3180, 120, 2340, 3120);
+        lblNotes = Label(notes, QStringLiteral("lblNotes"), QString(), 120, 300, 2100, 2700,
                          Qt::AlignLeft | Qt::AlignTop);
         lblNotes->setWordWrap(true);
         lblNotes->setFrameStyle(QFrame::Box | QFrame::Plain);
@@ -340,7 +340,7 @@ private:
 // ---------------------------------------------------------------------------
 // One game number
 
-constexpr int ColWidth = 5400, ColHeight = 5760;
+constexpr int ColWidth = 5700, ColHeight = 5760;
 
 class frmStatsCol : public StatsToolWindow {
 public:
@@ -354,14 +354,15 @@ public:
         lblHeading->setFont(Bold(lblHeading->font()));
         lstScores = new QListWidget(this);
         lstScores->setObjectName(QStringLiteral("lstScores"));
-        Place(lstScores, 120, 390, 1800, 4680);
+        Place(lstScores, 120, 390, 2160, 4680);
+        lstScores->setItemDelegate(new TabColumns({30, 900}, lstScores));
 
-        QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Column"), 2040, 3360,
-                                 3240, 1740);
+        QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Column"), 2400, 3360,
+                                 3180, 1740);
         int top = 270;
         const auto fact = [facts, &top](const QString& name, const QString& caption) {
-            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1380);
-            QLabel* value = Label(facts, name, QString(), 1500, top, 1650);
+            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1620);
+            QLabel* value = Label(facts, name, QString(), 1680, top, 1440);
             top += 285;
             return value;
         };
@@ -373,8 +374,8 @@ public:
         lblGameAverage->setStyleSheet(Css(9));
         lblAvgOrHigher = fact(QStringLiteral("lblAvgOrHigher"), QStringLiteral("Avg or Higher:"));
 
-        btnLastGame = Button(this, QStringLiteral("btnLastGame"), QStringLiteral("< &Last Game"), 120, 5220);
-        btnNextGame = Button(this, QStringLiteral("btnNextGame"), QStringLiteral("&Next Game >"), 1395, 5220);
+        btnLastGame = Button(this, QStringLiteral("btnLastGame"), QStringLiteral("< &Last Game"), 120, 5220, 1335);
+        btnNextGame = Button(this, QStringLiteral("btnNextGame"), QStringLiteral("&Next Game >"), 1515, 5220, 1335);
         connect(btnLastGame, &QPushButton::clicked, this, [this] {
             btnNextGame->setEnabled(true);
             if (Subject.gameNumber > 1) {
@@ -389,9 +390,9 @@ public:
                 Fill();
             }
         });
-        connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 2790, 5220), &QPushButton::clicked,
+        connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 3000, 5220), &QPushButton::clicked,
                 this, [] { Run(View::PrintColumnStats); });
-        connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 4065, 5220), &QPushButton::clicked,
+        connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 4365, 5220), &QPushButton::clicked,
                 this, &QWidget::close);
     }
 

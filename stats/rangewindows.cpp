@@ -72,20 +72,20 @@ public:
 
         QGroupBox* select = Frame(this, QStringLiteral("fraSelectRange"), QStringLiteral("Select Range"), 3120, 660,
                                   4320, 900);
-        Label(select, QStringLiteral("lblLowLimit"), QStringLiteral("Low limit:"), 120, 300, 840);
-        cboLowLimit = LimitBox(select, QStringLiteral("cboLowLimit"), InitialLowLimit, 960);
-        Label(select, QStringLiteral("lblHighLimit"), QStringLiteral("High limit:"), 1860, 300, 840);
-        cboHighLimit = LimitBox(select, QStringLiteral("cboHighLimit"), InitialHighLimit, 2700);
-        QPushButton* calculate = Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"), 3480,
-                                        270, 720);
+        Label(select, QStringLiteral("lblLowLimit"), QStringLiteral("Low limit:"), 120, 300, 780);
+        cboLowLimit = LimitBox(select, QStringLiteral("cboLowLimit"), InitialLowLimit, 900);
+        Label(select, QStringLiteral("lblHighLimit"), QStringLiteral("High limit:"), 1710, 300, 780);
+        cboHighLimit = LimitBox(select, QStringLiteral("cboHighLimit"), InitialHighLimit, 2490);
+        QPushButton* calculate = Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"), 3300,
+                                        270, 960);
         calculate->setDefault(true);
         connect(calculate, &QPushButton::clicked, this, [this] { Calculate(); });
 
         QGroupBox* stats = Frame(this, QStringLiteral("fraRangeStats"), QStringLiteral("Range Statistics"), 120, 660,
                                  2880, 1140);
         const auto statRow = [stats](const QString& name, const QString& caption, int top) {
-            Label(stats, name + QStringLiteral("Caption"), caption, 120, top, 1620);
-            QLabel* value = Label(stats, name, QString(), 1740, top, 1020, 240, Qt::AlignRight | Qt::AlignVCenter);
+            Label(stats, name + QStringLiteral("Caption"), caption, 120, top, 1920);
+            QLabel* value = Label(stats, name, QString(), 2040, top, 720, 240, Qt::AlignRight | Qt::AlignVCenter);
             value->setFont(Bold(value->font()));
             return value;
         };
@@ -101,6 +101,8 @@ public:
         lstRangeScores = new QListWidget(games);
         lstRangeScores->setObjectName(QStringLiteral("lstRangeScores"));
         Place(lstRangeScores, 120, 540, 2640, 2640);
+        // Score, date, (an empty field), game number under their captions.
+        lstRangeScores->setItemDelegate(new TabColumns({30, 780, 1830, 1830}, lstRangeScores));
 
         connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 4860, 4800), &QPushButton::clicked,
                 this, [] { Run(View::PrintScoresWithinRange); });
@@ -119,7 +121,7 @@ private:
         box->setInsertPolicy(QComboBox::NoInsert);
         for (int i = 0; i <= HighestListedLimit; ++i) box->addItem(QString::number(i));
         box->setEditText(QString::number(initial));
-        parts::Place(box, left, 270, 780, 300);
+        parts::Place(box, left, 270, 720, 300);
         return box;
     }
 

@@ -5,10 +5,14 @@
 // surface that fills the window (the charts are drawn on the window itself).
 
 #include <string>
+#include <vector>
 
 #include <QFont>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
@@ -74,5 +78,36 @@ inline QGroupBox* Frame(QWidget* parent, const QString& name, const QString& cap
     Place(frame, left, top, width, height);
     return frame;
 }
+
+// Shows a list's tab-separated entries in columns: field i of an entry
+// starts `stops[i]` twips from the item's left edge (the last stop serves any
+// further field). The entries' texts stay as they are.
+class TabColumns final : public QStyledItemDelegate {
+public:
+    TabColumns(std::vector<int> stops, QObject* parent) : QStyledItemDelegate(parent), m_stops(std::move(stops)) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        const QStringList fields = plain.text.split(QLatin1Char('\t'));
+        plain.text.clear();
+        QStyle* style = plain.widget ? plain.widget->style() : nullptr;
+        if (style) style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
+        painter->save();
+        painter->setPen(plain.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                  : QPalette::Text));
+        for (int i = 0; i < fields.size(); ++i) {
+            const int stop = m_stops[std::size_t(std::min<qsizetype>(i, qsizetype(m_stops.size()) - 1))];
+            QRect r = option.rect;
+            r.setLeft(option.rect.left() + TwipsToPixelsX(stop));
+            painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
+        }
+        painter->restore();
+    }
+
+private:
+    std::vector<int> m_stops;
+};
 
 }  // namespace pv::parts
