@@ -84,6 +84,7 @@ private slots:
     void commandAgainShowsTheNewSubject();
     void windowsFollowADeletedWeek();
     void windowsCloseWithTheLeague();
+    void restoredWindowShowsTheLeagueAsItIsNow();
 
 private:
     void popup(int row, int column, const char* item);
@@ -299,6 +300,20 @@ void TestGridStatsWindows::windowsCloseWithTheLeague()
     // Nothing is left to refill.
     Run(View::RefreshStatisticsWindows);
     QVERIFY(!Window("frmStatsRow"));
+}
+
+void TestGridStatsWindows::restoredWindowShowsTheLeagueAsItIsNow()
+{
+    popup(1, 1, "mnuGridColumnStats");
+    QWidget* window = nullptr;
+    QTRY_VERIFY((window = Window("frmStatsCol")));
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+    CurrentLeague.league.week(1).Score[1] = 250;
+    window->showNormal();
+    QTRY_VERIFY(!window->isMinimized());
+    QTRY_COMPARE(Label(window, "lblTotalPins"), QStringLiteral("545"));
+    compareColumn(window, 1);
 }
 
 QTEST_MAIN(TestGridStatsWindows)
