@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStringList>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -173,6 +174,19 @@ void TestRangeWindows::limitsRecomputeOnCalculate()
                 QCOMPARE(ScoresWithinRangeLimits().high, c.highValue);
             }
             QCOMPARE(Child<QListWidget>(d, "lstRangeScores")->count(), 0);
+
+            // Enter in a limit box presses "Calculate!".
+            low->lineEdit()->selectAll();
+            QTest::keyClicks(low->lineEdit(), QStringLiteral("95"));
+            QTest::keyClick(low->lineEdit(), Qt::Key_Return);
+            QCOMPARE(low->currentText(), QStringLiteral("95"));
+            QCOMPARE(Child<QLabel>(d, "lblGamesIn")->text(), QStringLiteral("4"));  // 95 to 200
+            high->lineEdit()->selectAll();
+            QTest::keyClicks(high->lineEdit(), QStringLiteral("100"));
+            QTest::keyClick(high->lineEdit(), Qt::Key_Enter);
+            QCOMPARE(Entries(*Child<QListWidget>(d, "lstRangeScores")),
+                     (QStringList{"095\t09/03/96\t\t2", "100\t09/10/96\t\t1"}));
+            QVERIFY(d.isVisible());
             }();
             QTest::mouseClick(Child<QPushButton>(d, "btnClose"), Qt::LeftButton);
             return d.result();
