@@ -88,16 +88,6 @@ protected:
             RefreshGridStatsWindows();
     }
 
-    QPushButton* PrintAndClose(View print, int left, int top, int width = 1215)
-    {
-        connect(parts::Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), left, top, width),
-                &QPushButton::clicked, this, [print] { Run(print); });
-        QPushButton* close = parts::Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), left,
-                                           top + 420, width);
-        connect(close, &QPushButton::clicked, this, &QWidget::close);
-        return close;
-    }
-
 private:
     bool m_placed = false;
 };
@@ -262,7 +252,10 @@ public:
                 Fill();
             }
         });
-        PrintAndClose(View::PrintWeekStats, 5775, 4350, 1935);
+        connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 5775, 4350, 1935),
+                &QPushButton::clicked, this, [] { Run(View::PrintWeekStats); });
+        connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 5775, 4770, 1935),
+                &QPushButton::clicked, this, &QWidget::close);
     }
 
     void Fill() override

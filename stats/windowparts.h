@@ -4,6 +4,7 @@
 // windows, whose controls stand at fixed places in twips over a drawing
 // surface that fills the window (the charts are drawn on the window itself).
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QPushButton>
+#include <QStyle>
 #include <QString>
 #include <QWidget>
 
