@@ -83,6 +83,7 @@ private slots:
     void columnWindowStepsAndDisablesAtTheEnds();
     void commandAgainShowsTheNewSubject();
     void windowsFollowADeletedWeek();
+    void fewerGamesPerWeek();
     void windowsCloseWithTheLeague();
     void restoredWindowShowsTheLeagueAsItIsNow();
 
@@ -287,6 +288,20 @@ void TestGridStatsWindows::windowsFollowADeletedWeek()
     QVERIFY(col);
     compareColumn(col, 3);
     QCOMPARE(Label(col, "lblNumberOfWeeks"), QStringLiteral("2"));
+}
+
+void TestGridStatsWindows::fewerGamesPerWeek()
+{
+    popup(1, 3, "mnuGridGameStats");
+    popup(1, 3, "mnuGridColumnStats");
+    QTRY_VERIFY(Window("frmStatsCell") && Window("frmStatsCol"));
+    CurrentLeague.league.GamesPerWeek = 2;
+    Run(View::RefreshStatisticsWindows);
+    QTRY_VERIFY(!Window("frmStatsCell"));
+    QWidget* col = Window("frmStatsCol");
+    QVERIFY(col);
+    compareColumn(col, 2);
+    QVERIFY(!Enabled(col, "btnNextGame"));
 }
 
 void TestGridStatsWindows::windowsCloseWithTheLeague()
