@@ -60,7 +60,7 @@ void DrawThreeBars(WindowSurface& surface, const std::array<FigureBar, 3>& bars,
 // is first shown, and refilled when it comes back from being minimised.
 class StatsToolWindow : public QWidget {
 public:
-    StatsToolWindow(const QString& name)
+    explicit StatsToolWindow(const QString& name)
         : QWidget(MainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                     Qt::MSWindowsFixedSizeDialogHint)
     {
@@ -70,6 +70,9 @@ public:
     }
 
     virtual void Fill() = 0;
+    // Fills the window again from the league as it is now, or closes it when
+    // its subject is gone.
+    virtual void Refresh() = 0;
 
 protected:
     void showEvent(QShowEvent* e) override
@@ -85,7 +88,7 @@ protected:
         if (e->type() != QEvent::WindowStateChange) return;
         const auto* change = static_cast<QWindowStateChangeEvent*>(e);
         if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
-            RefreshGridStatsWindows();
+            Refresh();
     }
 
 private:
@@ -161,6 +164,14 @@ public:
         lblBallUsed->setText(Text(f.ballUsed));
         lblLaneCondition->setText(Text(f.laneCondition));
         lblOverUnder->setText(Text(f.overUnder));
+    }
+
+    void Refresh() override
+    {
+        if (HasBowledGame(Lg(), Subject.cellWeek, Subject.cellGame))
+            Fill();
+        else
+            close();
     }
 
 private:
@@ -288,6 +299,17 @@ public:
         grdGames->show();
     }
 
+    void Refresh() override
+    {
+        const int weeks = WeeksBowled(Lg());
+        if (weeks < 1) {
+            close();
+            return;
+        }
+        Subject.week = std::clamp(Subject.week, 1, weeks);
+        Fill();
+    }
+
 private:
     static int TableHeight(int games)
     {
@@ -408,6 +430,17 @@ public:
         picStatsCol->Redraw();
     }
 
+    void Refresh() override
+    {
+        const int games = Lg().games();
+        if (games < 1) {
+            close();
+            return;
+        }
+        Subject.gameNumber = std::clamp(Subject.gameNumber, 1, games);
+        Fill();
+    }
+
 private:
     void DrawChart(WindowSurface& surface)
     {
@@ -471,30 +504,9 @@ GridStatsSubject GridStatsSubjects() { return Subject; }
 
 void RefreshGridStatsWindows()
 {
-    const League& lg = Lg();
-    if (CellWindow) {
-        if (HasBowledGame(lg, Subject.cellWeek, Subject.cellGame))
-            CellWindow->Fill();
-        else
-            CellWindow->close();
-    }
-    if (RowWindow) {
-        const int weeks = WeeksBowled(lg);
-        if (weeks < 1) {
-            RowWindow->close();
-        } else {
-            Subject.week = std::clamp(Subject.week, 1, weeks);
-            RowWindow->Fill();
-        }
-    }
-    if (ColWindow) {
-        if (lg.games() < 1) {
-            ColWindow->close();
-        } else {
-            Subject.gameNumber = std::clamp(Subject.gameNumber, 1, lg.games());
-            ColWindow->Fill();
-        }
-    }
+    if (CellWindow) CellWindow->Refresh();
+    if (RowWindow) RowWindow->Refresh();
+    if (ColWindow) ColWindow->Refresh();
 }
 
 void CloseGridStatsWindows()
