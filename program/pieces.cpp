@@ -6,6 +6,7 @@
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
 #include "stats/leaguestatswindow.h"
+#include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
 #include "trophies/trophycase.h"
 
@@ -19,6 +20,7 @@ void InstallPieces(frmMain& window)
     InstallNewScoresWizard(window);
     InstallLeagueSetup(window);
     InstallLeagueStatistics(window);
+    InstallRangeAndCellWindows(window);
     InstallTrophyCase(window);
 }
 

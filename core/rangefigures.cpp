@@ -1,0 +1,148 @@
+#include "core/rangefigures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+
+#include "core/formatting.h"
+#include "core/leaguerules.h"
+#include "core/numbers.h"
+#include "core/statistics.h"
+
+namespace pv {
+namespace {
+
+// Slice colours by game number: distinct from each other and from the dark
+// blue wedge of the games outside the range, which game 1 borders.
+constexpr std::array<std::uint8_t, MaxGames + 1> SliceColours{0, 12, 10, 14, 11, 13, 9, 6, 3, 5};
+constexpr std::uint8_t SliceOutline = 0;
+
+constexpr std::array<int, 4> TableRaises{1, 2, 10, 50};
+constexpr std::array<int, 3> TableWeeks{1, 2, 10};
+
+// The whole part of the league average, as a whole number.
+std::int64_t WholeAverage(const League& lg)
+{
+    return static_cast<std::int64_t>(WholePart(LeagueAverage(lg)));
+}
+
+}  // namespace
+
+std::int16_t BoxNumber(std::string_view text)
+{
+    return ToInt16(LeadingNumber(text));
+}
+
+std::string ListScoreText(int score)
+{
+    std::string text = std::to_string(score);
+    if (text.size() == 2) text.insert(0, "0");
+    return text;
+}
+
+RangeFigures ScoresWithinRange(const League& lg, std::int16_t low, std::int16_t high)
+{
+    RangeFigures f;
+    f.low = std::to_string(low);
+    f.high = std::to_string(high);
+
+    const int weeks = WeeksBowled(lg);
+    const int games = lg.games();
+    std::array<int, MaxGames + 1> perGame{};
+    int inRange = 0;
+    for (int w = 1; w <= weeks; ++w) {
+        const WeekSlot& slot = lg.week(w);
+        for (int g = 1; g <= games; ++g) {
+            const int score = slot.Score[static_cast<std::size_t>(g)];
+            // A game not bowled is stored as -1; a low limit below 0 must not
+            // list it as a score.
+            if (!IsBowled(score) || score < low || score > high) continue;
+            f.games.push_back(ListScoreText(score) + "\t" + FormatDate(slot.WeekDate, DateFormat::MmDdYy) +
+                              "\t\t" + std::to_string(g));
+            ++inRange;
+            ++perGame[static_cast<std::size_t>(g)];
+        }
+    }
+    std::sort(f.games.begin(), f.games.end());
+
+    const std::int64_t bowled = GamesBowled(lg);
+    f.gamesWithinRange = std::to_string(inRange);
+    f.totalGamesBowled = std::to_string(bowled);
+    f.percentageInRange = bowled < 1 ? "0" : FormatPercentage(inRange, bowled, "##0.00") + "%";
+
+    for (int g = 1; g <= games; ++g) {
+        const int count = perGame[static_cast<std::size_t>(g)];
+        RangePieSlice s;
+        s.share = bowled < 1 ? 0.0f : static_cast<float>(100.0 * count / static_cast<double>(bowled));
+        s.fillColour = SliceColours[static_cast<std::size_t>(g)];
+        s.outlineColour = SliceOutline;
+        s.label1 = "Game " + std::to_string(g);
+        s.label2 = std::to_string(count) + " in = " +
+                   (bowled < 1 ? std::string("0.00") : FormatPercentage(count, bowled, "##0.00")) + "%";
+        f.pie.push_back(std::move(s));
+    }
+    return f;
+}
+
+std::string WhatIfCurrentAverage(const League& lg)
+{
+    const std::int64_t games = GamesBowled(lg);
+    return games < 1 ? FormatNumber(0.0, "##0.00") : FormatQuotient(TotalPins(lg), games, "##0.00");
+}
+
+std::string WhatIfNewAverage(const League& lg, int raise)
+{
+    return std::to_string(WholeAverage(lg) + raise);
+}
+
+std::string WhatIfResult(const League& lg, int raise, int weeks)
+{
+    if (weeks <= 0) return {};
+    const std::int64_t g = GamesBowled(lg);
+    const std::int64_t p = TotalPins(lg);
+    const std::int64_t a = WholeAverage(lg);
+    const std::int64_t k = lg.games();
+    const std::int64_t n = weeks;
+    // The series that brings the average of all G + n x k games to A + r.
+    const std::int64_t needed = (a + raise) * (g + n * k) - p;
+    const float series = static_cast<float>(static_cast<double>(needed) / static_cast<double>(n));
+
+    const std::string r = std::to_string(raise);
+    if (series > static_cast<float>(k * HighestScore))
+        return "You can't raise your average " + r + " pins in " + std::to_string(weeks) + " weeks!";
+    const std::string pins = raise == 1 ? " pin." : " pins.";
+    const std::string shoot = "You need to shoot " + FormatQuotient(needed, n, "####.00") + " (" +
+                              FormatQuotient(needed, n * k, "###.00") + " average) ";
+    if (weeks == 1) return shoot + "next week to raise your average " + r + pins;
+    return shoot + "each of the next " + std::to_string(weeks) + " weeks to raise your average by " + r + pins;
+}
+
+std::string WhatIfShootNext(const League& lg)
+{
+    return std::to_string(lg.games() * 200);
+}
+
+std::string WhatIfShootResult(const League& lg, std::string_view shootText)
+{
+    const std::int64_t series = BoxNumber(shootText);
+    const std::int64_t games = static_cast<std::int64_t>(GamesBowled(lg)) + lg.games();
+    if (games < 1) return FormatNumber(0.0, "##0.00");
+    return FormatQuotient(series + TotalPins(lg), games, "##0.00");
+}
+
+WhatIfFigures WhatIf(const League& lg)
+{
+    WhatIfFigures f;
+    f.currentAverage = WhatIfCurrentAverage(lg);
+    f.newAverage = WhatIfNewAverage(lg, 1);
+    f.result = WhatIfResult(lg, 1, 1);
+    f.shootNext = WhatIfShootNext(lg);
+    f.shootResult = WhatIfShootResult(lg, f.shootNext);
+    for (int raise : TableRaises)
+        for (int weeks : TableWeeks) f.table.push_back({raise, weeks, WhatIfResult(lg, raise, weeks)});
+    return f;
+}
+
+}  // namespace pv

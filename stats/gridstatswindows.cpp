@@ -1,0 +1,533 @@
+#include "stats/gridstatswindows.h"
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QWindowStateChangeEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QPointer>
+#include <QTableWidget>
+
+#include "app/busynotice.h"
+#include "app/mainwindow.h"
+#include "app/preferences.h"
+#include "app/twips.h"
+#include "app/views.h"
+#include "charts/chartprimitives.h"
+#include "charts/charttables.h"
+#include "charts/textplacement.h"
+#include "core/statistics.h"
+#include "core/store.h"
+#include "core/weekgamefigures.h"
+#include "stats/windowparts.h"
+
+namespace pv {
+namespace {
+
+using parts::Text;
+
+constexpr int ChartTitleFont = 11;  // Arial 8 bold
+constexpr int ChartTitleGap = 240;  // twips between the two title lines
+
+GridStatsSubject Subject;
+
+const League& Lg() { return CurrentLeague.league; }
+
+QString Css(int palette) { return QStringLiteral("QLabel { color: %1; }").arg(PaletteColor(palette).name()); }
+
+// Draws a three-bar chart with its two title lines above it.
+void DrawThreeBars(WindowSurface& surface, const std::array<FigureBar, 3>& bars, const std::string& title1,
+                   const std::string& title2, std::int16_t left, std::int16_t top, std::int16_t right,
+                   std::int16_t bottom)
+{
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        BarEntry& e = BarTable[i + 1];
+        e.value = bars[i].value;
+        e.colour = bars[i].colour;
+        e.label = Text(bars[i].label);
+    }
+    const int titleTop = top - 2 * ChartTitleGap - 90;
+    PrintCentredBetween(surface, ChartTitleFont, left, right, titleTop, Text(title1));
+    PrintCentredBetween(surface, ChartTitleFont, left, right, titleTop + ChartTitleGap, Text(title2));
+    DrawBarChart(surface, ChartDevice::Window, 3, left, top, right, bottom, FigureChartMin, FigureChartMax,
+                 FigureChartStep, FigureChartAxis, FigureChartBack, Preferences.PrintColor);
+}
+
+// A window that stays open beside the main window: fixed border, no
+// maximise button and no control box, not in the task bar, centred when it
+// is first shown, and refilled when it comes back from being minimised.
+class StatsToolWindow : public QWidget {
+public:
+    explicit StatsToolWindow(const QString& name)
+        : QWidget(MainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                    Qt::MSWindowsFixedSizeDialogHint)
+    {
+        setObjectName(name);
+        setAttribute(Qt::WA_DeleteOnClose);
+        if (frmMain* main = MainWindow()) main->RegisterToolWindow(this);
+    }
+
+    virtual void Fill() = 0;
+    // Fills the window again from the league as it is now, or closes it when
+    // its subject is gone.
+    virtual void Refresh() = 0;
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QWidget::showEvent(e);
+        if (!m_placed) CentreOnScreen(this);
+        m_placed = true;
+    }
+
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange) return;
+        const auto* change = static_cast<QWindowStateChangeEvent*>(e);
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
+            Refresh();
+    }
+
+private:
+    bool m_placed = false;
+};
+
+// ---------------------------------------------------------------------------
+// One game
+
+class frmStatsCell : public StatsToolWindow {
+public:
+    frmStatsCell() : StatsToolWindow(QStringLiteral("frmStatsCell"))
+    {
+        setWindowTitle(QStringLiteral("Game Statistics"));
+        auto* grid = new QGridLayout(this);
+        const auto row = [this, grid](const QString& name, const QString& caption) {
+            auto* c = new QLabel(caption);
+            c->setObjectName(name + QStringLiteral("Caption"));
+            c->setFont(parts::Bold(c->font()));
+            auto* v = new QLabel;
+            v->setObjectName(name);
+            v->setTextFormat(Qt::PlainText);
+            v->setMinimumWidth(TwipsToPixelsX(1800));
+            const int r = grid->rowCount();
+            grid->addWidget(c, r, 0);
+            grid->addWidget(v, r, 1);
+            return v;
+        };
+        lblWeekNumber = row(QStringLiteral("lblWeekNumber"), QStringLiteral("Week Number:"));
+        lblGameNumber = row(QStringLiteral("lblGameNumber"), QStringLiteral("Game Number:"));
+        lblDate = row(QStringLiteral("lblDate"), QStringLiteral("Date:"));
+        lblScore = row(QStringLiteral("lblScore"), QStringLiteral("Score:"));
+        lblScore->setStyleSheet(Css(9));
+        lblAverageUsed = row(QStringLiteral("lblAverageUsed"), QStringLiteral("Average Used:"));
+        lblLanes = row(QStringLiteral("lblLanes"), QStringLiteral("Lanes:"));
+        lblBallUsed = row(QStringLiteral("lblBallUsed"), QStringLiteral("Ball Used:"));
+        lblLaneCondition = row(QStringLiteral("lblLaneCondition"), QStringLiteral("Lane Condition:"));
+
+        auto* heading = new QLabel(QStringLiteral("Over/Under Average Used"));
+        heading->setObjectName(QStringLiteral("lblOverUnderCaption"));
+        heading->setFont(parts::Bold(heading->font()));
+        lblOverUnder = new QLabel;
+        lblOverUnder->setObjectName(QStringLiteral("lblOverUnder"));
+        lblOverUnder->setTextFormat(Qt::PlainText);
+        int r = grid->rowCount();
+        grid->addWidget(heading, r, 0, 1, 2, Qt::AlignHCenter);
+        grid->addWidget(lblOverUnder, r + 1, 0, 1, 2, Qt::AlignHCenter);
+
+        auto* buttons = new QHBoxLayout;
+        auto* print = new QPushButton(QStringLiteral("&Print"));
+        print->setObjectName(QStringLiteral("btnPrint"));
+        connect(print, &QPushButton::clicked, this, [] { Run(View::PrintGameStats); });
+        auto* close = new QPushButton(QStringLiteral("&Close"));
+        close->setObjectName(QStringLiteral("btnClose"));
+        connect(close, &QPushButton::clicked, this, &QWidget::close);
+        buttons->addStretch();
+        buttons->addWidget(print);
+        buttons->addWidget(close);
+        grid->addLayout(buttons, r + 2, 0, 1, 2);
+        grid->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+    void Fill() override
+    {
+        const BusyPointer busy;
+        const GameFigures f = GameStatistics(Lg(), Subject.cellWeek, Subject.cellGame);
+        lblWeekNumber->setText(Text(f.weekNumber));
+        lblGameNumber->setText(Text(f.gameNumber));
+        lblDate->setText(Text(f.date));
+        lblScore->setText(Text(f.score));
+        lblAverageUsed->setText(Text(f.averageUsed));
+        lblLanes->setText(Text(f.lanes));
+        lblBallUsed->setText(Text(f.ballUsed));
+        lblLaneCondition->setText(Text(f.laneCondition));
+        lblOverUnder->setText(Text(f.overUnder));
+    }
+
+    void Refresh() override
+    {
+        if (HasBowledGame(Lg(), Subject.cellWeek, Subject.cellGame))
+            Fill();
+        else
+            close();
+    }
+
+private:
+    QLabel *lblWeekNumber, *lblGameNumber, *lblDate, *lblScore, *lblAverageUsed, *lblLanes, *lblBallUsed,
+        *lblLaneCondition, *lblOverUnder;
+};
+
+// ---------------------------------------------------------------------------
+// One week
+
+constexpr int RowWidth = 7950;
+constexpr int RowTableTop = 3420;      // the "Game Statistics" frame
+constexpr int RowHeaderHeight = 270;   // twips of the table's rows
+constexpr int RowGameHeight = 255;
+constexpr int RowSeparatorHeight = 60;
+constexpr std::array<int, 5> RowColumnWidths{480, 600, 1290, 1290, 1160};
+
+class frmStatsRow : public StatsToolWindow {
+public:
+    frmStatsRow() : StatsToolWindow(QStringLiteral("frmStatsRow"))
+    {
+        using namespace parts;
+        picStatsRow = SurfaceUnder(*this, QStringLiteral("picStatsRow"), RowWidth, WindowHeight(3));
+        picStatsRow->SetRedraw([this](WindowSurface& s) { DrawChart(s); });
+
+        QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Week"), 120, 120, 2940,
+                                 3120);
+        int top = 300;
+        const auto fact = [facts, &top](const QString& name, const QString& caption) {
+            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1440);
+            QLabel* value = Label(facts, name, QString(), 1560, top, 1320);
+            top += 300;
+            return value;
+        };
+        lblLeagueDate = fact(QStringLiteral("lblLeagueDate"), QStringLiteral("League Date:"));
+        lblLanes = fact(QStringLiteral("lblLanes"), QStringLiteral("Lanes:"));
+        lblSeries = fact(QStringLiteral("lblSeries"), QStringLiteral("Series:"));
+        lblSeries->setFont(Bold(lblSeries->font()));
+        lblSeries->setStyleSheet(Css(12));
+        lblWeekAverage = fact(QStringLiteral("lblWeekAverage"), QStringLiteral("Week Average:"));
+        lblAverageUsed = fact(QStringLiteral("lblAverageUsed"), QStringLiteral("Average Used:"));
+        lblGamesBowled = fact(QStringLiteral("lblGamesBowled"), QStringLiteral("Games Bowled:"));
+        lblTotalGames = fact(QStringLiteral("lblTotalGames"), QStringLiteral("Total Games:"));
+        lblPointsWon = fact(QStringLiteral("lblPointsWon"), QStringLiteral("Points Won:"));
+        lblPointsLost = fact(QStringLiteral("lblPointsLost"), QStringLiteral("Lost:"));
+
+        QGroupBox* notes = Frame(this, QStringLiteral("fraNotes"), QStringLiteral("Notes"), 3180, 120, 2340, 3120);
+        lblNotes = Label(notes, QStringLiteral("lblNotes"), QString(), 120, 300, 2100, 2700,
+                         Qt::AlignLeft | Qt::AlignTop);
+        lblNotes->setWordWrap(true);
+        lblNotes->setFrameStyle(QFrame::Box | QFrame::Plain);
+
+        fraGameStats = Frame(this, QStringLiteral("fraGameStats"), QStringLiteral("Game Statistics"), 120,
+                             RowTableTop, 5400, 1000);
+        lblBasedOn = Label(fraGameStats, QStringLiteral("lblBasedOn"), QString(), 120, 270, 5160);
+        grdGames = new QTableWidget(fraGameStats);
+        grdGames->setObjectName(QStringLiteral("grdGames"));
+        grdGames->setColumnCount(int(RowColumnWidths.size()));
+        grdGames->setHorizontalHeaderLabels({QStringLiteral("Gm#"), QStringLiteral("Score"),
+                                             QStringLiteral("Ball Used"), QStringLiteral("Lane Cond"),
+                                             QStringLiteral("+/- Avg.")});
+        grdGames->verticalHeader()->hide();
+        grdGames->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grdGames->horizontalHeader()->setFixedHeight(TwipsToPixelsY(RowHeaderHeight));
+        grdGames->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        grdGames->verticalHeader()->setMinimumSectionSize(1);
+        grdGames->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        grdGames->setSelectionMode(QAbstractItemView::NoSelection);
+        grdGames->setFocusPolicy(Qt::NoFocus);
+        grdGames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grdGames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (int c = 0; c < int(RowColumnWidths.size()); ++c)
+            grdGames->setColumnWidth(c, TwipsToPixelsX(RowColumnWidths[std::size_t(c)]));
+        grdGames->hide();
+
+        btnLastWeek = Button(this, QStringLiteral("btnLastWeek"), QStringLiteral("< &Last Week"), 5775, 3510, 1935);
+        btnNextWeek = Button(this, QStringLiteral("btnNextWeek"), QStringLiteral("&Next Week >"), 5775, 3930, 1935);
+        connect(btnLastWeek, &QPushButton::clicked, this, [this] {
+            btnNextWeek->setEnabled(true);
+            if (Subject.week > 1) {
+                --Subject.week;
+                Fill();
+            }
+        });
+        connect(btnNextWeek, &QPushButton::clicked, this, [this] {
+            btnLastWeek->setEnabled(true);
+            if (Subject.week < WeeksBowled(Lg())) {
+                ++Subject.week;
+                Fill();
+            }
+        });
+        connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 5775, 4350, 1935),
+                &QPushButton::clicked, this, [] { Run(View::PrintWeekStats); });
+        connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 5775, 4770, 1935),
+                &QPushButton::clicked, this, &QWidget::close);
+    }
+
+    void Fill() override
+    {
+        const BusyPointer busy;
+        m_figures = WeekStatistics(Lg(), Subject.week);
+        const WeekFigures& f = m_figures;
+        setWindowTitle(Text(f.caption));
+        btnLastWeek->setEnabled(f.hasPrevious);
+        btnNextWeek->setEnabled(f.hasNext);
+        lblLeagueDate->setText(Text(f.leagueDate));
+        lblLanes->setText(Text(f.lanes));
+        lblSeries->setText(Text(f.series));
+        lblWeekAverage->setText(Text(f.weekAverage));
+        lblAverageUsed->setText(Text(f.averageUsed));
+        lblGamesBowled->setText(Text(f.gamesBowled));
+        lblTotalGames->setText(Text(f.totalGames));
+        lblPointsWon->setText(Text(f.pointsWon));
+        lblPointsLost->setText(Text(f.pointsLost));
+        lblNotes->setText(Text(f.notes));
+        lblBasedOn->setText(Text(f.basedOn));
+        FillTable(f);
+
+        const int games = int(f.rows.size());
+        setFixedSize(TwipsToPixelsX(RowWidth), TwipsToPixelsY(WindowHeight(games)));
+        parts::Place(picStatsRow, 0, 0, RowWidth, WindowHeight(games));
+        parts::Place(fraGameStats, 120, RowTableTop, 5400, FrameHeight(games));
+        parts::Place(grdGames, 120, 570, 4880, TableHeight(games));
+        picStatsRow->Redraw();
+        grdGames->show();
+    }
+
+    void Refresh() override
+    {
+        const int weeks = WeeksBowled(Lg());
+        if (weeks < 1) {
+            close();
+            return;
+        }
+        Subject.week = std::clamp(Subject.week, 1, weeks);
+        Fill();
+    }
+
+private:
+    static int TableHeight(int games)
+    {
+        return RowHeaderHeight + (games + 1) * RowGameHeight + RowSeparatorHeight + 45;
+    }
+    static int FrameHeight(int games) { return 570 + TableHeight(games) + 120; }
+    static int WindowHeight(int games) { return std::max(RowTableTop + FrameHeight(games), 5250) + 120; }
+
+    void FillTable(const WeekFigures& f)
+    {
+        const int games = int(f.rows.size());
+        grdGames->clearContents();
+        grdGames->setRowCount(games + 2);
+        const auto put = [this](int r, const std::array<std::string, 5>& cells) {
+            for (int c = 0; c < 5; ++c) {
+                auto* item = new QTableWidgetItem(Text(cells[std::size_t(c)]));
+                if (c < 2) item->setTextAlignment(Qt::AlignCenter);
+                grdGames->setItem(r, c, item);
+            }
+            grdGames->setRowHeight(r, TwipsToPixelsY(RowGameHeight));
+        };
+        for (int j = 0; j < games; ++j) put(j, f.rows[std::size_t(j)]);
+        grdGames->setRowHeight(games, TwipsToPixelsY(RowSeparatorHeight));
+        put(games + 1, f.seriesRow);
+    }
+
+    void DrawChart(WindowSurface& surface)
+    {
+        if (m_figures.caption.empty()) return;
+        DrawThreeBars(surface, m_figures.bars, m_figures.chartTitle1, m_figures.chartTitle2, WeekChartLeft,
+                      WeekChartTop, WeekChartRight, WeekChartBottom);
+    }
+
+    WindowSurface* picStatsRow;
+    QLabel *lblLeagueDate, *lblLanes, *lblSeries, *lblWeekAverage, *lblAverageUsed, *lblGamesBowled,
+        *lblTotalGames, *lblPointsWon, *lblPointsLost, *lblNotes, *lblBasedOn;
+    QGroupBox* fraGameStats;
+    QTableWidget* grdGames;
+    QPushButton *btnLastWeek, *btnNextWeek;
+    WeekFigures m_figures;
+};
+
+// ---------------------------------------------------------------------------
+// One game number
+
+constexpr int ColWidth = 5700, ColHeight = 5760;
+
+class frmStatsCol : public StatsToolWindow {
+public:
+    frmStatsCol() : StatsToolWindow(QStringLiteral("frmStatsCol"))
+    {
+        using namespace parts;
+        picStatsCol = SurfaceUnder(*this, QStringLiteral("picStatsCol"), ColWidth, ColHeight);
+        picStatsCol->SetRedraw([this](WindowSurface& s) { DrawChart(s); });
+
+        lblHeading = Label(this, QStringLiteral("lblHeading"), QString(), 120, 120, 1800);
+        lblHeading->setFont(Bold(lblHeading->font()));
+        lstScores = new QListWidget(this);
+        lstScores->setObjectName(QStringLiteral("lstScores"));
+        Place(lstScores, 120, 390, 2160, 4680);
+        lstScores->setItemDelegate(new TabColumns({30, 900}, lstScores));
+
+        QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Column"), 2400, 3360,
+                                 3180, 1740);
+        int top = 270;
+        const auto fact = [facts, &top](const QString& name, const QString& caption) {
+            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1620);
+            QLabel* value = Label(facts, name, QString(), 1680, top, 1440);
+            top += 285;
+            return value;
+        };
+        lblNumberOfGames = fact(QStringLiteral("lblNumberOfGames"), QStringLiteral("Number of Games:"));
+        lblNumberOfWeeks = fact(QStringLiteral("lblNumberOfWeeks"), QStringLiteral("Number of Weeks:"));
+        lblTotalPins = fact(QStringLiteral("lblTotalPins"), QStringLiteral("Total Pins:"));
+        lblGameAverage = fact(QStringLiteral("lblGameAverage"), QStringLiteral("Game Average:"));
+        lblGameAverage->setFont(Bold(lblGameAverage->font()));
+        lblGameAverage->setStyleSheet(Css(9));
+        lblAvgOrHigher = fact(QStringLiteral("lblAvgOrHigher"), QStringLiteral("Avg or Higher:"));
+
+        btnLastGame = Button(this, QStringLiteral("btnLastGame"), QStringLiteral("< &Last Game"), 120, 5220, 1335);
+        btnNextGame = Button(this, QStringLiteral("btnNextGame"), QStringLiteral("&Next Game >"), 1515, 5220, 1335);
+        connect(btnLastGame, &QPushButton::clicked, this, [this] {
+            btnNextGame->setEnabled(true);
+            if (Subject.gameNumber > 1) {
+                --Subject.gameNumber;
+                Fill();
+            }
+        });
+        connect(btnNextGame, &QPushButton::clicked, this, [this] {
+            btnLastGame->setEnabled(true);
+            if (Subject.gameNumber < Lg().games()) {
+                ++Subject.gameNumber;
+                Fill();
+            }
+        });
+        connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 3000, 5220), &QPushButton::clicked,
+                this, [] { Run(View::PrintColumnStats); });
+        connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 4365, 5220), &QPushButton::clicked,
+                this, &QWidget::close);
+    }
+
+    void Fill() override
+    {
+        const BusyPointer busy;
+        m_figures = GameNumberStatistics(Lg(), Subject.gameNumber);
+        const GameNumberFigures& f = m_figures;
+        setWindowTitle(Text(f.caption));
+        btnLastGame->setEnabled(f.hasPrevious);
+        btnNextGame->setEnabled(f.hasNext);
+        lstScores->clear();
+        for (const std::string& entry : f.scores) lstScores->addItem(Text(entry));
+        lblHeading->setText(Text(f.heading));
+        lblNumberOfGames->setText(Text(f.numberOfGames));
+        lblNumberOfWeeks->setText(Text(f.numberOfWeeks));
+        lblTotalPins->setText(Text(f.totalPins));
+        lblGameAverage->setText(Text(f.gameAverage));
+        lblAvgOrHigher->setText(Text(f.avgOrHigher));
+        picStatsCol->Redraw();
+    }
+
+    void Refresh() override
+    {
+        const int games = Lg().games();
+        if (games < 1) {
+            close();
+            return;
+        }
+        Subject.gameNumber = std::clamp(Subject.gameNumber, 1, games);
+        Fill();
+    }
+
+private:
+    void DrawChart(WindowSurface& surface)
+    {
+        if (m_figures.caption.empty()) return;
+        DrawThreeBars(surface, m_figures.bars, m_figures.chartTitle1, m_figures.chartTitle2, GameNumberChartLeft,
+                      GameNumberChartTop, GameNumberChartRight, GameNumberChartBottom);
+    }
+
+    WindowSurface* picStatsCol;
+    QLabel *lblHeading, *lblNumberOfGames, *lblNumberOfWeeks, *lblTotalPins, *lblGameAverage, *lblAvgOrHigher;
+    QListWidget* lstScores;
+    QPushButton *btnLastGame, *btnNextGame;
+    GameNumberFigures m_figures;
+};
+
+QPointer<frmStatsCell> CellWindow;
+QPointer<frmStatsRow> RowWindow;
+QPointer<frmStatsCol> ColWindow;
+
+template <class Window>
+void Present(QPointer<Window>& window)
+{
+    if (!window) window = new Window;
+    window->Fill();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+template <class Window>
+void Close(QPointer<Window>& window)
+{
+    if (window) window->close();
+}
+
+}  // namespace
+
+void ShowGameStats(int w, int g)
+{
+    if (!HasBowledGame(Lg(), w, g)) return;
+    Subject.cellWeek = w;
+    Subject.cellGame = g;
+    Present(CellWindow);
+}
+
+void ShowWeekStats(int w)
+{
+    if (w < 1 || w > WeeksBowled(Lg())) return;
+    Subject.week = w;
+    Present(RowWindow);
+}
+
+void ShowColumnStats(int g)
+{
+    if (g < 1 || g > Lg().games()) return;
+    Subject.gameNumber = g;
+    Present(ColWindow);
+}
+
+GridStatsSubject GridStatsSubjects() { return Subject; }
+
+void RefreshGridStatsWindows()
+{
+    if (CellWindow) CellWindow->Refresh();
+    if (RowWindow) RowWindow->Refresh();
+    if (ColWindow) ColWindow->Refresh();
+}
+
+void CloseGridStatsWindows()
+{
+    Close(CellWindow);
+    Close(RowWindow);
+    Close(ColWindow);
+}
+
+void InstallGridStatsWindows(frmMain& w)
+{
+    // The grid's current cell is the subject: row r is week slot r, column c
+    // game c (row 0 and column 0 are the grid's fixed header and labels).
+    const QPointer<frmMain> main(&w);
+    const auto row = [main] { return main ? main->Grid1->currentRow() : 0; };
+    const auto column = [main] { return main ? main->Grid1->currentColumn() : 0; };
+    InstallView(View::GameStats, [row, column] { ShowGameStats(row(), column()); });
+    InstallView(View::WeekStats, [row] { ShowWeekStats(row()); });
+    InstallView(View::ColumnStats, [column] { ShowColumnStats(column()); });
+    InstallView(View::RefreshStatisticsWindows, [] { RefreshGridStatsWindows(); });
+    InstallView(View::CloseStatisticsWindows, [] { CloseGridStatsWindows(); });
+}
+
+}  // namespace pv

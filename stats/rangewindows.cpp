@@ -1,0 +1,328 @@
+#include "stats/rangewindows.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include "app/busynotice.h"
+#include "app/mainwindow.h"
+#include "app/prompter.h"
+#include "app/twips.h"
+#include "app/views.h"
+#include "charts/chartprimitives.h"
+#include "charts/charttables.h"
+#include "core/rangefigures.h"
+#include "core/store.h"
+#include "stats/gridstatswindows.h"
+#include "stats/windowparts.h"
+
+namespace pv {
+namespace {
+
+using parts::Text;
+
+constexpr int HighestListedLimit = 300;
+constexpr int MaxRaise = 50;
+constexpr int ShootLength = 4;
+
+RangeLimits LastLimits{InitialLowLimit, InitialHighLimit};
+
+constexpr Qt::WindowFlags ToolDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::MSWindowsFixedSizeDialogHint;
+
+// A modal window centred on the screen whenever it is shown.
+class CentredDialog : public QDialog {
+public:
+    CentredDialog(const QString& name, const QString& caption) : QDialog(MainWindow(), ToolDialogFlags)
+    {
+        setObjectName(name);
+        setWindowTitle(caption);
+    }
+
+protected:
+    void showEvent(QShowEvent* e) override
+    {
+        QDialog::showEvent(e);
+        CentreOnScreen(this);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Scores Within Range
+
+constexpr int RangeWidth = 7560, RangeHeight = 5340;
+
+class frmRange : public CentredDialog {
+public:
+    frmRange() : CentredDialog(QStringLiteral("frmRange"), QStringLiteral("Scores Within Range"))
+    {
+        using namespace parts;
+        picRange = SurfaceUnder(*this, QStringLiteral("picRange"), RangeWidth, RangeHeight);
+        picRange->SetRedraw([this](WindowSurface& s) { DrawPie(s); });
+
+        QLabel* intro = Label(this, QStringLiteral("lblIntro"),
+                              QStringLiteral("Select a low and high score and Pinvale will display all games that "
+                                             "you bowled within this range, along with statistics of this range "
+                                             "vs. the rest your league."),
+                              120, 90, RangeWidth - 240, 480);
+        intro->setWordWrap(true);
+
+        QGroupBox* select = Frame(this, QStringLiteral("fraSelectRange"), QStringLiteral("Select Range"), 3120, 660,
+                                  4320, 900);
+        Label(select, QStringLiteral("lblLowLimit"), QStringLiteral("Low limit:"), 120, 300, 780);
+        cboLowLimit = LimitBox(select, QStringLiteral("cboLowLimit"), InitialLowLimit, 900);
+        Label(select, QStringLiteral("lblHighLimit"), QStringLiteral("High limit:"), 1710, 300, 780);
+        cboHighLimit = LimitBox(select, QStringLiteral("cboHighLimit"), InitialHighLimit, 2490);
+        QPushButton* calculate = Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"), 3300,
+                                        270, 960);
+        calculate->setDefault(true);
+        connect(calculate, &QPushButton::clicked, this, [this] { Calculate(); });
+
+        QGroupBox* stats = Frame(this, QStringLiteral("fraRangeStats"), QStringLiteral("Range Statistics"), 120, 660,
+                                 2880, 1140);
+        const auto statRow = [stats](const QString& name, const QString& caption, int top) {
+            Label(stats, name + QStringLiteral("Caption"), caption, 120, top, 1920);
+            QLabel* value = Label(stats, name, QString(), 2040, top, 720, 240, Qt::AlignRight | Qt::AlignVCenter);
+            value->setFont(Bold(value->font()));
+            return value;
+        };
+        lblGamesIn = statRow(QStringLiteral("lblGamesIn"), QStringLiteral("Games Within Range:"), 270);
+        lblTotalGames = statRow(QStringLiteral("lblTotalGames"), QStringLiteral("Total Games Bowled:"), 540);
+        lblPercent = statRow(QStringLiteral("lblPercent"), QStringLiteral("Percentage in Range:"), 810);
+
+        QGroupBox* games = Frame(this, QStringLiteral("fraRangeScores"), QStringLiteral("Games Within Range"), 120,
+                                 1920, 2880, 3300);
+        Label(games, QStringLiteral("lblScoreCaption"), QStringLiteral("Score"), 150, 270, 600);
+        Label(games, QStringLiteral("lblDateCaption"), QStringLiteral("Date"), 900, 270, 900);
+        Label(games, QStringLiteral("lblGameCaption"), QStringLiteral("Game #"), 1950, 270, 800);
+        lstRangeScores = new QListWidget(games);
+        lstRangeScores->setObjectName(QStringLiteral("lstRangeScores"));
+        Place(lstRangeScores, 120, 540, 2640, 2640);
+        // Score, date, (an empty field), game number under their captions.
+        lstRangeScores->setItemDelegate(new TabColumns({30, 780, 1830, 1830}, lstRangeScores));
+
+        connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 4860, 4800), &QPushButton::clicked,
+                this, [] { Run(View::PrintScoresWithinRange); });
+        connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 6225, 4800), &QPushButton::clicked,
+                this, &QDialog::reject);
+
+        Calculate();
+    }
+
+private:
+    static QComboBox* LimitBox(QWidget* parent, const QString& name, int initial, int left)
+    {
+        auto* box = new QComboBox(parent);
+        box->setObjectName(name);
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        for (int i = 0; i <= HighestListedLimit; ++i) box->addItem(QString::number(i));
+        box->setEditText(QString::number(initial));
+        parts::Place(box, left, 270, 720, 300);
+        return box;
+    }
+
+    // Reads the limits (written back as plain digits), lists the games within
+    // them and draws the pie.
+    void Calculate()
+    {
+        const BusyPointer busy;
+        const std::int16_t low = BoxNumber(cboLowLimit->currentText().toStdString());
+        const std::int16_t high = BoxNumber(cboHighLimit->currentText().toStdString());
+        LastLimits = {low, high};
+        m_figures = ScoresWithinRange(CurrentLeague.league, low, high);
+        cboLowLimit->setEditText(Text(m_figures.low));
+        cboHighLimit->setEditText(Text(m_figures.high));
+        lblGamesIn->setText(Text(m_figures.gamesWithinRange));
+        lblTotalGames->setText(Text(m_figures.totalGamesBowled));
+        lblPercent->setText(Text(m_figures.percentageInRange));
+        lstRangeScores->clear();
+        for (const std::string& entry : m_figures.games) lstRangeScores->addItem(Text(entry));
+        picRange->Redraw();
+    }
+
+    void DrawPie(WindowSurface& surface)
+    {
+        const int count = static_cast<int>(m_figures.pie.size());
+        for (int g = 1; g <= count; ++g) {
+            const RangePieSlice& slice = m_figures.pie[static_cast<std::size_t>(g - 1)];
+            PieEntry& e = PieTable[static_cast<std::size_t>(g)];
+            e.share = slice.share;
+            e.fillColour = slice.fillColour;
+            e.fillStyle = FillSolid;
+            e.outlineColour = slice.outlineColour;
+            e.line1 = Text(slice.label1);
+            e.line2 = Text(slice.label2);
+        }
+        DrawPieChart(surface, static_cast<std::int16_t>(count), RangePieCentreX, RangePieCentreY, RangePieRadius,
+                     RangePieLeader, RangeRestColour, RangeRestColour, FillSolid,
+                     QString::fromLatin1(RangeRestLabel));
+    }
+
+    WindowSurface* picRange = nullptr;
+    QComboBox* cboLowLimit = nullptr;
+    QComboBox* cboHighLimit = nullptr;
+    QLabel* lblGamesIn = nullptr;
+    QLabel* lblTotalGames = nullptr;
+    QLabel* lblPercent = nullptr;
+    QListWidget* lstRangeScores = nullptr;
+    RangeFigures m_figures;
+};
+
+// ---------------------------------------------------------------------------
+// What If
+
+class frmWhatIf : public CentredDialog {
+public:
+    frmWhatIf() : CentredDialog(QStringLiteral("frmWhatIf"), QStringLiteral("What If...?"))
+    {
+        auto* title = new QLabel(QStringLiteral("What If I Want To Raise My Average?"));
+        title->setObjectName(QStringLiteral("lblRaiseTitle"));
+        title->setFont(parts::Bold(title->font()));
+
+        LstRaisePins = Choices(QStringLiteral("LstRaisePins"));
+        LstOverWeeks = Choices(QStringLiteral("LstOverWeeks"));
+        LblCurAvg = Value(QStringLiteral("LblCurAvg"));
+        LblNewAvg = Value(QStringLiteral("LblNewAvg"));
+
+        auto* calculate = new QPushButton(QStringLiteral("C&alculate"));
+        calculate->setObjectName(QStringLiteral("btnCalculate"));
+        calculate->setAutoDefault(false);
+        connect(calculate, &QPushButton::clicked, this, [this] { Calculate(); });
+
+        LblResult = new QLabel;
+        LblResult->setObjectName(QStringLiteral("LblResult"));
+        LblResult->setTextFormat(Qt::PlainText);
+        LblResult->setWordWrap(true);
+        LblResult->setAlignment(Qt::AlignCenter);
+        LblResult->setFrameStyle(QFrame::Panel | QFrame::Raised);
+        LblResult->setLineWidth(2);
+        LblResult->setMinimumHeight(TwipsToPixelsY(720));
+        LblResult->setMinimumWidth(TwipsToPixelsX(4800));
+
+        auto* rule = new QFrame;
+        rule->setObjectName(QStringLiteral("linRule"));
+        rule->setFrameShape(QFrame::HLine);
+        rule->setFrameShadow(QFrame::Sunken);
+
+        TxtShootNext = new QLineEdit;
+        TxtShootNext->setObjectName(QStringLiteral("TxtShootNext"));
+        TxtShootNext->setMaxLength(ShootLength);
+        TxtShootNext->setFixedWidth(TwipsToPixelsX(600));
+        LblShootResult = Value(QStringLiteral("LblShootResult"));
+
+        auto* close = new QPushButton(QStringLiteral("&Close"));
+        close->setObjectName(QStringLiteral("btnClose"));
+        close->setAutoDefault(false);
+        connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+        auto* grid = new QGridLayout(this);
+        grid->addWidget(title, 0, 0, 1, 4, Qt::AlignHCenter);
+        grid->addWidget(new QLabel(QStringLiteral("Raise by how many pins?")), 1, 0);
+        grid->addWidget(LstRaisePins, 1, 1);
+        grid->addWidget(new QLabel(QStringLiteral("Current Average:")), 1, 2);
+        grid->addWidget(LblCurAvg, 1, 3);
+        grid->addWidget(new QLabel(QStringLiteral("Over how many weeks?")), 2, 0);
+        grid->addWidget(LstOverWeeks, 2, 1);
+        grid->addWidget(new QLabel(QStringLiteral("New Average:")), 2, 2);
+        grid->addWidget(LblNewAvg, 2, 3);
+        grid->addWidget(calculate, 3, 0, 1, 4, Qt::AlignHCenter);
+        grid->addWidget(LblResult, 4, 0, 1, 4);
+        grid->addWidget(rule, 5, 0, 1, 4);
+        auto* shoot = new QHBoxLayout;
+        shoot->addWidget(new QLabel(QStringLiteral("What If I shoot")));
+        shoot->addWidget(TxtShootNext);
+        shoot->addWidget(new QLabel(QStringLiteral("next week?")));
+        shoot->addSpacing(TwipsToPixelsX(240));
+        shoot->addWidget(new QLabel(QStringLiteral("Your average will be ")));
+        shoot->addWidget(LblShootResult);
+        shoot->addStretch();
+        grid->addLayout(shoot, 6, 0, 1, 4);
+        grid->addWidget(close, 7, 0, 1, 4, Qt::AlignRight);
+        layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+        const League& lg = CurrentLeague.league;
+        LblCurAvg->setText(Text(WhatIfCurrentAverage(lg)));
+        // Choosing a raise shows its new average at once; the result waits
+        // for "C&alculate".
+        connect(LstRaisePins, &QComboBox::currentIndexChanged, this, [this](int index) {
+            m_raise = index + 1;
+            LblNewAvg->setText(Text(WhatIfNewAverage(CurrentLeague.league, m_raise)));
+        });
+        connect(LstOverWeeks, &QComboBox::currentIndexChanged, this, [this](int index) { m_weeks = index + 1; });
+        connect(TxtShootNext, &QLineEdit::textChanged, this, [this](const QString& text) {
+            LblShootResult->setText(Text(WhatIfShootResult(CurrentLeague.league, text.toStdString())));
+        });
+        LstRaisePins->setCurrentIndex(0);
+        LblNewAvg->setText(Text(WhatIfNewAverage(lg, m_raise)));
+        LstOverWeeks->setCurrentIndex(0);
+        TxtShootNext->setText(Text(WhatIfShootNext(lg)));
+        Calculate();
+        LblShootResult->setText(Text(WhatIfShootResult(lg, TxtShootNext->text().toStdString())));
+    }
+
+private:
+    static QComboBox* Choices(const QString& name)
+    {
+        auto* box = new QComboBox;
+        box->setObjectName(name);
+        for (int i = 1; i <= MaxRaise; ++i) box->addItem(QString::number(i));
+        return box;
+    }
+
+    static QLabel* Value(const QString& name)
+    {
+        auto* label = new QLabel;
+        label->setObjectName(name);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(parts::Bold(label->font()));
+        label->setMinimumWidth(TwipsToPixelsX(600));
+        return label;
+    }
+
+    void Calculate()
+    {
+        if (m_weeks <= 0) return;
+        const BusyPointer busy;
+        LblResult->setText(Text(WhatIfResult(CurrentLeague.league, m_raise, m_weeks)));
+    }
+
+    QComboBox* LstRaisePins = nullptr;
+    QComboBox* LstOverWeeks = nullptr;
+    QLabel* LblCurAvg = nullptr;
+    QLabel* LblNewAvg = nullptr;
+    QLabel* LblResult = nullptr;
+    QLineEdit* TxtShootNext = nullptr;
+    QLabel* LblShootResult = nullptr;
+    int m_raise = 1;
+    int m_weeks = 1;
+};
+
+}  // namespace
+
+void ShowScoresWithinRange()
+{
+    frmRange window;
+    CurrentPrompter().showModal(window);
+}
+
+void ShowWhatIf()
+{
+    frmWhatIf window;
+    CurrentPrompter().showModal(window);
+}
+
+RangeLimits ScoresWithinRangeLimits() { return LastLimits; }
+
+void InstallRangeAndCellWindows(frmMain& w)
+{
+    InstallView(View::ScoresWithinRange, [] { ShowScoresWithinRange(); });
+    InstallView(View::WhatIf, [] { ShowWhatIf(); });
+    InstallGridStatsWindows(w);
+}
+
+}  // namespace pv
