@@ -455,7 +455,6 @@ void frmMain::Load()
     ClearLeague();
     // The help viewer needs no preparing: it opens on the first request and
     // CloseHelp is harmless before then.
-    labelJustEdited = false;
     Run(View::BuildSeasonTree);
     Run(View::RefreshSummary);
 }
