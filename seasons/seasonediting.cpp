@@ -87,7 +87,6 @@ void RenameLeague(frmMain& window, QTreeWidgetItem& node, const QString& name)
         return;
     }
     node.setText(0, name);
-    NodeClick(window, node);
     EditStateOf(window).labelJustEdited = true;
 }
 
@@ -125,8 +124,35 @@ void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName
     SetNodeKey(node, FolderKey(name));
     node.setText(0, name);
     SortTopLevel(*window.TreeView1);
-    NodeClick(window, node);
     EditStateOf(window).labelJustEdited = true;
+}
+
+// The checks and the rename of `node` from `oldName` to `name` (both trimmed
+// and different); CurrentLeague's selection is the node.
+void RenameEditedNode(frmMain& window, QTreeWidgetItem& node, const QString& oldName, const QString& name)
+{
+    QString error;
+    if (name.isEmpty()) {
+        error = BlankName;
+    } else if (name.size() > MaxSeasonNameLength) {
+        error = LongName;
+    } else if (CurrentLeague.recordNumber != 0) {
+        // A league's name must differ from every node's, folders included.
+        for (QTreeWidgetItemIterator it(window.TreeView1); *it && error.isEmpty(); ++it)
+            if (TrimmedText((*it)->text(0)) == name) error = LeagueNameInUse;
+    } else if (InFolderList(FolderEntryOf(name))) {
+        error = SeasonNameInUse;
+    }
+    if (!error.isEmpty()) {
+        // The label never took the new text, so it still shows the old one.
+        Tell(error, RenameErrorTitle, Icon::Exclamation);
+        return;
+    }
+    if (RefuseUnstorableText(name, CurrentLeague.recordNumber != 0 ? LeagueNameBox : SeasonNameBox)) return;
+    if (CurrentLeague.recordNumber != 0)
+        RenameLeague(window, node, name);
+    else
+        RenameFolder(window, node, oldName, name);
 }
 
 }  // namespace
@@ -176,34 +202,17 @@ void CreateNewLeague(frmMain& window)
 
 void RenameNode(frmMain& window, QTreeWidgetItem& node, const QString& newText)
 {
-    SelectNode(window, &node);
-    const QString oldName = node.text(0);
+    const QString oldName = TrimmedText(node.text(0));
     const QString name = TrimmedText(newText);
     // An editor closed on the text it opened with renames nothing.
-    if (name == TrimmedText(oldName)) return;
-
-    QString error;
-    if (name.isEmpty()) {
-        error = BlankName;
-    } else if (name.size() > MaxSeasonNameLength) {
-        error = LongName;
-    } else if (CurrentLeague.recordNumber != 0) {
-        // A league's name must differ from every node's, folders and itself included.
-        for (QTreeWidgetItemIterator it(window.TreeView1); *it && error.isEmpty(); ++it)
-            if (TrimmedText((*it)->text(0)) == name) error = LeagueNameInUse;
-    } else if (InFolderList(FolderEntryOf(name))) {
-        error = SeasonNameInUse;
-    }
-    if (!error.isEmpty()) {
-        // The label never took the new text, so it still shows the old one.
-        Tell(error, RenameErrorTitle, Icon::Exclamation);
-        return;
-    }
-    if (RefuseUnstorableText(name, CurrentLeague.recordNumber != 0 ? LeagueNameBox : SeasonNameBox)) return;
-    if (CurrentLeague.recordNumber != 0)
-        RenameLeague(window, node, name);
-    else
-        RenameFolder(window, node, TrimmedText(oldName), name);
+    if (name == oldName) return;
+    // The rename works on the edited node. A click on another node also ends
+    // the edit, so that one may be highlighted by now; the selection goes
+    // back to the highlight once the rename is done.
+    CurrentLeague.selectedNodeIndex = static_cast<std::int16_t>(NodeIndex(node));
+    CurrentLeague.recordNumber = static_cast<std::int16_t>(NodeRecordNumber(node));
+    RenameEditedNode(window, node, oldName, name);
+    SelectHighlightedNode(window);
 }
 
 void TreeMouseMove(frmMain& window, bool dragGesture)

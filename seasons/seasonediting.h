@@ -47,8 +47,9 @@ void CreateSeasonFolder(frmMain& window);
 // the tree (ShowLeagueInTree): its folder expanded, the league selected.
 void CreateNewLeague(frmMain& window);
 
-// The end of an in-place edit of `node`'s label with `newText`; `node`
-// becomes the highlighted node. A league is renamed in its record, a folder
+// The end of an in-place edit of `node`'s label with `newText`; afterwards
+// the selection is the highlighted node again (a click on another node ends
+// an edit too). A league is renamed in its record, a folder
 // in every record that names it and in SeasonFolderList; the node then shows
 // the trimmed text and the just-edited mark is set. A text that trims to the
 // node's own text is no rename: nothing is written or said. A refused name

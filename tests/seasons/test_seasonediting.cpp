@@ -104,6 +104,7 @@ private slots:
     void renameRefused_data();
     void renameRefused();
     void renameLeagueInPlace();
+    void renameEndedByAClickElsewhere();
     void renameFolderRewritesOnlyItsLeagues();
     void renameMarkSuppressesOneDrag();
     void dropMovesLeagueIntoFolder_data();
@@ -316,6 +317,30 @@ void TestSeasonEditing::renameLeagueInPlace()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
+void TestSeasonEditing::renameEndedByAClickElsewhere()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartExpanded(fx);
+    QTreeWidget& tree = *w.TreeView1;
+
+    Click(w, "key2");
+    QTest::keyClick(&tree, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = tree.viewport()->findChild<QLineEdit*>()) != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "League Z");
+    Click(w, "key3");
+
+    // The edited league is renamed; the league clicked is the selection.
+    QTRY_COMPARE(Text(StoredLeague(fx, 2).LeagueDescription), QString("League Z"));
+    QCOMPARE(Node(w, "key2")->text(0), QString("League Z"));
+    QCOMPARE(tree.selectedItems(), QList<QTreeWidgetItem*>{Node(w, "key3")});
+    QCOMPARE(CurrentLeague.recordNumber, 3);
+    QCOMPARE(w.StatusText(1), QString("League C"));
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
 void TestSeasonEditing::renameFolderRewritesOnlyItsLeagues()
 {
     pvtest::ProgramFixture fx;
@@ -323,6 +348,7 @@ void TestSeasonEditing::renameFolderRewritesOnlyItsLeagues()
     frmMain& w = StartExpanded(fx);
     const QByteArray summerRecord = RecordBytesOf(fx, 3);
     QTreeWidgetItem* winter = Node(w, FolderKey("Winter"));
+    Click(w, FolderKey("Winter"));
 
     RenameNode(w, *winter, " Autumn ");
 
