@@ -678,7 +678,14 @@ void InstallSeasonManager(frmMain& window)
     QObject::connect(&tree, &QTreeWidget::itemSelectionChanged, &tree, follow);
     QObject::connect(&tree, &QTreeWidget::itemClicked, &tree, follow);
     QObject::connect(&tree, &QTreeWidget::itemExpanded, &tree, [](QTreeWidgetItem* node) { ShowFolderImage(*node); });
-    QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree, [](QTreeWidgetItem* node) { ShowFolderImage(*node); });
+    QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree, [w](QTreeWidgetItem* node) {
+        ShowFolderImage(*node);
+        // A league highlighted in a folder that closes would stay the
+        // selection while nothing shows it; the folder takes the highlight.
+        if (w == nullptr) return;
+        const QTreeWidgetItem* highlighted = HighlightedNode(*w->TreeView1);
+        if (highlighted != nullptr && highlighted->parent() == node) SelectNode(*w, node);
+    });
 
     InstallView(View::BuildSeasonTree, [w] {
         if (w != nullptr) BuildSeasonTree(*w);

@@ -150,6 +150,8 @@ void ShowLeagueInTree(frmMain& window, int recordNumber);
 void OpenSelectedLeague(frmMain& window);
 
 // "&Expand All Seasons" / "&Collapse All Seasons": every node's expanded flag.
+// A league highlighted in a folder that closes hands the highlight (and so
+// the selection) to its folder.
 void ExpandAllSeasons(QTreeWidget& tree);
 void CollapseAllSeasons(QTreeWidget& tree);
 

@@ -68,6 +68,7 @@ private slots:
     void rightButtonShowsSeasonManager();
     void commandsActOnTheHighlightedNode();
     void nothingHighlightedNothingActedOn();
+    void closingAFolderHighlightsIt();
     void keyboard_data();
     void keyboard();
     void expandAndCollapseAll();
@@ -359,6 +360,28 @@ void TestSeasonTree::nothingHighlightedNothingActedOn()
     QVERIFY(fx.prompter().asked().empty());
     QVERIFY(fx.viewLog().empty());
     QCOMPARE(DatafileBytes(fx), before);
+}
+
+void TestSeasonTree::closingAFolderHighlightsIt()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    ExpandAllSeasons(tree);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
+
+    SeasonManagerAction(w, mnuSeasonCollapseAll)->trigger();
+
+    // The league is out of sight, so it is no longer what Delete acts on.
+    QTreeWidgetItem* winter = NodeWithKey(tree, FolderKey("Winter"));
+    QCOMPARE(tree.selectedItems(), QList<QTreeWidgetItem*>{winter});
+    QCOMPARE(CurrentLeague.recordNumber, 0);
+    QCOMPARE(CurrentLeague.selectedNodeIndex, NodeIndex(*winter));
+    fx.prompter().expectMessage(Answer::Ok, QString("You cannot delete a Season with Leagues in it!  "),
+                                QString("Winter"));
+    SeasonManagerAction(w, mnuSeasonDelete)->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
 void TestSeasonTree::keyboard_data()
