@@ -61,7 +61,8 @@ std::optional<TipFileLines> ReadTipFile(const QString& path, int wanted)
         line.truncate(MaxTipLineBytes);
         ++lines.count;
         if (lines.count == 1 || lines.count == wanted) {
-            const QString text = QString::fromStdString(Utf8FromCp1252(std::string(line.constData(), std::size_t(line.size()))));
+            const std::string bytes(line.constData(), std::size_t(line.size()));
+            const QString text = QString::fromStdString(Utf8FromCp1252(bytes));
             if (lines.count == 1) lines.first = text;
             if (lines.count == wanted) lines.wanted = text;
         }

@@ -269,7 +269,8 @@ void TestStartup::startupSound()
     QFETCH(bool, soundFile);
     QFETCH(QString, playSounds);
     QFETCH(int, plays);
-    if (soundFile) QVERIFY(QFile::copy(QStringLiteral(PINVALE_TEST_DATA "/../../resources/pvale.wav"), fx->path("pvale.wav")));
+    const QString chime = QStringLiteral(PINVALE_TEST_DATA "/../../resources/pvale.wav");
+    if (soundFile) QVERIFY(QFile::copy(chime, fx->path("pvale.wav")));
     WriteSetting(PreferencesSection, "PlaySounds", playSounds);
     const int before = StartupSoundPlaysStarted();
     startup = std::make_unique<Startup>(nullptr);

@@ -255,9 +255,11 @@ void TestSeasonEditing::renameRefused_data()
     // What cannot be stored is refused, so the label never shows what the
     // record would not hold.
     QTest::newRow("league with a check mark")
-        << "key1" << "League \u2713" << "League Name cannot hold the character \"\u2713\". Please type it without that character.   ";
+        << "key1" << "League \u2713"
+        << "League Name cannot hold the character \"\u2713\". Please type it without that character.   ";
     QTest::newRow("folder with a Greek letter")
-        << "key0  Winter" << "\u03a9 Winter" << "Season Name cannot hold the character \"\u03a9\". Please type it without that character.   ";
+        << "key0  Winter" << "\u03a9 Winter"
+        << "Season Name cannot hold the character \"\u03a9\". Please type it without that character.   ";
 }
 
 void TestSeasonEditing::renameRefused()
