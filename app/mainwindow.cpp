@@ -453,7 +453,6 @@ void frmMain::Load()
     d->resizeRule();
     setWindowTitle(QStringLiteral("Pinvale 95"));
     ClearLeague();
-    labelJustEdited = false;
     Run(View::BuildSeasonTree);
     Run(View::RefreshSummary);
 }

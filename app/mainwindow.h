@@ -69,11 +69,6 @@ public:
     QMenu* mnuSeasonManager = nullptr;
     QMenu* mnuScoresGrid = nullptr;
 
-    // Season tree editing state: a drag is in progress; a label edit has
-    // just ended (no drag may start until the mouse moves again).
-    bool dragging = false;
-    bool labelJustEdited = false;
-
 protected:
     void closeEvent(QCloseEvent* e) override;
     void changeEvent(QEvent* e) override;

@@ -10,7 +10,7 @@
 #include <QUrl>
 
 #include "app/preferences.h"
-#include "core/datafile.h"
+#include "app/startup.h"
 
 namespace pv {
 namespace {
@@ -46,7 +46,9 @@ void Release(QSoundEffect* effect)
 void PlayStartupSound()
 {
     if (!QCoreApplication::instance()) return;
-    if (!FileExists(SoundFileName) || Preferences.PlaySounds == 0) return;
+    if (Preferences.PlaySounds == 0) return;
+    const QString path = StartupFilePath(SoundFileName);
+    if (path.isEmpty()) return;
     if (Player()) return;  // the chime is still playing
 
     // Owned by the application and released when it ends, fails or times out,
@@ -67,7 +69,8 @@ void PlayStartupSound()
     });
     QTimer::singleShot(LongestPlayMs, effect, [effect] { Release(effect); });
 
-    effect->setSource(QUrl::fromLocalFile(QDir::current().absoluteFilePath(QString::fromLatin1(SoundFileName))));
+    effect->setSource(path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)
+                                                        : QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
     effect->play();
 }
 

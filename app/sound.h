@@ -1,12 +1,14 @@
 #pragma once
 
-// The start-up sound: "pvale.wav" in the working directory, played without
-// waiting. Every failure (no file, no audio device, a bad file) is silent.
+// The start-up sound: "pvale.wav" in the working directory, or the copy
+// shipped inside the program when the working directory has none (see
+// StartupFilePath), played without waiting. Every failure (no audio device,
+// a bad file) is silent.
 
 namespace pv {
 
-// Starts the sound when FileExists("pvale.wav") and Preferences.PlaySounds
-// is nonzero, and returns at once; otherwise does nothing.
+// Starts the sound when Preferences.PlaySounds is nonzero and there is a
+// "pvale.wav" to play, and returns at once; otherwise does nothing.
 void PlayStartupSound();
 
 // How many times PlayStartupSound has started a play since the program

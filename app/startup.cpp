@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
@@ -18,7 +19,16 @@
 #include "app/sound.h"
 #include "app/tipofday.h"
 #include "app/twips.h"
+#include "core/datafile.h"
 #include "core/store.h"
+
+// The shipped files are compiled into this static library, where nothing
+// refers to their initialiser; without this call the linker would drop them.
+// Q_INIT_RESOURCE declares a function and so must stand outside a namespace.
+static void InitShippedFiles()
+{
+    Q_INIT_RESOURCE(pinvale);
+}
 
 namespace pv {
 
@@ -29,6 +39,10 @@ StartupDelays& Delays()
     static StartupDelays delays;
     return delays;
 }
+
+// While a modal window is up at the end of the tip delay, how often to look
+// again whether it has closed.
+constexpr int ModalWaitMs = 250;
 
 constexpr int PictureWidth = 480;   // pixels
 constexpr int PictureHeight = 290;
@@ -52,6 +66,16 @@ QWidget* MakeSplash()
 }
 
 }  // namespace
+
+QString StartupFilePath(const char* name)
+{
+    static const bool shipped = (InitShippedFiles(), true);
+    (void)shipped;
+    const QString fileName = QString::fromLatin1(name);
+    if (FileExists(name)) return fileName;
+    const QString copy = QStringLiteral(":/shipped/") + fileName;
+    return QFile::exists(copy) ? copy : QString();
+}
 
 void SetStartupDelays(const StartupDelays& delays)
 {
@@ -137,6 +161,11 @@ void Startup::tipDelayRanOut()
 {
     d->tipDelay.stop();
     QCoreApplication::processEvents();
+    if (Preferences.ShowTips == 1 && QApplication::activeModalWidget() != nullptr) {
+        // The tip would open over the user's window; it waits for it instead.
+        d->tipDelay.start(ModalWaitMs);
+        return;
+    }
     if (Preferences.ShowTips == 1) ShowTipOfTheDay();
     emit tipDelayDone();
 }

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+class QString;
 class QTimer;
 class QWidget;
 
@@ -29,7 +30,15 @@ struct StartupDelays {
 void SetStartupDelays(const StartupDelays& delays);
 StartupDelays CurrentStartupDelays();
 
-// Installs the later pieces of the program into the main window once it
+// The start-up files "Tips.txt" and "pvale.wav" are read from the working
+// folder. Copies ship inside the program; they are used when the working
+// folder has none of its own, so the program started from anywhere still has
+// its tips and its chime. The path to open `name` by: the working folder's
+// file when FileExists(name), else the shipped copy (a ":/shipped/" resource
+// path), else "" when there is neither.
+QString StartupFilePath(const char* name);
+
+// Installs the program's windows and views into the main window once it
 // exists and before it loads (its load builds the season tree and refreshes
 // the summary, which those pieces provide).
 using PieceInstaller = std::function<void(frmMain&)>;
@@ -55,7 +64,9 @@ public:
 signals:
     // The main window is loaded and shown and the splash is closed.
     void mainWindowShown();
-    // The tip delay has run out (and the tip, when ShowTips is 1, was shown).
+    // The tip delay has run out and, when ShowTips is 1, the tip was shown.
+    // A modal window that is up when the delay runs out (one the user opened
+    // meanwhile) is waited for: the tip comes once it has closed.
     void tipDelayDone();
 
 private:

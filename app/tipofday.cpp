@@ -1,5 +1,7 @@
 #include "app/tipofday.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -15,14 +17,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadialGradient>
-#include <QStringList>
 #include <QVBoxLayout>
 
 #include "app/preferences.h"
 #include "app/prompter.h"
+#include "app/startup.h"
 #include "app/twips.h"
 #include "core/cp1252.h"
-#include "core/datafile.h"
 
 namespace pv {
 namespace {
@@ -31,26 +32,65 @@ constexpr char TipsFileName[] = "Tips.txt";
 const QString TipsNotFoundText = QStringLiteral("Tips file 'Tips.txt' not found!");
 const QString TipsEmptyText = QStringLiteral("Tips file 'Tips.txt' is empty!");
 
-// The lines of the tips file as a line-by-line reader sees them: a final
-// line without its line break still counts, a break at the very end adds no
-// empty line. Nothing when the file cannot be read.
-std::optional<QStringList> ReadTipLines()
-{
-    QFile file(QString::fromLatin1(TipsFileName));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    file.close();
+// The longest tip line kept, in bytes. A tip is a sentence or two; the rest
+// of a longer line is skipped, so a damaged file of one huge line costs a
+// read and no more.
+constexpr qsizetype MaxTipLineBytes = 4096;
 
-    QStringList lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0) end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
+// What one reading of the tips file gives: its number of lines, its first
+// line and line `wanted` (empty when the file is shorter).
+struct TipFileLines {
+    int count = 0;
+    QString first;
+    QString wanted;
+};
+
+// Reads the tips file at `path` as a line-by-line reader sees it: a final
+// line without its line break still counts, a break at the very end adds no
+// empty line, a CR before the break is dropped. Nothing when the file cannot
+// be read.
+std::optional<TipFileLines> ReadTipFile(const QString& path, int wanted)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    TipFileLines lines;
+    QByteArray line;  // the kept start of the line being read
+    bool pending = false;  // bytes read since the last line break
+    auto endLine = [&] {
         if (line.endsWith('\r')) line.chop(1);
-        lines << QString::fromStdString(Utf8FromCp1252(std::string(line.constData(), line.size())));
-        start = end + 1;
+        line.truncate(MaxTipLineBytes);
+        ++lines.count;
+        if (lines.count == 1 || lines.count == wanted) {
+            const std::string bytes(line.constData(), std::size_t(line.size()));
+            const QString text = QString::fromStdString(Utf8FromCp1252(bytes));
+            if (lines.count == 1) lines.first = text;
+            if (lines.count == wanted) lines.wanted = text;
+        }
+        line.clear();
+        pending = false;
+    };
+    // One byte beyond the limit is kept so that a CR ending a line of exactly
+    // the limit is still recognised as such.
+    auto keep = [&](const char* bytes, qsizetype length) {
+        const qsizetype room = MaxTipLineBytes + 1 - line.size();
+        if (room > 0) line.append(bytes, std::min(room, length));
+    };
+    char buffer[1 << 16];
+    qint64 got = 0;
+    while ((got = file.read(buffer, sizeof buffer)) > 0) {
+        const char* at = buffer;
+        const char* end = buffer + got;
+        while (at < end) {
+            const auto* newline = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
+            const char* stop = newline != nullptr ? newline : end;
+            keep(at, stop - at);
+            pending = pending || stop > at;
+            if (newline == nullptr) break;
+            endLine();
+            at = newline + 1;
+        }
     }
+    if (pending) endLine();
     return lines;
 }
 
@@ -183,10 +223,11 @@ public:
         m_tipNum = ReadTipNum();
     }
 
-    // The opening steps: the tip at the stored TipNum, or why there is none.
+    // What the window shows as it opens: the tip at the stored TipNum, or
+    // why there is none.
     void ShowFirstTip()
     {
-        if (!FileExists(TipsFileName)) {
+        if (StartupFilePath(TipsFileName).isEmpty()) {
             m_tip->setPlainText(TipsNotFoundText);
             return;
         }
@@ -212,7 +253,7 @@ protected:
 private:
     void NextTip()
     {
-        if (!FileExists(TipsFileName)) {
+        if (StartupFilePath(TipsFileName).isEmpty()) {
             m_tip->setPlainText(TipsNotFoundText);
             return;
         }
@@ -223,18 +264,19 @@ private:
     // stores the number of the line after it.
     void ShowTip()
     {
-        const std::optional<QStringList> lines = ReadTipLines();
+        const std::optional<TipFileLines> lines = ReadTipFile(StartupFilePath(TipsFileName), m_tipNum);
         if (!lines) {
             m_tip->setPlainText(TipsNotFoundText);
             return;
         }
-        if (lines->isEmpty()) {
+        if (lines->count == 0) {
             m_tip->setPlainText(TipsEmptyText);
             return;
         }
         // A stored number below 1 cannot name a line; it starts over too.
-        if (m_tipNum < 1 || lines->size() < m_tipNum) m_tipNum = 1;
-        m_tip->setPlainText(lines->at(m_tipNum - 1));
+        const bool startOver = m_tipNum < 1 || lines->count < m_tipNum;
+        if (startOver) m_tipNum = 1;
+        m_tip->setPlainText(startOver ? lines->first : lines->wanted);
         ++m_tipNum;
         WriteTipNum(m_tipNum);
     }

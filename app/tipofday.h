@@ -1,8 +1,10 @@
 #pragma once
 
-// frmTipOfDay: one line of "Tips.txt" (in the working directory) per showing,
-// the line number of the next one kept in the "TipNum" setting, and the
-// "Show Tips at Startup" box bound to ShowTips.
+// frmTipOfDay: one line of "Tips.txt" (in the working directory, or the copy
+// shipped inside the program when it has none) per showing, the line number
+// of the next one kept in the "TipNum" setting, and the "Show Tips at
+// Startup" box bound to ShowTips. Of a line longer than 4096 bytes only the
+// first 4096 are shown.
 
 namespace pv {
 

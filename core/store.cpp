@@ -37,6 +37,16 @@ void ResetStore() {
 
 int LeagueCount() { return FileExists(DatafileName) ? RecordCount(DatafileName) : 0; }
 
+Status ReadAllLeagues(std::vector<League>& out) {
+    out.clear();
+    if (LeagueCount() == 0) return Status::success();
+    std::vector<RecordBytes> records;
+    if (Status read = ReadAllRecords(DatafileName, records); !read) return read;
+    out.reserve(records.size());
+    for (const RecordBytes& record : records) out.push_back(DecodeRecord(record.data(), record.size()));
+    return Status::success();
+}
+
 Status LoadLeague() {
     // Decoded straight into the working copy once the read has succeeded, so
     // a failed read leaves the working copy as it was.

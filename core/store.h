@@ -40,6 +40,11 @@ void ResetStore();
 // The number of leagues in "pvale.bwl" (see RecordCount).
 int LeagueCount();
 
+// Every league of the datafile in record order (league n at index n - 1),
+// read in one pass; the working copy is not touched. An empty or missing
+// datafile gives none. On failure `out` is left empty.
+Status ReadAllLeagues(std::vector<League>& out);
+
 // Reads record CurrentLeague.recordNumber into the working copy, fields
 // unchanged (texts with their blanks). On failure the working copy is left
 // as it was.

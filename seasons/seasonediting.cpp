@@ -13,8 +13,10 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/textentry.h"
 #include "app/views.h"
 #include "core/leaguerecord.h"
+#include "core/leaguerules.h"
 #include "core/store.h"
 #include "seasons/seasontree.h"
 
@@ -43,17 +45,23 @@ const QString DeleteSeasonQuestion = QStringLiteral("Are you sure you want to re
 const QString SeasonDeleted = QStringLiteral("Season has been successfully deleted!  ");
 const QString SeasonNotEmpty = QStringLiteral("You cannot delete a Season with Leagues in it!  ");
 
+// The names of the texts in the messages about a character that cannot be stored.
+const QString SeasonNameBox = QStringLiteral("Season Name");
+const QString LeagueNameBox = QStringLiteral("League Name");
+
+constexpr char EditStateName[] = "SeasonEditState";
+
+// Holds a tree's SeasonEditState as a child of the tree.
+class EditStateHolder final : public QObject {
+public:
+    explicit EditStateHolder(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(EditStateName)); }
+    SeasonEditState state;
+};
+
 
 bool InFolderList(const std::string& entry)
 {
     return std::find(SeasonFolderList.begin(), SeasonFolderList.end(), entry) != SeasonFolderList.end();
-}
-
-// The folder a record is shown in; a blank name is shown as the default folder.
-std::string FolderEntryOfLeague(const League& league)
-{
-    const std::string name = league.ExtraText[FolderText].trimmed();
-    return name.empty() ? std::string(DefaultFolderName) : name;
 }
 
 void ClearDropTarget(QTreeWidget& tree)
@@ -64,24 +72,6 @@ void ClearDropTarget(QTreeWidget& tree)
         (*it)->setData(0, Qt::BackgroundRole, QVariant());
         (*it)->setData(0, Qt::ForegroundRole, QVariant());
     }
-}
-
-// Selects `node` as a click would, or nothing when it is nullptr.
-void SelectNode(frmMain& window, QTreeWidgetItem* node)
-{
-    QTreeWidget& tree = *window.TreeView1;
-    {
-        const QSignalBlocker quiet(tree);
-        tree.setCurrentItem(node);
-    }
-    if (node != nullptr) {
-        NodeClick(window, *node);
-        return;
-    }
-    CurrentLeague.selectedNodeIndex = 0;
-    CurrentLeague.recordNumber = 0;
-    if (QAction* open = SeasonManagerAction(window, mnuSeasonOpen)) open->setEnabled(false);
-    if (QAction* create = SeasonManagerAction(window, mnuSeasonNewLeague)) create->setEnabled(false);
 }
 
 void RenameLeague(frmMain& window, QTreeWidgetItem& node, const QString& name)
@@ -98,7 +88,7 @@ void RenameLeague(frmMain& window, QTreeWidgetItem& node, const QString& name)
         return;
     }
     node.setText(0, name);
-    window.labelJustEdited = true;
+    EditStateOf(window).labelJustEdited = true;
 }
 
 void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName, const QString& name)
@@ -112,7 +102,7 @@ void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName
     for (int n = 1; n <= count && status; ++n) {
         CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
         status = LoadLeague();
-        if (!status || FolderEntryOfLeague(CurrentLeague.league) != oldEntry) continue;
+        if (!status || FolderNameOf(CurrentLeague.league) != oldEntry) continue;
         CurrentLeague.league.ExtraText[FolderText] = newEntry;
         status = SaveLeague();
         if (status) ++written;
@@ -135,10 +125,47 @@ void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName
     SetNodeKey(node, FolderKey(name));
     node.setText(0, name);
     SortTopLevel(*window.TreeView1);
-    window.labelJustEdited = true;
+    EditStateOf(window).labelJustEdited = true;
+}
+
+// The checks and the rename of `node` from `oldName` to `name` (both trimmed
+// and different); CurrentLeague's selection is the node.
+void RenameEditedNode(frmMain& window, QTreeWidgetItem& node, const QString& oldName, const QString& name)
+{
+    QString error;
+    if (name.isEmpty()) {
+        error = BlankName;
+    } else if (name.size() > MaxSeasonNameLength) {
+        error = LongName;
+    } else if (CurrentLeague.recordNumber != 0) {
+        // A league's name must differ from every node's, folders included.
+        for (QTreeWidgetItemIterator it(window.TreeView1); *it && error.isEmpty(); ++it)
+            if (TrimmedText((*it)->text(0)) == name) error = LeagueNameInUse;
+    } else if (InFolderList(FolderEntryOf(name))) {
+        error = SeasonNameInUse;
+    }
+    if (!error.isEmpty()) {
+        // The label never took the new text, so it still shows the old one.
+        Tell(error, RenameErrorTitle, Icon::Exclamation);
+        return;
+    }
+    if (RefuseUnstorableText(name, CurrentLeague.recordNumber != 0 ? LeagueNameBox : SeasonNameBox)) return;
+    if (CurrentLeague.recordNumber != 0)
+        RenameLeague(window, node, name);
+    else
+        RenameFolder(window, node, oldName, name);
 }
 
 }  // namespace
+
+SeasonEditState& EditStateOf(const frmMain& window)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    auto* holder = dynamic_cast<EditStateHolder*>(
+        tree.findChild<QObject*>(QLatin1String(EditStateName), Qt::FindDirectChildrenOnly));
+    if (holder == nullptr) holder = new EditStateHolder(&tree);
+    return holder->state;
+}
 
 void CreateSeasonFolder(frmMain& window)
 {
@@ -156,6 +183,7 @@ void CreateSeasonFolder(frmMain& window)
         Tell(refusal, SeasonNameTitle, Icon::Exclamation);
         return;
     }
+    if (RefuseUnstorableText(name, SeasonNameBox)) return;
     SeasonFolderList.push_back(FolderEntryOf(name));
     AddFolderNode(*window.TreeView1, name);
     SortTopLevel(*window.TreeView1);
@@ -163,53 +191,45 @@ void CreateSeasonFolder(frmMain& window)
 
 void CreateNewLeague(frmMain& window)
 {
-    if (CurrentLeague.recordNumber != 0) return;
-    const QTreeWidgetItem* folder = NodeAt(*window.TreeView1, CurrentLeague.selectedNodeIndex);
+    const QTreeWidgetItem* folder = SelectHighlightedNode(window);
     if (folder == nullptr || NodeRecordNumber(*folder) != 0) return;
+    const int before = LeagueCount();
     Run(View::NewSeasonWizard);
+    // A finished wizard has appended the new league as the last record; it
+    // would otherwise sit unseen in a collapsed folder.
+    const int after = LeagueCount();
+    if (after > before) ShowLeagueInTree(window, after);
 }
 
 void RenameNode(frmMain& window, QTreeWidgetItem& node, const QString& newText)
 {
+    const QString oldName = TrimmedText(node.text(0));
+    const QString name = TrimmedText(newText);
+    // An editor closed on the text it opened with renames nothing.
+    if (name == oldName) return;
+    // The rename works on the edited node. A click on another node also ends
+    // the edit, so that one may be highlighted by now; the selection goes
+    // back to the highlight once the rename is done.
     CurrentLeague.selectedNodeIndex = static_cast<std::int16_t>(NodeIndex(node));
     CurrentLeague.recordNumber = static_cast<std::int16_t>(NodeRecordNumber(node));
-    const QString oldName = node.text(0);
-    const QString name = TrimmedText(newText);
-
-    QString error;
-    if (name.isEmpty()) {
-        error = BlankName;
-    } else if (name.size() > MaxSeasonNameLength) {
-        error = LongName;
-    } else if (CurrentLeague.recordNumber != 0) {
-        // A league's name must differ from every node's, folders and itself included.
-        for (QTreeWidgetItemIterator it(window.TreeView1); *it && error.isEmpty(); ++it)
-            if (TrimmedText((*it)->text(0)) == name) error = LeagueNameInUse;
-    } else if (InFolderList(FolderEntryOf(name))) {
-        error = SeasonNameInUse;
-    }
-    if (!error.isEmpty()) {
-        // The label never took the new text, so it still shows the old one.
-        Tell(error, RenameErrorTitle, Icon::Exclamation);
-        return;
-    }
-    if (CurrentLeague.recordNumber != 0)
-        RenameLeague(window, node, name);
-    else
-        RenameFolder(window, node, TrimmedText(oldName), name);
+    RenameEditedNode(window, node, oldName, name);
+    SelectHighlightedNode(window);
 }
 
 void TreeMouseMove(frmMain& window, bool dragGesture)
 {
     // The movement that follows a rename only clears the mark, so that the
     // click which ended the edit cannot turn into a drag.
-    if (window.labelJustEdited) {
-        window.labelJustEdited = false;
-        window.dragging = false;
+    SeasonEditState& state = EditStateOf(window);
+    if (state.labelJustEdited) {
+        state.labelJustEdited = false;
+        state.dragging = false;
         return;
     }
-    if (!dragGesture || CurrentLeague.recordNumber <= 0) return;
-    window.dragging = true;
+    if (!dragGesture) return;
+    const QTreeWidgetItem* league = SelectHighlightedNode(window);
+    if (league == nullptr || NodeRecordNumber(*league) <= 0) return;
+    state.dragging = true;
     auto* mime = new QMimeData;
     mime->setData(QString::fromLatin1(LeagueDragFormat), QByteArray::number(CurrentLeague.recordNumber));
     auto* drag = new QDrag(window.TreeView1);
@@ -222,7 +242,7 @@ void DragOverNode(frmMain& window, QTreeWidgetItem* target)
 {
     QTreeWidget& tree = *window.TreeView1;
     ClearDropTarget(tree);
-    if (!window.dragging || target == nullptr) return;
+    if (!EditStateOf(window).dragging || target == nullptr) return;
     target->setData(0, DropTargetRole, true);
     target->setBackground(0, tree.palette().brush(QPalette::Highlight));
     target->setForeground(0, tree.palette().brush(QPalette::HighlightedText));
@@ -230,41 +250,41 @@ void DragOverNode(frmMain& window, QTreeWidgetItem* target)
 
 void DropOnNode(frmMain& window, QTreeWidgetItem* target)
 {
-    if (!window.dragging) return;
+    SeasonEditState& state = EditStateOf(window);
+    if (!state.dragging) return;
+    state.dragging = false;
     QTreeWidget& tree = *window.TreeView1;
     ClearDropTarget(tree);
-    if (target == nullptr || NodeRecordNumber(*target) > 0) {
-        window.dragging = false;
-        return;
-    }
+    if (target == nullptr || NodeRecordNumber(*target) > 0) return;
 
     const BusyPointer busy;
-    if (CurrentLeague.recordNumber > 0) {
-        Status status = LoadLeague();
-        if (status) {
-            StoreText(CurrentLeague.league.ExtraText[FolderText], TrimmedText(target->text(0)));
-            status = SaveLeague();
-        }
-        ClearLeague();
-        if (status) {
-            // The rebuild carries expanded flags by index, so the folder stays open.
-            target->setExpanded(true);
-            BuildSeasonTree(window);
-        } else {
-            ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be moved."));
-        }
+    const QTreeWidgetItem* league = SelectHighlightedNode(window);
+    if (league == nullptr || NodeRecordNumber(*league) <= 0) return;
+    const int moved = NodeRecordNumber(*league);
+    Status status = LoadLeague();
+    if (status) {
+        StoreText(CurrentLeague.league.ExtraText[FolderText], TrimmedText(target->text(0)));
+        status = SaveLeague();
     }
-    window.dragging = false;
+    ClearLeague();
+    if (!status) {
+        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be moved."));
+        return;
+    }
+    // The rebuild keeps expanded flags by index only; a folder created since
+    // the last build has a new index, so the league's folder is opened here.
+    BuildSeasonTree(window);
+    ShowLeagueInTree(window, moved);
 }
 
 void DeleteSelectedItem(frmMain& window)
 {
     QTreeWidget& tree = *window.TreeView1;
-    QTreeWidgetItem* node = NodeAt(tree, CurrentLeague.selectedNodeIndex);
+    QTreeWidgetItem* node = SelectHighlightedNode(window);
+    if (node == nullptr) return;
 
-    if (CurrentLeague.recordNumber != 0) {
-        const QString title = node != nullptr ? node->text(0) : QString();
-        if (!AskYesNo(DeleteLeagueQuestion, title, Icon::Question)) return;
+    if (NodeRecordNumber(*node) != 0) {
+        if (!AskYesNo(DeleteLeagueQuestion, node->text(0), Icon::Question)) return;
         {
             const BusyPointer busy;
             const Status deleted = DeleteLeague(CurrentLeague.recordNumber);
@@ -279,7 +299,6 @@ void DeleteSelectedItem(frmMain& window)
         return;
     }
 
-    if (node == nullptr) return;
     const QString name = node->text(0);
     if (node->childCount() > 0) {
         Tell(SeasonNotEmpty, name, Icon::Exclamation);

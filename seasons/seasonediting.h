@@ -2,11 +2,12 @@
 
 // The season tree commands that change folders and leagues: create a folder,
 // start the New Season wizard, rename in place, move a league by drag and
-// drop, delete a league or an empty folder. Each acts on the selection in
-// CurrentLeague (a league when recordNumber is not 0, else the folder at
-// selectedNodeIndex) and asks and tells through the prompter. A datafile
-// that cannot be read or written is reported in a message box; the tree and
-// SeasonFolderList then show what the datafile holds.
+// drop, delete a league or an empty folder. Each acts on the highlighted node
+// of the tree (see SelectHighlightedNode), which is also the selection in
+// CurrentLeague, and does nothing while no node is highlighted; questions and
+// messages go through the prompter. A datafile that cannot be read or
+// written is reported in a message box; the tree and SeasonFolderList then
+// show what the datafile holds.
 
 #include <QString>
 
@@ -22,20 +23,38 @@ inline constexpr int MaxSeasonNameLength = 40;
 // The drag data of a league dragged in the tree: its record number.
 inline constexpr char LeagueDragFormat[] = "application/x-pinvale-league";
 
+// The editing state of one window's season tree.
+struct SeasonEditState {
+    // A league drag is under way: on from its start until the drop ends it.
+    bool dragging = false;
+    // A rename has just ended. The click that closed the editor must not turn
+    // into a drag, so the next mouse movement only clears the mark.
+    bool labelJustEdited = false;
+};
+
+// The editing state of `window`'s season tree. The tree holds it, so a new
+// window (and so every main window load) starts with no drag and no mark.
+SeasonEditState& EditStateOf(const frmMain& window);
+
 // "Create A New &Season Folder": asks for a name and adds an empty folder
 // to SeasonFolderList and the tree (not to the datafile). A cancelled box
-// does nothing; a blank, too long or used name is refused with a message.
+// adds nothing; a blank, too long or used name, or one with a character
+// that Windows-1252 cannot store, is refused with a message.
 void CreateSeasonFolder(frmMain& window);
 
-// "Create A New &League": runs View::NewSeasonWizard while a folder is the
-// selection; otherwise nothing.
+// "Create A New &League": runs View::NewSeasonWizard while a folder is
+// highlighted; otherwise nothing. A league the wizard added is then shown in
+// the tree (ShowLeagueInTree): its folder expanded, the league selected.
 void CreateNewLeague(frmMain& window);
 
-// The end of an in-place edit of `node`'s label with `newText`. A league is
-// renamed in its record, a folder in every record that names it and in
-// SeasonFolderList; the node then shows the trimmed text and the
-// just-edited mark is set. A refused name shows its "Rename Error" and the
-// node keeps its old text.
+// The end of an in-place edit of `node`'s label with `newText`; afterwards
+// the selection is the highlighted node again (a click on another node ends
+// an edit too). A league is renamed in its record, a folder
+// in every record that names it and in SeasonFolderList; the node then shows
+// the trimmed text and the just-edited mark is set. A text that trims to the
+// node's own text is no rename: nothing is written or said. A refused name
+// shows its message ("Rename Error", or "Invalid Character" for a character
+// that cannot be stored) and the node keeps its old text.
 void RenameNode(frmMain& window, QTreeWidgetItem& node, const QString& newText);
 
 // Mouse movement over the tree. `dragGesture`: the left button is down and
@@ -49,13 +68,15 @@ void TreeMouseMove(frmMain& window, bool dragGesture);
 // as the drop target.
 void DragOverNode(frmMain& window, QTreeWidgetItem* target);
 
-// Drop on the tree: while dragging, a drop on a folder moves the selected
-// league into it, expands the folder and rebuilds the tree; a drop on a
-// league or beside the nodes moves nothing. Ends the drag either way.
+// Drop on the tree: while dragging, a drop on a folder moves the highlighted
+// league into it, rebuilds the tree and shows the league there (its folder
+// expanded, the league selected); a drop on a league or beside the nodes
+// moves nothing. Ends the drag either way.
 void DropOnNode(frmMain& window, QTreeWidgetItem* target);
 
-// "&Delete Selected Item": a league after a Yes, an empty folder after a Yes;
-// a folder holding leagues is refused. Nothing on an empty tree.
+// "&Delete Selected Item": the highlighted league after a Yes, the
+// highlighted empty folder after a Yes; a folder holding leagues is refused.
+// Nothing while no node is highlighted.
 void DeleteSelectedItem(frmMain& window);
 
 }  // namespace pv

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -24,8 +25,9 @@
 #include "app/mainwindow.h"
 #include "app/twips.h"
 #include "app/views.h"
-#include "core/datafile.h"
+#include "core/datafile.h"  // MaxLeagues
 #include "core/leaguerecord.h"
+#include "core/leaguerules.h"
 #include "core/store.h"
 #include "seasons/seasonediting.h"
 
@@ -57,17 +59,11 @@ std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget& tree)
     return nodes;
 }
 
-// The folder a record belongs to, as a SeasonFolderList entry.
-std::string FolderEntryOfRecord(const League& league)
-{
-    const std::string name = league.ExtraText[FolderText].trimmed();
-    return name.empty() ? std::string(DefaultFolderName) : name;
-}
-
-void SetSelectionCommands(const frmMain& window, bool openLeague, bool newLeague)
+void SetSelectionCommands(const frmMain& window, bool openLeague, bool newLeague, bool deleteItem)
 {
     if (QAction* open = SeasonManagerAction(window, mnuSeasonOpen)) open->setEnabled(openLeague);
     if (QAction* create = SeasonManagerAction(window, mnuSeasonNewLeague)) create->setEnabled(newLeague);
+    if (QAction* remove = SeasonManagerAction(window, mnuSeasonDelete)) remove->setEnabled(deleteItem);
 }
 
 // ---- Images --------------------------------------------------------------
@@ -154,20 +150,96 @@ private:
     QPointer<frmMain> m_window;
 };
 
-// The tree's mouse and drag events: double click, right-button release,
-// movement (which may start a drag), drag over and drop.
+// The tree's mouse, drag and key events: double click, right-button
+// release, movement (which may start a drag), drag over, drop, Enter, the
+// Menu key and Shift+F10. It watches the tree and its viewport.
 class TreeEvents final : public QObject {
 public:
-    TreeEvents(frmMain& window, QObject* parent) : QObject(parent), m_window(&window) {}
+    TreeEvents(frmMain& window, QTreeWidget& tree) : QObject(&tree), m_window(&window), m_tree(&tree),
+                                                     m_viewport(tree.viewport())
+    {
+        m_tree->installEventFilter(this);
+        m_viewport->installEventFilter(this);
+        // The window's destroyed signal comes before its children are
+        // deleted, while the tree and viewport still exist; from then on
+        // there is no window to act for, so the filter comes off them.
+        connect(&window, &QObject::destroyed, this, [this] { Detach(); });
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_window == nullptr) return false;
-        frmMain& window = *m_window;
-        QTreeWidget& tree = *window.TreeView1;
-        if (watched != tree.viewport()) return false;
+        // Only input and drag events are acted on. The hide and deactivation
+        // events that arrive while the window is being torn down (its own
+        // part already gone) are passed on before anything of it is touched.
+        if (m_window == nullptr || !IsActedOn(event->type())) return false;
+        if (watched == m_tree) return TreeEvent(*m_window, event);
+        if (watched == m_viewport) return ViewportEvent(*m_window, event);
+        return false;
+    }
 
+private:
+    static bool IsActedOn(QEvent::Type type)
+    {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+        case QEvent::KeyPress:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void Detach()
+    {
+        if (m_viewport != nullptr) m_viewport->removeEventFilter(this);
+        if (m_tree != nullptr) m_tree->removeEventFilter(this);
+        m_window = nullptr;
+    }
+
+    // The keys that the tree itself receives.
+    static bool TreeEvent(frmMain& window, QEvent* event)
+    {
+        if (event->type() == QEvent::ContextMenu)
+            return KeyboardContextMenu(window, static_cast<QContextMenuEvent*>(event));
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* e = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
+        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            const QTreeWidgetItem* node = SelectHighlightedNode(window);
+            if (node == nullptr || NodeRecordNumber(*node) == 0) return false;
+            OpenSelectedLeague(window);
+            return true;
+        }
+        if ((e->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+            (e->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+            ShowSeasonManagerFromKeyboard(window);
+            return true;
+        }
+        return false;
+    }
+
+    // A context menu asked for from the keyboard by the platform; the mouse's
+    // comes as the right-button release.
+    static bool KeyboardContextMenu(frmMain& window, QContextMenuEvent* e)
+    {
+        if (e->reason() != QContextMenuEvent::Keyboard) return false;
+        ShowSeasonManagerFromKeyboard(window);
+        return true;
+    }
+
+    bool ViewportEvent(frmMain& window, QEvent* event)
+    {
+        QTreeWidget& tree = *window.TreeView1;
+        SeasonEditState& state = EditStateOf(window);
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
@@ -181,6 +253,7 @@ protected:
             auto* e = static_cast<QMouseEvent*>(event);
             if (e->button() == Qt::LeftButton) m_pressed = false;
             if (e->button() == Qt::RightButton) {
+                SelectHighlightedNode(window);
                 window.mnuSeasonManager->popup(e->globalPosition().toPoint());
                 return true;
             }
@@ -197,7 +270,7 @@ protected:
             const bool gesture = leftDown && m_pressed &&
                 (e->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance();
             TreeMouseMove(window, gesture);
-            if (gesture && window.dragging) m_pressed = false;  // one drag per press
+            if (gesture && state.dragging) m_pressed = false;  // one drag per press
             // The tree's own drag-selection would move the selection under
             // the pointer; a left-button movement belongs to dragging here.
             return leftDown;
@@ -205,7 +278,7 @@ protected:
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(event);
-            if (!window.dragging || !e->mimeData()->hasFormat(LeagueDragFormat)) {
+            if (!state.dragging || !e->mimeData()->hasFormat(LeagueDragFormat)) {
                 e->ignore();
                 return true;
             }
@@ -226,13 +299,16 @@ protected:
             DropOnNode(window, tree.itemAt(e->position().toPoint()));
             return true;
         }
+        case QEvent::ContextMenu:
+            return KeyboardContextMenu(window, static_cast<QContextMenuEvent*>(event));
         default:
             return false;
         }
     }
 
-private:
-    QPointer<frmMain> m_window;
+    frmMain* m_window;
+    QPointer<QTreeWidget> m_tree;
+    QPointer<QWidget> m_viewport;
     QPoint m_pressPos;
     bool m_pressed = false;
 };
@@ -380,17 +456,13 @@ void ShowFolderImage(QTreeWidgetItem& node)
 
 Status FillSeasonTree(QTreeWidget& tree)
 {
-    std::vector<RecordBytes> records;
-    Status read = Status::success();
-    if (LeagueCount() > 0) read = ReadAllRecords(DatafileName, records);
     std::vector<League> leagues;
-    leagues.reserve(records.size());
-    for (const RecordBytes& record : records) leagues.push_back(DecodeRecord(record.data(), record.size()));
+    const Status read = ReadAllLeagues(leagues);
 
     // The tree never hides a league: a folder the list lacks (after an
     // import, a restore, or an empty folder dropped from the list) is added.
     for (const League& league : leagues) {
-        const std::string entry = FolderEntryOfRecord(league);
+        const std::string entry = FolderNameOf(league);
         if (std::find(SeasonFolderList.begin(), SeasonFolderList.end(), entry) == SeasonFolderList.end())
             SeasonFolderList.push_back(entry);
     }
@@ -406,7 +478,8 @@ Status FillSeasonTree(QTreeWidget& tree)
     for (const std::string& entry : SeasonFolderList) AddFolderNode(tree, FolderNameOf(entry));
     for (std::size_t n = 1; n <= leagues.size(); ++n) {
         const League& league = leagues[n - 1];
-        AddLeagueNode(tree, FolderNameOf(FolderEntryOfRecord(league)), static_cast<int>(n),
+        const std::string folderEntry = FolderNameOf(league);
+        AddLeagueNode(tree, FolderNameOf(folderEntry), static_cast<int>(n),
                       Text(league.LeagueDescription));
     }
 
@@ -434,14 +507,17 @@ void BuildSeasonTree(frmMain& window)
 {
     QTreeWidget& tree = *window.TreeView1;
     tree.move(TwipsToPixelsX(TreeMarginTwips), TwipsToPixelsY(TreeMarginTwips));
-    const Status filled = FillSeasonTree(tree);
+    Status filled = Status::success();
     {
+        // The old nodes go and the new ones come without a selection per node.
         const QSignalBlocker quiet(tree);
+        filled = FillSeasonTree(tree);
+        tree.clearSelection();
         tree.setCurrentItem(nullptr);
     }
-    CurrentLeague.selectedNodeIndex = 1;
-    CurrentLeague.recordNumber = 0;
-    SetSelectionCommands(window, false, false);
+    SelectHighlightedNode(window);
+    // A rebuilt tree has no drag under way and no edit just ended.
+    EditStateOf(window) = SeasonEditState{};
     ReportFailure(filled, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The leagues could not be read from the datafile."));
 }
 
@@ -450,11 +526,77 @@ void NodeClick(frmMain& window, QTreeWidgetItem& node)
     CurrentLeague.selectedNodeIndex = static_cast<std::int16_t>(NodeIndex(node));
     CurrentLeague.recordNumber = static_cast<std::int16_t>(NodeRecordNumber(node));
     window.SetStatusText(1, node.text(0));
-    SetSelectionCommands(window, CurrentLeague.recordNumber != 0, CurrentLeague.recordNumber == 0);
+    SetSelectionCommands(window, CurrentLeague.recordNumber != 0, CurrentLeague.recordNumber == 0, true);
+}
+
+QTreeWidgetItem* HighlightedNode(const QTreeWidget& tree)
+{
+    const QList<QTreeWidgetItem*> highlighted = tree.selectedItems();
+    return highlighted.isEmpty() ? nullptr : highlighted.front();
+}
+
+QTreeWidgetItem* SelectHighlightedNode(frmMain& window)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidgetItem* node = HighlightedNode(tree);
+    if (node == nullptr) {
+        CurrentLeague.selectedNodeIndex = 0;
+        CurrentLeague.recordNumber = 0;
+        window.SetStatusText(1, QString());
+        SetSelectionCommands(window, false, false, false);
+        return nullptr;
+    }
+    // A press on one node and a release on another moves the highlight
+    // without the current node; F2 and the label editor go by the latter.
+    if (tree.currentItem() != node) {
+        const QSignalBlocker quiet(tree);
+        tree.setCurrentItem(node, 0, QItemSelectionModel::NoUpdate);
+    }
+    NodeClick(window, *node);
+    return node;
+}
+
+void SelectNode(frmMain& window, QTreeWidgetItem* node)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    {
+        const QSignalBlocker quiet(tree);
+        tree.clearSelection();
+        tree.setCurrentItem(node);
+        if (node != nullptr) node->setSelected(true);
+    }
+    SelectHighlightedNode(window);
+}
+
+void ShowLeagueInTree(frmMain& window, int recordNumber)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidgetItem* node = NodeWithKey(tree, LeagueKey(recordNumber));
+    if (node == nullptr) {
+        BuildSeasonTree(window);
+        node = NodeWithKey(tree, LeagueKey(recordNumber));
+        if (node == nullptr) return;
+    }
+    if (QTreeWidgetItem* folder = node->parent()) folder->setExpanded(true);
+    SelectNode(window, node);
+    tree.scrollToItem(node);
+}
+
+void ShowSeasonManagerFromKeyboard(frmMain& window)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    const QTreeWidgetItem* node = SelectHighlightedNode(window);
+    QPoint at;
+    if (node != nullptr) {
+        tree.scrollToItem(node);
+        at = tree.visualItemRect(node).bottomLeft();
+    }
+    window.mnuSeasonManager->popup(tree.viewport()->mapToGlobal(at));
 }
 
 void OpenSelectedLeague(frmMain& window)
 {
+    SelectHighlightedNode(window);
     if (CurrentLeague.recordNumber == 0) return;
     const BusyPointer busy;
     if (ReportFailure(OpenLeague(), QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be opened."))) return;
@@ -491,7 +633,7 @@ void InstallSeasonManager(frmMain& window)
     tree.setAcceptDrops(true);
     tree.viewport()->setAcceptDrops(true);
     tree.setItemDelegate(new LabelEditDelegate(window, &tree));
-    tree.viewport()->installEventFilter(new TreeEvents(window, &tree));
+    new TreeEvents(window, tree);
 
     if (menu.title().isEmpty()) menu.setTitle(QStringLiteral("Season &Manager"));
     QPointer<frmMain> w = &window;
@@ -515,17 +657,25 @@ void InstallSeasonManager(frmMain& window)
     menu.addSeparator();
     QObject::connect(AddCommand(menu, mnuSeasonDelete, QStringLiteral("&Delete Selected Item")),
                      &QAction::triggered, &tree, run(DeleteSelectedItem));
-    SetSelectionCommands(window, false, false);
+    SetSelectionCommands(window, false, false, false);
 
-    // A click, and a selection moved with the keyboard, select the node.
-    QObject::connect(&tree, &QTreeWidget::itemClicked, &tree, [w](QTreeWidgetItem* node, int) {
-        if (w != nullptr && node != nullptr) NodeClick(*w, *node);
-    });
-    QObject::connect(&tree, &QTreeWidget::currentItemChanged, &tree, [w](QTreeWidgetItem* node, QTreeWidgetItem*) {
-        if (w != nullptr && node != nullptr) NodeClick(*w, *node);
-    });
+    // Whatever moves the highlight (a click, the keyboard, a press on one
+    // node released on another) moves the selection with it; a click on the
+    // highlighted node shows its text again.
+    auto follow = [w] {
+        if (w != nullptr) SelectHighlightedNode(*w);
+    };
+    QObject::connect(&tree, &QTreeWidget::itemSelectionChanged, &tree, follow);
+    QObject::connect(&tree, &QTreeWidget::itemClicked, &tree, follow);
     QObject::connect(&tree, &QTreeWidget::itemExpanded, &tree, [](QTreeWidgetItem* node) { ShowFolderImage(*node); });
-    QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree, [](QTreeWidgetItem* node) { ShowFolderImage(*node); });
+    QObject::connect(&tree, &QTreeWidget::itemCollapsed, &tree, [w](QTreeWidgetItem* node) {
+        ShowFolderImage(*node);
+        // A league highlighted in a folder that closes would stay the
+        // selection while nothing shows it; the folder takes the highlight.
+        if (w == nullptr) return;
+        const QTreeWidgetItem* highlighted = HighlightedNode(*w->TreeView1);
+        if (highlighted != nullptr && highlighted->parent() == node) SelectNode(*w, node);
+    });
 
     InstallView(View::BuildSeasonTree, [w] {
         if (w != nullptr) BuildSeasonTree(*w);

@@ -82,15 +82,15 @@ void SortTopLevel(QTreeWidget& tree);
 // A folder node shows the open folder while it is expanded.
 void ShowFolderImage(QTreeWidgetItem& node);
 
-// Steps of the tree build that need only the tree: remembers every node's
-// expanded flag by index, removes all nodes, adds a folder node for each
-// SeasonFolderList entry and then a league node for each record of the
-// datafile, in record order, restores the expanded flags by index and sorts
-// the top level. The datafile is read once and never written; a blank
-// folder name puts the league under "Sample Season #1" for the tree only.
-// A league whose folder is missing from SeasonFolderList first has that
-// name appended to the list (in record order). A datafile that cannot be
-// read gives the folders alone and the failure.
+// The part of the tree build that needs only the tree: remembers every
+// node's expanded flag by index, removes all nodes, adds a folder node for
+// each SeasonFolderList entry and then a league node for each league of the
+// store, in record order, restores the expanded flags by index and sorts the
+// top level. The leagues are read once and never written; a blank folder
+// name puts the league under "Sample Season #1" for the tree only. A league
+// whose folder is missing from SeasonFolderList first has that name appended
+// to the list (in record order). A datafile that cannot be read gives the
+// folders alone and the failure.
 Status FillSeasonTree(QTreeWidget& tree);
 
 // ---- Commands on the main window -------------------------------------------
@@ -103,31 +103,60 @@ inline constexpr char DatafileErrorTitle[] = "Datafile Error";
 QAction* SeasonManagerAction(const frmMain& window, const char* objectName);
 
 // BuildSeasonTree: FillSeasonTree on TreeView1 placed 30 twips into its
-// panel, then selectedNodeIndex 1, recordNumber 0, no current node, and
-// "&Open Selected League" and "Create A New &League" disabled. A datafile
-// that cannot be read is reported in a message box.
+// panel; then nothing is highlighted and nothing selected (selectedNodeIndex
+// 0, recordNumber 0), status bar panel 1 is blank, and "&Open Selected
+// League", "Create A New &League" and "&Delete Selected Item" are disabled.
+// A datafile that cannot be read is reported in a message box.
 void BuildSeasonTree(frmMain& window);
 
 // Node click: the node becomes the selection (selectedNodeIndex, recordNumber),
-// its text goes to status bar panel 1, and "&Open Selected League" is enabled
-// for a league, "Create A New &League" for a folder.
+// its text goes to status bar panel 1, "&Open Selected League" is enabled
+// for a league, "Create A New &League" for a folder, and "&Delete Selected
+// Item" for either.
 void NodeClick(frmMain& window, QTreeWidgetItem& node);
 
-// "&Open Selected League": nothing while no league is selected; otherwise
-// opens it, fills the grid, puts the window in the league-open state,
-// refreshes the summary, shows the preferred graphs and focuses the grid. A
-// league that cannot be read is reported and nothing else happens.
+// The node the tree shows highlighted, or nullptr.
+QTreeWidgetItem* HighlightedNode(const QTreeWidget& tree);
+
+// Brings the selection in line with the highlight, which is what the user
+// sees and so what every command acts on: NodeClick on the highlighted node,
+// or, with none, no selection (selectedNodeIndex 0, recordNumber 0), a blank
+// status bar panel 1 and the Open, New League and Delete items disabled.
+// The tree's current node follows the highlight too (the label editor opens
+// there). Returns the highlighted node. Runs whenever the highlight changes.
+QTreeWidgetItem* SelectHighlightedNode(frmMain& window);
+
+// Highlights `node` (none for nullptr) and makes it the selection.
+void SelectNode(frmMain& window, QTreeWidgetItem* node);
+
+// Shows league `recordNumber` in the tree: its folder expanded, the league
+// highlighted, selected and scrolled into view. The tree is rebuilt first
+// when it has no node for the league. For a league just moved or created.
+void ShowLeagueInTree(frmMain& window, int recordNumber);
+
+// "&Open Selected League": nothing while no league is highlighted;
+// otherwise opens it, fills the grid, puts the window in the league-open
+// state, refreshes the summary, shows the preferred graphs and focuses the
+// grid. A league that cannot be read is reported and nothing else happens.
 void OpenSelectedLeague(frmMain& window);
 
 // "&Expand All Seasons" / "&Collapse All Seasons": every node's expanded flag.
+// A league highlighted in a folder that closes hands the highlight (and so
+// the selection) to its folder.
 void ExpandAllSeasons(QTreeWidget& tree);
 void CollapseAllSeasons(QTreeWidget& tree);
 
+// Shows the "Season &Manager" popup for the highlighted node, below it, or at
+// the tree's top left corner when nothing is highlighted (the Menu key and
+// Shift+F10).
+void ShowSeasonManagerFromKeyboard(frmMain& window);
+
 // Attaches the season manager to `window`: configures TreeView1 (images,
 // in-place label editing, drag and drop), fills mnuSeasonManager, connects
-// the tree's events and installs the body of View::BuildSeasonTree. Call
-// once per window, after it is made and before its Load builds the tree;
-// the window owns everything added.
+// the tree's mouse and key events (Enter on a league opens it; the Menu key
+// and Shift+F10 show the popup) and installs the body of
+// View::BuildSeasonTree. Call once per window, after it is made and before
+// its Load builds the tree; the window owns everything added.
 void InstallSeasonManager(frmMain& window);
 
 }  // namespace pv

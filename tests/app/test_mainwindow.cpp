@@ -444,7 +444,6 @@ void TestMainWindow::loadSteps()
     QVERIFY(fx->useSampleDatafile());
     frmMain& w = fx->createMainWindow(false);
     w.setWindowTitle("something else");
-    w.labelJustEdited = true;
     w.TreeView1->hide();
     w.Grid1->show();
     CurrentLeague.recordNumber = 2;
@@ -456,7 +455,6 @@ void TestMainWindow::loadSteps()
     QCOMPARE(w.windowTitle(), QStringLiteral("Pinvale 95"));
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(2));  // ClearLeague keeps it
-    QVERIFY(!w.labelJustEdited);
     QVERIFY(w.Grid1->isHidden());
     QVERIFY(!w.TreeView1->isHidden());
     QVERIFY(!w.Action(tbClose)->isVisible());

@@ -42,7 +42,8 @@ void TestSound::playsOnlyWithFileAndPreference_data()
     QTest::addColumn<int>("playSounds");
     QTest::addColumn<bool>("started");
 
-    QTest::newRow("no file") << "" << 1 << false;
+    QTest::newRow("no file here: the shipped chime") << "" << 1 << true;
+    QTest::newRow("no file here, sounds off") << "" << 0 << false;
     QTest::newRow("sounds off") << "chime" << 0 << false;
     QTest::newRow("chime") << "chime" << 1 << true;
     QTest::newRow("nonzero other than 1") << "chime" << 2 << true;

@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -67,6 +68,9 @@ private slots:
     void startupSequence_data();
     void startupSequence();
     void startupReadsTheSettingsFirst();
+    void tipWaitsForAModalWindow();
+    void startupFiles_data();
+    void startupFiles();
     void startupSound_data();
     void startupSound();
     void folderFailureIsShownAndStartupGoesOn();
@@ -193,16 +197,70 @@ void TestStartup::startupReadsTheSettingsFirst()
     QCOMPARE(startup->mainWindow()->pos(), QPoint(TwipsToPixelsX(r.left), TwipsToPixelsY(r.top)));
 }
 
+void TestStartup::tipWaitsForAModalWindow()
+{
+    startup = std::make_unique<Startup>(nullptr);
+    QSignalSpy shown(startup.get(), &Startup::mainWindowShown);
+    QSignalSpy tipDone(startup.get(), &Startup::tipDelayDone);
+    startup->run();
+    QTRY_COMPARE(shown.count(), 1);
+
+    // The user opens a modal window during the tip delay.
+    QDialog dialog(startup->mainWindow());
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+    QVERIFY(!tipDone.wait(4 * TestDelays.tip));
+    QCOMPARE(ModalsAsked(fx->prompter(), "frmTipOfDay"), 0);
+
+    // Closed, it lets the tip come, once.
+    fx->prompter().expectModal([](QDialog&) { return int(QDialog::Accepted); }, "frmTipOfDay");
+    dialog.close();
+    QTRY_COMPARE(tipDone.count(), 1);
+    QCOMPARE(ModalsAsked(fx->prompter(), "frmTipOfDay"), 1);
+    QVERIFY(!tipDone.wait(4 * TestDelays.tip));
+}
+
+void TestStartup::startupFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inWorkingFolder");
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("own tips win") << "Tips.txt" << true << "Tips.txt";
+    QTest::newRow("shipped tips") << "Tips.txt" << false << ":/shipped/Tips.txt";
+    QTest::newRow("own chime wins") << "pvale.wav" << true << "pvale.wav";
+    QTest::newRow("shipped chime") << "pvale.wav" << false << ":/shipped/pvale.wav";
+    QTest::newRow("nothing shipped") << "PVALE.HLP" << false << "";
+}
+
+void TestStartup::startupFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, inWorkingFolder);
+    QFETCH(QString, path);
+    if (inWorkingFolder) {
+        QFile own(fx->path(name));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("mine\n");
+    }
+    QCOMPARE(StartupFilePath(name.toLatin1().constData()), path);
+    if (!path.startsWith(':')) return;
+    // The shipped copy is the one in the source tree's resources.
+    QFile shipped(path);
+    QFile source(QStringLiteral(PINVALE_TEST_DATA "/../../resources/") + name);
+    QVERIFY(shipped.open(QIODevice::ReadOnly) && source.open(QIODevice::ReadOnly));
+    QCOMPARE(shipped.readAll(), source.readAll());
+}
+
 void TestStartup::startupSound_data()
 {
     QTest::addColumn<bool>("soundFile");
     QTest::addColumn<QString>("playSounds");
     QTest::addColumn<int>("plays");
 
-    // The one row that plays comes last: a play still under way would hold
-    // off any later one.
     QTest::newRow("sounds off") << true << "0" << 0;
-    QTest::newRow("no sound file") << false << "1" << 0;
+    QTest::newRow("no sound file here: the shipped one plays") << false << "1" << 1;
     QTest::newRow("plays") << true << "1" << 1;
 }
 
@@ -211,16 +269,16 @@ void TestStartup::startupSound()
     QFETCH(bool, soundFile);
     QFETCH(QString, playSounds);
     QFETCH(int, plays);
-    if (soundFile) {
-        QFile wav(fx->path("pvale.wav"));
-        QVERIFY(wav.open(QIODevice::WriteOnly));
-        wav.write("RIFF");
-    }
+    const QString chime = QStringLiteral(PINVALE_TEST_DATA "/../../resources/pvale.wav");
+    if (soundFile) QVERIFY(QFile::copy(chime, fx->path("pvale.wav")));
     WriteSetting(PreferencesSection, "PlaySounds", playSounds);
     const int before = StartupSoundPlaysStarted();
     startup = std::make_unique<Startup>(nullptr);
     startup->run();
     QCOMPARE(StartupSoundPlaysStarted() - before, plays);
+    // A play still under way would hold off the next row's.
+    startup.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!StartupSoundPlaying(), 15000);
 }
 
 void TestStartup::folderFailureIsShownAndStartupGoesOn()

@@ -17,7 +17,6 @@ using namespace pv;
 
 namespace {
 
-const QString NotFound = QStringLiteral("Tips file 'Tips.txt' not found!");
 const QString Empty = QStringLiteral("Tips file 'Tips.txt' is empty!");
 
 QString TipText(QDialog& d)
@@ -31,6 +30,16 @@ void Click(QDialog& d, const char* name)
     QAbstractButton* b = d.findChild<QAbstractButton*>(QString::fromLatin1(name));
     QVERIFY2(b, name);
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Line n (from 1) of the tips shipped inside the program.
+QString ShippedTip(int n)
+{
+    QFile shipped(QStringLiteral(PINVALE_TEST_DATA "/../../resources/Tips.txt"));
+    if (!shipped.open(QIODevice::ReadOnly)) return QStringLiteral("<no shipped Tips.txt>");
+    const QList<QByteArray> lines = shipped.readAll().split('\n');
+    return n >= 1 && n <= lines.size() ? QString::fromLatin1(lines[n - 1]).remove(QLatin1Char('\r'))
+                                       : QStringLiteral("<no line %1>").arg(n);
 }
 
 QByteArray NumberedTips(int count)
@@ -141,8 +150,16 @@ void TestTipOfDay::openingShowsTip_data()
         << true << QByteArray(QByteArray(300, 'x') + "\n") << "" << QString(300, QLatin1Char('x')) << "2";
     QTest::newRow("Windows-1252 text") << true << QByteArray("caf\xe9 \x96 300\n") << "" << "caf\u00e9 \u2013 300"
                                        << "2";
-    QTest::newRow("missing file: TipNum kept") << false << QByteArray() << "5" << NotFound << "5";
-    QTest::newRow("missing file: nothing written") << false << QByteArray() << "" << NotFound << "absent";
+    // Only the start of an over-long line is read and shown.
+    const QByteArray huge = QByteArray(3'000'000, 'x') + "\nsecond\n";
+    QTest::newRow("over-long line: its first 4096 bytes") << true << huge << "" << QString(4096, QLatin1Char('x'))
+                                                           << "2";
+    QTest::newRow("the line after an over-long one") << true << huge << "2" << "second" << "3";
+    QTest::newRow("CRLF line of exactly 4096 bytes")
+        << true << QByteArray(QByteArray(4096, 'y') + "\r\nz\r\n") << "" << QString(4096, QLatin1Char('y')) << "2";
+    // Without a Tips.txt of its own the working folder has the shipped tips.
+    QTest::newRow("no file here: shipped tip 5") << false << QByteArray() << "5" << ShippedTip(5) << "6";
+    QTest::newRow("no file here: shipped tip 1") << false << QByteArray() << "" << ShippedTip(1) << "2";
     QTest::newRow("empty file: TipNum kept") << true << QByteArray() << "4" << Empty << "4";
 }
 
@@ -184,14 +201,14 @@ void TestTipOfDay::nextTip()
             seen << TipText(d);
             stored << Stored(QStringLiteral("TipNum"));
         }
-        // The file goes away while the window is open.
+        // The file goes away while the window is open: the shipped tips stand in.
         QFile::remove(m_fx->path(QStringLiteral("Tips.txt")));
         Click(d, "btnNextTip");
         seen << TipText(d);
         stored << Stored(QStringLiteral("TipNum"));
     });
-    QCOMPARE(seen, (QStringList{"Tip 2", "Tip 3", "Tip 1", NotFound}));
-    QCOMPARE(stored, (QStringList{"4", "2", "2"}));
+    QCOMPARE(seen, (QStringList{"Tip 2", "Tip 3", "Tip 1", ShippedTip(2)}));
+    QCOMPARE(stored, (QStringList{"4", "2", "3"}));
 }
 
 void TestTipOfDay::showTipsWrittenOnlyWhenChanged_data()

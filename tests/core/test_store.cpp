@@ -227,6 +227,23 @@ TEST_F(StoreTest, FailedReadsLeaveTheWorkingCopy) {
     }
 }
 
+TEST_F(StoreTest, ReadAllLeaguesGivesRecordOrderAndLeavesTheWorkingCopy) {
+    const League working = MakeLeague(8, 5);
+    CurrentLeague.recordNumber = 2;
+    CurrentLeague.league = working;
+    std::vector<League> leagues{MakeLeague(9)};
+
+    ASSERT_TRUE(pv::ReadAllLeagues(leagues));
+    EXPECT_TRUE(leagues.empty());  // no datafile
+
+    Store(Leagues({1, 2, 3}));
+    ASSERT_TRUE(pv::ReadAllLeagues(leagues));
+    ASSERT_EQ(leagues.size(), 3u);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(leagues[std::size_t(n - 1)], StoredLeague(n));
+    EXPECT_EQ(CurrentLeague.league, working);
+    EXPECT_EQ(CurrentLeague.recordNumber, 2);
+}
+
 TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly) {
     League league = MakeLeague(1);
     league.ExtraText[92] = "Slick";

@@ -151,7 +151,7 @@ private slots:
     }
 
     void finishWithDefaultsStoresNewLeague();
-    void afterFinishFolderIsTheSelection();
+    void afterFinishNewLeagueIsTheSelection();
     void requiredTextLeftEmpty_data();
     void requiredTextLeftEmpty();
     void requiredTextsAnsweredInPrompts();
@@ -255,7 +255,7 @@ void TestWizLeague::finishWithDefaultsStoresNewLeague()
     QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
 }
 
-void TestWizLeague::afterFinishFolderIsTheSelection()
+void TestWizLeague::afterFinishNewLeagueIsTheSelection()
 {
     pvtest::ProgramFixture& fx = *m_fx;
     QVERIFY(fx.writeDatafile(ThreeLeagues()));
@@ -270,14 +270,17 @@ void TestWizLeague::afterFinishFolderIsTheSelection()
     });
     QCOMPARE(LeagueCount(), 4);
     QVERIFY(NodeWithKey(*w.TreeView1, QStringLiteral("key4")) != nullptr);
-    QCOMPARE(NodeWithKey(*w.TreeView1, QStringLiteral("key4"))->parent(), folder);
-    QCOMPARE(int(CurrentLeague.selectedNodeIndex), folderIndex);
-    QCOMPARE(w.TreeView1->currentItem(), folder);
-    QCOMPARE(int(CurrentLeague.recordNumber), 0);
+    QTreeWidgetItem* league = NodeWithKey(*w.TreeView1, QStringLiteral("key4"));
+    QCOMPARE(league->parent(), folder);
+    // The new league is shown: its folder open, the league highlighted and selected.
+    QVERIFY(folder->isExpanded());
+    QCOMPARE(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{league});
+    QCOMPARE(int(CurrentLeague.selectedNodeIndex), NodeIndex(*league));
+    QCOMPARE(int(CurrentLeague.recordNumber), 4);
 
-    // Deleting now acts on the folder, which holds leagues and is refused;
-    // the new league is not offered for deletion.
-    fx.prompter().expectMessage(Answer::Ok, QString("You cannot delete a Season with Leagues in it!  "), Summer);
+    // Deleting now asks about the league that is highlighted.
+    fx.prompter().expectMessage(Answer::No, QString("Are you sure you want to permanently remove this League?  "),
+                                league->text(0));
     SeasonManagerAction(w, mnuSeasonDelete)->trigger();
     QCOMPARE(LeagueCount(), 4);
 }

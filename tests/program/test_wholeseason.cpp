@@ -413,7 +413,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     QVERIFY(leagueNode != nullptr);
     QCOMPARE(leagueNode->text(0), Description);
     QCOMPARE(leagueNode->parent(), Node(w, FolderKey(Folder)));
-    QCOMPARE(CurrentLeague.recordNumber, std::int16_t(0));
+    QCOMPARE(CurrentLeague.recordNumber, std::int16_t(1));  // shown and selected
 
     // ---- Open it from the tree.
     TreeCommand(w, Centre(w, FolderKey(Folder)), mnuSeasonExpandAll);

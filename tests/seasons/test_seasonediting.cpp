@@ -97,11 +97,14 @@ private slots:
     void createSeasonFolder();
     void createNewLeagueRunsWizardForFolder_data();
     void createNewLeagueRunsWizardForFolder();
+    void newLeagueIsShownInItsFolder();
     void renameRefused_data();
     void renameRefused();
     void renameLeagueInPlace();
+    void renameEndedByAClickElsewhere();
     void renameFolderRewritesOnlyItsLeagues();
     void renameMarkSuppressesOneDrag();
+    void dropMovesLeagueIntoFolder_data();
     void dropMovesLeagueIntoFolder();
     void dropOnLeagueOrWithoutDragMovesNothing_data();
     void dropOnLeagueOrWithoutDragMovesNothing();
@@ -128,6 +131,9 @@ void TestSeasonEditing::createSeasonFolder_data()
                                    << "";
     QTest::newRow("in use") << " Winter" << "That Season name is already in use! Please select a unique name.   "
                             << "";
+    QTest::newRow("a character Windows-1252 cannot store")
+        << "Winter \u2603"
+        << "Season Name cannot hold the character \"\u2603\". Please type it without that character.   " << "";
 }
 
 void TestSeasonEditing::createSeasonFolder()
@@ -143,7 +149,9 @@ void TestSeasonEditing::createSeasonFolder()
 
     fx.prompter().expectInput(answer, QString("Please name your new season... (40 characters max)"),
                               QString("Season Name"));
-    if (!refusal.isEmpty()) fx.prompter().expectMessage(Answer::Ok, refusal, QString("Season Name"));
+    const bool unstorable = refusal.contains("cannot hold the character");
+    if (!refusal.isEmpty())
+        fx.prompter().expectMessage(Answer::Ok, refusal, QString(unstorable ? "Invalid Character" : "Season Name"));
     Trigger(w, mnuSeasonNewFolder);
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
@@ -187,6 +195,41 @@ void TestSeasonEditing::createNewLeagueRunsWizardForFolder()
     QCOMPARE(fx.viewCount(View::NewSeasonWizard), 2 * runs);
 }
 
+void TestSeasonEditing::newLeagueIsShownInItsFolder()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartProgram(fx);  // every folder collapsed
+    // What a finished New Season wizard leaves: the league appended in the
+    // highlighted folder and its node added there.
+    InstallView(View::NewSeasonWizard, [&w] {
+        CurrentLeague.league = LeagueIn("League E", "Summer");
+        QVERIFY(AppendLeague().ok());
+        AddLeagueNode(*w.TreeView1, "Summer", CurrentLeague.recordNumber, "League E");
+        ClearLeague();
+        CurrentLeague.recordNumber = 0;
+    });
+
+    Click(w, FolderKey("Summer"));
+    Trigger(w, mnuSeasonNewLeague);
+
+    QTreeWidgetItem* league = Node(w, "key5");
+    QVERIFY(league != nullptr);
+    QVERIFY(Node(w, FolderKey("Summer"))->isExpanded());
+    QCOMPARE(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{league});
+    QCOMPARE(CurrentLeague.recordNumber, 5);
+    QCOMPARE(CurrentLeague.selectedNodeIndex, NodeIndex(*league));
+    QVERIFY(SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
+
+    // A wizard cancelled adds nothing, and the folder stays the selection.
+    InstallView(View::NewSeasonWizard, [] {});
+    Click(w, FolderKey("Winter"));
+    Trigger(w, mnuSeasonNewLeague);
+    QCOMPARE(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{Node(w, FolderKey("Winter"))});
+    QCOMPARE(CurrentLeague.recordNumber, 0);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
 void TestSeasonEditing::renameRefused_data()
 {
     QTest::addColumn<QString>("key");
@@ -202,9 +245,18 @@ void TestSeasonEditing::renameRefused_data()
     QTest::newRow("41 characters") << "key1" << (QString(41, 'y') + "  ") << tooLong;
     QTest::newRow("league to another league's name") << "key1" << " League C " << leagueInUse;
     QTest::newRow("league to a folder's name") << "key1" << "Summer" << leagueInUse;
-    QTest::newRow("league to its own name") << "key1" << "League A" << leagueInUse;
     QTest::newRow("folder to another folder's name") << "key0  Winter" << "Summer " << seasonInUse;
-    QTest::newRow("folder to its own name") << "key0  Summer" << "Summer" << seasonInUse;
+    // An editor closed on the text it opened with is no rename and says nothing.
+    QTest::newRow("league left unchanged") << "key1" << " League A " << "";
+    QTest::newRow("folder left unchanged") << "key0  Summer" << "Summer" << "";
+    // What cannot be stored is refused, so the label never shows what the
+    // record would not hold.
+    QTest::newRow("league with a check mark")
+        << "key1" << "League \u2713"
+        << "League Name cannot hold the character \"\u2713\". Please type it without that character.   ";
+    QTest::newRow("folder with a Greek letter")
+        << "key0  Winter" << "\u03a9 Winter"
+        << "Season Name cannot hold the character \"\u03a9\". Please type it without that character.   ";
 }
 
 void TestSeasonEditing::renameRefused()
@@ -219,16 +271,21 @@ void TestSeasonEditing::renameRefused()
     QTreeWidgetItem* node = Node(w, key);
     const QString old = node->text(0);
 
-    fx.prompter().expectMessage(Answer::Ok, error, QString("Rename Error"));
+    const bool unstorable = error.contains("cannot hold the character");
+    if (!error.isEmpty())
+        fx.prompter().expectMessage(Answer::Ok, error, QString(unstorable ? "Invalid Character" : "Rename Error"));
     RenameNode(w, *node, newText);
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
-    QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+    if (error.isEmpty())
+        QVERIFY(fx.prompter().asked().empty());
+    else
+        QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
     QCOMPARE(node->text(0), old);
     QCOMPARE(NodeKey(*node), key);
     QCOMPARE(DatafileBytes(fx), before);
     QCOMPARE(SeasonFolderList, Folders({"Winter", "Summer"}));
-    QVERIFY(!w.labelJustEdited);
+    QVERIFY(!EditStateOf(w).labelJustEdited);
 }
 
 void TestSeasonEditing::renameLeagueInPlace()
@@ -255,7 +312,31 @@ void TestSeasonEditing::renameLeagueInPlace()
     QCOMPARE(RecordBytesOf(fx, 4), others[2]);
     QCOMPARE(CurrentLeague.recordNumber, 2);
     QVERIFY(CurrentLeague.league == ClearedLeague());
-    QVERIFY(w.labelJustEdited);
+    QVERIFY(EditStateOf(w).labelJustEdited);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestSeasonEditing::renameEndedByAClickElsewhere()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartExpanded(fx);
+    QTreeWidget& tree = *w.TreeView1;
+
+    Click(w, "key2");
+    QTest::keyClick(&tree, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = tree.viewport()->findChild<QLineEdit*>()) != nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "League Z");
+    Click(w, "key3");
+
+    // The edited league is renamed; the league clicked is the selection.
+    QTRY_COMPARE(Text(StoredLeague(fx, 2).LeagueDescription), QString("League Z"));
+    QCOMPARE(Node(w, "key2")->text(0), QString("League Z"));
+    QCOMPARE(tree.selectedItems(), QList<QTreeWidgetItem*>{Node(w, "key3")});
+    QCOMPARE(CurrentLeague.recordNumber, 3);
+    QCOMPARE(w.StatusText(1), QString("League C"));
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
@@ -266,6 +347,7 @@ void TestSeasonEditing::renameFolderRewritesOnlyItsLeagues()
     frmMain& w = StartExpanded(fx);
     const QByteArray summerRecord = RecordBytesOf(fx, 3);
     QTreeWidgetItem* winter = Node(w, FolderKey("Winter"));
+    Click(w, FolderKey("Winter"));
 
     RenameNode(w, *winter, " Autumn ");
 
@@ -281,7 +363,7 @@ void TestSeasonEditing::renameFolderRewritesOnlyItsLeagues()
     QCOMPARE(NodeKey(*winter), FolderKey("Autumn"));
     QCOMPARE(w.TreeView1->indexOfTopLevelItem(winter), 0);
     QCOMPARE(CurrentLeague.recordNumber, 0);
-    QVERIFY(w.labelJustEdited);
+    QVERIFY(EditStateOf(w).labelJustEdited);
 
     // A league the wizard then creates in the folder hangs under it.
     QCOMPARE(NodeAt(*w.TreeView1, CurrentLeague.selectedNodeIndex), winter);
@@ -294,7 +376,7 @@ void TestSeasonEditing::renameMarkSuppressesOneDrag()
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartExpanded(fx);
     RenameNode(w, *Node(w, "key1"), "League Z");
-    QVERIFY(w.labelJustEdited);
+    QVERIFY(EditStateOf(w).labelJustEdited);
 
     QWidget* viewport = w.TreeView1->viewport();
     const QPoint from = Centre(w, "key3");
@@ -302,39 +384,57 @@ void TestSeasonEditing::renameMarkSuppressesOneDrag()
     QCOMPARE(CurrentLeague.recordNumber, 3);
     const QPoint away = from + QPoint(QApplication::startDragDistance() + 2, 0);
     MoveWithButton(w, away);
-    QVERIFY(!w.labelJustEdited);
-    QVERIFY(!w.dragging);
+    QVERIFY(!EditStateOf(w).labelJustEdited);
+    QVERIFY(!EditStateOf(w).dragging);
 
     MoveWithButton(w, away + QPoint(2, 0));
-    QVERIFY(w.dragging);
+    QVERIFY(EditStateOf(w).dragging);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, away);
+}
+
+void TestSeasonEditing::dropMovesLeagueIntoFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a collapsed folder") << "Summer";
+    // A folder created since the last build gets another index in the
+    // rebuild, so its expanded flag would not carry over.
+    QTest::newRow("a folder just created") << "Autumn";
 }
 
 void TestSeasonEditing::dropMovesLeagueIntoFolder()
 {
+    QFETCH(QString, folder);
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartExpanded(fx);
+    if (folder == "Autumn") {
+        fx.prompter().expectInput(folder);
+        Trigger(w, mnuSeasonNewFolder);
+    }
     CollapseAllSeasons(*w.TreeView1);
     Node(w, FolderKey("Winter"))->setExpanded(true);
     const QByteArray others[] = {RecordBytesOf(fx, 1), RecordBytesOf(fx, 3), RecordBytesOf(fx, 4)};
 
     PressAndMove(w, "key2");
-    QVERIFY(w.dragging);
-    DragAndDropOn(w, FolderKey("Summer"), true);
+    QVERIFY(EditStateOf(w).dragging);
+    DragAndDropOn(w, FolderKey(folder), true);
 
-    QVERIFY(!w.dragging);
-    QCOMPARE(Text(StoredLeague(fx, 2).ExtraText[FolderText]), QString("Summer"));
+    QVERIFY(!EditStateOf(w).dragging);
+    QCOMPARE(Text(StoredLeague(fx, 2).ExtraText[FolderText]), folder);
     QCOMPARE(RecordBytesOf(fx, 1), others[0]);
     QCOMPARE(RecordBytesOf(fx, 3), others[1]);
     QCOMPARE(RecordBytesOf(fx, 4), others[2]);
-    // The tree was rebuilt: the league hangs under Summer, which is open.
-    QTreeWidgetItem* summer = Node(w, FolderKey("Summer"));
-    QCOMPARE(Node(w, "key2")->parent(), summer);
-    QVERIFY(summer->isExpanded());
+    // The tree was rebuilt: the league hangs under its new folder, which is
+    // open, and is the highlighted and selected node.
+    QTreeWidgetItem* target = Node(w, FolderKey(folder));
+    QTreeWidgetItem* moved = Node(w, "key2");
+    QCOMPARE(moved->parent(), target);
+    QVERIFY(target->isExpanded());
     QVERIFY(Node(w, FolderKey("Winter"))->isExpanded());
-    QCOMPARE(CurrentLeague.recordNumber, 0);
-    QCOMPARE(CurrentLeague.selectedNodeIndex, 1);
+    QCOMPARE(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{moved});
+    QCOMPARE(CurrentLeague.recordNumber, 2);
+    QCOMPARE(CurrentLeague.selectedNodeIndex, NodeIndex(*moved));
+    QCOMPARE(w.StatusText(1), QString("League B"));
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
@@ -362,7 +462,7 @@ void TestSeasonEditing::dropOnLeagueOrWithoutDragMovesNothing()
         Click(w, "key2");
     DragAndDropOn(w, target);
 
-    QVERIFY(!w.dragging);
+    QVERIFY(!EditStateOf(w).dragging);
     QCOMPARE(DatafileBytes(fx), before);
     QCOMPARE(Node(w, "key2")->parent(), Node(w, FolderKey("Winter")));
     QCOMPARE(CurrentLeague.recordNumber, 2);
@@ -409,8 +509,12 @@ void TestSeasonEditing::deleteLeague()
         QCOMPARE(Text(StoredLeague(fx, n).LeagueDescription), formerLeagues[n - 1]);
     }
     QVERIFY(Node(w, "key4") == nullptr);
+    // Nothing is highlighted in the rebuilt tree: nothing is selected, and
+    // the status bar no longer names the deleted league.
     QCOMPARE(CurrentLeague.recordNumber, 0);
-    QCOMPARE(CurrentLeague.selectedNodeIndex, 1);
+    QCOMPARE(CurrentLeague.selectedNodeIndex, 0);
+    QCOMPARE(w.StatusText(1), QString());
+    QVERIFY(!SeasonManagerAction(w, mnuSeasonDelete)->isEnabled());
 }
 
 void TestSeasonEditing::deleteEmptyFolder()
@@ -494,7 +598,7 @@ void TestSeasonEditing::unwritableDatafileIsReported()
     QVERIFY2(report.text.contains(QString::fromLatin1(DatafileName)), qPrintable(report.text));
     QCOMPARE(Node(w, "key1")->text(0), QString("League A"));
     QCOMPARE(DatafileBytes(fx), before);
-    QVERIFY(!w.labelJustEdited);
+    QVERIFY(!EditStateOf(w).labelJustEdited);
 }
 
 QTEST_MAIN(TestSeasonEditing)

@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/store.h"
+#include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
@@ -64,7 +66,13 @@ private slots:
     void doubleClick_data();
     void doubleClick();
     void rightButtonShowsSeasonManager();
+    void commandsActOnTheHighlightedNode();
+    void nothingHighlightedNothingActedOn();
+    void closingAFolderHighlightsIt();
+    void keyboard_data();
+    void keyboard();
     void expandAndCollapseAll();
+    void windowGoingAwayLeavesTheTreeAlone();
 };
 
 void TestSeasonTree::recordNumberOfKey_data()
@@ -114,11 +122,14 @@ void TestSeasonTree::buildGivesKeysIndexesAndDisplayOrder()
     QVERIFY(Image(TreeImage::OpenFolder) != Image(TreeImage::ClosedFolder));
     QCOMPARE(Image(TreeImage::League).size(), QSize(13, 13));
 
-    QCOMPARE(CurrentLeague.selectedNodeIndex, 1);
+    // Nothing is highlighted, so nothing is selected and no command acts.
+    QCOMPARE(CurrentLeague.selectedNodeIndex, 0);
     QCOMPARE(CurrentLeague.recordNumber, 0);
     QVERIFY(tree.currentItem() == nullptr);
+    QVERIFY(tree.selectedItems().isEmpty());
     QVERIFY(!SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
     QVERIFY(!SeasonManagerAction(w, mnuSeasonNewLeague)->isEnabled());
+    QVERIFY(!SeasonManagerAction(w, mnuSeasonDelete)->isEnabled());
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
@@ -288,6 +299,142 @@ void TestSeasonTree::rightButtonShowsSeasonManager()
     menu.hide();
 }
 
+void TestSeasonTree::commandsActOnTheHighlightedNode()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    ExpandAllSeasons(tree);
+
+    // The button goes down on the highlighted folder and comes up on a league.
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, FolderKey("Winter")));
+    QTest::mousePress(tree.viewport(), Qt::LeftButton, {}, Centre(w, FolderKey("Winter")));
+    QTest::mouseRelease(tree.viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
+
+    const QList<QTreeWidgetItem*> highlighted = tree.selectedItems();
+    QCOMPARE(highlighted.size(), 1);
+    QTreeWidgetItem* node = highlighted.front();
+    QCOMPARE(tree.currentItem(), node);
+    QCOMPARE(CurrentLeague.selectedNodeIndex, NodeIndex(*node));
+    QCOMPARE(CurrentLeague.recordNumber, NodeRecordNumber(*node));
+    QCOMPARE(w.StatusText(1), node->text(0));
+
+    // Delete asks about the node the user sees highlighted.
+    if (NodeRecordNumber(*node) != 0)
+        fx.prompter().expectMessage(Answer::No, QString("Are you sure you want to permanently remove this League?  "),
+                                    node->text(0));
+    else
+        fx.prompter().expectMessage(Answer::Ok, QString("You cannot delete a Season with Leagues in it!  "),
+                                    node->text(0));
+    SeasonManagerAction(w, mnuSeasonDelete)->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestSeasonTree::nothingHighlightedNothingActedOn()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    ExpandAllSeasons(tree);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
+    QCOMPARE(CurrentLeague.recordNumber, 3);
+    fx.logViews({View::FillScoresGrid, View::NewSeasonWizard});
+    const QByteArray before = DatafileBytes(fx);
+
+    Run(View::BuildSeasonTree);
+
+    QVERIFY(tree.selectedItems().isEmpty());
+    QCOMPARE(CurrentLeague.selectedNodeIndex, 0);
+    QCOMPARE(CurrentLeague.recordNumber, 0);
+    QCOMPARE(w.StatusText(1), QString());
+    for (const char* item : {mnuSeasonOpen, mnuSeasonNewLeague, mnuSeasonDelete})
+        QVERIFY2(!SeasonManagerAction(w, item)->isEnabled(), item);
+    // The commands themselves do nothing either, whatever the store says.
+    CurrentLeague.recordNumber = 1;
+    CurrentLeague.selectedNodeIndex = 1;
+    DeleteSelectedItem(w);
+    OpenSelectedLeague(w);
+    CreateNewLeague(w);
+    QVERIFY(fx.prompter().asked().empty());
+    QVERIFY(fx.viewLog().empty());
+    QCOMPARE(DatafileBytes(fx), before);
+}
+
+void TestSeasonTree::closingAFolderHighlightsIt()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    ExpandAllSeasons(tree);
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
+
+    SeasonManagerAction(w, mnuSeasonCollapseAll)->trigger();
+
+    // The league is out of sight, so it is no longer what Delete acts on.
+    QTreeWidgetItem* winter = NodeWithKey(tree, FolderKey("Winter"));
+    QCOMPARE(tree.selectedItems(), QList<QTreeWidgetItem*>{winter});
+    QCOMPARE(CurrentLeague.recordNumber, 0);
+    QCOMPARE(CurrentLeague.selectedNodeIndex, NodeIndex(*winter));
+    fx.prompter().expectMessage(Answer::Ok, QString("You cannot delete a Season with Leagues in it!  "),
+                                QString("Winter"));
+    SeasonManagerAction(w, mnuSeasonDelete)->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestSeasonTree::keyboard_data()
+{
+    QTest::addColumn<QString>("key");  // the highlighted node
+    QTest::addColumn<int>("pressed");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<bool>("popup");
+
+    QTest::newRow("Enter on a league") << "key3" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << true << false;
+    QTest::newRow("keypad Enter on a league")
+        << "key3" << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << true << false;
+    QTest::newRow("Enter on a folder") << "key0  Winter" << int(Qt::Key_Return) << Qt::KeyboardModifiers() << false
+                                       << false;
+    QTest::newRow("Menu key") << "key3" << int(Qt::Key_Menu) << Qt::KeyboardModifiers() << false << true;
+    QTest::newRow("Shift+F10") << "key3" << int(Qt::Key_F10) << Qt::KeyboardModifiers(Qt::ShiftModifier) << false
+                               << true;
+}
+
+void TestSeasonTree::keyboard()
+{
+    QFETCH(QString, key);
+    QFETCH(int, pressed);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, opens);
+    QFETCH(bool, popup);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    ExpandAllSeasons(tree);
+    SelectNode(w, NodeWithKey(tree, key));
+    fx.logViews({View::FillScoresGrid});
+
+    QTest::keyClick(&tree, Qt::Key(pressed), modifiers);
+
+    QCOMPARE(fx.viewCount(View::FillScoresGrid), opens ? 1 : 0);
+    if (opens) QCOMPARE(QString::fromStdString(CurrentLeague.league.LeagueDescription.utf8()), QString("Friday Men"));
+    QMenu& menu = *w.mnuSeasonManager;
+    if (!popup) {
+        QVERIFY(!menu.isVisible());
+        return;
+    }
+    QTRY_VERIFY(menu.isVisible());
+    // Below the highlighted league, with the league's commands.
+    const QRect node = tree.visualItemRect(NodeWithKey(tree, key));
+    QCOMPARE(menu.pos(), tree.viewport()->mapToGlobal(node.bottomLeft()));
+    QVERIFY(SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
+    QVERIFY(!SeasonManagerAction(w, mnuSeasonNewLeague)->isEnabled());
+    menu.hide();
+}
+
 void TestSeasonTree::expandAndCollapseAll()
 {
     pvtest::ProgramFixture fx;
@@ -307,6 +454,32 @@ void TestSeasonTree::expandAndCollapseAll()
     SeasonManagerAction(w, mnuSeasonExpandAll)->trigger();
     SeasonManagerAction(w, mnuSeasonCollapseAll)->trigger();
     QCOMPARE(NodeCount(tree), 0);
+}
+
+void TestSeasonTree::windowGoingAwayLeavesTheTreeAlone()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    ExpandAllSeasons(*w.TreeView1);
+    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
+    QPointer<QWidget> viewport = w.TreeView1->viewport();
+    QPointer<QMenu> menu = w.mnuSeasonManager;
+
+    // Once the window is going, its tree and menu still exist for a moment
+    // but its own part is gone: nothing of the season manager may act then.
+    bool menuShown = false;
+    QObject::connect(&w, &QObject::destroyed, [&] {
+        QVERIFY(viewport != nullptr);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), viewport->mapToGlobal(QPointF(5, 5)),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+        menuShown = menu != nullptr && menu->isVisible();
+    });
+    fx.destroyMainWindow();
+
+    QVERIFY(!menuShown);
+    QVERIFY(viewport == nullptr);
 }
 
 QTEST_MAIN(TestSeasonTree)
