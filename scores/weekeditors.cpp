@@ -362,7 +362,7 @@ public:
         m_ballGroup = new QButtonGroup(this);
         for (int i = 0; i < BallCount; ++i) {
             m_ballName[i] = Text(lg.BallName[i].utf8());
-            radBallUsed[i] = Option(QStringLiteral("radBallUsed(%1)").arg(i), m_ballName[i]);
+            radBallUsed[i] = Option(QStringLiteral("radBallUsed(%1)").arg(i), ShownBallName(m_ballName[i]));
             m_ballGroup->addButton(radBallUsed[i], i);
             balls->addWidget(radBallUsed[i]);
             connect(radBallUsed[i], &QRadioButton::clicked, this, [this, i] { BallClicked(i); });

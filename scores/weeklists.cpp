@@ -9,6 +9,11 @@
 
 namespace pv {
 
+QString ShownBallName(const QString& name)
+{
+    return name.trimmed().isEmpty() ? QStringLiteral("(no name)") : name;
+}
+
 void FillLanePairs(QComboBox* box)
 {
     box->clear();

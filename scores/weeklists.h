@@ -1,7 +1,8 @@
 #pragma once
 
-// The lists that the New Scores wizard and the week editor share: the 50 lane
-// pairs and the team points from 0.0 to 100.0 in half points.
+// What the New Scores wizard and the week and game editors share: the 50
+// lane pairs, the team points from 0.0 to 100.0 in half points, and the
+// caption of a ball option.
 
 #include <optional>
 
@@ -10,6 +11,10 @@
 class QComboBox;
 
 namespace pv {
+
+// The name a ball option shows: the ball's name, or "(no name)" for a name
+// emptied in the league setup, so that no option is left without a caption.
+QString ShownBallName(const QString& name);
 
 // "1-2", "3-4" .. "99-100".
 void FillLanePairs(QComboBox* box);

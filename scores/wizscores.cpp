@@ -270,7 +270,8 @@ WizScores::WizScores(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
 
     m_date->SetDate(Today());
     for (int i = 0; i < BallCount; ++i)
-        radBallUsed[static_cast<std::size_t>(i)]->setText(CaptionOf(Text(lg.BallName[static_cast<std::size_t>(i)].utf8())));
+        radBallUsed[static_cast<std::size_t>(i)]->setText(
+            CaptionOf(ShownBallName(Text(lg.BallName[static_cast<std::size_t>(i)].utf8()))));
     for (int c = 0; c < LaneConditions; ++c)
         radLaneCond[static_cast<std::size_t>(c)]->setText(CaptionOf(Text(LaneConditionName(lg, std::uint8_t(c)))));
 

@@ -469,7 +469,9 @@ void TestWeekEditors::weekNotesHoldAtMost150Characters()
 void TestWeekEditors::gameEditorShowsTheGame()
 {
     pvtest::ProgramFixture fx;
-    QVERIFY(OpenOnly(fx, LeagueWithMissedWeek()));
+    League lg = LeagueWithMissedWeek();
+    lg.BallName[5] = "";  // emptied in the league setup
+    QVERIFY(OpenOnly(fx, lg));
 
     QStringList seen;
     QStringList balls, conditions;
@@ -493,8 +495,9 @@ void TestWeekEditors::gameEditorShowsTheGame()
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(seen, (QStringList{"Game Editor", "Editing Game 2 Week 1 (09/03/96)", "177", "I did not bowl this game!"}));
-    // A '&' in a ball name is shown, not taken as a mnemonic.
-    QCOMPARE(balls, (QStringList{"Unknown", "Hammer", "Spare && Dot", "Unassigned", "Unassigned", "Unassigned"}));
+    // A '&' in a ball name is shown, not taken as a mnemonic; an emptied
+    // name still leaves the option a caption.
+    QCOMPARE(balls, (QStringList{"Unknown", "Hammer", "Spare && Dot", "Unassigned", "Unassigned", "(no name)"}));
     QCOMPARE(conditions, (QStringList{"Unsure", "Very Oily", "Oily", "Average", "Dry", "Very Dry", "Unstable"}));
     QCOMPARE(ball, 2);
     QCOMPARE(condition, 3);

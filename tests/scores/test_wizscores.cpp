@@ -311,6 +311,7 @@ void TestWizScores::windowLoad()
     pvtest::ProgramFixture fx;
     League lg = LeagueOfWeeks(3, 1);
     lg.BallName[3] = "Pro & Am";
+    lg.BallName[5] = "";  // emptied in the league setup
     lg.ExtraText[FirstLaneConditionText + 2] = "  Oily back end ";
     frmMain& w = Start(fx, lg);
 
@@ -340,7 +341,7 @@ void TestWizScores::windowLoad()
         wiz.typeNotes(QString(160, QLatin1Char('x')));
         QCOMPARE(notes->toPlainText(), QString(150, QLatin1Char('x')));
 
-        const QStringList balls{"Unknown", "Hammer", "Storm", "Pro && Am", "Unassigned", "Unassigned"};
+        const QStringList balls{"Unknown", "Hammer", "Storm", "Pro && Am", "Unassigned", "(no name)"};
         for (int i = 0; i < BallCount; ++i)
             QCOMPARE(wiz.get<QRadioButton>(QStringLiteral("radBallUsed(%1)").arg(i))->text(), balls[i]);
         for (int c = 0; c < LaneConditions; ++c)
