@@ -483,9 +483,16 @@ private:
             return;
         }
         const std::int16_t stored = Slot().Score[m_game];
-        SetScoreText(stored >= 0 ? QString::number(stored)
-                                 : Text(FormatGeneral(LeagueAverage(CurrentLeague.league))));
+        SetScoreText(IsBowled(stored) ? QString::number(stored) : LeagueAverageText());
         SelectStoredOptions();
+    }
+
+    // The league average as shown with its fraction: the exact quotient of
+    // the league's pins and games, rounded once.
+    static QString LeagueAverageText()
+    {
+        const LeagueTotals totals = WholeLeagueTotals(CurrentLeague.league);
+        return totals.games > 0 ? Text(FormatQuotientGeneral(totals.pins, totals.games)) : QStringLiteral("0");
     }
 
     static void Deselect(QButtonGroup* group, QAbstractButton* button)

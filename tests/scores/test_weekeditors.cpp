@@ -159,6 +159,7 @@ private slots:
     void weekEditorRefusesBadPoints();
     void weekEditorRefusesUnstorableNotes();
     void gameEditorDamagedScoreOpensAsNotBowled();
+    void gameEditorAverageRoundedOnce();
     void gameEditorOptionsByKeyboard();
     void weekNotesHoldAtMost150Characters();
 
@@ -586,6 +587,31 @@ void TestWeekEditors::gameEditorDamagedScoreOpensAsNotBowled()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QVERIFY(checked);
     QCOMPARE(score, QStringLiteral("-1"));
+}
+
+// 2413 pins in 14 games is 172.357142..., whose 32-bit float reads
+// 172.35715 and would round a second time to 172.3572.
+void TestWeekEditors::gameEditorAverageRoundedOnce()
+{
+    pvtest::ProgramFixture fx;
+    League lg = LeagueOfWeeks(1);
+    lg.week(1).Score.fill(-1);
+    lg.AdjPins = 2413;
+    lg.AdjGames = 14;
+    QVERIFY(OpenOnly(fx, lg));
+
+    QString shown;
+    RunEditor(
+        fx, "frmEditGame",
+        [&](QDialog& d) {
+            Click(d, "chkBowled");
+            shown = Child<QLineEdit>(d, "txtGameScore")->text();
+            Click(d, "btnCancel");
+        },
+        [] { EditGameCommand(1, 1); });
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(shown, QStringLiteral("172.3571"));
 }
 
 // Tab enters each frame on its selected option and the arrow keys select.
