@@ -183,7 +183,7 @@ public:
         follow(grid.verticalScrollBar(), m_fixed[FixedColumn]->verticalScrollBar());
 
         connect(&grid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-            if (m_removed || row < 0 || column < 0) return;
+            if (m_removed || m_window.isNull() || row < 0 || column < 0) return;
             keepCurrentCellInSight();
             SetItemEnabling(*m_window);
         });
