@@ -424,14 +424,22 @@ void FillScoresGrid()
         grid.setColumnWidth(games + 3, TwipsToPixelsX(SpacerWidth));
         grid.setColumnWidth(games + 4, TwipsToPixelsX(AverageWidth));
 
-        // Every cell is replaced, so nothing of an earlier league stays.
-        for (int r = 0; r < GridRows; ++r)
-            for (int c = 0; c < columns; ++c) {
-                const Qt::Alignment alignment = c == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
-                grid.setItem(r, c,
-                             NewCell(grid, r, c, texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
-                                     alignment));
-            }
+        // Every cell is replaced, so nothing of an earlier league stays. The
+        // model keeps quiet meanwhile, then tells of the whole table once:
+        // otherwise the grid and its three fixed views would each hear of
+        // every one of up to 1400 cells.
+        QAbstractItemModel& model = *grid.model();
+        {
+            const QSignalBlocker quietModel(model);
+            for (int r = 0; r < GridRows; ++r)
+                for (int c = 0; c < columns; ++c) {
+                    const Qt::Alignment alignment = c == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
+                    grid.setItem(r, c,
+                                 NewCell(grid, r, c, texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
+                                         alignment));
+                }
+        }
+        emit model.dataChanged(model.index(0, 0), model.index(GridRows - 1, columns - 1));
 
         // Row 1, column 1 current and the whole selection, shown from the top.
         grid.horizontalScrollBar()->setValue(0);
