@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include <QLabel>
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include "app/views.h"
 #include "charts/drawingsurface.h"
 #include "core/formatting.h"
+#include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
 #include "core/store.h"
@@ -25,7 +27,6 @@ namespace {
 const QString PictureName = QStringLiteral("picPinOMeter");
 const QString NoScore = QStringLiteral("No Score");
 const QString DatePrefix = QStringLiteral("on ");
-const QString NoWinPercent = QStringLiteral("0.00");
 
 // The dial's fixed values: label font, centre and radius (twips), the seven
 // colours, the scale, the marks and the counter captions.
@@ -257,7 +258,10 @@ void RefreshSummary(frmMain& w)
     const LeagueSummary sum = Summarize(lg);
 
     SetCaption(w, QStringLiteral("PnlMainName"), Text(lg.BowlerName));
-    SetCaption(w, QStringLiteral("lblMainAverage"), QString::fromStdString(FormatNumber(sum.leagueAverage, "##0.00")));
+    // The exact quotient rounded once: the 32-bit average's own decimals
+    // would be rounded a second time (51254 over 341 would show 150.31).
+    SetCaption(w, QStringLiteral("lblMainAverage"),
+               QString::fromStdString(FormatQuotient(std::int64_t{sum.totalPins}, std::int64_t{sum.gamesBowled}, "##0.00")));
     SetCaption(w, QStringLiteral("lblMainGoal"), QString::number(lg.SeasonGoal));
 
     picture->Cls();
@@ -280,10 +284,7 @@ void RefreshSummary(frmMain& w)
     const float lost = sum.totalPointsLost;
     SetCaption(w, QStringLiteral("lblMainPointsWon"), QString::fromStdString(FormatNumber(won, "##0.0")));
     SetCaption(w, QStringLiteral("lblMainPointsLost"), QString::fromStdString(FormatNumber(lost, "##0.0")));
-    // Points are 32-bit floats, and so is their percentage.
-    SetCaption(w, QStringLiteral("lblMainWinPercent"),
-               won + lost > 0 ? QString::fromStdString(FormatNumber(won / (won + lost) * 100.0f, "##0.00"))
-                              : NoWinPercent);
+    SetCaption(w, QStringLiteral("lblMainWinPercent"), QString::fromStdString(WinPercentText(won, lost)));
 
     // One date is handed from search to search: a search that takes no week
     // leaves the previous one's date in it.

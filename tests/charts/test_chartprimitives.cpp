@@ -637,7 +637,9 @@ void TestChartPrimitives::lineOnPrinter()
                   .arg(circles[0].drawWidth)
                   .arg(circles[0].drawStyle)
                   .arg(circles[0].colour.name());
-    const SurfaceCall& join = s.callsOf(QStringLiteral("Line")).back();
+    const std::vector<SurfaceCall> lines = s.callsOf(QStringLiteral("Line"));
+    QVERIFY(!lines.empty());
+    const SurfaceCall& join = lines.back();
     QCOMPARE(join.x2, 3050);
     actual << QStringLiteral("Line w%1 %2").arg(join.drawWidth).arg(join.colour.name());
     CompareLogs(actual, expected);

@@ -86,6 +86,8 @@ private slots:
     void clearedLeague();
     void fixtureLeague();
     void zeroHighsAndLowsShowNoScore();
+    void figuresRoundedOnce_data();
+    void figuresRoundedOnce();
     void refreshFollowsTheWorkingCopy();
     void everyLabelFitsItsPage();
     void screenshot();
@@ -230,6 +232,50 @@ void TestSummaryPanel::zeroHighsAndLowsShowNoScore()
     compareTexts(w, HighsAndLows({"0", "0", "0", "0", "0", "0"},
                                  {"No Score", "No Score", "No Score", "No Score", "No Score", "No Score"}));
     compareTexts(w, {{"lblMainAverage", "0.00"}});
+}
+
+void TestSummaryPanel::figuresRoundedOnce_data()
+{
+    QTest::addColumn<int>("games");
+    QTest::addColumn<int>("pins");
+    QTest::addColumn<float>("won");
+    QTest::addColumn<float>("lost");
+    QTest::addColumn<QString>("average");
+    QTest::addColumn<QString>("winPercent");
+    QTest::addColumn<int>("pointer");
+
+    // The 32-bit average 150.305 would round up a second time.
+    QTest::newRow("51254 over 341") << 341 << 51254 << 10.0f << 30.0f << "150.30" << "25.00" << 150;
+    QTest::newRow("no losses") << 3 << 600 << 12.5f << 0.0f << "200.00" << "100.00" << 200;
+    QTest::newRow("no wins") << 3 << 600 << 0.0f << 7.0f << "200.00" << "0.00" << 200;
+    // The pointer rounds halves to the even neighbour.
+    QTest::newRow("196.5 points at 196") << 2 << 393 << 1.0f << 2.0f << "196.50" << "33.33" << 196;
+    QTest::newRow("197.5 points at 198") << 2 << 395 << 2.0f << 1.0f << "197.50" << "66.67" << 198;
+}
+
+// Averages and percentages are exact quotients rounded once; the dial's
+// pointer is the average rounded to a whole number.
+void TestSummaryPanel::figuresRoundedOnce()
+{
+    QFETCH(int, games);
+    QFETCH(int, pins);
+    QFETCH(float, won);
+    QFETCH(float, lost);
+    QFETCH(QString, average);
+    QFETCH(QString, winPercent);
+    QFETCH(int, pointer);
+
+    frmMain& w = startProgram();
+    // The adjustments alone carry the figures: no week is bowled.
+    League lg;
+    lg.GamesPerWeek = 3;
+    lg.AdjGames = std::int16_t(games);
+    lg.AdjPins = pins;
+    lg.AdjPointsWon = won;
+    lg.AdjPointsLost = lost;
+    openLeague(lg);
+    compareTexts(w, {{"lblMainAverage", average}, {"lblMainWinPercent", winPercent}});
+    QCOMPARE(SummaryPinOMeter(CurrentLeague.league).average, pointer);
 }
 
 void TestSummaryPanel::refreshFollowsTheWorkingCopy()
