@@ -21,7 +21,8 @@ constexpr int SmallFont = 15;  // pie labels and week numbers
 constexpr float HalfPi = 1.5707963705062866f;
 constexpr float ThreeHalvesPi = 4.71238899230957f;
 constexpr float TwoPi = 6.2831854820251465f;
-constexpr float BelowTwoPi = 6.283185005187988f;  // the float just below 2π
+// The smallest share of the circle, percent, shown as a rest.
+constexpr double MinimumRestShare = 0.01;
 // Radians per percent of the full circle.
 constexpr float RadiansPerPercent = 0.062831852f;
 
@@ -137,10 +138,15 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
     const int slices = Clamp(count, PieTableSize);
     float angles[PieTableSize + 1] = {};
     float total = 0;
+    double shares = 0;
     for (int j = 1; j <= slices; ++j) {
         angles[j] = PieTable[j].share * RadiansPerPercent;
         total += angles[j];
+        shares += double(PieTable[j].share);
     }
+    // Shares that add up to 100 in 32-bit floats (10 and 90, or thirds)
+    // fall short of the full circle by a rounding error: that is no rest.
+    const bool rest = 100.0 - shares >= MinimumRestShare;
 
     // The slices as a whole are centred on 9 o'clock.
     float start = float(std::numbers::pi - double(total) / 2);
@@ -176,7 +182,7 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
     }
 
     // The rest of the circle, centred on 3 o'clock.
-    if (total < BelowTwoPi) {
+    if (rest) {
         surface.SetFillStyle(restFillStyle);
         surface.SetFillColor(PaletteColor(restFillColour));
         surface.Wedge(centreX, centreY, radius, end, firstStart, PaletteColor(restOutlineColour));
@@ -184,7 +190,7 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
     // Back to transparent, so that a box drawn next on the same surface (the
     // frame of another chart) stays an outline.
     surface.SetFillStyle(FillTransparent);
-    if (leader > 0 && !restLabel.trimmed().isEmpty()) {
+    if (rest && leader > 0 && !restLabel.trimmed().isEmpty()) {
         surface.Line(centreX + radius, centreY, centreX + radius + leader, centreY);
         PrintAt(surface, SmallFont, centreX + radius + leader + 30, centreY - 75, restLabel);
     }

@@ -36,9 +36,9 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 
 // Slices 1..count of PieTable around (centreX, centreY), the slices together
 // centred on 9 o'clock, and the rest of the circle (when the shares add up to
-// less than 100) as one wedge centred on 3 o'clock. leader is the length of
-// the label leader lines; 0 draws no labels. restLabel labels the rest when
-// it is not blank. The pie is drawn alike on a window and on the printer;
+// 0.01 less than 100 or more) as one wedge centred on 3 o'clock. leader is
+// the length of the label leader lines; 0 draws no labels. restLabel labels
+// the rest when there is one and the label is not blank. The pie is drawn alike on a window and on the printer;
 // the caller picks printer fill styles through the table. FillStyle is left
 // transparent (1).
 void DrawPieChart(DrawingSurface& surface, std::int16_t count,

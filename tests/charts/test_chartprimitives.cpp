@@ -344,6 +344,17 @@ void TestChartPrimitives::pieWedges_data()
                                << std::vector<WedgeCase>{{1, 90, 180}, {2, 180, 270}, {0, 270, 90}};
     QTest::newRow("adding up to 100: no rest")
         << std::vector<float>{50, 50} << std::vector<WedgeCase>{{1, 0, 180}, {2, 180, 360}};
+    // 32-bit shares that add up to 100 fall short of the circle by a
+    // rounding error, which is no rest.
+    QTest::newRow("10 and 90: no rest")
+        << std::vector<float>{10, 90} << std::vector<WedgeCase>{{1, 0, 36}, {2, 36, 360}};
+    QTest::newRow("ninths: no rest")
+        << std::vector<float>{100.0f / 9, 800.0f / 9} << std::vector<WedgeCase>{{1, 0, 40}, {2, 40, 360}};
+    QTest::newRow("0.005 short: no rest")
+        << std::vector<float>{50, 49.995f} << std::vector<WedgeCase>{{1, 0.009, 180.009}, {2, 180.009, 359.991}};
+    QTest::newRow("0.02 short: a rest")
+        << std::vector<float>{50, 49.98f}
+        << std::vector<WedgeCase>{{1, 0.036, 180.036}, {2, 180.036, 359.964}, {0, 359.964, 0.036}};
     QTest::newRow("all 0: the whole disc is the rest")
         << std::vector<float>{0, 0} << std::vector<WedgeCase>{{0, 180, 180}};
     QTest::newRow("a share of 0 draws no wedge")
@@ -414,6 +425,11 @@ void TestChartPrimitives::pieLabels_data()
         << std::vector<float>{25} << 225 << "   "
         << QStringList{Line(4195, 3060, 3970, 3060, Black), Print(3755, 2985, 15, "A1"),
                        Print(3755, 3120, 15, "A2")};
+    QTest::newRow("adding up to 100: no rest label")
+        << std::vector<float>{10, 90} << 225 << "Out Of Range"
+        << QStringList{Line(5951, 2782, 6165, 2712, Black), Print(6195, 2637, 15, "A1"),
+                       Print(6195, 2772, 15, "A2"),         Line(4239, 3338, 4025, 3408, Black),
+                       Print(3810, 3333, 15, "B1"),         Print(3810, 3468, 15, "B2")};
     QTest::newRow("leader 0: no labels") << std::vector<float>{10, 80} << 0 << "Out Of Range" << QStringList{};
 }
 
