@@ -42,6 +42,13 @@ int Clamp(int count, int size)
     return std::clamp(count, 0, size);
 }
 
+// A colour on which black text is hard to read: blue, red, magenta and the
+// dark palette colours, by their luminance.
+bool IsDark(const QColor& c)
+{
+    return 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue() < 110;
+}
+
 // A tick at height y on both sides of the frame.
 void Ticks(DrawingSurface& s, int left, int right, int y, int length, const QColor& colour)
 {
@@ -114,8 +121,10 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 
         const QString text = QString::fromStdString(FormatGeneral(whole));
         int labelTop = barTop - 210;
+        bool whiteText = false;
         if (bar.value - float(scaleMin) >= float(range) / 10.0f) {
             labelTop = barTop + 30;
+            whiteText = !printer && IsDark(PaletteColor(bar.colour));
             if (printer) {
                 // A white patch keeps the number readable on a hatched or
                 // dark bar.
@@ -126,7 +135,15 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
                              PaletteColor(15), LineMode::FilledBox);
             }
         }
-        PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
+        if (whiteText) {
+            // Black would hardly show on a blue or red bar.
+            const QColor fore = surface.ForeColor();
+            surface.SetForeColor(PaletteColor(15));
+            PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
+            surface.SetForeColor(fore);
+        } else {
+            PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
+        }
     }
 }
 

@@ -54,9 +54,9 @@ QString Line(int x1, int y1, int x2, int y2, const QString& colour, const char* 
     return QStringLiteral("%1 %2,%3-%4,%5 %6").arg(QLatin1String(op)).arg(x1).arg(y1).arg(x2).arg(y2).arg(colour);
 }
 
-QString Print(int x, int y, int font, const QString& text)
+QString Print(int x, int y, int font, const QString& text, const QString& colour = QStringLiteral("#000000"))
 {
-    return QStringLiteral("Print %1,%2 f%3 #000000 \"%4\"").arg(x).arg(y).arg(font).arg(text);
+    return QStringLiteral("Print %1,%2 f%3 %4 \"%5\"").arg(x).arg(y).arg(font).arg(colour, text);
 }
 
 QString Setter(const char* op, int value)
@@ -129,6 +129,8 @@ private slots:
     void barValueLabel_data();
     void barValueLabel();
     void barBelowScaleMinKeepsHatchOrder();
+    void barValueColour_data();
+    void barValueColour();
 
     void pieWedges_data();
     void pieWedges();
@@ -257,12 +259,14 @@ void TestChartPrimitives::barShapes()
     for (const SurfaceCall& c : s.callsOf(QStringLiteral("Line"))) QCOMPARE(c.colour.name(), tickColour);
 
     // Bar labels sit under the axis, centred on the bar's inner part; value
-    // labels are centred on the whole bar.
+    // labels are centred on the whole bar, white inside the window's blue
+    // and red bars.
+    const QString valueColour = device == ChartDevice::Window ? White : Black;
     CompareLogs(Log(s, {"Print"}).mid(7), {
                                               Print(813, 2295, 16, "B1"),
                                               Print(1525, 2295, 16, "B2"),
-                                              Print(756, 1018, 16, "187"),
-                                              Print(1468, 1605, 16, "100"),
+                                              Print(756, 1018, 16, "187", valueColour),
+                                              Print(1468, 1605, 16, "100", valueColour),
                                           });
 }
 
@@ -331,6 +335,45 @@ void TestChartPrimitives::barBelowScaleMinKeepsHatchOrder()
     // Every bar keeps its label under the axis; the values skip the second.
     const QStringList texts = s.texts().mid(7);
     QCOMPARE(texts, QStringList({"B1", "B2", "B3", "B4", "B5", "B6", "B7", "200", "100", "50", "120", "80", "90"}));
+}
+
+void TestChartPrimitives::barValueColour_data()
+{
+    QTest::addColumn<ChartDevice>("device");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("expected");
+
+    // On a window a value inside a dark bar is white; above its bar, on a
+    // light bar and on the printer's white patch it stays black.
+    QTest::newRow("inside blue") << ChartDevice::Window << 9 << 200.0f << White;
+    QTest::newRow("inside red") << ChartDevice::Window << 12 << 200.0f << White;
+    QTest::newRow("inside dark blue") << ChartDevice::Window << 1 << 200.0f << White;
+    QTest::newRow("inside light green") << ChartDevice::Window << 10 << 200.0f << Black;
+    QTest::newRow("inside yellow") << ChartDevice::Window << 14 << 200.0f << Black;
+    QTest::newRow("inside light grey") << ChartDevice::Window << 7 << 200.0f << Black;
+    QTest::newRow("above blue") << ChartDevice::Window << 9 << 20.0f << Black;
+    QTest::newRow("printer, inside blue") << ChartDevice::Printer << 9 << 200.0f << Black;
+}
+
+void TestChartPrimitives::barValueColour()
+{
+    QFETCH(ChartDevice, device);
+    QFETCH(int, colour);
+    QFETCH(float, value);
+    QFETCH(QString, expected);
+
+    SetBars({value, value});
+    BarTable[1].colour = std::uint8_t(colour);
+    BarTable[2].colour = 10;
+    RecordingSurface s;
+    DrawBars(s, device, 2, 1);
+
+    const std::vector<SurfaceCall> prints = s.prints();
+    QVERIFY(prints.size() >= 2);
+    QCOMPARE(prints[prints.size() - 2].colour.name(), expected);
+    // The next bar's value is black again.
+    QCOMPARE(prints.back().colour.name(), Black);
 }
 
 // ------------------------------------------------------------ pie chart
