@@ -125,27 +125,6 @@ std::pair<int, int> QtAngles(double start, double end)
     return {sixteenths(start), sixteenths(span)};
 }
 
-void SetFontNumber(SurfaceState& state, int n)
-{
-    if (n >= 1 && n <= FontCount) state.font = n;
-}
-
-void SetFillStyleNumber(SurfaceState& state, int style)
-{
-    if (style >= FillSolid && style <= FillDiagonalCross) state.fillStyle = style;
-}
-
-void SetDrawStyleNumber(SurfaceState& state, int style)
-{
-    if (style >= DrawSolid && style <= DrawDot) state.drawStyle = style;
-}
-
-void NewLine(SurfaceState& state, int lineHeight)
-{
-    state.currentX = 0;
-    state.currentY += lineHeight;
-}
-
 // The drawing itself, the same on both surfaces once the painter is ready.
 void PaintText(QPainter& p, const Scale& s, const SurfaceState& state, const QFont& font, const QString& text)
 {
@@ -213,6 +192,40 @@ QColor PaletteColor(int n)
 {
     if (n < 0 || n >= PaletteSize) return QColor(Palette[0]);
     return QColor(Palette[n]);
+}
+
+// ----------------------------------------------------------------- state
+
+void StatefulSurface::SetFont(int n)
+{
+    if (n >= 1 && n <= FontCount) m_state.font = n;
+}
+
+void StatefulSurface::SetFillStyle(int style)
+{
+    if (style >= FillSolid && style <= FillDiagonalCross) m_state.fillStyle = style;
+}
+
+void StatefulSurface::SetDrawWidth(int pixels)
+{
+    m_state.drawWidth = std::max(1, pixels);
+}
+
+void StatefulSurface::SetDrawStyle(int style)
+{
+    if (style >= DrawSolid && style <= DrawDot) m_state.drawStyle = style;
+}
+
+void StatefulSurface::NewLine(int lineHeight)
+{
+    m_state.currentX = 0;
+    m_state.currentY += lineHeight;
+}
+
+void StatefulSurface::Home()
+{
+    m_state.currentX = 0;
+    m_state.currentY = 0;
 }
 
 // ---------------------------------------------------------------- window
@@ -292,20 +305,15 @@ void WindowSurface::paintEvent(QPaintEvent* event)
     p.drawImage(event->rect().topLeft(), m_image, event->rect());
 }
 
-void WindowSurface::SetFont(int n)
-{
-    SetFontNumber(m_state, n);
-}
-
 int WindowSurface::TextWidth(const QString& text)
 {
-    const QFontMetricsF metrics(ScreenFonts[m_state.font], &m_image);
+    const QFontMetricsF metrics(ScreenFonts[State().font], &m_image);
     return ToTwips(metrics.horizontalAdvance(text) * TwipsPerPixelX());
 }
 
 int WindowSurface::TextHeight(const QString&)
 {
-    const QFontMetricsF metrics(ScreenFonts[m_state.font], &m_image);
+    const QFontMetricsF metrics(ScreenFonts[State().font], &m_image);
     return ToTwips(metrics.height() * TwipsPerPixelY());
 }
 
@@ -313,15 +321,15 @@ void WindowSurface::Print(const QString& text)
 {
     {
         QPainter p(&picture());
-        PaintText(p, ScreenScale(), m_state, ScreenFonts[m_state.font], text);
+        PaintText(p, ScreenScale(), State(), ScreenFonts[State().font], text);
     }
     update();
-    NewLine(m_state, TextHeight(text));
+    NewLine(TextHeight(text));
 }
 
 void WindowSurface::Print()
 {
-    NewLine(m_state, TextHeight(QString()));
+    NewLine(TextHeight(QString()));
 }
 
 int WindowSurface::ScaleWidth() const
@@ -338,7 +346,7 @@ void WindowSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> c
 {
     {
         QPainter p(&picture());
-        PaintLine(p, ScreenScale(), m_state, x1, y1, x2, y2, colour.value_or(m_state.foreColor), mode);
+        PaintLine(p, ScreenScale(), State(), x1, y1, x2, y2, colour.value_or(State().foreColor), mode);
     }
     update();
 }
@@ -348,7 +356,7 @@ void WindowSurface::Circle(int x, int y, int radius, std::optional<QColor> colou
     {
         QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
-        PaintRound(p, ScreenScale(), m_state, x, y, radius, 0, 0, colour.value_or(m_state.foreColor),
+        PaintRound(p, ScreenScale(), State(), x, y, radius, 0, 0, colour.value_or(State().foreColor),
                    Round::Circle);
     }
     update();
@@ -359,7 +367,7 @@ void WindowSurface::Arc(int x, int y, int radius, double start, double end, std:
     {
         QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
-        PaintRound(p, ScreenScale(), m_state, x, y, radius, start, end, colour.value_or(m_state.foreColor),
+        PaintRound(p, ScreenScale(), State(), x, y, radius, start, end, colour.value_or(State().foreColor),
                    Round::Arc);
     }
     update();
@@ -370,32 +378,16 @@ void WindowSurface::Wedge(int x, int y, int radius, double start, double end, st
     {
         QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
-        PaintRound(p, ScreenScale(), m_state, x, y, radius, start, end, colour.value_or(m_state.foreColor),
+        PaintRound(p, ScreenScale(), State(), x, y, radius, start, end, colour.value_or(State().foreColor),
                    Round::Wedge);
     }
     update();
 }
 
-void WindowSurface::SetFillStyle(int style)
-{
-    SetFillStyleNumber(m_state, style);
-}
-
-void WindowSurface::SetDrawWidth(int pixels)
-{
-    m_state.drawWidth = std::max(1, pixels);
-}
-
-void WindowSurface::SetDrawStyle(int style)
-{
-    SetDrawStyleNumber(m_state, style);
-}
-
 void WindowSurface::Cls()
 {
     picture().fill(m_back);
-    m_state.currentX = 0;
-    m_state.currentY = 0;
+    Home();
     update();
 }
 
@@ -458,33 +450,28 @@ bool PrinterSurface::ready()
     return true;
 }
 
-void PrinterSurface::SetFont(int n)
-{
-    SetFontNumber(m_state, n);
-}
-
 int PrinterSurface::TextWidth(const QString& text)
 {
-    const QFontMetricsF metrics(PrinterFonts[m_state.font], &m_printer);
+    const QFontMetricsF metrics(PrinterFonts[State().font], &m_printer);
     return ToTwips(metrics.horizontalAdvance(text) * TwipsPerInch / m_printer.resolution());
 }
 
 int PrinterSurface::TextHeight(const QString&)
 {
-    const QFontMetricsF metrics(PrinterFonts[m_state.font], &m_printer);
+    const QFontMetricsF metrics(PrinterFonts[State().font], &m_printer);
     return ToTwips(metrics.height() * TwipsPerInch / m_printer.resolution());
 }
 
 void PrinterSurface::Print(const QString& text)
 {
-    if (ready()) PaintText(m_painter, PrinterScale(m_printer), m_state, PrinterFonts[m_state.font], text);
-    NewLine(m_state, TextHeight(text));
+    if (ready()) PaintText(m_painter, PrinterScale(m_printer), State(), PrinterFonts[State().font], text);
+    NewLine(TextHeight(text));
 }
 
 void PrinterSurface::Print()
 {
     ready();
-    NewLine(m_state, TextHeight(QString()));
+    NewLine(TextHeight(QString()));
 }
 
 int PrinterSurface::ScaleWidth() const
@@ -502,44 +489,29 @@ int PrinterSurface::ScaleHeight() const
 void PrinterSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour, LineMode mode)
 {
     if (ready())
-        PaintLine(m_painter, PrinterScale(m_printer), m_state, x1, y1, x2, y2,
-                  colour.value_or(m_state.foreColor), mode);
+        PaintLine(m_painter, PrinterScale(m_printer), State(), x1, y1, x2, y2,
+                  colour.value_or(State().foreColor), mode);
 }
 
 void PrinterSurface::Circle(int x, int y, int radius, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, 0, 0,
-                   colour.value_or(m_state.foreColor), Round::Circle);
+        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, 0, 0,
+                   colour.value_or(State().foreColor), Round::Circle);
 }
 
 void PrinterSurface::Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, start, end,
-                   colour.value_or(m_state.foreColor), Round::Arc);
+        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, start, end,
+                   colour.value_or(State().foreColor), Round::Arc);
 }
 
 void PrinterSurface::Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, start, end,
-                   colour.value_or(m_state.foreColor), Round::Wedge);
-}
-
-void PrinterSurface::SetFillStyle(int style)
-{
-    SetFillStyleNumber(m_state, style);
-}
-
-void PrinterSurface::SetDrawWidth(int pixels)
-{
-    m_state.drawWidth = std::max(1, pixels);
-}
-
-void PrinterSurface::SetDrawStyle(int style)
-{
-    SetDrawStyleNumber(m_state, style);
+        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, start, end,
+                   colour.value_or(State().foreColor), Round::Wedge);
 }
 
 int PrinterSurface::Width() const
@@ -560,8 +532,7 @@ void PrinterSurface::NewPage()
     // ended with nothing on it still comes out blank, as it would on paper.
     if (!ready()) return;
     m_pageEnded = true;
-    m_state.currentX = 0;
-    m_state.currentY = 0;
+    Home();
 }
 
 void PrinterSurface::EndDoc()
@@ -572,8 +543,7 @@ void PrinterSurface::EndDoc()
         m_pageEnded = false;
         if (!m_painter.end()) fail(QStringLiteral("The printer could not finish the document."));
     }
-    m_state.currentX = 0;
-    m_state.currentY = 0;
+    Home();
 }
 
 void PrinterSurface::KillDoc()
@@ -590,8 +560,7 @@ void PrinterSurface::KillDoc()
             m_painter.end();
         }
     }
-    m_state.currentX = 0;
-    m_state.currentY = 0;
+    Home();
 }
 
 }  // namespace pv

@@ -71,6 +71,8 @@ private slots:
 
     void palette_data();
     void palette();
+    void everySurfaceKeepsTheStateAlike_data();
+    void everySurfaceKeepsTheStateAlike();
 
     void windowShapes_data();
     void windowShapes();
@@ -121,6 +123,62 @@ void TestDrawingSurface::palette()
 }
 
 // A 300 x 300 pixel window surface on white; probes are in twips.
+void TestDrawingSurface::everySurfaceKeepsTheStateAlike_data()
+{
+    QTest::addColumn<Drawing>("set");
+    QTest::addColumn<QList<int>>("expected");  // font, fill style, draw width, draw style, x, y
+
+    const auto row = [](const char* name, Drawing set, QList<int> expected) {
+        QTest::newRow(name) << set << expected;
+    };
+    row("defaults", [](DrawingSurface&) {}, {16, FillTransparent, 1, DrawSolid, 0, 0});
+    row("values taken", [](DrawingSurface& s) {
+        s.SetFont(3);
+        s.SetFillStyle(FillCross);
+        s.SetDrawWidth(4);
+        s.SetDrawStyle(DrawDot);
+        s.SetCurrentX(720);
+        s.SetCurrentY(-45);
+    }, {3, FillCross, 4, DrawDot, 720, -45});
+    row("numbers outside their range ignored", [](DrawingSurface& s) {
+        s.SetFont(5);
+        s.SetFont(0);
+        s.SetFont(18);
+        s.SetFillStyle(FillSolid);
+        s.SetFillStyle(8);
+        s.SetFillStyle(-1);
+        s.SetDrawStyle(DrawDash);
+        s.SetDrawStyle(3);
+    }, {5, FillSolid, 1, DrawDash, 0, 0});
+    row("a width below 1 is 1", [](DrawingSurface& s) {
+        s.SetDrawWidth(3);
+        s.SetDrawWidth(0);
+    }, {16, FillTransparent, 1, DrawSolid, 0, 0});
+    row("negative width", [](DrawingSurface& s) { s.SetDrawWidth(-7); }, {16, FillTransparent, 1, DrawSolid, 0, 0});
+}
+
+// The window, the printer and the tests' recording surface keep the drawing
+// state by the same rules.
+void TestDrawingSurface::everySurfaceKeepsTheStateAlike()
+{
+    QFETCH(Drawing, set);
+    QFETCH(QList<int>, expected);
+
+    WindowSurface window;
+    PrinterSurface printer(PdfPrinter(m_dir.filePath(QStringLiteral("state.pdf"))));
+    pvtest::RecordingSurface recording;
+    for (DrawingSurface* s : std::initializer_list<DrawingSurface*>{&window, &printer, &recording}) {
+        s->SetForeColor(PaletteColor(12));
+        s->SetFillColor(PaletteColor(9));
+        set(*s);
+        const QList<int> state{s->Font(), s->FillStyle(), s->DrawWidth(), s->DrawStyle(), s->CurrentX(),
+                               s->CurrentY()};
+        QCOMPARE(state, expected);
+        QCOMPARE(s->ForeColor(), PaletteColor(12));
+        QCOMPARE(s->FillColor(), PaletteColor(9));
+    }
+}
+
 void TestDrawingSurface::windowShapes_data()
 {
     QTest::addColumn<Drawing>("draw");
