@@ -39,6 +39,7 @@ struct Scale {
     double x;
     double y;
     double style = 1.0;  // device pixels per screen pixel, for dashes and hatches
+    double pen = 1.0;    // device pixels per DrawWidth unit
 
     QPointF point(int tx, int ty) const { return {tx * x, ty * y}; }
     QRectF box(int x1, int y1, int x2, int y2) const
@@ -57,16 +58,25 @@ struct Scale {
 // so fine that they look solid or grey.
 constexpr double ScreenDpi = 96.0;
 
-QPen MakePen(const SurfaceState& state, const QColor& colour, double styleScale)
+// DrawWidth counts the dots of a 300-dpi laser page on the printer, so that
+// frames and marks print as visible lines whatever the printer's own
+// resolution; a window counts its pixels.
+constexpr double PrinterDotsPerInch = 300.0;
+
+QPen MakePen(const SurfaceState& state, const QColor& colour, const Scale& s)
 {
-    QPen pen(colour, state.drawWidth, Qt::SolidLine);
-    // DrawWidth counts device pixels, whatever the device.
+    QPen pen(colour, state.drawWidth * s.pen, Qt::SolidLine);
     pen.setCosmetic(true);
-    // Qt's own dash (4, 2) and dot (1, 2) patterns, in pen widths.
+    // Qt's own dash (4, 2) and dot (1, 2) patterns in screen pixels per
+    // DrawWidth unit; Qt counts the pattern in pen widths.
+    const double unit = s.style / s.pen;
     if (state.drawStyle == DrawDash)
-        pen.setDashPattern({4 * styleScale, 2 * styleScale});
+        pen.setDashPattern({4 * unit, 2 * unit});
     else if (state.drawStyle == DrawDot)
-        pen.setDashPattern({1 * styleScale, 2 * styleScale});
+        pen.setDashPattern({1 * unit, 2 * unit});
+    // Square caps would lengthen every dash by the pen's width and close
+    // the gaps of a printed line.
+    if (state.drawStyle != DrawSolid) pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
 
@@ -75,8 +85,9 @@ QPen MakePen(const SurfaceState& state, const QColor& colour, double styleScale)
 // few device pixels: on a printer they would come out as a grey tone. The
 // lines lie on a grid fixed to the page, so neighbouring shapes' hatches
 // meet.
-void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& state, double styleScale)
+void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& state, const Scale& s)
 {
+    const double styleScale = s.style;
     if (state.fillStyle == FillTransparent) return;
     if (state.fillStyle == FillSolid) {
         p.fillPath(shape, state.fillColor);
@@ -92,7 +103,9 @@ void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& st
 
     p.save();
     p.setClipPath(shape, Qt::IntersectClip);
-    QPen pen(state.fillColor, std::max(1.0, std::round(styleScale)));
+    // Hatch lines are as fine as a line of DrawWidth 1, so that a hatched
+    // bar's outline keeps its weight over them.
+    QPen pen(state.fillColor, std::max(1.0, std::round(s.pen)));
     pen.setCosmetic(true);
     p.setPen(pen);
     if (horizontal)
@@ -138,7 +151,7 @@ void PaintText(QPainter& p, const Scale& s, const SurfaceState& state, const QFo
 void PaintLine(QPainter& p, const Scale& s, const SurfaceState& state, int x1, int y1, int x2, int y2,
                const QColor& colour, LineMode mode)
 {
-    p.setPen(MakePen(state, colour, s.style));
+    p.setPen(MakePen(state, colour, s));
     switch (mode) {
     case LineMode::Line:
         p.drawLine(s.point(x1, y1), s.point(x2, y2));
@@ -146,7 +159,7 @@ void PaintLine(QPainter& p, const Scale& s, const SurfaceState& state, int x1, i
     case LineMode::Box: {
         QPainterPath interior;
         interior.addRect(s.box(x1, y1, x2, y2));
-        FillInterior(p, interior, state, s.style);
+        FillInterior(p, interior, state, s);
         p.setBrush(Qt::NoBrush);
         p.drawRect(s.box(x1, y1, x2, y2));
         break;
@@ -175,9 +188,9 @@ void PaintRound(QPainter& p, const Scale& s, const SurfaceState& state, int x, i
             interior.arcTo(square, from / 16.0, span / 16.0);
             interior.closeSubpath();
         }
-        FillInterior(p, interior, state, s.style);
+        FillInterior(p, interior, state, s);
     }
-    p.setPen(MakePen(state, colour, s.style));
+    p.setPen(MakePen(state, colour, s));
     p.setBrush(Qt::NoBrush);
     switch (kind) {
     case Round::Circle: p.drawEllipse(square); break;
@@ -420,7 +433,7 @@ namespace {
 Scale PrinterScale(const QPrinter& printer)
 {
     const double perTwip = printer.resolution() / TwipsPerInch;
-    return {perTwip, perTwip, printer.resolution() / ScreenDpi};
+    return {perTwip, perTwip, printer.resolution() / ScreenDpi, printer.resolution() / PrinterDotsPerInch};
 }
 
 }  // namespace

@@ -109,7 +109,8 @@ public:
     virtual QColor FillColor() const = 0;
     virtual void SetForeColor(QColor colour) = 0;
     virtual QColor ForeColor() const = 0;
-    // Pen width in device pixels (at least 1).
+    // Pen width (at least 1): pixels on a window; on the printer the dots of
+    // a 300-dpi page (n/300 inch), whatever the printer's resolution.
     virtual void SetDrawWidth(int pixels) = 0;
     virtual int DrawWidth() const = 0;
     // 0 solid, 1 dash, 2 dot; others are ignored.

@@ -87,6 +87,8 @@ private slots:
     void printerNewPage();
     void printerMapsTwipsByResolution();
     void printerDashesAndHatchesShowOnPaper();
+    void printerLineWidthIsInDotsOf300Dpi_data();
+    void printerLineWidthIsInDotsOf300Dpi();
     void printerMeasuresInTwips();
     void printerFailureIsReported();
     void printerKillDocLeavesNothing();
@@ -535,6 +537,53 @@ void TestDrawingSurface::printerDashesAndHatchesShowOnPaper()
     for (int y = top + dpi + 2; y < top + 2 * dpi - 2; ++y)
         if (qGray(page.pixel(left + dpi * 3 / 2, y)) < 200) ++hatchRows;
     QVERIFY2(hatchRows >= 10 && hatchRows <= 30, qPrintable(QString::number(hatchRows)));
+}
+
+void TestDrawingSurface::printerLineWidthIsInDotsOf300Dpi_data()
+{
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("drawWidth");
+
+    // Read back at 600 dpi, a width of n is 2n pixels on every printer.
+    QTest::newRow("1200 dpi, width 1") << 1200 << 1;
+    QTest::newRow("1200 dpi, width 3 (a chart frame)") << 1200 << 3;
+    QTest::newRow("600 dpi, width 3") << 600 << 3;
+    QTest::newRow("300 dpi, width 2") << 300 << 2;
+}
+
+// A line of DrawWidth n is n/300 inch thick on paper, not n printer pixels.
+void TestDrawingSurface::printerLineWidthIsInDotsOf300Dpi()
+{
+    QFETCH(int, resolution);
+    QFETCH(int, drawWidth);
+
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const QString path = m_dir.filePath(QStringLiteral("width.pdf"));
+    auto printer = PdfPrinter(path);
+    printer->setResolution(resolution);
+    const QRect paint = printer->pageLayout().paintRectPoints();
+    PrinterSurface p(std::move(printer));
+    p.SetDrawWidth(drawWidth);
+    p.Line(720, 1440, 4320, 1440, Qt::black);
+    p.Line(1440, 2160, 1440, 5040, Qt::black);
+    p.EndDoc();
+
+    const int dpi = 600;
+    const QImage page = pvtest::PdfPageImage(path, 1, dpi, m_dir.filePath(QStringLiteral("width")));
+    QVERIFY(!page.isNull());
+    const int left = paint.left() * dpi / 72;
+    const int top = paint.top() * dpi / 72;
+    // Across the horizontal line at x 1.5 inch, across the vertical one at
+    // y 2.5 inches.
+    int rows = 0;
+    for (int y = top + dpi / 2; y < top + 3 * dpi / 2; ++y)
+        if (qGray(page.pixel(left + 3 * dpi / 2, y)) < 128) ++rows;
+    int columns = 0;
+    for (int x = left + dpi / 2; x < left + 3 * dpi / 2; ++x)
+        if (qGray(page.pixel(x, top + 5 * dpi / 2)) < 128) ++columns;
+    const int expected = drawWidth * dpi / 300;
+    QVERIFY2(std::abs(rows - expected) <= 1, qPrintable(QStringLiteral("%1 rows").arg(rows)));
+    QVERIFY2(std::abs(columns - expected) <= 1, qPrintable(QStringLiteral("%1 columns").arg(columns)));
 }
 
 // The same font in points is about as many twips wide on paper as on the
