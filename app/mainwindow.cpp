@@ -61,9 +61,7 @@ constexpr int StatusBarHeight = 285;
 constexpr int MinLayoutWidth = 6450;
 constexpr int MinLayoutHeight = 6000;
 constexpr int PanelWidthAllowance = 2820;
-constexpr int PanelHeightAllowance = 1590;
 constexpr int InPanelAllowance = 75;
-constexpr int HighLowHeightAllowance = 4710;
 
 const QString ExitQuestion = QStringLiteral("Are you sure you want to Exit?  ");
 const QString ExitTitle = QStringLiteral("Exit?");
@@ -413,12 +411,15 @@ void frmMain::Impl::layOut()
     const int height = PixelsToTwipsY(q->height());
     if (width < MinLayoutWidth || height < MinLayoutHeight) return;
     const int panelWidth = width - PanelWidthAllowance;
-    const int panelHeight = height - PanelHeightAllowance;
+    // Heights come from the client area, which ends at the status bar: the
+    // window's height also holds the menu bar.
+    const int clientHeight = PixelsToTwipsY(client->height());
+    const int panelHeight = clientHeight - PanelTop;
     q->GridPanel->resize(TwipsToPixelsX(panelWidth), TwipsToPixelsY(panelHeight));
     const QSize inner(TwipsToPixelsX(panelWidth - InPanelAllowance), TwipsToPixelsY(panelHeight - InPanelAllowance));
     q->Grid1->resize(inner);
     q->TreeView1->resize(inner);
-    q->HighLowTab->resize(TwipsToPixelsX(SummaryWidth), TwipsToPixelsY(height - HighLowHeightAllowance));
+    q->HighLowTab->resize(TwipsToPixelsX(SummaryWidth), TwipsToPixelsY(clientHeight - HighLowTop));
 }
 
 void frmMain::Impl::focusGridIfShown()

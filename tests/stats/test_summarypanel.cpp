@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -90,6 +91,7 @@ private slots:
     void figuresRoundedOnce();
     void refreshFollowsTheWorkingCopy();
     void everyLabelFitsItsPage();
+    void panelsReachTheStatusBar();
     void screenshot();
 
 private:
@@ -320,6 +322,27 @@ void TestSummaryPanel::everyLabelFitsItsPage()
             }
         }
         tabs->setCurrentIndex(0);
+    }
+}
+
+// The summary tabs and the tree/grid panel end where the status bar begins,
+// at the window's first size and after a resize.
+void TestSummaryPanel::panelsReachTheStatusBar()
+{
+    frmMain& w = startProgram();
+    const auto bottomGap = [&w](const QWidget* panel) {
+        return w.StatusBar1->mapTo(&w, QPoint(0, 0)).y() - panel->mapTo(&w, QPoint(0, panel->height())).y();
+    };
+    for (const QSize size : {QSize(), QSize(700, 560), QSize(900, 700)}) {
+        if (size.isValid()) w.resize(size);
+        QTRY_COMPARE(w.HighLowTab->isVisible(), true);
+        const QString at = QStringLiteral("at %1x%2").arg(w.width()).arg(w.height());
+        for (const QWidget* panel : {static_cast<const QWidget*>(w.GridPanel), static_cast<const QWidget*>(w.HighLowTab)}) {
+            const int gap = bottomGap(panel);
+            QVERIFY2(gap >= 0 && gap <= 3,
+                     qPrintable(QStringLiteral("%1 ends %2 pixels above the status bar %3")
+                                    .arg(panel->objectName()).arg(gap).arg(at)));
+        }
     }
 }
 
