@@ -24,6 +24,7 @@
 
 #include "app/about.h"
 #include "app/busynotice.h"
+#include "app/fittedlabel.h"
 #include "app/help.h"
 #include "app/icons.h"
 #include "app/preferences.h"
@@ -166,7 +167,7 @@ std::function<void()> RunView(View v)
 struct frmMain::Impl {
     frmMain* q;
     QWidget* client = nullptr;
-    std::array<QLabel*, 3> panels{};
+    std::array<FittedLabel*, 3> panels{};
     std::vector<QPointer<QWidget>> toolWindows;
     // Menu item name -> its command, which the same-named toolbar key runs too.
     QHash<QString, std::function<void()>> commands;
@@ -325,7 +326,8 @@ void frmMain::Impl::buildStatusBar()
     // The panels share the width, the first twice as wide as the others.
     constexpr std::array<int, 3> stretch{2, 1, 1};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(q->StatusBar1);
+        // A long description is shrunk or elided, not cut off.
+        auto* label = new FittedLabel(q->StatusBar1->font(), q->StatusBar1);
         label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setIndent(3);
@@ -468,12 +470,12 @@ QAction* frmMain::Action(const QString& objectName) const
 
 void frmMain::SetStatusText(int panel, const QString& text)
 {
-    if (panel >= 1 && panel <= 3) d->panels[static_cast<std::size_t>(panel - 1)]->setText(text);
+    if (panel >= 1 && panel <= 3) d->panels[static_cast<std::size_t>(panel - 1)]->SetFullText(text);
 }
 
 QString frmMain::StatusText(int panel) const
 {
-    return panel >= 1 && panel <= 3 ? d->panels[static_cast<std::size_t>(panel - 1)]->text() : QString();
+    return panel >= 1 && panel <= 3 ? d->panels[static_cast<std::size_t>(panel - 1)]->FullText() : QString();
 }
 
 void frmMain::RegisterToolWindow(QWidget* w)

@@ -9,6 +9,7 @@
 #include <QTabWidget>
 
 #include "app/clock.h"
+#include "app/fittedlabel.h"
 #include "app/fonts.h"
 #include "app/mainwindow.h"
 #include "app/twips.h"
@@ -91,12 +92,12 @@ QLabel* Caption(QWidget* page, const QString& name, const QString& text, const R
     return label;
 }
 
-// A lit display: black, bold coloured text in a thin border, centred.
+// A lit display: black, bold coloured text in a thin border, centred. A long
+// text is shrunk or elided rather than cut at both ends.
 QLabel* Value(QWidget* page, const QString& name, const Rect& r, int colour = LightGreen, int font = ValueFont)
 {
-    auto* label = new QLabel(page);
+    auto* label = new FittedLabel(ScreenFonts[font], page);
     label->setObjectName(name);
-    label->setFont(ScreenFonts[font]);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: %1; border: 1px solid %2; }")
                              .arg(CssColour(colour), CssColour(8)));
@@ -120,9 +121,8 @@ void BuildPinOMeterTab(QWidget* page)
     Place(picture, {PictureLeft, PictureTop, PictureWidth, PictureHeight});
 
     // The bowler's nameplate, raised above the black face.
-    auto* name = new QLabel(picture);
+    auto* name = new FittedLabel(ScreenFonts[NameFont], picture);
     name->setObjectName(QStringLiteral("PnlMainName"));
-    name->setFont(ScreenFonts[NameFont]);
     name->setAlignment(Qt::AlignCenter);
     name->setFrameStyle(QFrame::Panel | QFrame::Raised);
     name->setLineWidth(2);
@@ -203,12 +203,17 @@ QWidget* Page(const QTabWidget* tabs, const char* name)
 
 void SetCaption(frmMain& w, const QString& name, const QString& text)
 {
-    if (auto* label = w.findChild<QLabel*>(name)) label->setText(text);
+    auto* label = w.findChild<QLabel*>(name);
+    if (auto* fitted = dynamic_cast<FittedLabel*>(label))
+        fitted->SetFullText(text);
+    else if (label)
+        label->setText(text);
 }
 
 QString LabelText(frmMain& w, const QString& name)
 {
     const auto* label = w.findChild<QLabel*>(name);
+    if (const auto* fitted = dynamic_cast<const FittedLabel*>(label)) return fitted->FullText();
     return label ? label->text() : QString();
 }
 

@@ -11,6 +11,8 @@
 #include <QTreeWidget>
 
 #include "app/clock.h"
+#include "app/fittedlabel.h"
+#include "app/fonts.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"
@@ -20,6 +22,8 @@
 #include "support/programfixture.h"
 
 using namespace pv;
+
+Q_DECLARE_METATYPE(pv::League)
 
 namespace {
 
@@ -90,7 +94,9 @@ private slots:
     void figuresRoundedOnce_data();
     void figuresRoundedOnce();
     void refreshFollowsTheWorkingCopy();
+    void everyLabelFitsItsPage_data();
     void everyLabelFitsItsPage();
+    void longNameIsShrunkWhole();
     void panelsReachTheStatusBar();
     void screenshot();
 
@@ -98,6 +104,7 @@ private:
     frmMain& startProgram();
     void openLeague(const League& league);
     void compareTexts(frmMain& w, const Texts& expected);
+    void checkFits(const QLabel* label);
 
     std::unique_ptr<pvtest::ProgramFixture> fx;
 };
@@ -301,10 +308,29 @@ void TestSummaryPanel::refreshFollowsTheWorkingCopy()
     compareTexts(w, {{"lblMainHighGame", "251"}, {"lblMainHighGameDate", "on 01/10/97"}});
 }
 
+void TestSummaryPanel::everyLabelFitsItsPage_data()
+{
+    QTest::addColumn<League>("league");
+
+    QTest::newRow("short texts") << FixtureLeague();
+    // Every text field as long as the record holds, in wide letters.
+    League lg = FixtureLeague();
+    const auto wide = [](int n) { return QString(n, QLatin1Char('W')).toStdString(); };
+    lg.LeagueDescription.setUtf8(wide(45));
+    for (auto* field : {&lg.BowlerName, &lg.HouseName, &lg.LeagueName, &lg.LeagueDayTime, &lg.TeamName})
+        field->setUtf8(wide(40));
+    for (int i = 1; i <= MemberCount; ++i) lg.TeamMember[std::size_t(i)].setUtf8(wide(20));
+    for (auto& ball : lg.BallName) ball.setUtf8(wide(15));
+    QTest::newRow("longest field values") << lg;
+}
+
+// No text is cut: a label shows its whole text, shrunk if need be, or an
+// elided text with the whole one as its tooltip. The status bar panels too.
 void TestSummaryPanel::everyLabelFitsItsPage()
 {
+    QFETCH(League, league);
     frmMain& w = startProgram();
-    openLeague(FixtureLeague());
+    openLeague(league);
     for (QTabWidget* tabs : {w.SSTab1, w.HighLowTab}) {
         for (int i = 0; i < tabs->count(); ++i) {
             QWidget* page = tabs->widget(i);
@@ -316,13 +342,48 @@ void TestSummaryPanel::everyLabelFitsItsPage()
                          qPrintable(QStringLiteral("%1 %2 outside %3").arg(label->objectName()).arg(
                              QString::number(r.right()) + "," + QString::number(r.bottom()),
                              page->objectName())));
-                // Texts are not cut: a label is as wide as its text needs.
-                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-                         qPrintable(label->objectName()));
+                checkFits(label);
             }
         }
         tabs->setCurrentIndex(0);
     }
+    for (int i = 1; i <= 3; ++i)
+        checkFits(w.StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(i)));
+    QCOMPARE(w.StatusText(1), QString::fromStdString(league.LeagueDescription.utf8()));
+}
+
+void TestSummaryPanel::checkFits(const QLabel* label)
+{
+    QVERIFY(label);
+    const QString name = label->objectName();
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(name + QStringLiteral(": ") + label->text()));
+    QVERIFY2(label->font().pointSizeF() >= MinimumFittedPoints, qPrintable(name));
+    const auto* fitted = dynamic_cast<const FittedLabel*>(label);
+    if (!fitted || fitted->text() == fitted->FullText()) {
+        QVERIFY2(label->toolTip().isEmpty(), qPrintable(name));
+        return;
+    }
+    // Elided at its end, the whole text in the tooltip.
+    QVERIFY2(fitted->text().endsWith(QChar(0x2026)), qPrintable(name + QStringLiteral(": ") + fitted->text()));
+    QVERIFY2(fitted->FullText().startsWith(fitted->text().chopped(1)), qPrintable(name));
+    QCOMPARE(fitted->toolTip(), fitted->FullText());
+}
+
+// A 22-character name is shown whole in a smaller size, not cut at both
+// ends; a text that fits keeps the label's own size.
+void TestSummaryPanel::longNameIsShrunkWhole()
+{
+    frmMain& w = startProgram();
+    League lg = FixtureLeague();
+    lg.BowlerName.setUtf8("Bartholomew Quackenbus");
+    openLeague(lg);
+    auto* plate = w.findChild<FittedLabel*>(QStringLiteral("PnlMainName"));
+    QVERIFY(plate);
+    QCOMPARE(plate->text(), QStringLiteral("Bartholomew Quackenbus"));
+    QVERIFY(plate->font().pointSizeF() < ScreenFonts[7].pointSizeF());
+    QVERIFY(plate->toolTip().isEmpty());
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblMainTeam"))->font(), ScreenFonts[11]);
 }
 
 // The summary tabs and the tree/grid panel end where the status bar begins,
