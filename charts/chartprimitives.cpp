@@ -56,6 +56,44 @@ void Ticks(DrawingSurface& s, int left, int right, int y, int length, const QCol
     s.Line(right - length, y, right, y, colour);
 }
 
+// Labels closer than this would run together.
+constexpr int LabelGap = 30;
+
+// How the labels under the bars or weeks are drawn: in `font`, and only
+// every `every`th one, starting with the first.
+struct LabelPlan {
+    int font;
+    int every;
+};
+
+int WidestLabel(DrawingSurface& s, int font, int count, const auto& labelOf)
+{
+    s.SetFont(font);
+    int widest = 0;
+    for (int i = 1; i <= count; ++i) widest = std::max(widest, s.TextWidth(labelOf(i)));
+    return widest;
+}
+
+// The smallest step of labels that keeps neighbours `widest` wide and
+// `spacing` apart from running together.
+int Every(int widest, int spacing, int count)
+{
+    if (spacing <= 0) return std::max(count, 1);
+    int every = 1;
+    while (every < count && widest + LabelGap > every * spacing) ++every;
+    return every;
+}
+
+// Bar labels that would overlap in font 16 take font 15; still crowded,
+// only every other (or every third, ...) bar is labelled.
+LabelPlan PlanBarLabels(DrawingSurface& s, int bars, int barWidth)
+{
+    const auto labelOf = [](int i) -> const QString& { return BarTable[i].label; };
+    if (WidestLabel(s, LabelFont, bars, labelOf) + LabelGap <= barWidth) return {LabelFont, 1};
+    const int widest = WidestLabel(s, SmallFont, bars, labelOf);
+    return {SmallFont, Every(widest, barWidth, bars)};
+}
+
 }  // namespace
 
 void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count,
@@ -95,8 +133,18 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
     }
 
     const auto barX = [&](int i) { return left + (i - 1) * barWidth + 150; };
-    for (int i = 1; i <= bars; ++i)
-        PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, bottom + 45, BarTable[i].label);
+    const LabelPlan plan = PlanBarLabels(surface, bars, barWidth);
+    for (int i = 1; i <= bars; i += plan.every) {
+        const QString& label = BarTable[i].label;
+        if (plan.every == 1 && plan.font == LabelFont) {
+            PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, bottom + 45, label);
+        } else {
+            // Centred on the bar even where it is wider than the bar.
+            surface.SetFont(plan.font);
+            const int centre = barX(i) + (15 + barWidth) / 2;
+            PrintAt(surface, plan.font, centre - surface.TextWidth(label) / 2, bottom + 45, label);
+        }
+    }
 
     // Printed in black, neighbouring bars are told apart by their hatching:
     // patterns 4, 5, 6, 7, 2, 3, 4, ... by position, drawn or not.
@@ -268,18 +316,17 @@ void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t cou
         }
     }
 
-    for (int k = 1; k <= points; ++k) {
+    // Week numbers stay on one line above the caller's axis title; when
+    // they would run together (already in the smallest face) only every
+    // other week, or every third, ..., is numbered.
+    const auto weekLabel = [printer](int k) { return printer ? WithLeadingBlank(k) : QString::number(k); };
+    const int every = Every(WidestLabel(surface, SmallFont, points, weekLabel), dx, points);
+    for (int k = 1; k <= points; k += every) {
         const int x = pointX(k);
-        if (printer) {
-            PrintAt(surface, SmallFont, x - 90, bottom + 50, WithLeadingBlank(k));
-        } else if (dx <= 164 && k % 2 == 0) {
-            // Too close to sit side by side: every second week number
-            // drops a line, with a stroke leading down to it.
-            surface.Line(x, bottom + 15, x, bottom + 165, PaletteColor(8));
-            PrintCentredBetween(surface, SmallFont, x - 100, x + 100, bottom + 180, QString::number(k));
-        } else {
-            PrintCentredBetween(surface, SmallFont, x - 100, x + 100, bottom + 45, QString::number(k));
-        }
+        if (printer)
+            PrintAt(surface, SmallFont, x - 90, bottom + 50, weekLabel(k));
+        else
+            PrintCentredBetween(surface, SmallFont, x - 100, x + 100, bottom + 45, weekLabel(k));
     }
 
     struct Reference {

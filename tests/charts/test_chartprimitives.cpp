@@ -129,6 +129,8 @@ private slots:
     void barValueLabel_data();
     void barValueLabel();
     void barBelowScaleMinKeepsHatchOrder();
+    void barLabelsCrowded_data();
+    void barLabelsCrowded();
     void barValueColour_data();
     void barValueColour();
 
@@ -324,6 +326,7 @@ void TestChartPrimitives::barBelowScaleMinKeepsHatchOrder()
     // The second bar lies below the scale: no bar and no value, but its
     // pattern is used up, so the bars keep their patterns by position.
     SetBars({200, -5, 100, 50, 120, 80, 90});
+    for (int i = 1; i <= 7; ++i) BarTable[i].label = QStringLiteral("B");
     RecordingSurface s;
     DrawBars(s, ChartDevice::Printer, 7, 0);
 
@@ -334,7 +337,65 @@ void TestChartPrimitives::barBelowScaleMinKeepsHatchOrder()
 
     // Every bar keeps its label under the axis; the values skip the second.
     const QStringList texts = s.texts().mid(7);
-    QCOMPARE(texts, QStringList({"B1", "B2", "B3", "B4", "B5", "B6", "B7", "200", "100", "50", "120", "80", "90"}));
+    QCOMPARE(texts, QStringList({"B", "B", "B", "B", "B", "B", "B", "200", "100", "50", "120", "80", "90"}));
+}
+
+void TestChartPrimitives::barLabelsCrowded_data()
+{
+    QTest::addColumn<int>("barWidth");  // in units of the labels' widths, see below
+    QTest::addColumn<int>("font");
+    QTest::addColumn<QStringList>("labelled");
+
+    // Nine bars "Gm1" to "Gm9" as the game number chart draws them, measured
+    // in the screen fonts. 0: room for font 16; 1: for font 15 only; 2: not
+    // even for that, but for every other label.
+    QTest::newRow("room for the label face") << 0 << 16
+                                             << QStringList{"Gm1", "Gm2", "Gm3", "Gm4", "Gm5", "Gm6", "Gm7", "Gm8", "Gm9"};
+    QTest::newRow("a smaller face") << 1 << 15
+                                    << QStringList{"Gm1", "Gm2", "Gm3", "Gm4", "Gm5", "Gm6", "Gm7", "Gm8", "Gm9"};
+    QTest::newRow("every other bar") << 2 << 15 << QStringList{"Gm1", "Gm3", "Gm5", "Gm7", "Gm9"};
+}
+
+// Bar labels never run together: a smaller face first, then fewer labels.
+void TestChartPrimitives::barLabelsCrowded()
+{
+    QFETCH(int, barWidth);
+    QFETCH(int, font);
+    QFETCH(QStringList, labelled);
+
+    RecordingSurface s(RecordingSurface::Metrics::ScreenFonts);
+    s.SetFont(16);
+    const int wide = s.TextWidth(QStringLiteral("Gm9"));
+    s.SetFont(15);
+    const int narrow = s.TextWidth(QStringLiteral("Gm9"));
+    QVERIFY(narrow < wide);
+    const int widths[] = {wide + 40, (wide + narrow) / 2 + 30, (narrow + 30) * 2 / 3};
+    const int w = widths[barWidth];
+
+    for (int i = 1; i <= 9; ++i) {
+        BarTable[i].value = 150;
+        BarTable[i].label = QStringLiteral("Gm%1").arg(i);
+    }
+    s.clearCalls();
+    DrawBarChart(s, ChartDevice::Window, 9, 400, 225, std::int16_t(400 + 315 + 9 * w), 2250, 0, 300, 50, 0, 8, 0);
+
+    std::vector<SurfaceCall> labels;
+    for (const SurfaceCall& c : s.prints())
+        if (c.text.startsWith(QLatin1String("Gm"))) labels.push_back(c);
+    QStringList texts;
+    for (const SurfaceCall& c : labels) texts << c.text;
+    QCOMPARE(texts, labelled);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QCOMPARE(labels[i].font, font);
+        // Centred on its bar, and clear of the next label.
+        s.SetFont(font);
+        const int textWidth = s.TextWidth(labels[i].text);
+        const int bar = labels[i].text.mid(2).toInt();
+        const int centre = 400 + (bar - 1) * w + 150 + (15 + w) / 2;
+        QVERIFY2(std::abs(labels[i].x + textWidth / 2 - centre) <= 1, qPrintable(labels[i].toString()));
+        if (i + 1 < labels.size())
+            QVERIFY2(labels[i].x + textWidth < labels[i + 1].x, qPrintable(labels[i].toString()));
+    }
 }
 
 void TestChartPrimitives::barValueColour_data()
@@ -581,35 +642,46 @@ void TestChartPrimitives::lineOnWindow()
 void TestChartPrimitives::lineWeekLabels_data()
 {
     QTest::addColumn<ChartDevice>("device");
+    QTest::addColumn<int>("weeks");
     QTest::addColumn<int>("dx");
     QTest::addColumn<QStringList>("expected");
 
     const int b = PlotBottom;
-    // Four weeks with the given spacing from x 550: weeks at 550 + k·dx.
-    QTest::newRow("window, 164 apart: alternating, starting high")
-        << ChartDevice::Window << 164
-        << QStringList{Print(664, b + 45, 15, "1"),           Line(878, b + 15, 878, b + 165, Grey),
-                       Print(828, b + 180, 15, "2"),          Print(992, b + 45, 15, "3"),
-                       Line(1206, b + 15, 1206, b + 165, Grey), Print(1156, b + 180, 15, "4")};
-    QTest::newRow("window, 165 apart: one row")
-        << ChartDevice::Window << 165
-        << QStringList{Print(665, b + 45, 15, "1"), Print(830, b + 45, 15, "2"), Print(995, b + 45, 15, "3"),
-                       Print(1160, b + 45, 15, "4")};
-    QTest::newRow("printer, 164 apart: one row with blanks")
-        << ChartDevice::Printer << 164
-        << QStringList{Print(624, b + 50, 15, " 1"), Print(788, b + 50, 15, " 2"), Print(952, b + 50, 15, " 3"),
-                       Print(1116, b + 50, 15, " 4")};
+    // Weeks with the given spacing from x 550: weeks at 550 + k·dx.
+    // Labels are 100 twips a character and need 30 between them. They stay
+    // on one line, clear of the axis title below.
+    QTest::newRow("window, 130 apart: one row")
+        << ChartDevice::Window << 4 << 130
+        << QStringList{Print(630, b + 45, 15, "1"), Print(760, b + 45, 15, "2"), Print(890, b + 45, 15, "3"),
+                       Print(1020, b + 45, 15, "4")};
+    QTest::newRow("window, 129 apart: every other week")
+        << ChartDevice::Window << 4 << 129 << QStringList{Print(629, b + 45, 15, "1"), Print(887, b + 45, 15, "3")};
+    QTest::newRow("window, 12 weeks 164 apart: two digits crowd")
+        << ChartDevice::Window << 12 << 164
+        << QStringList{Print(664, b + 45, 15, "1"),  Print(992, b + 45, 15, "3"),   Print(1320, b + 45, 15, "5"),
+                       Print(1648, b + 45, 15, "7"), Print(1976, b + 45, 15, "9"),  Print(2254, b + 45, 15, "11")};
+    QTest::newRow("window, 12 weeks 110 apart: every third week")
+        << ChartDevice::Window << 12 << 110
+        << QStringList{Print(610, b + 45, 15, "1"), Print(940, b + 45, 15, "4"), Print(1270, b + 45, 15, "7"),
+                       Print(1550, b + 45, 15, "10")};
+    QTest::newRow("printer, 230 apart: one row with blanks")
+        << ChartDevice::Printer << 4 << 230
+        << QStringList{Print(690, b + 50, 15, " 1"), Print(920, b + 50, 15, " 2"), Print(1150, b + 50, 15, " 3"),
+                       Print(1380, b + 50, 15, " 4")};
+    QTest::newRow("printer, 164 apart: every other week")
+        << ChartDevice::Printer << 4 << 164 << QStringList{Print(624, b + 50, 15, " 1"), Print(952, b + 50, 15, " 3")};
 }
 
 void TestChartPrimitives::lineWeekLabels()
 {
     QFETCH(ChartDevice, device);
+    QFETCH(int, weeks);
     QFETCH(int, dx);
     QFETCH(QStringList, expected);
 
-    SetPoints({150, 170, 160, 180});
+    for (int k = 1; k <= weeks; ++k) PointTable[k] = std::int16_t(150 + 5 * (k % 4));
     RecordingSurface s;
-    DrawPlot(s, device, 4, 1, 1, 1, 165, 185, PlotLeft + 5 * dx);
+    DrawPlot(s, device, weeks, 1, 1, 1, 165, 185, PlotLeft + (weeks + 1) * dx);
 
     QStringList actual;
     for (const SurfaceCall& c : s.calls()) {
