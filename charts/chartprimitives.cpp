@@ -56,8 +56,8 @@ void Ticks(DrawingSurface& s, int left, int right, int y, int length, const QCol
     s.Line(right - length, y, right, y, colour);
 }
 
-// Labels closer than this would run together.
-constexpr int LabelGap = 30;
+// Labels closer than this (a screen pixel) would run together.
+constexpr int LabelGap = 15;
 
 // How the labels under the bars or weeks are drawn: in `font`, and only
 // every `every`th one, starting with the first.

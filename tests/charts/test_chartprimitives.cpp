@@ -648,26 +648,26 @@ void TestChartPrimitives::lineWeekLabels_data()
 
     const int b = PlotBottom;
     // Weeks with the given spacing from x 550: weeks at 550 + k·dx.
-    // Labels are 100 twips a character and need 30 between them. They stay
+    // Labels are 100 twips a character and need 15 between them. They stay
     // on one line, clear of the axis title below.
-    QTest::newRow("window, 130 apart: one row")
-        << ChartDevice::Window << 4 << 130
-        << QStringList{Print(630, b + 45, 15, "1"), Print(760, b + 45, 15, "2"), Print(890, b + 45, 15, "3"),
-                       Print(1020, b + 45, 15, "4")};
-    QTest::newRow("window, 129 apart: every other week")
-        << ChartDevice::Window << 4 << 129 << QStringList{Print(629, b + 45, 15, "1"), Print(887, b + 45, 15, "3")};
+    QTest::newRow("window, 115 apart: one row")
+        << ChartDevice::Window << 4 << 115
+        << QStringList{Print(615, b + 45, 15, "1"), Print(730, b + 45, 15, "2"), Print(845, b + 45, 15, "3"),
+                       Print(960, b + 45, 15, "4")};
+    QTest::newRow("window, 114 apart: every other week")
+        << ChartDevice::Window << 4 << 114 << QStringList{Print(614, b + 45, 15, "1"), Print(842, b + 45, 15, "3")};
     QTest::newRow("window, 12 weeks 164 apart: two digits crowd")
         << ChartDevice::Window << 12 << 164
         << QStringList{Print(664, b + 45, 15, "1"),  Print(992, b + 45, 15, "3"),   Print(1320, b + 45, 15, "5"),
                        Print(1648, b + 45, 15, "7"), Print(1976, b + 45, 15, "9"),  Print(2254, b + 45, 15, "11")};
-    QTest::newRow("window, 12 weeks 110 apart: every third week")
-        << ChartDevice::Window << 12 << 110
-        << QStringList{Print(610, b + 45, 15, "1"), Print(940, b + 45, 15, "4"), Print(1270, b + 45, 15, "7"),
-                       Print(1550, b + 45, 15, "10")};
-    QTest::newRow("printer, 230 apart: one row with blanks")
-        << ChartDevice::Printer << 4 << 230
-        << QStringList{Print(690, b + 50, 15, " 1"), Print(920, b + 50, 15, " 2"), Print(1150, b + 50, 15, " 3"),
-                       Print(1380, b + 50, 15, " 4")};
+    QTest::newRow("window, 12 weeks 100 apart: every third week")
+        << ChartDevice::Window << 12 << 100
+        << QStringList{Print(600, b + 45, 15, "1"), Print(900, b + 45, 15, "4"), Print(1200, b + 45, 15, "7"),
+                       Print(1450, b + 45, 15, "10")};
+    QTest::newRow("printer, 215 apart: one row with blanks")
+        << ChartDevice::Printer << 4 << 215
+        << QStringList{Print(675, b + 50, 15, " 1"), Print(890, b + 50, 15, " 2"), Print(1105, b + 50, 15, " 3"),
+                       Print(1320, b + 50, 15, " 4")};
     QTest::newRow("printer, 164 apart: every other week")
         << ChartDevice::Printer << 4 << 164 << QStringList{Print(624, b + 50, 15, " 1"), Print(952, b + 50, 15, " 3")};
 }
