@@ -242,8 +242,9 @@ private:
 
 // The printer's current page. The surface draws on a QPrinter set up by the
 // print dialog (a printer or a PDF file), either kept alive by the caller or
-// handed over; the first output opens the document. Twips map to device units by the printer's resolution, with
-// (0, 0) at the top-left of the printable area.
+// handed over; the first output opens the document. Twips map to device
+// units by the printer's resolution, with (0, 0) at the top-left of the
+// printable area.
 class PrinterSurface final : public StatefulSurface {
 public:
     explicit PrinterSurface(QPrinter& printer);
