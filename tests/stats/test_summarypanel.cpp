@@ -97,6 +97,7 @@ private slots:
     void everyLabelFitsItsPage_data();
     void everyLabelFitsItsPage();
     void longNameIsShrunkWhole();
+    void statusBarRefitsOnResize();
     void panelsReachTheStatusBar();
     void screenshot();
 
@@ -388,6 +389,30 @@ void TestSummaryPanel::longNameIsShrunkWhole()
 
 // The summary tabs and the tree/grid panel end where the status bar begins,
 // at the window's first size and after a resize.
+// A status bar panel fits its text again whenever the window is resized:
+// elided in a narrow window, whole once there is room.
+void TestSummaryPanel::statusBarRefitsOnResize()
+{
+    frmMain& w = startProgram();
+    League lg = FixtureLeague();
+    const QString description = QStringLiteral("Winter 96/97 Friday Night Mixed Scratch Trio");
+    lg.LeagueDescription.setUtf8(description.toStdString());
+    openLeague(lg);
+    auto* panel = w.StatusBar1->findChild<FittedLabel*>(QStringLiteral("StatusBar1Panel1"));
+    QVERIFY(panel);
+
+    const QFont own = w.StatusBar1->font();
+    w.resize(260, w.height());
+    QTRY_VERIFY(panel->text() != description);
+    QCOMPARE(panel->toolTip(), description);
+    QCOMPARE(w.StatusText(1), description);
+
+    w.resize(1200, w.height());
+    QTRY_COMPARE(panel->text(), description);
+    QCOMPARE(panel->font(), own);
+    QVERIFY(panel->toolTip().isEmpty());
+}
+
 void TestSummaryPanel::panelsReachTheStatusBar()
 {
     frmMain& w = startProgram();
