@@ -89,6 +89,7 @@ private slots:
     void printerDashesAndHatchesShowOnPaper();
     void printerLineWidthIsInDotsOf300Dpi_data();
     void printerLineWidthIsInDotsOf300Dpi();
+    void printerHatchesAreFinerThanTheFrame();
     void printerMeasuresInTwips();
     void printerFailureIsReported();
     void printerKillDocLeavesNothing();
@@ -584,6 +585,44 @@ void TestDrawingSurface::printerLineWidthIsInDotsOf300Dpi()
     const int expected = drawWidth * dpi / 300;
     QVERIFY2(std::abs(rows - expected) <= 1, qPrintable(QStringLiteral("%1 rows").arg(rows)));
     QVERIFY2(std::abs(columns - expected) <= 1, qPrintable(QStringLiteral("%1 columns").arg(columns)));
+}
+
+// A hatched bar prints as on the screen: a thick outline over hatch lines
+// one dot wide, not hatches heavier than the frame.
+void TestDrawingSurface::printerHatchesAreFinerThanTheFrame()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const QString path = m_dir.filePath(QStringLiteral("hatch.pdf"));
+    auto printer = PdfPrinter(path);
+    const QRect paint = printer->pageLayout().paintRectPoints();
+    PrinterSurface p(std::move(printer));
+    p.SetDrawWidth(3);
+    p.SetFillStyle(FillHorizontal);
+    p.SetFillColor(Qt::black);
+    p.Line(1440, 1440, 2880, 2880, Qt::black, LineMode::Box);
+    p.EndDoc();
+
+    const int dpi = 600;
+    const QImage page = pvtest::PdfPageImage(path, 1, dpi, m_dir.filePath(QStringLiteral("hatch")));
+    QVERIFY(!page.isNull());
+    const int left = paint.left() * dpi / 72;
+    const int top = paint.top() * dpi / 72;
+    // Runs of ink down the middle of the box: the top edge, then hatches.
+    QList<int> runs;
+    int run = 0;
+    for (int y = top + dpi - 20; y < top + 2 * dpi - 20; ++y) {
+        if (qGray(page.pixel(left + 3 * dpi / 2, y)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            runs << run;
+            run = 0;
+        }
+    }
+    QVERIFY2(runs.size() >= 5, qPrintable(QString::number(runs.size())));
+    const QString all = QString::number(runs.size()) + QStringLiteral(" runs, first ") + QString::number(runs[0]);
+    QVERIFY2(std::abs(runs[0] - 6) <= 1, qPrintable(all));
+    for (int i = 1; i < runs.size(); ++i)
+        QVERIFY2(runs[i] >= 1 && runs[i] <= 3, qPrintable(all + QStringLiteral(", hatch %1").arg(runs[i])));
 }
 
 // The same font in points is about as many twips wide on paper as on the
