@@ -579,13 +579,14 @@ void TestMainWindow::resizeRule()
         QCOMPARE(w.HighLowTab->height(), highLowBefore);
         return;
     }
+    // Heights run down to the status bar, the bottom of the client area.
     const int width = PixelsToTwipsX(widthPixels);
-    const int height = PixelsToTwipsY(heightPixels);
-    QCOMPARE(w.GridPanel->size(), QSize(TwipsToPixelsX(width - 2820), TwipsToPixelsY(height - 1590)));
-    const QSize inner(TwipsToPixelsX(width - 2820 - 75), TwipsToPixelsY(height - 1590 - 75));
+    const int height = PixelsToTwipsY(w.centralWidget()->height());
+    QCOMPARE(w.GridPanel->size(), QSize(TwipsToPixelsX(width - 2820), TwipsToPixelsY(height - 570)));
+    const QSize inner(TwipsToPixelsX(width - 2820 - 75), TwipsToPixelsY(height - 570 - 75));
     QCOMPARE(w.TreeView1->size(), inner);
     QCOMPARE(w.Grid1->size(), inner);
-    QCOMPARE(w.HighLowTab->height(), TwipsToPixelsY(height - 4710));
+    QCOMPARE(w.HighLowTab->height(), TwipsToPixelsY(height - 3690));
 
     // A maximised window is laid out too.
     w.showMaximized();
