@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
@@ -75,12 +76,37 @@ ssize_t readAt(int fd, std::uint8_t* out, std::size_t length, off_t offset) {
     return static_cast<ssize_t>(done);
 }
 
-// Opens `file` for reading and checks that it is an ordinary file. With
+// Refuses anything but an ordinary file before it is opened: opening a named
+// pipe waits for a writer that never comes, and a device has no records.
+// With `missing` given, a file that does not exist is not an error: *missing
+// is set instead.
+Status checkOrdinary(const char* what, const std::filesystem::path& file, bool* missing = nullptr) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (missing != nullptr && errno == ENOENT) {
+            *missing = true;
+            return Status::success();
+        }
+        return failed(what, file, errno);
+    }
+    if (S_ISDIR(info.st_mode)) return failed(what, file, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        return Status::failure(std::string("Could not ") + what + " " + file.string() +
+                               ": it is not an ordinary file.");
+    }
+    return Status::success();
+}
+
+// Opens `file` for reading, after checking that it is an ordinary file. With
 // `missing` given, a file that does not exist is not an error: *missing is
 // set and the handle stays invalid.
 Status openForReading(const std::filesystem::path& file, FileHandle& handle, struct stat& info,
                       bool* missing = nullptr) {
-    handle.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (Status ordinary = checkOrdinary("read", file, missing); !ordinary) return ordinary;
+    if (missing != nullptr && *missing) return Status::success();
+    // O_NONBLOCK: should the name be swapped for a pipe after the check, the
+    // open still returns at once and the check below refuses it.
+    handle.reset(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!handle.valid()) {
         if (missing != nullptr && errno == ENOENT) {
             *missing = true;
@@ -138,21 +164,44 @@ Status checkWritable(const std::filesystem::path& file, const CurrentContent& cu
     return Status::success();
 }
 
+// The folder that holds `file`, as the user would look for it.
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal();
+}
+
+// A file that could not be made in `file`'s folder: when the folder refuses
+// new files the message names the folder, otherwise the file itself.
+Status notCreated(const std::filesystem::path& file, int error) {
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        std::string folder = folderOf(file).string();
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return Status::failure("Could not write in the folder " + folder + ": " + std::strerror(error));
+    }
+    return failed("write", file, error);
+}
+
 // Replaces `file` by `content` atomically: the temporary file beside it is
 // written completely, flushed and renamed over it. On any failure the
-// temporary file is removed and `file` is left exactly as it was.
+// temporary file is removed and `file` is left exactly as it was. The message
+// names what failed: the temporary file, its folder, or the datafile.
 Status replaceContent(const std::filesystem::path& file, const std::vector<std::uint8_t>& content,
                       const CurrentContent& current) {
     const std::filesystem::path temporary = TemporaryFileFor(file);
+
+    // A stale temporary file (left by an interrupted write) is removed and the
+    // new one created exclusively, so that nothing under that name, neither a
+    // pipe, a link nor the tail of an older write, takes part in this one.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return notCreated(temporary, errno);
+    FileHandle handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!handle.valid()) return notCreated(temporary, errno);
     auto fail = [&](int error) {
         ::unlink(temporary.c_str());
-        return failed("write", file, error);
+        return failed("write", temporary, error);
     };
-
-    // O_TRUNC: a file left by an interrupted earlier write must not lend its
-    // tail to this one.
-    FileHandle handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!handle.valid()) return fail(errno);
 
     std::size_t done = 0;
     while (done < content.size()) {
@@ -167,13 +216,15 @@ Status replaceContent(const std::filesystem::path& file, const std::vector<std::
     if (current.exists && ::fchmod(handle.get(), current.mode) != 0) return fail(errno);
     if (::fsync(handle.get()) != 0) return fail(errno);
     if (!handle.closeChecked()) return fail(errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail(errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return failed("replace", file, error);
+    }
 
     // Makes the rename itself durable. The new content is in place already,
     // so a folder that cannot be flushed does not turn the write into a failure.
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) ::fsync(dir.get());
     return Status::success();
 }
@@ -223,6 +274,8 @@ Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes
 }
 
 Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& record) {
+    bool missing = false;
+    if (Status ordinary = checkOrdinary("write", file, &missing); !ordinary) return ordinary;
     CurrentContent current;
     if (Status read = readContent(file, current); !read) return read;
     const int count = countOf(current.bytes.size());
@@ -239,6 +292,8 @@ Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& 
 }
 
 Status RemoveRecord(const std::filesystem::path& file, int n) {
+    bool missing = false;
+    if (Status ordinary = checkOrdinary("write", file, &missing); !ordinary) return ordinary;
     CurrentContent current;
     if (Status read = readContent(file, current); !read) return read;
     const int count = countOf(current.bytes.size());
@@ -256,6 +311,8 @@ Status RemoveRecord(const std::filesystem::path& file, int n) {
     }
     return replaceContent(file, content, current);
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
     return file.parent_path() / TemporaryDatafileName;

@@ -53,6 +53,12 @@ Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& 
 // datafile, so the datafile is never missing or half-written.
 Status RemoveRecord(const std::filesystem::path& file, int n);
 
+// Makes a write beyond the process's file-size limit (RLIMIT_FSIZE) fail
+// with EFBIG, which the write reports like any other failure, instead of
+// raising SIGXFSZ, which would end the program on the spot with the edit lost.
+// The program calls it once at start-up; it affects the whole process.
+void IgnoreFileSizeSignal();
+
 // The temporary file used by writes to `file`: "pvale.new" in its folder.
 std::filesystem::path TemporaryFileFor(const std::filesystem::path& file);
 

@@ -4,12 +4,17 @@
 // reads and writes, and leagues whose every field tells which league and
 // which week it came from.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +53,23 @@ private:
     std::filesystem::path m_previous;
     std::filesystem::path m_folder;
 };
+
+// Runs `body` in a forked child and returns its exit code: what `body`
+// returned, or 100 plus the signal that ended it. GoogleTest failures inside
+// the child are printed by the child and turn its exit code into 1.
+inline int RunInChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = body();
+        if (code == 0 && ::testing::Test::HasFailure()) code = 1;
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
 
 inline std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -5,6 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,6 +164,58 @@ TEST_F(DatafileTest, ReplacementKeepsThePermissionBits) {
 TEST_F(DatafileTest, TemporaryFileLivesBesideTheDatafile) {
     EXPECT_EQ(pv::TemporaryFileFor("pvale.bwl"), fs::path("pvale.new"));
     EXPECT_EQ(pv::TemporaryFileFor("/a/b/pvale.bwl"), fs::path("/a/b/pvale.new"));
+}
+
+// A named pipe would make every open wait for a writer that never comes. Run
+// in a child under an alarm, so that a hang fails the test instead of the run.
+TEST_F(DatafileTest, NamedPipesAreRefusedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    const int code = pvtest::RunInChild([&] {
+        ::alarm(5);
+        pv::RecordBytes record{};
+        std::vector<pv::RecordBytes> records;
+        const std::string refused = "pvale.bwl: it is not an ordinary file.";
+        for (const pv::Status& status :
+             {pv::ReadRecord(file, 1, record), pv::ReadAllRecords(file, records),
+              pv::WriteRecord(file, 1, pv::EncodeRecord(pvtest::MakeLeague(1))), pv::RemoveRecord(file, 1)}) {
+            EXPECT_NE(status.reason.find(refused), std::string::npos) << status.reason;
+        }
+        EXPECT_EQ(pv::RecordCount(file), 0);
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "an operation waited on the pipe" : "");
+    EXPECT_TRUE(fs::is_fifo(file));
+
+    // A pipe under the temporary name is not written through either.
+    fs::remove(file);
+    WriteFile(file, one + two);
+    ASSERT_EQ(::mkfifo(pv::TemporaryFileFor(file).c_str(), 0644), 0);
+    const int removed = pvtest::RunInChild([&] {
+        ::alarm(5);
+        EXPECT_TRUE(pv::RemoveRecord(file, 1));
+        return 0;
+    });
+    EXPECT_EQ(removed, 0);
+    EXPECT_EQ(ReadFile(file), two);
+}
+
+// Without the signal ignored, the first write past the limit ends the
+// process with SIGXFSZ before the write can report anything.
+TEST_F(DatafileTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
+    WriteFile(file, one + two);
+    const int code = pvtest::RunInChild([&] {
+        pv::IgnoreFileSizeSignal();
+        struct rlimit size {};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = RecordSize;
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 10;
+        const pv::Status status = pv::WriteRecord(file, 3, pv::EncodeRecord(pvtest::MakeLeague(3)));
+        EXPECT_FALSE(status);
+        EXPECT_NE(status.reason.find(std::strerror(EFBIG)), std::string::npos) << status.reason;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGXFSZ ? "killed by SIGXFSZ" : "");
+    EXPECT_EQ(ReadFile(file), one + two);
 }
 
 // Root ignores permission bits, so these cases only mean something for an

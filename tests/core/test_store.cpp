@@ -395,7 +395,7 @@ TEST_F(StoreTest, DeriveFoldersStopsAtAFailedWrite) {
 
     const pv::Status status = pv::DeriveSeasonFolders();
     EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("pvale.bwl"), std::string::npos) << status.reason;
+    EXPECT_NE(status.reason.find("pvale.new"), std::string::npos) << status.reason;
     EXPECT_EQ(CurrentLeague.recordNumber, 0);
     EXPECT_EQ(Datafile(), before);
 }
@@ -441,9 +441,7 @@ protected:
         std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
-            // Without this the first write past the limit kills the process
-            // instead of failing with EFBIG.
-            std::signal(SIGXFSZ, SIG_IGN);
+            pv::IgnoreFileSizeSignal();
             struct rlimit size {};
             ::getrlimit(RLIMIT_FSIZE, &size);
             size.rlim_cur = limit;
@@ -455,7 +453,7 @@ protected:
                 code = status ? 0 : 1;
             } else if (status) {
                 code = 2;
-            } else if (status.reason != std::string("Could not write pvale.bwl: ") + std::strerror(EFBIG)) {
+            } else if (status.reason != std::string("Could not write pvale.new: ") + std::strerror(EFBIG)) {
                 code = 3;
             } else if (CurrentLeague.recordNumber != record) {
                 code = 4;
@@ -491,7 +489,7 @@ TEST_F(FailedWrite, TemporaryNameTakenByAFolder) {
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.name);
         const pv::Status status = operation.run();
-        EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EISDIR));
+        EXPECT_EQ(status.reason, std::string("Could not write pvale.new: ") + std::strerror(EISDIR));
         ExpectUnchanged();
         EXPECT_TRUE(fs::is_directory(pv::TemporaryDatafileName));
     }
@@ -503,7 +501,8 @@ TEST_F(FailedWrite, ReadOnlyFolder) {
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.name);
         const pv::Status status = operation.run();
-        EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EACCES));
+        EXPECT_EQ(status.reason, "Could not write in the folder " + fs::current_path().string() + ": " +
+                                     std::strerror(EACCES));
         ExpectUnchanged();
         EXPECT_FALSE(TemporaryFileLeft());
     }
