@@ -218,15 +218,14 @@ TEST_F(DatafileTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
     EXPECT_EQ(ReadFile(file), one + two);
 }
 
-// Root ignores permission bits, so these cases only mean something for an
-// ordinary user.
 TEST_F(DatafileTest, ReadOnlyDatafileIsNotReplaced) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
     WriteFile(file, one + two);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    const pv::Status status = pv::WriteRecord(file, 1, pv::EncodeRecord(pvtest::MakeLeague(5)));
-    EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EACCES));
-    EXPECT_FALSE(pv::RemoveRecord(file, 1));
+    AsOrdinaryUser([&] {
+        const pv::Status status = pv::WriteRecord(file, 1, pv::EncodeRecord(pvtest::MakeLeague(5)));
+        EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EACCES));
+        EXPECT_FALSE(pv::RemoveRecord(file, 1));
+    });
     EXPECT_EQ(ReadFile(file), one + two);
 }
 

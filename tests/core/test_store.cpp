@@ -496,17 +496,19 @@ TEST_F(FailedWrite, TemporaryNameTakenByAFolder) {
 }
 
 TEST_F(FailedWrite, ReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
     ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
-    for (const Operation& operation : operations) {
-        SCOPED_TRACE(operation.name);
-        const pv::Status status = operation.run();
-        EXPECT_EQ(status.reason, "Could not write in the folder " + fs::current_path().string() + ": " +
-                                     std::strerror(EACCES));
-        ExpectUnchanged();
-        EXPECT_FALSE(TemporaryFileLeft());
-    }
+    AsOrdinaryUser([&] {
+        for (const Operation& operation : operations) {
+            SCOPED_TRACE(operation.name);
+            const pv::Status status = operation.run();
+            EXPECT_EQ(status.reason, "Could not write in the folder " + fs::current_path().string() + ": " +
+                                         std::strerror(EACCES));
+            ExpectUnchanged();
+            EXPECT_FALSE(TemporaryFileLeft());
+        }
+    });
     ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+    EXPECT_EQ(Datafile(), m_before);
 }
 
 // A child saves, appends and deletes in a loop and is killed at a random
