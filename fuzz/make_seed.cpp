@@ -1,10 +1,12 @@
-// Writes the seed corpus of fuzz_datafile into the folder given: a small
-// league as the program stores it, and the same league cut short inside its
-// record, so the fuzzer starts from real layouts instead of noise.
+// Writes the seed corpora into the folders given: for fuzz_datafile a small
+// league as the program stores it and the same league cut short inside its
+// record; for fuzz_store the same datafiles behind scripts of operations.
+// The fuzzers then start from real layouts instead of noise.
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "core/dates.h"
 #include "core/leaguerecord.h"
@@ -35,8 +37,10 @@ pv::League SeedLeague() {
     return lg;
 }
 
-bool Write(const std::filesystem::path& path, const pv::RecordBytes& bytes, std::size_t size) {
+bool Write(const std::filesystem::path& path, const std::string& prefix, const pv::RecordBytes& bytes,
+           std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
     return out.good();
 }
@@ -44,17 +48,25 @@ bool Write(const std::filesystem::path& path, const pv::RecordBytes& bytes, std:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_seed FOLDER\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make_seed DATAFILE_FOLDER STORE_FOLDER\n");
         return 2;
     }
-    const std::filesystem::path folder = argv[1];
+    const std::filesystem::path datafiles = argv[1];
+    const std::filesystem::path scripts = argv[2];
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
+    std::filesystem::create_directories(datafiles, ec);
+    std::filesystem::create_directories(scripts, ec);
     const pv::RecordBytes record = pv::EncodeRecord(SeedLeague());
-    if (!Write(folder / "league.bwl", record, record.size()) ||
-        !Write(folder / "short.bwl", record, record.size() * 3 / 5)) {
-        std::fprintf(stderr, "make_seed: cannot write into %s\n", folder.c_str());
+    // Script bytes: a count, then operations (low two bits: save, append,
+    // delete, derive folders; the rest picks the record).
+    const std::string saveAppendDelete = std::string("\x04\x00\x05\x02\x03", 5);
+    const std::string deriveThenSave = std::string("\x02\x03\x04", 3);
+    if (!Write(datafiles / "league.bwl", "", record, record.size()) ||
+        !Write(datafiles / "short.bwl", "", record, record.size() * 3 / 5) ||
+        !Write(scripts / "league.ops", saveAppendDelete, record, record.size()) ||
+        !Write(scripts / "short.ops", deriveThenSave, record, record.size() * 3 / 5)) {
+        std::fprintf(stderr, "make_seed: cannot write the seeds\n");
         return 1;
     }
     return 0;
