@@ -47,6 +47,12 @@ Status failed(const char* what, const std::filesystem::path& file, int error) {
                            std::strerror(error));
 }
 
+// A failure of a file or folder that serves `file`, the datafile: the message
+// names what failed and, after "for", the datafile it was written for.
+Status failedFor(const std::string& what, const std::filesystem::path& file, int error) {
+    return Status::failure("Could not write " + what + " for " + file.string() + ": " + std::strerror(error));
+}
+
 Status noSuchRecord(const char* what, const std::filesystem::path& file, int n, int count) {
     return Status::failure(std::string("Could not ") + what + " record " + std::to_string(n) +
                            " of " + file.string() + ": the file holds " + std::to_string(count) +
@@ -173,15 +179,15 @@ std::filesystem::path folderOf(const std::filesystem::path& file) {
     return error ? folder : absolute.lexically_normal();
 }
 
-// A file that could not be made in `file`'s folder: when the folder refuses
-// new files the message names the folder, otherwise the file itself.
-Status notCreated(const std::filesystem::path& file, int error) {
+// `helper`, a file beside the datafile `file`, could not be made: when the
+// folder refuses new files the message names the folder, otherwise the file.
+Status notCreated(const std::filesystem::path& helper, const std::filesystem::path& file, int error) {
     if (error == EACCES || error == EPERM || error == EROFS) {
         std::string folder = folderOf(file).string();
         if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        return Status::failure("Could not write in the folder " + folder + ": " + std::strerror(error));
+        return failedFor("in the folder " + folder, file, error);
     }
-    return failed("write", file, error);
+    return failedFor(helper.string(), file, error);
 }
 
 // Replaces `file` by `content` atomically: the temporary file beside it is
@@ -195,12 +201,12 @@ Status replaceContent(const std::filesystem::path& file, const std::vector<std::
     // A stale temporary file (left by an interrupted write) is removed and the
     // new one created exclusively, so that nothing under that name, neither a
     // pipe, a link nor the tail of an older write, takes part in this one.
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return notCreated(temporary, errno);
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return notCreated(temporary, file, errno);
     FileHandle handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!handle.valid()) return notCreated(temporary, errno);
+    if (!handle.valid()) return notCreated(temporary, file, errno);
     auto fail = [&](int error) {
         ::unlink(temporary.c_str());
-        return failed("write", temporary, error);
+        return failedFor(temporary.string(), file, error);
     };
 
     std::size_t done = 0;

@@ -453,7 +453,7 @@ protected:
                 code = status ? 0 : 1;
             } else if (status) {
                 code = 2;
-            } else if (status.reason != std::string("Could not write pvale.new: ") + std::strerror(EFBIG)) {
+            } else if (status.reason != std::string("Could not write pvale.new for pvale.bwl: ") + std::strerror(EFBIG)) {
                 code = 3;
             } else if (CurrentLeague.recordNumber != record) {
                 code = 4;
@@ -489,7 +489,7 @@ TEST_F(FailedWrite, TemporaryNameTakenByAFolder) {
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.name);
         const pv::Status status = operation.run();
-        EXPECT_EQ(status.reason, std::string("Could not write pvale.new: ") + std::strerror(EISDIR));
+        EXPECT_EQ(status.reason, std::string("Could not write pvale.new for pvale.bwl: ") + std::strerror(EISDIR));
         ExpectUnchanged();
         EXPECT_TRUE(fs::is_directory(pv::TemporaryDatafileName));
     }
@@ -501,8 +501,8 @@ TEST_F(FailedWrite, ReadOnlyFolder) {
         for (const Operation& operation : operations) {
             SCOPED_TRACE(operation.name);
             const pv::Status status = operation.run();
-            EXPECT_EQ(status.reason, "Could not write in the folder " + fs::current_path().string() + ": " +
-                                         std::strerror(EACCES));
+            EXPECT_EQ(status.reason, "Could not write in the folder " + fs::current_path().string() +
+                                         " for pvale.bwl: " + std::strerror(EACCES));
             ExpectUnchanged();
             EXPECT_FALSE(TemporaryFileLeft());
         }
