@@ -1,6 +1,7 @@
 #include "core/datafile.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -9,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/journal.h"
 
 namespace pv {
 
@@ -235,6 +238,265 @@ Status replaceContent(const std::filesystem::path& file, const std::vector<std::
     return Status::success();
 }
 
+// Writes `length` bytes at `offset`. Returns 0, or the error with *written
+// set to the bytes that reached the file before it.
+int writeAt(int fd, const std::uint8_t* data, std::size_t length, off_t offset, std::size_t* written = nullptr) {
+    std::size_t done = 0;
+    int error = 0;
+    while (done < length) {
+        const ssize_t put = ::pwrite(fd, data + done, length - done, offset + static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            error = put < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (written != nullptr) *written = done;
+    return error;
+}
+
+// Flushes the folder that holds `file`, so that a file made or renamed in it
+// is found after a crash. Returns 0 or the error.
+int flushFolderOf(const std::filesystem::path& file) {
+    FileHandle dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return errno;
+    return ::fsync(dir.get()) == 0 ? 0 : errno;
+}
+
+// The file that holds the records when `file` is a symbolic link: writes go
+// to it and replacements are built beside it, so that the link stays a link.
+std::filesystem::path targetOf(const std::filesystem::path& file) {
+    std::filesystem::path p = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, error))) return p;
+        const std::filesystem::path link = std::filesystem::read_symlink(p, error);
+        if (error) return p;
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    return p;
+}
+
+std::filesystem::path journalOf(const std::filesystem::path& target) { return target.parent_path() / JournalName; }
+
+enum class JournalState { None, Ignored, Valid };
+
+// Reads the journal beside `target`. None: no journal, or something else
+// under its name (which a write will refuse to replace). Ignored: a journal
+// torn while it was written, or one that cannot belong to the datafile
+// because it claims a longer old length than the file has (in-place writes
+// only ever keep or grow the file); the datafile was not touched under it.
+Status readJournal(const std::filesystem::path& target, JournalState& state, Journal& journal) {
+    state = JournalState::None;
+    const std::filesystem::path file = journalOf(target);
+    struct stat info {};
+    if (::lstat(file.c_str(), &info) != 0) {
+        if (errno == ENOENT) return Status::success();
+        return failed("read", file, errno);
+    }
+    if (!S_ISREG(info.st_mode)) return Status::success();
+    CurrentContent content;
+    if (Status read = readContent(file, content); !read) return read;
+    if (!content.exists) return Status::success();
+    state = JournalState::Ignored;
+    if (!DecodeJournal(content.bytes.data(), content.bytes.size(), journal)) return Status::success();
+    struct stat data {};
+    if (::stat(target.c_str(), &data) != 0 || !S_ISREG(data.st_mode)) return Status::success();
+    if (journal.oldLength > static_cast<std::uint64_t>(data.st_size)) return Status::success();
+    state = JournalState::Valid;
+    return Status::success();
+}
+
+// Puts the old bytes of `journal` back into the open datafile `fd` and cuts
+// it to its old length, then flushes it. Writing the same old bytes twice
+// does no harm, so an interrupted rollback is simply run again.
+int rollBack(int fd, const Journal& journal) {
+    for (const JournalEntry& entry : journal.entries) {
+        const off_t start = static_cast<off_t>(entry.record - 1) * static_cast<off_t>(RecordSize);
+        if (int error = writeAt(fd, entry.oldBytes.data(), entry.oldBytes.size(), start); error != 0) return error;
+    }
+    if (::ftruncate(fd, static_cast<off_t>(journal.oldLength)) != 0) return errno;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Rolls back a journal left beside `target` by an interrupted write, so that
+// the datafile holds exactly what it held before that write, and removes it.
+// A torn journal is removed without touching the datafile. When the rollback
+// cannot be written the journal stays for the next attempt and, with
+// `remaining` given, is handed back so that a reader can apply it in memory.
+Status recover(const std::filesystem::path& target, std::optional<Journal>* remaining = nullptr) {
+    JournalState state = JournalState::None;
+    Journal journal;
+    if (Status read = readJournal(target, state, journal); !read) return read;
+    const std::filesystem::path file = journalOf(target);
+    if (state == JournalState::None) return Status::success();
+    if (state == JournalState::Ignored) {
+        ::unlink(file.c_str());
+        return Status::success();
+    }
+    FileHandle handle(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    int error = handle.valid() ? rollBack(handle.get(), journal) : errno;
+    if (error == 0 && !handle.closeChecked()) error = errno;
+    if (error == 0 && ::unlink(file.c_str()) != 0) error = errno;
+    if (error != 0) {
+        if (remaining != nullptr) *remaining = std::move(journal);
+        return Status::failure("Could not finish an interrupted write of " + target.string() + " from " +
+                               file.string() + ": " + std::strerror(error));
+    }
+    flushFolderOf(target);
+    return Status::success();
+}
+
+// The records of `target` as they stand once a leftover journal is rolled
+// back, read without changing anything on disk.
+Status readView(const std::filesystem::path& target, CurrentContent& out) {
+    if (Status read = readContent(target, out); !read) return read;
+    JournalState state = JournalState::None;
+    Journal journal;
+    if (Status read = readJournal(target, state, journal); !read) return read;
+    if (state == JournalState::Valid) ApplyJournal(journal, out.bytes);
+    return Status::success();
+}
+
+// Checks a list of writes against a file of `count` records: each goes to a
+// record that exists or to the one just after the last, counting the ones
+// the list appends before it.
+Status checkWrites(const std::filesystem::path& file, const std::vector<RecordWrite>& writes, int count) {
+    int reach = count;
+    for (const RecordWrite& write : writes) {
+        if (write.n < 1 || write.n > reach + 1) return noSuchRecord("write", file, write.n, count);
+        reach = std::max(reach, write.n);
+    }
+    return Status::success();
+}
+
+// A datafile that does not exist yet is made whole beside its place and
+// renamed into it: nothing needs a journal.
+Status createWith(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
+    if (Status checked = checkWrites(target, writes, 0); !checked) return checked;
+    std::vector<std::uint8_t> content;
+    for (const RecordWrite& write : writes) {
+        const std::size_t start = static_cast<std::size_t>(write.n - 1) * RecordSize;
+        if (content.size() < start + RecordSize) content.resize(start + RecordSize, 0);
+        std::memcpy(content.data() + start, write.record.data(), RecordSize);
+    }
+    return replaceContent(target, content, CurrentContent{});
+}
+
+// Writes the journal for changing the records of `writes` in the open
+// datafile `fd` of `length` bytes, flushed together with its folder, so that
+// it is on the disk before the datafile is touched.
+Status writeJournal(const std::filesystem::path& target, int fd, off_t length,
+                    const std::vector<RecordWrite>& writes, Journal& journal) {
+    journal = Journal{};
+    journal.oldLength = static_cast<std::uint64_t>(length);
+    std::vector<int> seen;
+    for (const RecordWrite& write : writes) {
+        const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
+        if (start >= length || std::find(seen.begin(), seen.end(), write.n) != seen.end()) continue;
+        seen.push_back(write.n);
+        JournalEntry entry;
+        entry.record = write.n;
+        entry.oldBytes.resize(static_cast<std::size_t>(std::min<off_t>(RecordSize, length - start)));
+        const ssize_t got = readAt(fd, entry.oldBytes.data(), entry.oldBytes.size(), start);
+        if (got < 0) return failed("read", target, errno);
+        entry.oldBytes.resize(static_cast<std::size_t>(got));
+        journal.entries.push_back(std::move(entry));
+    }
+    const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
+
+    const std::filesystem::path file = journalOf(target);
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return notCreated(file, target, errno);
+    FileHandle handle(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!handle.valid()) return notCreated(file, target, errno);
+    int error = writeAt(handle.get(), bytes.data(), bytes.size(), 0);
+    if (error == 0 && ::fsync(handle.get()) != 0) error = errno;
+    if (error == 0 && !handle.closeChecked()) error = errno;
+    // A file system that cannot flush folders (EINVAL) orders the entry with
+    // the file's own flush; only a real I/O error stops the write.
+    if (error == 0) {
+        const int folderError = flushFolderOf(target);
+        if (folderError == EIO) error = EIO;
+    }
+    if (error != 0) {
+        ::unlink(file.c_str());
+        return failedFor(file.string(), target, error);
+    }
+    return Status::success();
+}
+
+// Writes `writes` into the existing datafile `target` in place, under a
+// journal: the old bytes go to the journal and to the disk first, then the
+// records, flushed, then the journal is removed. A kill at any moment leaves
+// either a whole journal, which the next open rolls back, or none, and then
+// the datafile is the old one or the new one. A write that fails is rolled
+// back at once over the bytes it reached, which works even where the failure
+// was a limit on the file's size.
+Status writeInPlace(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
+    FileHandle handle(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) return failed("write", target, errno);
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) return failed("write", target, errno);
+    if (!S_ISREG(info.st_mode)) {
+        return Status::failure("Could not write " + target.string() + ": it is not an ordinary file.");
+    }
+    if (Status checked = checkWrites(target, writes, countOf(static_cast<std::uintmax_t>(info.st_size))); !checked) {
+        return checked;
+    }
+    Journal journal;
+    if (Status journalled = writeJournal(target, handle.get(), info.st_size, writes, journal); !journalled) {
+        return journalled;
+    }
+
+    // What reached the file, per record, for undoing a failed write.
+    Journal reached;
+    reached.oldLength = journal.oldLength;
+    int error = 0;
+    for (const RecordWrite& write : writes) {
+        const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
+        std::size_t written = 0;
+        error = writeAt(handle.get(), write.record.data(), RecordSize, start, &written);
+        for (const JournalEntry& entry : journal.entries) {
+            if (entry.record != write.n) continue;
+            JournalEntry undo{entry.record, entry.oldBytes};
+            undo.oldBytes.resize(std::min(written, entry.oldBytes.size()));
+            reached.entries.push_back(std::move(undo));
+        }
+        if (error != 0) break;
+    }
+    if (error == 0 && ::fsync(handle.get()) != 0) error = errno;
+
+    const std::filesystem::path file = journalOf(target);
+    if (error == 0) {
+        if (!handle.closeChecked()) {
+            error = errno;
+        } else if (::unlink(file.c_str()) != 0) {
+            // Left in place, the journal would undo this write at the next open;
+            // undo it now so that the failure reported is the state found.
+            error = errno;
+            FileHandle again(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+            if (again.valid() && rollBack(again.get(), journal) == 0) ::unlink(file.c_str());
+            return failedFor(file.string(), target, error);
+        } else {
+            return Status::success();
+        }
+    }
+    // The journal is removed only once the undo is on the disk; otherwise it
+    // stays and the next open finishes the undo.
+    if (handle.valid() && rollBack(handle.get(), reached) == 0) ::unlink(file.c_str());
+    return failed("write", target, error);
+}
+
+Status writeRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes) {
+    const std::filesystem::path target = targetOf(file);
+    bool missing = false;
+    if (Status ordinary = checkOrdinary("write", target, &missing); !ordinary) return ordinary;
+    if (missing) return createWith(target, writes);
+    if (Status recovered = recover(target); !recovered) return recovered;
+    return writeInPlace(target, writes);
+}
+
 }  // namespace
 
 bool FileExists(const std::string& name) {
@@ -247,64 +509,111 @@ bool FileExists(const std::string& name) {
 }
 
 int RecordCount(const std::filesystem::path& file) {
+    const std::filesystem::path target = targetOf(file);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::status(file, error))) return 0;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!std::filesystem::is_regular_file(std::filesystem::status(target, error))) return 0;
+    std::optional<Journal> remaining;
+    recover(target, &remaining);
+    if (remaining) return countOf(remaining->oldLength);
+    const std::uintmax_t size = std::filesystem::file_size(target, error);
+    if (error) return 0;
+    return countOf(size);
+}
+
+int PeekRecordCount(const std::filesystem::path& file) {
+    const std::filesystem::path target = targetOf(file);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::status(target, error))) return 0;
+    JournalState state = JournalState::None;
+    Journal journal;
+    if (readJournal(target, state, journal) && state == JournalState::Valid) return countOf(journal.oldLength);
+    const std::uintmax_t size = std::filesystem::file_size(target, error);
     if (error) return 0;
     return countOf(size);
 }
 
 Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
+    const std::filesystem::path target = targetOf(file);
+    if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
+    std::optional<Journal> remaining;
+    recover(target, &remaining);
+    if (remaining) {
+        // The rollback could not be written (a read-only medium): read the
+        // records as they were before the interrupted write all the same.
+        CurrentContent current;
+        if (Status read = readView(target, current); !read) return read;
+        const int count = countOf(current.bytes.size());
+        if (n < 1 || n > count) return noSuchRecord("read", target, n, count);
+        out = recordOf(current.bytes, n);
+        return Status::success();
+    }
+
     FileHandle handle(-1);
     struct stat info {};
-    if (Status opened = openForReading(file, handle, info); !opened) return opened;
+    if (Status opened = openForReading(target, handle, info); !opened) return opened;
     const int count = countOf(static_cast<std::uintmax_t>(info.st_size));
-    if (n < 1 || n > count) return noSuchRecord("read", file, n, count);
+    if (n < 1 || n > count) return noSuchRecord("read", target, n, count);
 
     const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(RecordSize);
     const ssize_t got = readAt(handle.get(), out.data(), RecordSize, start);
-    if (got < 0) return failed("read", file, errno);
+    if (got < 0) return failed("read", target, errno);
     std::fill(out.begin() + got, out.end(), std::uint8_t{0});
     return Status::success();
 }
 
-Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
-    CurrentContent current;
-    if (Status read = readContent(file, current); !read) return read;
-    const int count = countOf(current.bytes.size());
+namespace {
+
+std::vector<RecordBytes> recordsOf(const std::vector<std::uint8_t>& bytes) {
+    const int count = countOf(bytes.size());
     std::vector<RecordBytes> records;
     records.reserve(static_cast<std::size_t>(count));
-    for (int i = 1; i <= count; ++i) records.push_back(recordOf(current.bytes, i));
-    out = std::move(records);
+    for (int i = 1; i <= count; ++i) records.push_back(recordOf(bytes, i));
+    return records;
+}
+
+}  // namespace
+
+Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
+    const std::filesystem::path target = targetOf(file);
+    if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
+    recover(target);
+    // readView applies a journal that could not be rolled back on disk.
+    CurrentContent current;
+    if (Status read = readView(target, current); !read) return read;
+    out = recordsOf(current.bytes);
+    return Status::success();
+}
+
+Status PeekAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
+    const std::filesystem::path target = targetOf(file);
+    if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
+    CurrentContent current;
+    if (Status read = readView(target, current); !read) return read;
+    out = recordsOf(current.bytes);
     return Status::success();
 }
 
 Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& record) {
-    bool missing = false;
-    if (Status ordinary = checkOrdinary("write", file, &missing); !ordinary) return ordinary;
-    CurrentContent current;
-    if (Status read = readContent(file, current); !read) return read;
-    const int count = countOf(current.bytes.size());
-    if (n < 1 || n > count + 1) return noSuchRecord("write", file, n, count);
-    if (Status writable = checkWritable(file, current); !writable) return writable;
-
-    // As a write at the record's place would: later bytes stay, a file that
-    // ends inside the record grows to its end.
-    std::vector<std::uint8_t> content = current.bytes;
-    const std::size_t start = static_cast<std::size_t>(n - 1) * RecordSize;
-    if (content.size() < start + RecordSize) content.resize(start + RecordSize, 0);
-    std::memcpy(content.data() + start, record.data(), RecordSize);
-    return replaceContent(file, content, current);
+    return writeRecords(file, {RecordWrite{n, record}});
 }
 
+Status WriteRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes) {
+    if (writes.empty()) return Status::success();
+    return writeRecords(file, writes);
+}
+
+Status RecoverDatafile(const std::filesystem::path& file) { return recover(targetOf(file)); }
+
 Status RemoveRecord(const std::filesystem::path& file, int n) {
+    const std::filesystem::path target = targetOf(file);
     bool missing = false;
-    if (Status ordinary = checkOrdinary("write", file, &missing); !ordinary) return ordinary;
+    if (Status ordinary = checkOrdinary("write", target, &missing); !ordinary) return ordinary;
+    if (Status recovered = recover(target); !recovered) return recovered;
     CurrentContent current;
-    if (Status read = readContent(file, current); !read) return read;
+    if (Status read = readContent(target, current); !read) return read;
     const int count = countOf(current.bytes.size());
-    if (n < 1 || n > count) return noSuchRecord("remove", file, n, count);
-    if (Status writable = checkWritable(file, current); !writable) return writable;
+    if (n < 1 || n > count) return noSuchRecord("remove", target, n, count);
+    if (Status writable = checkWritable(target, current); !writable) return writable;
 
     // Whole records only: a short last record is completed with zeros, and
     // bytes beyond the last counted record are dropped.
@@ -315,7 +624,7 @@ Status RemoveRecord(const std::filesystem::path& file, int n) {
         const RecordBytes record = recordOf(current.bytes, i);
         content.insert(content.end(), record.begin(), record.end());
     }
-    return replaceContent(file, content, current);
+    return replaceContent(target, content, current);
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
@@ -323,5 +632,7 @@ void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
     return file.parent_path() / TemporaryDatafileName;
 }
+
+std::filesystem::path JournalFileFor(const std::filesystem::path& file) { return file.parent_path() / JournalName; }
 
 }  // namespace pv

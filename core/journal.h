@@ -1,0 +1,46 @@
+#pragma once
+
+// The rollback journal of an in-place write to the datafile: the datafile's
+// length and the old bytes of every record the write changes, kept in a file
+// beside the datafile ("pvale.jnl") until the write is complete.
+//
+// Layout, little-endian: the 8 bytes "PVJNL001"; the old length (uint64); the
+// number of entries (uint32); per entry the record number (uint32, from 1),
+// the number of old bytes (uint32, at most RecordSize) and those bytes; last
+// a checksum (uint64, FNV-1a) of everything before it. A journal whose
+// checksum, length or entries do not hold together was torn by an
+// interruption while it was written, before the datafile was touched.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pv {
+
+inline constexpr const char* JournalName = "pvale.jnl";
+
+struct JournalEntry {
+    int record = 0;                     // record number, from 1
+    std::vector<std::uint8_t> oldBytes;  // the record's bytes before the write; fewer at the end of the file
+};
+
+struct Journal {
+    std::uint64_t oldLength = 0;  // the datafile's length before the write
+    std::vector<JournalEntry> entries;
+};
+
+// FNV-1a over `size` bytes: it seals a journal, so that a torn one shows.
+std::uint64_t JournalChecksum(const std::uint8_t* data, std::size_t size);
+
+// The bytes of `journal`, checksum included.
+std::vector<std::uint8_t> EncodeJournal(const Journal& journal);
+
+// Reads a journal. False, with `out` unspecified, when the bytes are not a
+// whole, sealed journal whose entries lie inside the old length.
+bool DecodeJournal(const std::uint8_t* data, std::size_t size, Journal& out);
+
+// Puts the old bytes of `journal` back into `content` (a datafile's bytes)
+// and gives it the old length again.
+void ApplyJournal(const Journal& journal, std::vector<std::uint8_t>& content);
+
+}  // namespace pv
