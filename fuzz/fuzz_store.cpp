@@ -1,18 +1,25 @@
 // libFuzzer target: the store's writing operations on a damaged datafile.
 //
-// The input is a script and a datafile: its first byte gives the number of
-// operation bytes that follow (0 to 8), the rest is written as "pvale.bwl"
-// in a private temporary folder that the run works in. Each operation byte
+// The input is a script, perhaps a journal, and a datafile. The first byte
+// gives the number of operation bytes that follow (low four bits, at most 8)
+// and whether a journal follows (bit 4) and is to be sealed with its correct
+// checksum (bit 5), so that the fuzzer reaches the journal's contents past
+// the checksum. A journal is two bytes of length and that many bytes; it is
+// written as "pvale.jnl" beside the rest, written as "pvale.bwl", in a
+// private temporary folder that the run works in. Each operation byte
 // chooses an operation and its record: save a changed league over a record
-// or at the end, append, delete (also outside the records) or derive the
-// folder list, which names blank folders in the file.
+// or at the end, append, delete (also outside the records), derive the
+// folder list (which names blank folders in the file), or save two leagues
+// with one write.
 //
-// After every operation the datafile is read back and must hold exactly the
-// records of a model that applies the same operations to the records first
-// read: every record is one that was there or one that an operation wrote,
-// in its place. A failed operation must leave the file as it was; an
+// Reading through the journal without writing must give what the first
+// operation finds once it has rolled the journal back. After every operation
+// the datafile is read back and must hold exactly the records of a model
+// that applies the same operations to the records first read: every record
+// is one that was there or one that an operation wrote, in its place. An
 // operation on an ordinary file in a writable folder must not fail unless
-// its record lies outside the file. No temporary file may be left behind.
+// its record lies outside the file, and then it changes nothing. No journal
+// or temporary file may be left behind.
 
 #include <unistd.h>
 
@@ -24,6 +31,7 @@
 #include <vector>
 
 #include "core/datafile.h"
+#include "core/journal.h"
 #include "core/leaguerecord.h"
 #include "core/leaguerules.h"
 #include "core/store.h"
@@ -90,22 +98,44 @@ pv::League Changed(pv::League league, unsigned choice) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     EnterWorkFolder();
-    const std::size_t operations = std::min<std::size_t>(data[0] % (MaxOperations + 1), size - 1);
-    const std::uint8_t* script = data + 1;
-    const std::uint8_t* datafile = script + operations;
-    const std::size_t datafileSize = size - 1 - operations;
+    const std::uint8_t* end = data + size;
+    const std::uint8_t* at = data + 1;
+    const std::size_t operations = std::min<std::size_t>(std::min<std::size_t>(data[0] & 0x0f, MaxOperations),
+                                                         static_cast<std::size_t>(end - at));
+    const std::uint8_t* script = at;
+    at += operations;
+    std::vector<std::uint8_t> journal;
+    const bool withJournal = (data[0] & 0x10) != 0 && end - at >= 2;
+    if (withJournal) {
+        const std::size_t length = std::min<std::size_t>(at[0] | (at[1] << 8), static_cast<std::size_t>(end - at - 2));
+        journal.assign(at + 2, at + 2 + length);
+        at += 2 + length;
+        if ((data[0] & 0x20) != 0) {
+            const std::uint64_t checksum = pv::JournalChecksum(journal.data(), journal.size());
+            for (int i = 0; i < 8; ++i) journal.push_back(static_cast<std::uint8_t>(checksum >> (8 * i)));
+        }
+    }
 
     std::error_code ec;
     fs::remove(pv::TemporaryDatafileName, ec);
-    WriteInput(pv::DatafileName, datafile, datafileSize);
+    fs::remove(pv::JournalName, ec);
+    WriteInput(pv::DatafileName, at, static_cast<std::size_t>(end - at));
+    if (withJournal) WriteInput(pv::JournalName, journal.data(), journal.size());
     pv::ResetStore();
 
+    std::vector<pv::RecordBytes> peeked;
+    const pv::Status peek = pv::PeekAllRecords(pv::DatafileName, peeked);
+    if (!peek) Fault(peek.reason.c_str());
+    Expect(static_cast<std::size_t>(pv::PeekRecordCount(pv::DatafileName)) == peeked.size(),
+           "PeekRecordCount disagrees with PeekAllRecords");
     std::vector<pv::RecordBytes> model = ReadBack();
+    Expect(model == peeked, "the records read through the journal differ from the rolled-back ones");
+    Expect(!fs::exists(pv::JournalName, ec), "a journal was left after the rollback");
     Expect(static_cast<std::size_t>(pv::LeagueCount()) == model.size(), "LeagueCount disagrees with the records");
 
     for (std::size_t i = 0; i < operations; ++i) {
-        const unsigned op = script[i] % 4;
-        const unsigned arg = script[i] / 4;
+        const unsigned op = script[i] % 5;
+        const unsigned arg = script[i] / 5;
         const int count = static_cast<int>(model.size());
         pv::Status status;
         bool mayFail = false;
@@ -143,6 +173,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (status) model.erase(model.begin() + (n - 1));
             break;
         }
+        case 3: {  // save two leagues with one write: records j and k (up to count + 1)
+            const int j = 1 + static_cast<int>(arg % static_cast<unsigned>(count + 1));
+            const int k = 1 + static_cast<int>((arg / 3) % static_cast<unsigned>(std::max(count, j) + 1));
+            std::vector<pv::LeagueToSave> leagues;
+            for (const int n : {j, k}) {
+                const pv::League base = n <= count ? Decoded(model[static_cast<std::size_t>(n - 1)]) : pv::ClearedLeague();
+                leagues.push_back({n, Changed(base, arg + static_cast<unsigned>(n))});
+            }
+            status = pv::SaveLeagues(leagues);
+            if (status) {
+                for (const pv::LeagueToSave& save : leagues) {
+                    const pv::RecordBytes stored = pv::StoredRecordOf(save.league);
+                    if (save.recordNumber <= static_cast<int>(model.size())) {
+                        model[static_cast<std::size_t>(save.recordNumber - 1)] = stored;
+                    } else {
+                        model.push_back(stored);
+                    }
+                }
+            }
+            break;
+        }
         default: {  // derive the folders: blank folder names are written
             status = pv::DeriveSeasonFolders();
             if (status) {
@@ -167,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         Expect(ReadBack() == model, "the datafile does not hold the records the operations wrote");
         Expect(!fs::exists(pv::TemporaryDatafileName, ec), "a temporary file was left behind");
+        Expect(!fs::exists(pv::JournalName, ec), "a journal was left behind");
     }
     return 0;
 }

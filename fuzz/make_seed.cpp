@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/dates.h"
+#include "core/journal.h"
 #include "core/leaguerecord.h"
 
 namespace {
@@ -58,14 +59,26 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(datafiles, ec);
     std::filesystem::create_directories(scripts, ec);
     const pv::RecordBytes record = pv::EncodeRecord(SeedLeague());
-    // Script bytes: a count, then operations (low two bits: save, append,
-    // delete, derive folders; the rest picks the record).
-    const std::string saveAppendDelete = std::string("\x04\x00\x05\x02\x03", 5);
-    const std::string deriveThenSave = std::string("\x02\x03\x04", 3);
+    // Script bytes: a count with flags, then operations (the byte modulo 5:
+    // save, append, delete, save two, derive folders; the rest picks the
+    // records). The last seed carries a journal of the first 100 bytes of
+    // record 1, to be sealed by the fuzzer, before the datafile.
+    const std::string saveAppendDelete = std::string("\x05\x00\x06\x02\x03\x04", 6);
+    const std::string deriveThenSave = std::string("\x02\x04\x05", 3);
+    pv::Journal journal;
+    journal.oldLength = record.size();
+    journal.entries.push_back({1, std::vector<std::uint8_t>(record.begin(), record.begin() + 100)});
+    std::vector<std::uint8_t> body = pv::EncodeJournal(journal);
+    body.resize(body.size() - 8);  // the checksum
+    std::string withJournal = std::string("\x32\x00\x08", 3);
+    withJournal += static_cast<char>(body.size() & 0xff);
+    withJournal += static_cast<char>(body.size() >> 8);
+    withJournal.append(body.begin(), body.end());
     if (!Write(datafiles / "league.bwl", "", record, record.size()) ||
         !Write(datafiles / "short.bwl", "", record, record.size() * 3 / 5) ||
         !Write(scripts / "league.ops", saveAppendDelete, record, record.size()) ||
-        !Write(scripts / "short.ops", deriveThenSave, record, record.size() * 3 / 5)) {
+        !Write(scripts / "short.ops", deriveThenSave, record, record.size() * 3 / 5) ||
+        !Write(scripts / "journal.ops", withJournal, record, record.size())) {
         std::fprintf(stderr, "make_seed: cannot write the seeds\n");
         return 1;
     }
