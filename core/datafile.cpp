@@ -282,25 +282,49 @@ std::filesystem::path journalOf(const std::filesystem::path& target) { return ta
 
 enum class JournalState { None, Ignored, Valid };
 
-// Reads the journal beside `target`. None: no journal, or something else
-// under its name (which a write will refuse to replace). Ignored: a journal
-// torn while it was written, or one that cannot belong to the datafile
-// because it claims a longer old length than the file has (in-place writes
-// only ever keep or grow the file); the datafile was not touched under it.
+// Closes the journal beside `target` by zeroing its first bytes, so that it
+// no longer counts; the file stays to be overwritten by the next write. Not
+// flushed: should a crash undo the zeroing, the journal rolls back a write
+// that was complete, which still leaves the datafile whole (the old one).
+// Returns 0 or the error.
+int closeJournal(const std::filesystem::path& target) {
+    static constexpr std::uint8_t zeros[8] = {};
+    FileHandle handle(::open(journalOf(target).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) return errno == ENOENT ? 0 : errno;
+    if (int error = writeAt(handle.get(), zeros, sizeof zeros, 0); error != 0) return error;
+    return handle.closeChecked() ? 0 : errno;
+}
+
+// Reads the journal beside `target`. None: no journal, a closed one, or
+// something else under its name (which a write will refuse to use).
+// Ignored: a journal torn while it was written, or one that cannot belong
+// to the datafile because it claims a longer old length than the file has
+// (in-place writes only ever keep or grow the file); the datafile was not
+// touched under it. Only the first bytes are read unless the journal is open.
 Status readJournal(const std::filesystem::path& target, JournalState& state, Journal& journal) {
     state = JournalState::None;
     const std::filesystem::path file = journalOf(target);
-    struct stat info {};
-    if (::lstat(file.c_str(), &info) != 0) {
-        if (errno == ENOENT) return Status::success();
+    FileHandle handle(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) {
+        if (errno == ENOENT || errno == ELOOP || errno == EISDIR) return Status::success();
         return failed("read", file, errno);
     }
-    if (!S_ISREG(info.st_mode)) return Status::success();
-    CurrentContent content;
-    if (Status read = readContent(file, content); !read) return read;
-    if (!content.exists) return Status::success();
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) return failed("read", file, errno);
+    if (!S_ISREG(info.st_mode) || info.st_size == 0) return Status::success();
+    std::uint8_t head[8] = {};
+    const ssize_t got = readAt(handle.get(), head, sizeof head, 0);
+    if (got < 0) return failed("read", file, errno);
+    if (got == static_cast<ssize_t>(sizeof head) &&
+        std::all_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b == 0; })) {
+        return Status::success();
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    const ssize_t all = readAt(handle.get(), bytes.data(), bytes.size(), 0);
+    if (all < 0) return failed("read", file, errno);
+    bytes.resize(static_cast<std::size_t>(all));
     state = JournalState::Ignored;
-    if (!DecodeJournal(content.bytes.data(), content.bytes.size(), journal)) return Status::success();
+    if (!DecodeJournal(bytes.data(), bytes.size(), journal)) return Status::success();
     struct stat data {};
     if (::stat(target.c_str(), &data) != 0 || !S_ISREG(data.st_mode)) return Status::success();
     if (journal.oldLength > static_cast<std::uint64_t>(data.st_size)) return Status::success();
@@ -321,8 +345,8 @@ int rollBack(int fd, const Journal& journal) {
 }
 
 // Rolls back a journal left beside `target` by an interrupted write, so that
-// the datafile holds exactly what it held before that write, and removes it.
-// A torn journal is removed without touching the datafile. When the rollback
+// the datafile holds exactly what it held before that write, and closes it.
+// A torn journal is closed without touching the datafile. When the rollback
 // cannot be written the journal stays for the next attempt and, with
 // `remaining` given, is handed back so that a reader can apply it in memory.
 Status recover(const std::filesystem::path& target, std::optional<Journal>* remaining = nullptr) {
@@ -332,19 +356,18 @@ Status recover(const std::filesystem::path& target, std::optional<Journal>* rema
     const std::filesystem::path file = journalOf(target);
     if (state == JournalState::None) return Status::success();
     if (state == JournalState::Ignored) {
-        ::unlink(file.c_str());
+        closeJournal(target);
         return Status::success();
     }
     FileHandle handle(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
     int error = handle.valid() ? rollBack(handle.get(), journal) : errno;
     if (error == 0 && !handle.closeChecked()) error = errno;
-    if (error == 0 && ::unlink(file.c_str()) != 0) error = errno;
+    if (error == 0) error = closeJournal(target);
     if (error != 0) {
         if (remaining != nullptr) *remaining = std::move(journal);
         return Status::failure("Could not finish an interrupted write of " + target.string() + " from " +
                                file.string() + ": " + std::strerror(error));
     }
-    flushFolderOf(target);
     return Status::success();
 }
 
@@ -406,21 +429,27 @@ Status writeJournal(const std::filesystem::path& target, int fd, off_t length,
     }
     const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
 
+    // The journal file is reused: overwritten in place and flushed with its
+    // data only. A journal made new needs its folder flushed once, so that
+    // its name is found after a crash.
     const std::filesystem::path file = journalOf(target);
-    if (::unlink(file.c_str()) != 0 && errno != ENOENT) return notCreated(file, target, errno);
-    FileHandle handle(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    FileHandle handle(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     if (!handle.valid()) return notCreated(file, target, errno);
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) return failedFor(file.string(), target, errno);
+    if (!S_ISREG(info.st_mode)) {
+        return Status::failure("Could not write " + file.string() + " for " + target.string() +
+                               ": it is not an ordinary file.");
+    }
+    const bool made = info.st_size == 0;
     int error = writeAt(handle.get(), bytes.data(), bytes.size(), 0);
-    if (error == 0 && ::fsync(handle.get()) != 0) error = errno;
+    if (error == 0 && ::fdatasync(handle.get()) != 0) error = errno;
     if (error == 0 && !handle.closeChecked()) error = errno;
     // A file system that cannot flush folders (EINVAL) orders the entry with
     // the file's own flush; only a real I/O error stops the write.
-    if (error == 0) {
-        const int folderError = flushFolderOf(target);
-        if (folderError == EIO) error = EIO;
-    }
+    if (error == 0 && made && flushFolderOf(target) == EIO) error = EIO;
     if (error != 0) {
-        ::unlink(file.c_str());
+        closeJournal(target);
         return failedFor(file.string(), target, error);
     }
     return Status::success();
@@ -428,9 +457,9 @@ Status writeJournal(const std::filesystem::path& target, int fd, off_t length,
 
 // Writes `writes` into the existing datafile `target` in place, under a
 // journal: the old bytes go to the journal and to the disk first, then the
-// records, flushed, then the journal is removed. A kill at any moment leaves
-// either a whole journal, which the next open rolls back, or none, and then
-// the datafile is the old one or the new one. A write that fails is rolled
+// records, flushed, then the journal is closed. A kill at any moment leaves
+// either a whole open journal, which the next open rolls back, or none, and
+// then the datafile is the old one or the new one. A write that fails is rolled
 // back at once over the bytes it reached, which works even where the failure
 // was a limit on the file's size.
 Status writeInPlace(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
@@ -465,26 +494,26 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
         }
         if (error != 0) break;
     }
-    if (error == 0 && ::fsync(handle.get()) != 0) error = errno;
+    // Data only: the file's times need not survive a crash, its length does,
+    // and fdatasync keeps that.
+    if (error == 0 && ::fdatasync(handle.get()) != 0) error = errno;
 
-    const std::filesystem::path file = journalOf(target);
     if (error == 0) {
         if (!handle.closeChecked()) {
             error = errno;
-        } else if (::unlink(file.c_str()) != 0) {
-            // Left in place, the journal would undo this write at the next open;
+        } else if (const int closing = closeJournal(target); closing != 0) {
+            // Left open, the journal would undo this write at the next open;
             // undo it now so that the failure reported is the state found.
-            error = errno;
             FileHandle again(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
-            if (again.valid() && rollBack(again.get(), journal) == 0) ::unlink(file.c_str());
-            return failedFor(file.string(), target, error);
+            if (again.valid() && rollBack(again.get(), journal) == 0) closeJournal(target);
+            return failedFor(journalOf(target).string(), target, closing);
         } else {
             return Status::success();
         }
     }
-    // The journal is removed only once the undo is on the disk; otherwise it
-    // stays and the next open finishes the undo.
-    if (handle.valid() && rollBack(handle.get(), reached) == 0) ::unlink(file.c_str());
+    // The journal is closed only once the undo is on the disk; otherwise it
+    // stays open and the next open finishes the undo.
+    if (handle.valid() && rollBack(handle.get(), reached) == 0) closeJournal(target);
     return failed("write", target, error);
 }
 
@@ -634,5 +663,11 @@ std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
 }
 
 std::filesystem::path JournalFileFor(const std::filesystem::path& file) { return file.parent_path() / JournalName; }
+
+bool JournalPending(const std::filesystem::path& file) {
+    JournalState state = JournalState::None;
+    Journal journal;
+    return readJournal(targetOf(file), state, journal) && state == JournalState::Valid;
+}
 
 }  // namespace pv

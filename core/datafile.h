@@ -9,7 +9,7 @@
 //  - Writing records (WriteRecord, WriteRecords) changes them in place, at a
 //    cost that does not grow with the file, under a rollback journal beside
 //    the datafile ("pvale.jnl", see journal.h): the old bytes are flushed to
-//    it first, then the records are written and flushed, then it is removed.
+//    it first, then the records are written and flushed, then it is closed.
 //  - Every function first rolls back a journal left by an interrupted write,
 //    so the next operation after a kill sees the old content.
 //  - Removing a record, and making a datafile that does not exist yet, build
@@ -77,8 +77,8 @@ struct RecordWrite {
 // when a number is out of place or the write cannot be completed.
 Status WriteRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes);
 
-// Rolls back a journal left beside `file` by an interrupted write and removes
-// it; a torn journal (the datafile was not yet touched) is only removed. Every
+// Rolls back a journal left beside `file` by an interrupted write and closes
+// it; a torn journal (the datafile was not yet touched) is only closed. Every
 // other function does this first; it is here for a caller that wants the
 // datafile settled, such as start-up.
 Status RecoverDatafile(const std::filesystem::path& file);
@@ -98,7 +98,12 @@ void IgnoreFileSizeSignal();
 // The temporary file used by writes to `file`: "pvale.new" in its folder.
 std::filesystem::path TemporaryFileFor(const std::filesystem::path& file);
 
-// The journal of in-place writes to `file`: "pvale.jnl" in its folder.
+// The journal of in-place writes to `file`: "pvale.jnl" in its folder. The
+// file stays between writes, closed.
 std::filesystem::path JournalFileFor(const std::filesystem::path& file);
+
+// True when an open journal of an interrupted write waits beside `file` to be
+// rolled back (a torn or closed one does not count).
+bool JournalPending(const std::filesystem::path& file);
 
 }  // namespace pv

@@ -49,23 +49,18 @@ std::vector<std::uint8_t> EncodeJournal(const Journal& journal) {
 }
 
 bool DecodeJournal(const std::uint8_t* data, std::size_t size, Journal& out) {
-    if (size < sizeof Magic + 8 + 4 + 8 || std::memcmp(data, Magic, sizeof Magic) != 0) return false;
-    const std::size_t sealed = size - 8;
-    std::size_t at = sealed;
-    std::uint64_t checksum = 0;
-    if (!take(data, size, at, 8, checksum) || checksum != JournalChecksum(data, sealed)) return false;
-
-    at = sizeof Magic;
+    if (size < sizeof Magic || std::memcmp(data, Magic, sizeof Magic) != 0) return false;
+    std::size_t at = sizeof Magic;
     std::uint64_t length = 0;
     std::uint64_t count = 0;
-    if (!take(data, sealed, at, 8, length) || !take(data, sealed, at, 4, count)) return false;
+    if (!take(data, size, at, 8, length) || !take(data, size, at, 4, count)) return false;
     Journal journal;
     journal.oldLength = length;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t record = 0;
         std::uint64_t bytes = 0;
-        if (!take(data, sealed, at, 4, record) || !take(data, sealed, at, 4, bytes)) return false;
-        if (record < 1 || record > 0x7fffffff || bytes > RecordSize || sealed - at < bytes) return false;
+        if (!take(data, size, at, 4, record) || !take(data, size, at, 4, bytes)) return false;
+        if (record < 1 || record > 0x7fffffff || bytes > RecordSize || size - at < bytes) return false;
         // The old bytes came from the old file, so they lie inside its length.
         const std::uint64_t start = (record - 1) * RecordSize;
         if (start + bytes > length) return false;
@@ -75,7 +70,9 @@ bool DecodeJournal(const std::uint8_t* data, std::size_t size, Journal& out) {
         at += static_cast<std::size_t>(bytes);
         journal.entries.push_back(std::move(entry));
     }
-    if (at != sealed) return false;
+    const std::size_t sealed = at;
+    std::uint64_t checksum = 0;
+    if (!take(data, size, at, 8, checksum) || checksum != JournalChecksum(data, sealed)) return false;
     out = std::move(journal);
     return true;
 }

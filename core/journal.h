@@ -7,9 +7,16 @@
 // Layout, little-endian: the 8 bytes "PVJNL001"; the old length (uint64); the
 // number of entries (uint32); per entry the record number (uint32, from 1),
 // the number of old bytes (uint32, at most RecordSize) and those bytes; last
-// a checksum (uint64, FNV-1a) of everything before it. A journal whose
-// checksum, length or entries do not hold together was torn by an
-// interruption while it was written, before the datafile was touched.
+// a checksum (uint64, FNV-1a) of everything before it. Bytes after the
+// checksum are left from a longer earlier journal and do not count.
+//
+// Once its write is complete a journal is closed by zeroing its first bytes;
+// the file stays for the next write, which overwrites it in place. That
+// keeps the write's two flushes free of any change to the folder or to the
+// journal's size, which would each cost a flush of the file system's own
+// log. A journal whose checksum, length or entries do not hold together was
+// torn by an interruption while it was written, before the datafile was
+// touched.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,8 +42,9 @@ std::uint64_t JournalChecksum(const std::uint8_t* data, std::size_t size);
 // The bytes of `journal`, checksum included.
 std::vector<std::uint8_t> EncodeJournal(const Journal& journal);
 
-// Reads a journal. False, with `out` unspecified, when the bytes are not a
-// whole, sealed journal whose entries lie inside the old length.
+// Reads a journal. False, with `out` unspecified, when the bytes do not
+// begin with a whole, sealed journal whose entries lie inside the old length
+// (a closed journal among them).
 bool DecodeJournal(const std::uint8_t* data, std::size_t size, Journal& out);
 
 // Puts the old bytes of `journal` back into `content` (a datafile's bytes)

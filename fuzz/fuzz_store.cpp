@@ -18,8 +18,8 @@
 // that applies the same operations to the records first read: every record
 // is one that was there or one that an operation wrote, in its place. An
 // operation on an ordinary file in a writable folder must not fail unless
-// its record lies outside the file, and then it changes nothing. No journal
-// or temporary file may be left behind.
+// its record lies outside the file, and then it changes nothing. No open
+// journal or temporary file may be left behind.
 
 #include <unistd.h>
 
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            "PeekRecordCount disagrees with PeekAllRecords");
     std::vector<pv::RecordBytes> model = ReadBack();
     Expect(model == peeked, "the records read through the journal differ from the rolled-back ones");
-    Expect(!fs::exists(pv::JournalName, ec), "a journal was left after the rollback");
+    Expect(!pv::JournalPending(pv::DatafileName), "a journal was left open after the rollback");
     Expect(static_cast<std::size_t>(pv::LeagueCount()) == model.size(), "LeagueCount disagrees with the records");
 
     for (std::size_t i = 0; i < operations; ++i) {
@@ -218,7 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         Expect(ReadBack() == model, "the datafile does not hold the records the operations wrote");
         Expect(!fs::exists(pv::TemporaryDatafileName, ec), "a temporary file was left behind");
-        Expect(!fs::exists(pv::JournalName, ec), "a journal was left behind");
+        Expect(!pv::JournalPending(pv::DatafileName), "a journal was left open");
     }
     return 0;
 }

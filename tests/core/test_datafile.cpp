@@ -114,7 +114,7 @@ TEST_F(DatafileTest, WriteReplacesAppendsAndCreates) {
         ASSERT_TRUE(pv::WriteRecord(file, c.n, record));
         EXPECT_EQ(ReadFile(file), c.after);
         EXPECT_FALSE(fs::exists(pv::TemporaryFileFor(file)));
-        EXPECT_FALSE(fs::exists(pv::JournalFileFor(file)));
+        EXPECT_FALSE(pv::JournalPending(file));
     }
 }
 
@@ -196,7 +196,7 @@ TEST_F(DatafileTest, WriteRecordsChangesAllOrNothing) {
         const pv::Status status = pv::WriteRecords(file, c.writes);
         EXPECT_EQ(status.ok(), !c.after.empty()) << status.reason;
         EXPECT_EQ(ReadFile(file), c.after.empty() ? one + two + three : c.after);
-        EXPECT_FALSE(fs::exists(pv::JournalFileFor(file)));
+        EXPECT_FALSE(pv::JournalPending(file));
     }
     fs::remove(file);
     ASSERT_TRUE(pv::WriteRecords(file, {{1, seven}, {2, eight}}));
@@ -251,7 +251,7 @@ TEST_F(JournalTest, EveryOperationRollsBackFirst) {
         const pv::Status status = c.run();
         EXPECT_TRUE(status) << status.reason;
         EXPECT_EQ(ReadFile(file), c.after);
-        EXPECT_FALSE(fs::exists(pv::JournalFileFor(file)));
+        EXPECT_FALSE(pv::JournalPending(file));
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(JournalTest, TornOrForeignJournalIsIgnored) {
         EXPECT_EQ(pv::PeekRecordCount(file), 3);
         EXPECT_EQ(pv::RecordCount(file), 3);
         EXPECT_EQ(ReadFile(file), left);
-        EXPECT_FALSE(fs::exists(pv::JournalFileFor(file)));
+        EXPECT_FALSE(pv::JournalPending(file));
     }
 }
 
@@ -307,7 +307,7 @@ TEST_F(JournalTest, ReadOnlyDatafileReadsAsRolledBack) {
         EXPECT_NE(refused.reason.find(std::strerror(EACCES)), std::string::npos) << refused.reason;
     });
     EXPECT_EQ(ReadFile(file), left);
-    EXPECT_TRUE(fs::exists(pv::JournalFileFor(file)));
+    EXPECT_TRUE(pv::JournalPending(file));
 }
 
 // A datafile reached through a link keeps the link; the file it names gets
@@ -325,7 +325,9 @@ TEST_F(DatafileTest, LinkedDatafileStaysALink) {
     EXPECT_EQ(ReadFile("real/league.bwl"), pvtest::AsString(nine) + pvtest::AsString(nine));
     EXPECT_EQ(pv::RecordCount(file), 2);
     EXPECT_FALSE(fs::exists("pvale.new") || fs::exists("pvale.jnl"));
-    EXPECT_FALSE(fs::exists("real/pvale.new") || fs::exists("real/pvale.jnl"));
+    EXPECT_FALSE(fs::exists("real/pvale.new"));
+    EXPECT_TRUE(fs::exists("real/pvale.jnl"));
+    EXPECT_FALSE(pv::JournalPending(file));
 
     // A journal left beside the linked file is found there.
     pv::Journal journal;

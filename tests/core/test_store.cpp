@@ -406,7 +406,7 @@ TEST_F(StoreTest, StartUpRollsBackAnInterruptedSave) {
     ASSERT_TRUE(pv::DeriveSeasonFolders());
     EXPECT_EQ(pv::SeasonFolderList, (std::vector<std::string>{"Winter", "Summer"}));
     EXPECT_EQ(Datafile(), before);
-    EXPECT_FALSE(fs::exists(pv::JournalName));
+    EXPECT_FALSE(pv::JournalPending(pv::DatafileName));
 }
 
 // The blank folder names are written together: when one of the records
@@ -431,7 +431,7 @@ TEST_F(StoreTest, DeriveFoldersWritesAllBlankNamesOrNone) {
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(Datafile(), before);
-    EXPECT_FALSE(fs::exists(pv::JournalName));
+    EXPECT_FALSE(pv::JournalPending(pv::DatafileName));
 
     ASSERT_TRUE(pv::DeriveSeasonFolders());
     EXPECT_EQ(StoredLeague(1).ExtraText[pv::FolderText].trimmed(), "Sample Season #1");
@@ -486,7 +486,7 @@ protected:
         EXPECT_EQ(Datafile(), m_before);
         EXPECT_EQ(CurrentLeague.recordNumber, 2);
         EXPECT_FALSE(TemporaryFileLeft());
-        EXPECT_FALSE(fs::is_regular_file(pv::JournalName));
+        EXPECT_FALSE(pv::JournalPending(pv::DatafileName));
     }
 
     const std::vector<Operation> operations = {
@@ -613,29 +613,38 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
     }
     WriteFile(pv::DatafileName, Stored(firstA) + Stored(versionA) + Stored(thirdA));
 
-    // One round: save league 2 as A or B, save leagues 1 and 3 together as
-    // A or B, append a league, delete it again.
-    auto round = [&](int k) {
-        const bool b = k % 2 == 0;
-        CurrentLeague.league = b ? versionB : versionA;
-        CurrentLeague.recordNumber = 2;
-        if (!pv::SaveLeague()) return false;
-        if (!pv::SaveLeagues({{1, b ? firstB : firstA}, {3, b ? thirdB : thirdA}})) return false;
-        CurrentLeague.league = appended;
-        if (!pv::AppendLeague()) return false;
-        return static_cast<bool>(pv::DeleteLeague(pv::LeagueCount()));
+    // The four operations of a round: save league 2 as A or B, save leagues 1
+    // and 3 together as A or B, append a league, delete it again. The append
+    // and the delete look at the count, so a round may start anywhere.
+    auto step = [&](int k) {
+        const bool b = (k / 4) % 2 == 0;
+        switch (k % 4) {
+        case 0:
+            CurrentLeague.league = b ? versionB : versionA;
+            CurrentLeague.recordNumber = 2;
+            return static_cast<bool>(pv::SaveLeague());
+        case 1:
+            return static_cast<bool>(pv::SaveLeagues({{1, b ? firstB : firstA}, {3, b ? thirdB : thirdA}}));
+        case 2:
+            CurrentLeague.league = appended;
+            return pv::LeagueCount() != 3 || pv::AppendLeague();
+        default:
+            return pv::LeagueCount() != 4 || pv::DeleteLeague(4);
+        }
     };
 
-    // Kills are spread over about one and a half rounds, measured here, so
-    // that they land in every operation on a fast disk and a slow one alike.
+    // Each child starts at another operation, and kills fall within about
+    // one and a half operations, measured here: so they land in every
+    // operation, on a fast disk and a slow one alike, and the test stays
+    // short however slow the disk.
     const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < 4; ++k) ASSERT_TRUE(round(k));
-    const auto roundTime = std::chrono::duration_cast<std::chrono::microseconds>(
-        (std::chrono::steady_clock::now() - start) / 4);
-    const long longestDelay = std::clamp<long>(roundTime.count() * 3 / 2, 1000, 20000);
+    for (int k = 0; k < 16; ++k) ASSERT_TRUE(step(k));
+    const auto stepTime = std::chrono::duration_cast<std::chrono::microseconds>(
+        (std::chrono::steady_clock::now() - start) / 16);
+    const long longestDelay = std::clamp<long>(stepTime.count() * 3 / 2, 500, 8000);
 
     const unsigned seed = std::random_device{}();
-    std::cout << "kill test: seed " << seed << ", one round " << roundTime.count() << " us\n";
+    std::cout << "kill test: seed " << seed << ", one operation " << stepTime.count() << " us\n";
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delay(0, longestDelay);
 
@@ -647,8 +656,8 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0) << std::strerror(errno);
         if (child == 0) {
-            for (int k = 0;; ++k) {
-                if (!round(k)) ::_exit(1);
+            for (int k = kill % 8;; ++k) {
+                if (!step(k)) ::_exit(1);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -659,24 +668,22 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
             << "the child stopped by itself before kill " << kill;
 
         if (TemporaryFileLeft()) ++temporaryLeft;
-        if (fs::exists(pv::JournalName)) ++journalLeft;
+        if (pv::JournalPending(pv::DatafileName)) ++journalLeft;
         // The next operation opens the datafile, as the program's start would.
         const int count = pv::LeagueCount();
-        EXPECT_FALSE(fs::exists(pv::JournalName));
+        ASSERT_FALSE(pv::JournalPending(pv::DatafileName));
         const std::string now = Datafile();
         ASSERT_TRUE(legal.count(now) == 1)
             << "kill " << kill << " (seed " << seed << ") left a datafile of " << now.size() << " bytes";
         statesSeen.insert(now);
 
-        // Back to three leagues, with whatever temporary file the kill left.
-        if (count == 4) {
-            ASSERT_TRUE(pv::DeleteLeague(4));
-        }
-        ASSERT_EQ(legal.count(Datafile()), 1u);
+        // Back to three leagues, with whatever temporary file the kill left;
+        // the child's first operations do the durable writing.
+        if (count == 4) WriteFile(pv::DatafileName, now.substr(0, 3 * RecordSize));
     }
     std::cout << "kill test: " << statesSeen.size() << " states seen, " << journalLeft
               << " kills left a journal, " << temporaryLeft << " a temporary file\n";
-    EXPECT_GE(statesSeen.size(), 4u) << "too few kills landed after a completed write";
+    EXPECT_GE(statesSeen.size(), 6u) << "too few kills landed after a completed write";
     EXPECT_GT(journalLeft, 0) << "no kill landed inside a journalled write";
 }
 
