@@ -106,15 +106,13 @@ Status checkOrdinary(const char* what, const std::filesystem::path& file, bool* 
     return Status::success();
 }
 
-// Opens `file` for reading, after checking that it is an ordinary file. With
+// Opens `file` for reading and checks that it is an ordinary file. With
 // `missing` given, a file that does not exist is not an error: *missing is
 // set and the handle stays invalid.
 Status openForReading(const std::filesystem::path& file, FileHandle& handle, struct stat& info,
                       bool* missing = nullptr) {
-    if (Status ordinary = checkOrdinary("read", file, missing); !ordinary) return ordinary;
-    if (missing != nullptr && *missing) return Status::success();
-    // O_NONBLOCK: should the name be swapped for a pipe after the check, the
-    // open still returns at once and the check below refuses it.
+    // O_NONBLOCK: opening a pipe or a device returns at once, and the check
+    // below refuses it before anything is read.
     handle.reset(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!handle.valid()) {
         if (missing != nullptr && errno == ENOENT) {
@@ -300,25 +298,27 @@ int closeJournal(const std::filesystem::path& target) {
 // Ignored: a journal torn while it was written, or one that cannot belong
 // to the datafile because it claims a longer old length than the file has
 // (in-place writes only ever keep or grow the file); the datafile was not
-// touched under it. Only the first bytes are read unless the journal is open.
+// touched under it. A journal shorter than its first eight bytes cannot be
+// open and counts as None.
 Status readJournal(const std::filesystem::path& target, JournalState& state, Journal& journal) {
     state = JournalState::None;
     const std::filesystem::path file = journalOf(target);
     FileHandle handle(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!handle.valid()) {
-        if (errno == ENOENT || errno == ELOOP || errno == EISDIR) return Status::success();
+        if (errno == ENOENT || errno == ELOOP) return Status::success();
         return failed("read", file, errno);
     }
-    struct stat info {};
-    if (::fstat(handle.get(), &info) != 0) return failed("read", file, errno);
-    if (!S_ISREG(info.st_mode) || info.st_size == 0) return Status::success();
+    // Every operation looks here first, so a closed journal costs one short
+    // read. Something that is not a file (a folder, a pipe) reads nothing.
     std::uint8_t head[8] = {};
     const ssize_t got = readAt(handle.get(), head, sizeof head, 0);
-    if (got < 0) return failed("read", file, errno);
-    if (got == static_cast<ssize_t>(sizeof head) &&
+    if (got < static_cast<ssize_t>(sizeof head) ||
         std::all_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b == 0; })) {
         return Status::success();
     }
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) return failed("read", file, errno);
+    if (!S_ISREG(info.st_mode)) return Status::success();
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
     const ssize_t all = readAt(handle.get(), bytes.data(), bytes.size(), 0);
     if (all < 0) return failed("read", file, errno);
@@ -562,8 +562,9 @@ int PeekRecordCount(const std::filesystem::path& file) {
 }
 
 Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
+    // No check before the journal's: a rollback writes only into an ordinary
+    // file, and openForReading refuses anything else.
     const std::filesystem::path target = targetOf(file);
-    if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
     std::optional<Journal> remaining;
     recover(target, &remaining);
     if (remaining) {
