@@ -398,6 +398,9 @@ Status checkWrites(const std::filesystem::path& file, const std::vector<RecordWr
 // renamed into it: nothing needs a journal.
 Status createWith(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
     if (Status checked = checkWrites(target, writes, 0); !checked) return checked;
+    // A journal left beside a datafile that has since gone belongs to no file
+    // and must not be rolled back over the new one.
+    closeJournal(target);
     std::vector<std::uint8_t> content;
     for (const RecordWrite& write : writes) {
         const std::size_t start = static_cast<std::size_t>(write.n - 1) * RecordSize;

@@ -292,6 +292,17 @@ TEST_F(JournalTest, TornOrForeignJournalIsIgnored) {
     }
 }
 
+// The journal of an append to an empty file, left by a kill, and then the
+// datafile removed by hand: a new datafile must not be cut back to nothing.
+TEST_F(JournalTest, JournalOfAVanishedDatafileIsNotAppliedToANewOne) {
+    pv::Journal journal;  // oldLength 0
+    WriteJournal(pv::EncodeJournal(journal));
+    fs::remove(file);
+    ASSERT_TRUE(pv::WriteRecord(file, 1, pv::EncodeRecord(pvtest::MakeLeague(1))));
+    EXPECT_EQ(pv::RecordCount(file), 1);
+    EXPECT_EQ(ReadFile(file), one);
+}
+
 // Where the rollback cannot be written the records still read as they were
 // before the interrupted write, and the journal stays for a later attempt.
 TEST_F(JournalTest, ReadOnlyDatafileReadsAsRolledBack) {
