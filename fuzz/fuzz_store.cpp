@@ -20,6 +20,9 @@
 // operation on an ordinary file in a writable folder must not fail unless
 // its record lies outside the file, and then it changes nothing. No open
 // journal or temporary file may be left behind.
+//
+// The target works inside its own folder, so give libFuzzer the corpus
+// folders as absolute paths.
 
 #include <unistd.h>
 
