@@ -289,8 +289,8 @@ bool InPlaceWrite(const pv::RecordBytes& record, int n) {
     return ok;
 }
 
-// SaveLeague and its baseline, an in-place durable write of the same record,
-// taken in turns within one loop, so that both meet the same state of a disk
+// SaveLeague of an edited league and its baseline, an in-place durable write
+// of the same whole record, taken in turns within one loop, so that both meet the same state of a disk
 // that others share. The counters give each one's time and their ratio.
 void BM_SaveAgainstInPlace(benchmark::State& state) {
     const int leagues = static_cast<int>(state.range(0));
@@ -316,6 +316,11 @@ void BM_SaveAgainstInPlace(benchmark::State& state) {
             state.SkipWithError("in-place write failed");
             return;
         }
+        // Each save carries an edit, as a command's would: one score of a
+        // week changed, and the week's notes.
+        pv::WeekSlot& week = pv::CurrentLeague.league.week(50);
+        week.Score[1] = static_cast<std::int16_t>(week.Score[1] == 150 ? 151 : 150);
+        week.WeekNotes = "Edited " + std::to_string(week.Score[1]);
         const auto t1 = Clock::now();
         if (!Check(state, pv::SaveLeague())) return;
         const auto t2 = Clock::now();

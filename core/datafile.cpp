@@ -337,7 +337,7 @@ Status readJournal(const std::filesystem::path& target, JournalState& state, Jou
 // does no harm, so an interrupted rollback is simply run again.
 int rollBack(int fd, const Journal& journal) {
     for (const JournalEntry& entry : journal.entries) {
-        const off_t start = static_cast<off_t>(entry.record - 1) * static_cast<off_t>(RecordSize);
+        const off_t start = static_cast<off_t>(entry.record - 1) * static_cast<off_t>(RecordSize) + entry.offset;
         if (int error = writeAt(fd, entry.oldBytes.data(), entry.oldBytes.size(), start); error != 0) return error;
     }
     if (::ftruncate(fd, static_cast<off_t>(journal.oldLength)) != 0) return errno;
@@ -410,25 +410,48 @@ Status createWith(const std::filesystem::path& target, const std::vector<RecordW
     return replaceContent(target, content, CurrentContent{});
 }
 
+// The bytes of one record that a write must put into the file: [from, to).
+struct Span {
+    std::size_t from = 0;
+    std::size_t to = RecordSize;
+};
+
 // Writes the journal for changing the records of `writes` in the open
-// datafile `fd` of `length` bytes, flushed together with its folder, so that
-// it is on the disk before the datafile is touched.
+// datafile `fd` of `length` bytes, flushed (and its folder when the file is
+// new), so that it is on the disk before the datafile is touched. It keeps
+// the old bytes from the first to the last one that differs; `spans` get,
+// per write, the bytes to write: those, and all of a record's part beyond
+// the old end. A record named twice in the list is kept and written whole.
 Status writeJournal(const std::filesystem::path& target, int fd, off_t length,
-                    const std::vector<RecordWrite>& writes, Journal& journal) {
+                    const std::vector<RecordWrite>& writes, Journal& journal, std::vector<Span>& spans) {
     journal = Journal{};
     journal.oldLength = static_cast<std::uint64_t>(length);
+    spans.assign(writes.size(), Span{});
     std::vector<int> seen;
-    for (const RecordWrite& write : writes) {
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const RecordWrite& write = writes[i];
+        const bool twice = std::count_if(writes.begin(), writes.end(),
+                                         [&](const RecordWrite& w) { return w.n == write.n; }) > 1;
         const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
         if (start >= length || std::find(seen.begin(), seen.end(), write.n) != seen.end()) continue;
         seen.push_back(write.n);
-        JournalEntry entry;
-        entry.record = write.n;
-        entry.oldBytes.resize(static_cast<std::size_t>(std::min<off_t>(RecordSize, length - start)));
-        const ssize_t got = readAt(fd, entry.oldBytes.data(), entry.oldBytes.size(), start);
+        std::vector<std::uint8_t> old(static_cast<std::size_t>(std::min<off_t>(RecordSize, length - start)));
+        const ssize_t got = readAt(fd, old.data(), old.size(), start);
         if (got < 0) return failed("read", target, errno);
-        entry.oldBytes.resize(static_cast<std::size_t>(got));
-        journal.entries.push_back(std::move(entry));
+        old.resize(static_cast<std::size_t>(got));
+
+        std::size_t first = 0;
+        std::size_t last = old.size();  // one past the last byte that differs
+        if (!twice) {
+            while (first < old.size() && old[first] == write.record[first]) ++first;
+            while (last > first && old[last - 1] == write.record[last - 1]) --last;
+        }
+        spans[i] = {first, old.size() < RecordSize ? RecordSize : last};
+        if (last > first) {
+            journal.entries.push_back({write.n, std::vector<std::uint8_t>(old.begin() + static_cast<std::ptrdiff_t>(first),
+                                                                         old.begin() + static_cast<std::ptrdiff_t>(last)),
+                                       static_cast<int>(first)});
+        }
     }
     const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
 
@@ -477,21 +500,27 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
         return checked;
     }
     Journal journal;
-    if (Status journalled = writeJournal(target, handle.get(), info.st_size, writes, journal); !journalled) {
+    std::vector<Span> spans;
+    if (Status journalled = writeJournal(target, handle.get(), info.st_size, writes, journal, spans); !journalled) {
         return journalled;
     }
 
-    // What reached the file, per record, for undoing a failed write.
+    // What reached the file, per record, for undoing a failed write. A span
+    // begins where its record's journal entry begins.
     Journal reached;
     reached.oldLength = journal.oldLength;
     int error = 0;
-    for (const RecordWrite& write : writes) {
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const RecordWrite& write = writes[i];
+        const Span span = spans[i];
+        if (span.to <= span.from) continue;
         const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
         std::size_t written = 0;
-        error = writeAt(handle.get(), write.record.data(), RecordSize, start, &written);
+        error = writeAt(handle.get(), write.record.data() + span.from, span.to - span.from,
+                        start + static_cast<off_t>(span.from), &written);
         for (const JournalEntry& entry : journal.entries) {
             if (entry.record != write.n) continue;
-            JournalEntry undo{entry.record, entry.oldBytes};
+            JournalEntry undo = entry;
             undo.oldBytes.resize(std::min(written, entry.oldBytes.size()));
             reached.entries.push_back(std::move(undo));
         }

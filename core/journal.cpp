@@ -9,7 +9,7 @@ namespace pv {
 
 namespace {
 
-constexpr char Magic[8] = {'P', 'V', 'J', 'N', 'L', '0', '0', '1'};
+constexpr char Magic[8] = {'P', 'V', 'J', 'N', 'L', '0', '0', '2'};
 
 void put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
@@ -41,6 +41,7 @@ std::vector<std::uint8_t> EncodeJournal(const Journal& journal) {
     put(out, journal.entries.size(), 4);
     for (const JournalEntry& entry : journal.entries) {
         put(out, static_cast<std::uint32_t>(entry.record), 4);
+        put(out, static_cast<std::uint32_t>(entry.offset), 4);
         put(out, entry.oldBytes.size(), 4);
         out.insert(out.end(), entry.oldBytes.begin(), entry.oldBytes.end());
     }
@@ -58,14 +59,21 @@ bool DecodeJournal(const std::uint8_t* data, std::size_t size, Journal& out) {
     journal.oldLength = length;
     for (std::uint64_t i = 0; i < count; ++i) {
         std::uint64_t record = 0;
+        std::uint64_t offset = 0;
         std::uint64_t bytes = 0;
-        if (!take(data, size, at, 4, record) || !take(data, size, at, 4, bytes)) return false;
-        if (record < 1 || record > 0x7fffffff || bytes > RecordSize || size - at < bytes) return false;
+        if (!take(data, size, at, 4, record) || !take(data, size, at, 4, offset) || !take(data, size, at, 4, bytes)) {
+            return false;
+        }
+        if (record < 1 || record > 0x7fffffff || offset > RecordSize || bytes > RecordSize - offset ||
+            size - at < bytes) {
+            return false;
+        }
         // The old bytes came from the old file, so they lie inside its length.
-        const std::uint64_t start = (record - 1) * RecordSize;
+        const std::uint64_t start = (record - 1) * RecordSize + offset;
         if (start + bytes > length) return false;
         JournalEntry entry;
         entry.record = static_cast<int>(record);
+        entry.offset = static_cast<int>(offset);
         entry.oldBytes.assign(data + at, data + at + bytes);
         at += static_cast<std::size_t>(bytes);
         journal.entries.push_back(std::move(entry));
@@ -79,7 +87,8 @@ bool DecodeJournal(const std::uint8_t* data, std::size_t size, Journal& out) {
 
 void ApplyJournal(const Journal& journal, std::vector<std::uint8_t>& content) {
     for (const JournalEntry& entry : journal.entries) {
-        const std::size_t start = static_cast<std::size_t>(entry.record - 1) * RecordSize;
+        const std::size_t start =
+            static_cast<std::size_t>(entry.record - 1) * RecordSize + static_cast<std::size_t>(entry.offset);
         if (content.size() < start + entry.oldBytes.size()) content.resize(start + entry.oldBytes.size(), 0);
         std::copy(entry.oldBytes.begin(), entry.oldBytes.end(), content.begin() + static_cast<std::ptrdiff_t>(start));
     }

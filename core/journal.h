@@ -4,10 +4,15 @@
 // length and the old bytes of every record the write changes, kept in a file
 // beside the datafile ("pvale.jnl") until the write is complete.
 //
-// Layout, little-endian: the 8 bytes "PVJNL001"; the old length (uint64); the
+// Only the bytes a write changes are kept: a save that changes one week
+// touches a few hundred bytes of its record, and the fewer pages the two
+// flushes carry, the cheaper they are.
+//
+// Layout, little-endian: the 8 bytes "PVJNL002"; the old length (uint64); the
 // number of entries (uint32); per entry the record number (uint32, from 1),
-// the number of old bytes (uint32, at most RecordSize) and those bytes; last
-// a checksum (uint64, FNV-1a) of everything before it. Bytes after the
+// the offset of the old bytes within the record (uint32), their number
+// (uint32, together at most RecordSize) and those bytes; last a checksum
+// (uint64, FNV-1a) of everything before it. Bytes after the
 // checksum are left from a longer earlier journal and do not count.
 //
 // Once its write is complete a journal is closed by zeroing its first bytes;
@@ -27,8 +32,9 @@ namespace pv {
 inline constexpr const char* JournalName = "pvale.jnl";
 
 struct JournalEntry {
-    int record = 0;                     // record number, from 1
-    std::vector<std::uint8_t> oldBytes;  // the record's bytes before the write; fewer at the end of the file
+    int record = 0;                      // record number, from 1
+    std::vector<std::uint8_t> oldBytes;  // the bytes before the write, from `offset` on
+    int offset = 0;                      // where in the record the old bytes begin
 };
 
 struct Journal {

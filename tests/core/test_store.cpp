@@ -524,18 +524,19 @@ protected:
 // bytes are written and must be undone.
 TEST_F(FailedWrite, FileSizeLimit) {
     const std::string tooLarge = std::strerror(EFBIG);
-    const std::size_t journalOfOne = RecordSize + 36;  // header, one entry, checksum
+    // The journals of the save and of the pair hold nearly whole records: 1000
+    // bytes stop them; a limit half way into the record stops the record.
     const struct {
         std::size_t operation;
         std::size_t limit;
         std::string reason;
     } cases[] = {
-        {0, journalOfOne - 3, "Could not write pvale.jnl for pvale.bwl: " + tooLarge},
-        {0, journalOfOne, "Could not write pvale.bwl: " + tooLarge},
+        {0, 1000, "Could not write pvale.jnl for pvale.bwl: " + tooLarge},
+        {0, RecordSize + RecordSize / 2, "Could not write pvale.bwl: " + tooLarge},
         {0, 3 * RecordSize, ""},
         {1, 4 * RecordSize - 3, "Could not write pvale.bwl: " + tooLarge},
         {1, 4 * RecordSize, ""},
-        {2, 2 * RecordSize + 41, "Could not write pvale.jnl for pvale.bwl: " + tooLarge},
+        {2, 1000, "Could not write pvale.jnl for pvale.bwl: " + tooLarge},
         {2, 2 * RecordSize + 100, "Could not write pvale.bwl: " + tooLarge},
         {2, 3 * RecordSize, ""},
         {3, 2 * RecordSize - 3, "Could not write pvale.new for pvale.bwl: " + tooLarge},
