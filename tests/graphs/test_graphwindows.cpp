@@ -89,6 +89,7 @@ private slots:
     void preferredGraphsOpenWithTheLeague();
     void menuAndToolbarShowAndHide_data();
     void menuAndToolbarShowAndHide();
+    void barWindowsStandBesideTheMainWindow_data();
     void barWindowsStandBesideTheMainWindow();
     void openingPlace_data();
     void openingPlace();
@@ -97,6 +98,9 @@ private slots:
     void windowsFollowAnEditAndCloseWithTheLeague();
     void minimisedWindowIsNotRedrawn();
     void lineGraphButtons();
+    void reopensWhereItClosed();
+    void minimisedAndRestoredWithTheMainWindow();
+    void everyGraphOfEverySampleLeague();
 
 private:
     frmMain& open();
@@ -194,14 +198,30 @@ void TestGraphWindows::menuAndToolbarShowAndHide()
     QVERIFY(w.Action(button)->isChecked());
 }
 
+void TestGraphWindows::barWindowsStandBesideTheMainWindow_data()
+{
+    QTest::addColumn<int>("screenClass");
+    QTest::addColumn<int>("overlap");  // twips the window stands inside the main window's right edge
+    QTest::newRow("1024") << 1024 << 15;
+    QTest::newRow("800") << 800 << 15;
+    QTest::newRow("640: inside the edge") << 640 << 2490;
+}
+
 void TestGraphWindows::barWindowsStandBesideTheMainWindow()
 {
+    QFETCH(int, screenClass);
+    QFETCH(int, overlap);
     frmMain& w = open();
+    // Reopened at their default places, not where they closed.
+    Preferences.Remember = 0;
+    CloseGraphWindows();
+    ScreenClass = std::int16_t(screenClass);
+    Run(View::ShowPreferredGraphs);
     QWidget* average = Graph(QStringLiteral("frmGrAvGoLa"));
     QWidget* game = Graph(QStringLiteral("frmGrGameNo"));
     QVERIFY(average && game);
     const QRect main = w.frameGeometry();
-    const int besideLeft = PixelsToTwipsX(main.x()) + PixelsToTwipsX(main.width()) - 15;
+    const int besideLeft = PixelsToTwipsX(main.x()) + PixelsToTwipsX(main.width()) - overlap;
     QCOMPARE(average->pos(), QPoint(TwipsToPixelsX(besideLeft), main.y()));
     // The game-number window stands under it.
     QCOMPARE(game->pos(), QPoint(TwipsToPixelsX(besideLeft),
@@ -346,6 +366,53 @@ void TestGraphWindows::lineGraphButtons()
                                    QStringLiteral("Print Graph?"));
     QTest::mouseClick(print, Qt::LeftButton);
     QVERIFY(g->isVisible());
+}
+
+void TestGraphWindows::minimisedAndRestoredWithTheMainWindow()
+{
+    frmMain& w = open();
+    QWidget* g = Graph(QStringLiteral("frmGrAvGoLa"));
+    QVERIFY(g);
+    w.showMinimized();
+    QTRY_VERIFY(g->isMinimized());
+    w.showNormal();
+    QTRY_VERIFY(!g->isMinimized());
+}
+
+void TestGraphWindows::everyGraphOfEverySampleLeague()
+{
+    QVERIFY(m_fx->useSampleDatafile());
+    frmMain& w = m_fx->createMainWindow();
+    InstallGraphWindows(w);
+    const QStringList names{"frmGrAvGoLa", "frmGrGameNo", "frmGrSeries", "frmGrRunAvg"};
+    for (int n = 1; n <= LeagueCount(); ++n) {
+        CurrentLeague.recordNumber = std::int16_t(n);
+        QVERIFY(OpenLeague());
+        SetLeagueOpenState();
+        Run(View::ShowPreferredGraphs);
+        for (const char* item : {mnuStatsGraphSeries, mnuStatsGraphRunAvg}) w.Action(QLatin1String(item))->trigger();
+        for (const QString& name : names) {
+            QWidget* g = Graph(name);
+            QVERIFY2(g && g->isVisible(), qPrintable(QStringLiteral("%1 of league %2").arg(name).arg(n)));
+            // Something besides the background was drawn.
+            const QImage picture = PictureOf(g);
+            QVERIFY(picture.pixel(picture.width() / 2, picture.height() / 2) != picture.pixel(0, 0));
+        }
+        ClearLeague();
+    }
+}
+
+void TestGraphWindows::reopensWhereItClosed()
+{
+    // The place is the frame's corner both ways, so a window with a frame
+    // does not creep each time it is opened.
+    open();
+    QWidget* g = Graph(QStringLiteral("frmGrAvGoLa"));
+    const QRect before = PlaceOf(g);
+    CloseGraphWindows();
+    Run(View::ShowPreferredGraphs);
+    g = Graph(QStringLiteral("frmGrAvGoLa"));
+    QCOMPARE(PlaceOf(g), before);
 }
 
 QTEST_MAIN(TestGraphWindows)
