@@ -104,8 +104,7 @@ std::array<QPointer<GraphWindow>, 4> Windows;
 class GraphWindow final : public QWidget {
 public:
     explicit GraphWindow(GraphKind kind)
-        : QWidget(MainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                    Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
+        : QWidget(MainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
           m_kind(kind), m_spec(SpecOf(kind))
     {
         setObjectName(QLatin1String(m_spec.name));
