@@ -361,6 +361,10 @@ void TestGraphWindows::lineGraphButtons()
     QCOMPARE(print->pos(), QPoint(TwipsToPixelsX(9000 - 1515), TwipsToPixelsY(6000 - 750)));
     QCOMPARE(close->pos(), QPoint(TwipsToPixelsX(9000 - 825), TwipsToPixelsY(6000 - 750)));
 
+    // Smaller than this the plot would turn inside out and run into the keys.
+    g->resize(5, 5);
+    QCOMPARE(g->size(), QSize(TwipsToPixelsX(2700), TwipsToPixelsY(2700)));
+
     // "&Print" asks to print the graph; No prints nothing.
     m_fx->prompter().expectMessage(Answer::No, QStringLiteral("One (1) page will be printed, continue?"),
                                    QStringLiteral("Print Graph?"));
