@@ -32,7 +32,7 @@ namespace {
 
 enum class Place { BesideMainTop, BesideMainBelowAverageGoalLast, CentredOnScreen };
 
-struct GraphWindowSpec {
+struct GraphWindowSetup {
     const char* name;
     const char* caption;
     const char* positionPrefix;  // "Window Positions" keys: prefix + Left, Top, Width, Height
@@ -46,7 +46,7 @@ struct GraphWindowSpec {
     void (*print)(const PrinterSource&);
 };
 
-const std::array<GraphWindowSpec, 4> Specs{{
+const std::array<GraphWindowSetup, 4> Setups{{
     {"frmGrAvGoLa", "Avg-Goal-Last", "GrAGL", tbGrAvGoLa, &PreferenceValues::LoadGrAvGoLa, 2490, 3000,
      Place::BesideMainTop, false, DrawAverageGoalLastGraph, nullptr},
     {"frmGrGameNo", "Game No. Avg", "GrGameNo", tbGrGameNo, &PreferenceValues::LoadGrGameNo, 2490, 3000,
@@ -72,14 +72,14 @@ constexpr int LineMinimumTwips = 2700;
 
 constexpr int BesideOverlap = 15;  // twips the window overlaps the main window's right edge
 
-const GraphWindowSpec& SpecOf(GraphKind kind)
+const GraphWindowSetup& SetupOf(GraphKind kind)
 {
-    return Specs[static_cast<std::size_t>(kind)];
+    return Setups[static_cast<std::size_t>(kind)];
 }
 
-void SetButton(const GraphWindowSpec& spec, bool pressed)
+void SetButton(const GraphWindowSetup& setup, bool pressed)
 {
-    if (frmMain* main = MainWindow()) main->Action(QLatin1String(spec.button))->setChecked(pressed);
+    if (frmMain* main = MainWindow()) main->Action(QLatin1String(setup.button))->setChecked(pressed);
 }
 
 bool IsNormalState(Qt::WindowStates s)
@@ -105,11 +105,11 @@ class GraphWindow final : public QWidget {
 public:
     explicit GraphWindow(GraphKind kind)
         : QWidget(MainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-          m_kind(kind), m_spec(SpecOf(kind))
+          m_kind(kind), m_setup(SetupOf(kind))
     {
-        setObjectName(QLatin1String(m_spec.name));
-        setWindowTitle(QLatin1String(m_spec.caption));
-        const int minimum = m_spec.lineGraph ? LineMinimumTwips : BarMinimumTwips;
+        setObjectName(QLatin1String(m_setup.name));
+        setWindowTitle(QLatin1String(m_setup.caption));
+        const int minimum = m_setup.lineGraph ? LineMinimumTwips : BarMinimumTwips;
         setMinimumSize(TwipsToPixelsX(minimum), TwipsToPixelsY(minimum));
         setMaximumSize(TwipsToPixelsX(MaximumTwips), TwipsToPixelsY(MaximumTwips));
 
@@ -118,11 +118,11 @@ public:
         m_surface->SetBackColor(palette().color(QPalette::Window));
         m_surface->SetRedraw([this](WindowSurface& s) {
             if (isMinimized()) return;
-            m_spec.draw(s, CurrentLeague.league, Preferences.PrintColor);
+            m_setup.draw(s, CurrentLeague.league, Preferences.PrintColor);
         });
-        if (m_spec.lineGraph) {
+        if (m_setup.lineGraph) {
             m_print = button(QStringLiteral("btnPrint"), QStringLiteral("&Print"));
-            connect(m_print, &QPushButton::clicked, this, [this] { m_spec.print(SystemPrinter); });
+            connect(m_print, &QPushButton::clicked, this, [this] { m_setup.print(SystemPrinter); });
             m_close = button(QStringLiteral("btnClose"), QStringLiteral("&Close"));
             connect(m_close, &QPushButton::clicked, this, &QWidget::close);
         }
@@ -141,15 +141,15 @@ public:
     static int HeightOf(GraphKind kind)
     {
         if (const GraphWindow* w = Windows[static_cast<std::size_t>(kind)]) return PixelsToTwipsY(w->frameGeometry().height());
-        const TwipsRect stored = ReadGraphWindowPosition(QLatin1String(SpecOf(kind).positionPrefix));
-        return stored.height > 0 ? stored.height : SpecOf(kind).defaultHeight;
+        const TwipsRect stored = ReadGraphWindowPosition(QLatin1String(SetupOf(kind).positionPrefix));
+        return stored.height > 0 ? stored.height : SetupOf(kind).defaultHeight;
     }
 
 protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QWidget::resizeEvent(e);
-        if (m_spec.lineGraph) {
+        if (m_setup.lineGraph) {
             const int width = PixelsToTwipsX(this->width());
             const int top = PixelsToTwipsY(height()) - ButtonsFromBottom;
             place(m_print, width - PrintFromRight, top);
@@ -173,10 +173,10 @@ protected:
     void closeEvent(QCloseEvent* e) override
     {
         // Unloading: the button comes up, the place is kept, the window goes.
-        SetButton(m_spec, false);
+        SetButton(m_setup, false);
         if (Preferences.Remember == 1 && IsNormalState(windowState())) {
             const QPoint corner = pos();
-            StoreWindowPosition(QLatin1String(m_spec.positionPrefix),
+            StoreWindowPosition(QLatin1String(m_setup.positionPrefix),
                                 {PixelsToTwipsX(corner.x()), PixelsToTwipsY(corner.y()), PixelsToTwipsX(width()),
                                  PixelsToTwipsY(height())});
         }
@@ -201,9 +201,9 @@ private:
     // and so does a place that no screen shows any more.
     void placeFromSettings()
     {
-        TwipsRect r = ReadGraphWindowPosition(QLatin1String(m_spec.positionPrefix));
-        if (r.width <= 0) r.width = m_spec.defaultWidth;
-        if (r.height <= 0) r.height = m_spec.defaultHeight;
+        TwipsRect r = ReadGraphWindowPosition(QLatin1String(m_setup.positionPrefix));
+        if (r.width <= 0) r.width = m_setup.defaultWidth;
+        if (r.height <= 0) r.height = m_setup.defaultHeight;
         // The default left of the windows beside the main window uses the
         // window's own width, so it is worked out after the width.
         const TwipsRect byDefault = defaultPlace(r.width);
@@ -219,8 +219,8 @@ private:
 
     TwipsRect defaultPlace(int width) const
     {
-        if (m_spec.place == Place::CentredOnScreen)
-            return {(ScreenWidthTwips() - m_spec.defaultWidth) / 2, (ScreenHeightTwips() - m_spec.defaultHeight) / 2,
+        if (m_setup.place == Place::CentredOnScreen)
+            return {(ScreenWidthTwips() - m_setup.defaultWidth) / 2, (ScreenHeightTwips() - m_setup.defaultHeight) / 2,
                     0, 0};
         int mainLeft = 0, mainTop = 0, mainWidth = 0;
         if (const frmMain* main = MainWindow()) {
@@ -232,12 +232,12 @@ private:
         // On the smallest screens the window stays inside the main window's
         // right edge; elsewhere it stands just outside it.
         const int left = ScreenClass <= 640 ? mainLeft + mainWidth - width : mainLeft + mainWidth - BesideOverlap;
-        const int top = m_spec.place == Place::BesideMainTop ? mainTop : mainTop + HeightOf(GraphKind::AverageGoalLast);
+        const int top = m_setup.place == Place::BesideMainTop ? mainTop : mainTop + HeightOf(GraphKind::AverageGoalLast);
         return {left, top, 0, 0};
     }
 
     GraphKind m_kind;
-    const GraphWindowSpec& m_spec;
+    const GraphWindowSetup& m_setup;
     WindowSurface* m_surface = nullptr;
     QPushButton* m_print = nullptr;
     QPushButton* m_close = nullptr;
@@ -257,7 +257,7 @@ void ShowGraph(GraphKind kind)
     const BusyPointer busy;
     GraphWindow& w = Loaded(kind);
     w.RedrawGraph();
-    SetButton(SpecOf(kind), true);
+    SetButton(SetupOf(kind), true);
     w.show();
 }
 
@@ -270,7 +270,7 @@ void ToggleGraphWindow(GraphKind kind)
 {
     GraphWindow* w = Windows[static_cast<std::size_t>(kind)];
     if (w && w->isVisible()) {
-        SetButton(SpecOf(kind), false);
+        SetButton(SetupOf(kind), false);
         w->hide();
         return;
     }
@@ -281,7 +281,7 @@ void ShowPreferredGraphWindows()
 {
     for (GraphKind kind : AllKinds) {
         const GraphWindow* w = Windows[static_cast<std::size_t>(kind)];
-        if (Preferences.*(SpecOf(kind).load) == 1 && !(w && w->isVisible())) ShowGraph(kind);
+        if (Preferences.*(SetupOf(kind).load) == 1 && !(w && w->isVisible())) ShowGraph(kind);
     }
 }
 
