@@ -91,6 +91,7 @@ private slots:
     void menuAndToolbarShowAndHide();
     void barWindowsStandBesideTheMainWindow_data();
     void barWindowsStandBesideTheMainWindow();
+    void gameNumberWindowUnderAnUnopenedAverageGoalLast();
     void openingPlace_data();
     void openingPlace();
     void closingStoresThePlace_data();
@@ -226,6 +227,19 @@ void TestGraphWindows::barWindowsStandBesideTheMainWindow()
     // The game-number window stands under it.
     QCOMPARE(game->pos(), QPoint(TwipsToPixelsX(besideLeft),
                                  TwipsToPixelsY(PixelsToTwipsY(main.y()) + PixelsToTwipsY(average->frameGeometry().height()))));
+}
+
+void TestGraphWindows::gameNumberWindowUnderAnUnopenedAverageGoalLast()
+{
+    // The Avg-Goal-Last window is not open: the game-number window stands
+    // where it would end, by its stored height.
+    Preferences.LoadGrAvGoLa = 0;
+    Store(QStringLiteral("GrAGL"), 0, 0, 0, 3600);
+    frmMain& w = open();
+    QVERIFY(Graph(QStringLiteral("frmGrAvGoLa")) == nullptr);
+    QWidget* game = Graph(QStringLiteral("frmGrGameNo"));
+    QVERIFY(game);
+    QCOMPARE(game->pos().y(), TwipsToPixelsY(PixelsToTwipsY(w.frameGeometry().y()) + 3600));
 }
 
 void TestGraphWindows::openingPlace_data()
