@@ -1,6 +1,7 @@
 #include "program/pieces.h"
 
 #include "app/mainwindow.h"
+#include "graphs/graphwindows.h"
 #include "league/leaguesetup.h"
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
@@ -22,6 +23,7 @@ void InstallPieces(frmMain& window)
     InstallLeagueStatistics(window);
     InstallRangeAndCellWindows(window);
     InstallTrophyCase(window);
+    InstallGraphWindows(window);
 }
 
 }  // namespace pv
