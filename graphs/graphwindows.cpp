@@ -7,11 +7,9 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 
