@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "league/leaguesetup.h"
+#include "reports/scoresreport.h"
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
@@ -17,6 +18,7 @@ void InstallPieces(frmMain& window)
     InstallSeasonManager(window);
     InstallSummaryPanel(window);
     InstallScoresGrid(window);
+    InstallScoresReport(window);
     InstallNewScoresWizard(window);
     InstallLeagueSetup(window);
     InstallLeagueStatistics(window);

@@ -160,6 +160,8 @@ void TestReportFrame::init()
     m_fx = std::make_unique<pvtest::ProgramFixture>();
     FixClock(PrintTime());
     UseLeague();
+    // The flows' questions and failures; the preview has tests of its own.
+    Preferences.PrintPreview = 0;
 }
 
 void TestReportFrame::cleanup()
