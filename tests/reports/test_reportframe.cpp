@@ -2,6 +2,9 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -150,6 +153,9 @@ private slots:
 
     void pageHeaderOnPdf();
     void unwritablePdfGivesPrinterErrors();
+
+    void preview_data();
+    void preview();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> m_fx;
@@ -482,6 +488,73 @@ void TestReportFrame::unwritablePdfGivesPrinterErrors()
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     RunPrintJob(job, [](DrawingSurface& s) { PrintAt(s, 7, 0, 1200, QStringLiteral("Week 1")); });
     QVERIFY(!QFile::exists(pdf));
+}
+
+void TestReportFrame::preview_data()
+{
+    QTest::addColumn<PrintJobId>("id");
+    QTest::addColumn<int>("preference");
+    QTest::addColumn<QString>("button");  // "" when no preview is expected
+    QTest::addColumn<bool>("printed");
+
+    for (const PrintJobId id : {PrintJobId::ScoreSheet, PrintJobId::LeagueStatistics}) {
+        const char* flow = id == PrintJobId::ScoreSheet ? "job retry" : "step retry";
+        QTest::addRow("%s: Print goes on to the print dialog", flow) << id << 1 << "btnPrint" << true;
+        QTest::addRow("%s: Close declines", flow) << id << 1 << "btnClose" << false;
+        QTest::addRow("%s: preference off, no preview", flow) << id << 0 << "" << true;
+    }
+}
+
+// A two-page document: the preview shows the pages the printer then gets,
+// and only Print leads to the print dialog.
+void TestReportFrame::preview()
+{
+    QFETCH(PrintJobId, id);
+    QFETCH(int, preference);
+    QFETCH(QString, button);
+    QFETCH(bool, printed);
+    if (printed && !pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    Preferences.PrintPreview = std::int16_t(preference);
+
+    const QString pdf = m_fx->path(QStringLiteral("preview.pdf"));
+    const PrintJob& job = PrintJobFor(id);
+    int previewPages = -1;
+    QStringList previewButtons;
+    m_fx->prompter().expectMessage(Answer::Yes, job.confirmText, job.confirmTitle);
+    if (!button.isEmpty()) {
+        m_fx->prompter().expectModal(
+            [&](QDialog& d) {
+                auto* widget = d.findChild<QPrintPreviewWidget*>(QStringLiteral("picPreview"));
+                if (widget) previewPages = widget->pageCount();
+                for (const char* name : {"btnPrint", "btnClose"})
+                    if (auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name))) previewButtons << b->text();
+                if (auto* b = d.findChild<QPushButton*>(button)) QTest::mouseClick(b, Qt::LeftButton);
+                return d.result();
+            },
+            QStringLiteral("frmPrintPreview"));
+    }
+    if (printed) m_fx->prompter().expectPrinter(pdf);
+
+    const auto secondPage = [](DrawingSurface& s) {
+        PrintAt(s, 7, 0, 1200, QStringLiteral("First page"));
+        s.NewPage();
+        PageHeader(s, QStringLiteral("Season Scores"));
+        PrintAt(s, 7, 0, 1200, QStringLiteral("Second page"));
+    };
+    if (job.flow == PrintFlow::JobRetry)
+        RunPrintJob(job, secondPage);
+    else
+        RunStepPrint(job, {secondPage});
+
+    QCOMPARE(QFile::exists(pdf), printed);
+    if (!button.isEmpty()) {
+        QCOMPARE(previewButtons, (QStringList{"&Print", "&Close"}));
+        QCOMPARE(previewPages, 2);
+    }
+    if (printed) {
+        QCOMPARE(pvtest::PdfPageCount(pdf), 2);
+        QVERIFY(pvtest::PdfText(pdf, 2).contains(QStringLiteral("Second page")));
+    }
 }
 
 QTEST_MAIN(TestReportFrame)
