@@ -157,6 +157,9 @@ private slots:
     void preview_data();
     void preview();
 
+    void documentsWithoutQuestions_data();
+    void documentsWithoutQuestions();
+
 private:
     std::unique_ptr<pvtest::ProgramFixture> m_fx;
 };
@@ -555,6 +558,53 @@ void TestReportFrame::preview()
         QCOMPARE(pvtest::PdfPageCount(pdf), 2);
         QVERIFY(pvtest::PdfText(pdf, 2).contains(QStringLiteral("Second page")));
     }
+}
+
+void TestReportFrame::documentsWithoutQuestions_data()
+{
+    QTest::addColumn<PrintFlow>("flow");
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("texts");  // texts tried, failed ones included: the header tries all 5
+
+    // Outputs: 1-7 the header (5 texts), 8 "Line one", 9 the line, 10 "Line
+    // two", 11 EndDoc.
+    for (const PrintFlow flow : {PrintFlow::JobRetry, PrintFlow::StepRetry}) {
+        const char* name = flow == PrintFlow::JobRetry ? "job" : "steps";
+        QTest::addRow("%s: printed", name) << flow << 0 << "ended" << 7;
+        QTest::addRow("%s: header fails", name) << flow << 2 << "killed" << 5;
+        QTest::addRow("%s: end fails", name) << flow << 11 << "killed" << 7;
+    }
+    // The steps stop at the failing one; a job's body runs on into the
+    // failure, which draws nothing.
+    QTest::newRow("steps: body fails") << PrintFlow::StepRetry << 9 << "killed" << 6;
+    QTest::newRow("job: body fails") << PrintFlow::JobRetry << 9 << "killed" << 7;
+}
+
+// What pinvale-print prints through: no question, the first failure abandons
+// the document.
+void TestReportFrame::documentsWithoutQuestions()
+{
+    QFETCH(PrintFlow, flow);
+    QFETCH(int, failAt);
+    QFETCH(QString, ending);
+    QFETCH(int, texts);
+
+    RecordingSurface s;
+    if (failAt > 0) s.failOutputs(failAt, 100);
+    const std::vector<PrintStep> steps{
+        [](DrawingSurface& d) { PrintAt(d, 7, 0, 1200, QStringLiteral("Line one")); },
+        [](DrawingSurface& d) { d.Line(0, 1500, 3000, 1500); },
+        [](DrawingSurface& d) { PrintAt(d, 7, 0, 1600, QStringLiteral("Line two")); },
+    };
+    const PrintJob& job = PrintJobFor(flow == PrintFlow::JobRetry ? PrintJobId::ByBall : PrintJobId::LeagueStatistics);
+    const PrintResult result = flow == PrintFlow::JobRetry
+                                   ? PrintDocument(job, [&](DrawingSurface& d) { for (const auto& step : steps) step(d); }, s)
+                                   : PrintStepDocument(job, steps, s);
+    QCOMPARE(result, ending == QLatin1String("ended") ? PrintResult::Done : PrintResult::Failed);
+    QCOMPARE(Ending(s), ending);
+    QCOMPARE(int(s.prints().size()), texts);
+    QVERIFY(m_fx->prompter().asked().empty());
 }
 
 QTEST_MAIN(TestReportFrame)
