@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/clock.h"
+#include "app/objectnames.h"
 #include "app/preferences.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"
@@ -119,6 +120,7 @@ private slots:
     void pagesOnPaper();
     void previewShowsThePrintedPages();
     void installedOnTheGridMenu();
+    void printedFromTheProgramsGridMenu();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> m_fx;
@@ -352,6 +354,24 @@ void TestScoresReport::installedOnTheGridMenu()
     CurrentLeague.league = Season();
     m_fx->prompter().expectMessage(Answer::No, OnePage, Title);
     Run(View::PrintScoresGrid);
+}
+
+// In the assembled program the grid menu's "&Print Scores Grid" prints the
+// open league's sheet.
+void TestScoresReport::printedFromTheProgramsGridMenu()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    Preferences.PrintPreview = 0;
+    QVERIFY(m_fx->useSampleDatafile());
+    frmMain& w = m_fx->startProgram();
+    CurrentLeague.recordNumber = 1;
+    QVERIFY(OpenLeague().ok());
+    const QString description = QString::fromStdString(CurrentLeague.league.LeagueDescription.utf8());
+    const QString pdf = m_fx->path(QStringLiteral("grid.pdf"));
+    m_fx->prompter().expectMessage(Answer::Yes, OnePage, Title).expectPrinter(pdf);
+    w.Action(QString::fromLatin1(mnuGridPrint))->trigger();
+    QCOMPARE(pvtest::PdfPageCount(pdf), 1);
+    QVERIFY(pvtest::PdfText(pdf).contains(description));
 }
 
 QTEST_MAIN(TestScoresReport)
