@@ -11,6 +11,9 @@
 // never leaves a partial PDF, nor changes a FILE.pdf that was there before.
 // Without a display it draws on Qt's offscreen platform.
 //
+// N is the league's record number, counted from 1 in datafile order.
+// --help prints the usage and the report names.
+//
 // Exit status: 0 when the PDF is written; 2 with a one-line reason on stderr
 // for a bad argument, a datafile that cannot be read, a league, week or game
 // that does not exist, or an output that cannot be written.
@@ -98,6 +101,10 @@ std::string ReportNames()
     }
     return names;
 }
+
+const char Usage[] =
+    "usage: pinvale-print [--datafile FILE] --league N --report NAME [--week W] [--game G] [--color] "
+    "--out FILE.pdf\n";
 
 int Fail(const std::string& reason)
 {
@@ -227,6 +234,11 @@ QFile::Permissions NewFilePermissions()
 
 int Run(int argc, char** argv)
 {
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(Usage, stdout);
+        std::printf("reports: %s\n", ReportNames().c_str());
+        return 0;
+    }
     Arguments args;
     if (const std::string wrong = ReadArguments(argc, argv, args); !wrong.empty()) return Fail(wrong);
     const ReportEntry* report = FindReport(args.report);
