@@ -216,6 +216,7 @@ TEST_F(PinvalePrint, BadArgumentsExit2AndLeaveNoFile)
         {"option without its value", {"--league", "1", "--report", "scores", "--out"}, "--out"},
         {"missing datafile", {"--datafile", "none.bwl", "--league", "1", "--report", "scores", "--out", "x.pdf"}, "none.bwl"},
         {"output folder missing", {"--league", "1", "--report", "scores", "--out", "no/x.pdf"}, "no/x.pdf"},
+        {"output inside a file", {"--league", "1", "--report", "scores", "--out", "pvale.bwl/x.pdf"}, "cannot write"},
         {"output is a folder", {"--league", "1", "--report", "scores", "--out", "."}, "folder"},
         {"output is the datafile", {"--league", "1", "--report", "scores", "--out", "pvale.bwl"}, "datafile"},
     };
