@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "graphs/graphwindows.h"
 #include "league/leaguesetup.h"
+#include "reports/scoresreport.h"
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
@@ -18,6 +19,7 @@ void InstallPieces(frmMain& window)
     InstallSeasonManager(window);
     InstallSummaryPanel(window);
     InstallScoresGrid(window);
+    InstallScoresReport(window);
     InstallNewScoresWizard(window);
     InstallLeagueSetup(window);
     InstallLeagueStatistics(window);
