@@ -45,6 +45,7 @@
 #include "core/statistics.h"
 #include "core/store.h"
 #include "reports/reportframe.h"
+#include "graphs/graphprinting.h"
 #include "reports/scoresreport.h"
 
 namespace pvprint {
@@ -82,6 +83,20 @@ const ReportEntry Reports[] = {
          return pv::PrintDocument(
              pv::ScoresReportJob(sheet),
              [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, Colour()); }, surface);
+     }},
+    {"series-graph", false, false,
+     [](const ReportRequest&, pv::DrawingSurface& surface) {
+         return pv::PrintDocument(
+             pv::PrintJobFor(pv::PrintJobId::SeriesGraph),
+             [](pv::DrawingSurface& s) { pv::SeriesGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
+             surface);
+     }},
+    {"running-average-graph", false, false,
+     [](const ReportRequest&, pv::DrawingSurface& surface) {
+         return pv::PrintDocument(
+             pv::PrintJobFor(pv::PrintJobId::RunningAverageGraph),
+             [](pv::DrawingSurface& s) { pv::RunningAverageGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
+             surface);
      }},
 };
 

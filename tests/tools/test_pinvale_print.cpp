@@ -182,6 +182,26 @@ TEST_F(PinvalePrint, ScoresPrintsTheSheetOfTheLeague)
     for (const std::string& average : sheet.gameAverages) EXPECT_NE(second.find(average), std::string::npos);
 }
 
+TEST_F(PinvalePrint, GraphsPrintTheirTitlesAndKeys)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    const struct {
+        const char* report;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"series-graph", {"Series Graph", "Week Number", "Records for Pat Jones, Tuesday Mixed"}},
+        {"running-average-graph", {"Season Average Graph", "Week Number", "Records for Pat Jones, Tuesday Mixed"}},
+    };
+    for (const auto& c : cases) {
+        const std::string out = std::string(c.report) + ".pdf";
+        const Outcome run = RunPrint(m_folder, {"--league", "2", "--report", c.report, "--out", out});
+        ASSERT_EQ(run.exit, 0) << c.report << ": " << run.err;
+        ASSERT_EQ(PageCount(m_folder / out), 1) << c.report;
+        const std::string text = PageText(m_folder / out, 1);
+        for (const char* e : c.texts) EXPECT_NE(text.find(e), std::string::npos) << c.report << ": " << e << " not in\n" << text;
+    }
+}
+
 TEST_F(PinvalePrint, ColourAndAnExistingOutputReplaced)
 {
     if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
@@ -204,7 +224,7 @@ struct BadCase {
 TEST_F(PinvalePrint, BadArgumentsExit2AndLeaveNoFile)
 {
     const std::vector<BadCase> cases{
-        {"unknown report", {"--league", "1", "--report", "graph", "--out", "x.pdf"}, "(one of: scores)"},
+        {"unknown report", {"--league", "1", "--report", "graph", "--out", "x.pdf"}, "(one of: scores, "},
         {"no report", {"--league", "1", "--out", "x.pdf"}, "--report"},
         {"no league", {"--report", "scores", "--out", "x.pdf"}, "--league"},
         {"no output", {"--league", "1", "--report", "scores"}, "--out"},
