@@ -13,6 +13,7 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/safetycopy.h"
 #include "app/views.h"
 #include "core/leaguerecord.h"
 #include "core/store.h"
@@ -265,6 +266,7 @@ void DeleteSelectedItem(frmMain& window)
     if (CurrentLeague.recordNumber != 0) {
         const QString title = node != nullptr ? node->text(0) : QString();
         if (!AskYesNo(DeleteLeagueQuestion, title, Icon::Question)) return;
+        if (!TakeSafetyCopy()) return;
         {
             const BusyPointer busy;
             const Status deleted = DeleteLeague(CurrentLeague.recordNumber);
@@ -286,6 +288,7 @@ void DeleteSelectedItem(frmMain& window)
         return;
     }
     if (!AskYesNo(DeleteSeasonQuestion, name, Icon::Question)) return;
+    if (!TakeSafetyCopy()) return;
 
     // The next node shown, or the one above when it was the last.
     const int place = tree.indexOfTopLevelItem(node);
