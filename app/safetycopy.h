@@ -8,17 +8,17 @@
 
 #include <QString>
 
+#include "core/safetycopies.h"
 #include "core/status.h"
 
 namespace pv {
 
 inline constexpr char SafetyCopyFailureTitle[] = "Safety Copy";
-inline constexpr char SafetyCopyFailureText[] =
-    "A safety copy of the datafile could not be made in the \"Safety Copies\" folder, so nothing was changed.";
 
 // Copies "pvale.bwl" into its safety copy folder. Returns true when the
 // copy is made (or there is no datafile to keep); otherwise shows the
-// failure (SafetyCopyFailureTitle, SafetyCopyFailureText, the reason) and
+// failure (SafetyCopyFailureTitle, SafetyCopyFailureText of
+// core/safetycopies.h, the reason) and
 // returns false, and the caller must end its command.
 bool TakeSafetyCopy();
 

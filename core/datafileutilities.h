@@ -16,6 +16,14 @@
 
 namespace pv {
 
+// Texts the menu commands and the command-line tool both show. %1 is the
+// drive as the user knows it: "Drive A: (/media/stick)" in the program, the
+// folder itself on the command line.
+inline constexpr const char* DriveProblemText =
+    "There was a problem accessing %1, correct the problem and try again.";
+inline constexpr const char* RestoredText = "Datafile has been successfully restored!";
+inline constexpr const char* RebuiltText = "Datafile has been successfully rebuilt!  ";
+
 // The outcome of a utility. A failure's reason names the file that could
 // not be read or written (and for a rebuild text the line).
 struct UtilityResult {

@@ -18,6 +18,10 @@ namespace pv {
 inline constexpr const char* SafetyCopiesFolderName = "Safety Copies";
 inline constexpr int KeptSafetyCopies = 20;
 
+// What a command that could not make its safety copy says before it stops.
+inline constexpr const char* SafetyCopyFailureText =
+    "A safety copy of the datafile could not be made in the \"Safety Copies\" folder, so nothing was changed.";
+
 // The safety copy folder of `datafile`: "Safety Copies" in its folder.
 std::filesystem::path SafetyCopiesFolder(const std::filesystem::path& datafile);
 

@@ -34,11 +34,12 @@ const QString RebuildQuestion = QStringLiteral(
 const QString AttentionTitle = QStringLiteral("Attention!");
 const QString RestoreNotice = QStringLiteral("Restoring Datafile...");
 const QString RebuildNotice = QStringLiteral("Please wait while Pinvale Rebuilds your datafile...");
-const QString Restored = QStringLiteral("Datafile has been successfully restored!");
+const QString Restored = QString::fromLatin1(RestoredText);
 const QString RestoredTitle = QStringLiteral("Restore Complete");
-const QString Rebuilt = QStringLiteral("Datafile has been successfully rebuilt!  ");
+const QString Rebuilt = QString::fromLatin1(RebuiltText);
 const QString RebuiltTitle = QStringLiteral("Rebuild Complete");
-const QString DriveProblem = QStringLiteral("There was a problem accessing Drive %1: (%2), correct the problem and try again.");
+const QString DriveProblem = QString::fromLatin1(DriveProblemText);
+const QString DriveName = QStringLiteral("Drive %1: (%2)");
 const QString DriveErrorTitle = QStringLiteral("Disk Drive Error");
 const QString ChooseDriveTitle = QStringLiteral("Choose the folder for Drive %1:");
 
@@ -57,7 +58,8 @@ std::filesystem::path PathOf(const QString& folder) { return std::filesystem::pa
 
 void TellDriveProblem(DriveLetter drive, const QString& folder, const Status& status)
 {
-    Tell(FailureText(status, DriveProblem.arg(Letter(drive), QDir::toNativeSeparators(folder))), DriveErrorTitle,
+    Tell(FailureText(status, DriveProblem.arg(DriveName.arg(Letter(drive), QDir::toNativeSeparators(folder)))),
+         DriveErrorTitle,
          Icon::Exclamation);
 }
 
