@@ -152,12 +152,12 @@ public:
             if (std::fabs(*parsed) > std::numeric_limits<T>::max()) return bad(word, "is out of range");
             out = static_cast<T>(*parsed);
         } else {
-            const double whole = RoundHalfEven(*parsed);
-            if (whole < static_cast<double>(std::numeric_limits<T>::min()) ||
-                whole > static_cast<double>(std::numeric_limits<T>::max())) {
+            const double rounded = RoundHalfEven(*parsed);
+            if (rounded < static_cast<double>(std::numeric_limits<T>::min()) ||
+                rounded > static_cast<double>(std::numeric_limits<T>::max())) {
                 return bad(word, "is out of range");
             }
-            out = static_cast<T>(whole);
+            out = static_cast<T>(rounded);
         }
         return true;
     }

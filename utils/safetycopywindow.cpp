@@ -61,6 +61,8 @@ int ChooseSafetyCopy(const std::vector<SafetyCopy>& copies)
     QObject::connect(cancel, &QPushButton::clicked, &dialog, &QDialog::reject);
     QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
 
+    dialog.adjustSize();
+    CentreOnScreen(&dialog);
     if (CurrentPrompter().showModal(dialog) != QDialog::Accepted) return -1;
     QTreeWidgetItem* current = list->currentItem();
     return current != nullptr ? list->indexOfTopLevelItem(current) : -1;
