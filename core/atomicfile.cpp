@@ -61,8 +61,19 @@ Status ReadWholeFile(const std::filesystem::path& file, std::string& out) {
     return Status::success();
 }
 
-Status ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
-                   const std::filesystem::path& temporary) {
+Status ReplaceFile(const std::filesystem::path& named, std::string_view bytes,
+                   const std::filesystem::path& temporaryName) {
+    // A file that is a symbolic link stays one: the file it names is
+    // replaced, through a temporary file beside that file.
+    std::filesystem::path file = named;
+    std::filesystem::path temporary = temporaryName;
+    std::error_code linkError;
+    if (std::filesystem::is_symlink(named, linkError)) {
+        file = std::filesystem::weakly_canonical(named, linkError);
+        if (linkError) return Status::failure("Could not write " + named.string() + ": " + linkError.message());
+        temporary = file.parent_path() / temporaryName.filename();
+    }
+
     // A file the user made read-only stays as it is, although the rename
     // would need only the folder's permission.
     struct stat current {};

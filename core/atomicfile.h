@@ -22,7 +22,9 @@ Status ReadWholeFile(const std::filesystem::path& file, std::string& out);
 
 // Replaces (or creates) `file` with `bytes` through `temporary`, which must
 // lie in the same folder. An existing file keeps its permission bits; one
-// the user made read-only is refused and left as it is.
+// the user made read-only is refused and left as it is. When `file` is a
+// symbolic link, the file it names is replaced (the temporary file then goes
+// beside that file) and the link stays.
 Status ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
                    const std::filesystem::path& temporary);
 

@@ -74,10 +74,13 @@ Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes) {
 
 UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive) {
     if (Status usable = CheckDriveFolder(drive, true); !usable) return failedWith(usable);
-    std::string bytes;
-    if (Status read = ReadWholeFile(datafile, bytes); !read) return failedWith(read);
+    // Read through the datafile's own reader, which first settles a write
+    // that was interrupted: the copy and the texts hold what the program loads.
     std::vector<RecordBytes> records;
     if (Status read = ReadAllRecords(datafile, records); !read) return failedWith(read);
+    std::string bytes;
+    bytes.reserve(records.size() * RecordSize);
+    for (const RecordBytes& record : records) bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
     if (records.empty()) {
         return failedWith(Status::failure("There are no leagues in " + datafile.string() +
                                           " to back up; the backup already in " + drive.string() +

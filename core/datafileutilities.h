@@ -42,10 +42,11 @@ Status CheckDriveFolder(const std::filesystem::path& drive, bool forWriting);
 // whose size is a whole number of records, at least one.
 Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes);
 
-// Copies `datafile` to drive/"pvale.bwl" (through a temporary name there,
-// so a failure never tears an earlier copy), writes RebuildN.txt for each of
-// its leagues and removes the rebuild texts numbered beyond them, so that a
-// later rebuild cannot bring back leagues deleted since an older backup. A
+// Copies the records of `datafile` to drive/"pvale.bwl" (through a
+// temporary name there, so a failure never tears an earlier copy), writes
+// RebuildN.txt for each of its leagues and removes the rebuild texts
+// numbered beyond them, so that a later rebuild cannot bring back leagues
+// deleted since an older backup. A
 // datafile without leagues is refused: backing it up would only wipe out
 // the backup already on the drive.
 UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive);

@@ -8,6 +8,7 @@
 #include "core/atomicfile.h"
 #include "core/datafile.h"
 #include "core/dates.h"
+#include "core/leaguerecord.h"
 
 namespace pv {
 
@@ -97,12 +98,15 @@ std::vector<SafetyCopy> ListSafetyCopies(const std::filesystem::path& datafile) 
 
 Status MakeSafetyCopy(const std::filesystem::path& datafile, double now, std::filesystem::path* made) {
     if (made != nullptr) made->clear();
-    std::error_code error;
-    if (!std::filesystem::exists(datafile, error) || std::filesystem::file_size(datafile, error) == 0) {
-        return Status::success();
-    }
+    // Read through the datafile's own reader, which first settles a write
+    // that was interrupted, so the copy holds what the program would load.
+    std::vector<RecordBytes> records;
+    if (Status read = ReadAllRecords(datafile, records); !read) return read;
+    if (records.empty()) return Status::success();
     std::string bytes;
-    if (Status read = ReadWholeFile(datafile, bytes); !read) return read;
+    bytes.reserve(records.size() * RecordSize);
+    for (const RecordBytes& record : records) bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    std::error_code error;
 
     const std::filesystem::path folder = SafetyCopiesFolder(datafile);
     std::filesystem::create_directories(folder, error);

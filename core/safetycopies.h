@@ -32,7 +32,9 @@ struct SafetyCopy {
     int leagues = 0;    // the records it holds
 };
 
-// Copies `datafile` into its safety copy folder (made when missing) under
+// Copies the records of `datafile` (as ReadAllRecords gives them, so a
+// datafile of whole records is copied byte for byte) into its safety copy
+// folder (made when missing) under
 // the name for `now` (a local date serial), then removes all but the newest
 // KeptSafetyCopies. The copy is written under a temporary name and renamed,
 // so no half-written copy is ever listed. A missing or empty datafile has

@@ -138,6 +138,18 @@ TEST_F(Utilities, RestoreReplacesTheDatafileAfterASafetyCopy) {
     EXPECT_EQ(pv::ListSafetyCopies(pv::DatafileName).size(), 2u);
 }
 
+TEST_F(Utilities, ADatafileThatIsALinkStaysOne) {
+    fs::create_directory("real");
+    WriteFile("real/pvale.bwl", DatafileOf({MakeLeague(1)}));
+    fs::create_symlink("real/pvale.bwl", pv::DatafileName);
+    const std::string backedUp = DatafileOf({MakeLeague(7), MakeLeague(8)});
+    WriteFile("drive/pvale.bwl", backedUp);
+    ASSERT_TRUE(pv::RestoreDatafile(pv::DatafileName, "drive", Now).status);
+    EXPECT_TRUE(fs::is_symlink(pv::DatafileName));
+    EXPECT_EQ(ReadFile("real/pvale.bwl"), backedUp);
+    EXPECT_FALSE(fs::exists("real/pvale.new"));
+}
+
 TEST_F(Utilities, RestoreRefusesWhatIsNotADatafile) {
     const std::string mine = DatafileOf({MakeLeague(1)});
     WriteFile(pv::DatafileName, mine);
