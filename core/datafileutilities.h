@@ -11,6 +11,7 @@
 // so the datafile is always either the old one or the new one.
 
 #include <filesystem>
+#include <string>
 
 #include "core/status.h"
 

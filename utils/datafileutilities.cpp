@@ -14,7 +14,6 @@
 #include "app/views.h"
 #include "core/datafile.h"
 #include "core/datafileutilities.h"
-#include "core/formatting.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
 #include "utils/safetycopywindow.h"
