@@ -3,6 +3,7 @@
 
 #include "core/rebuildtext.h"
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -224,6 +225,22 @@ TEST(RebuildText, RefusesWhatDoesNotConvert) {
         EXPECT_EQ(error.line, c.line);
         EXPECT_EQ(error.problem, c.problem);
     }
+}
+
+// A damaged record still gives a text a rebuild can read: what the layout
+// cannot carry comes back as its empty value.
+TEST(RebuildText, DamagedValuesReadBackEmpty) {
+    League league = pvtest::MakeLeague(1, 2);
+    league.StartDate = 1e12;
+    league.week(2).WeekDate = std::numeric_limits<double>::quiet_NaN();
+    league.week(1).WeekPointsWon = std::numeric_limits<float>::infinity();
+    league.AdjPointsLost = std::numeric_limits<float>::quiet_NaN();
+    const League back = ReadBack(pv::RebuildTextOf(league));
+    EXPECT_EQ(back.StartDate, pv::EmptyDate);
+    EXPECT_EQ(back.week(2).WeekDate, pv::EmptyDate);
+    EXPECT_EQ(back.week(1).WeekPointsWon, 0.0f);
+    EXPECT_EQ(back.AdjPointsLost, 0.0f);
+    EXPECT_EQ(back.week(1).Score, league.week(1).Score);
 }
 
 class RebuildTextFile : public pvtest::TempFolderTest {};
