@@ -227,6 +227,7 @@ void frmMain::Impl::buildMenus()
     QMenu* rebuild = submenu(utilities, mnuFileRebuild, QStringLiteral("R&ebuild Datafile"));
     item(rebuild, mnuFileRebuildA, QStringLiteral("Rebuild from Drive &A:"), RunView(View::RebuildA));
     item(rebuild, mnuFileRebuildB, QStringLiteral("Rebuild from Drive &B:"), RunView(View::RebuildB));
+    item(utilities, mnuFileRestoreSafetyCopy, QStringLiteral("Restore a &Safety Copy..."));
     QMenu* import = submenu(file, mnuFileImport, QStringLiteral("&Import"));
     item(import, mnuFileImportVersion4, QStringLiteral("&Version 4.x Import"), RunView(View::ImportVersion4));
     item(import, mnuFileImportRaw, QStringLiteral("&Raw Scores Import"), RunView(View::ImportRawScores));

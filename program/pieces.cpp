@@ -11,6 +11,7 @@
 #include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
 #include "trophies/trophycase.h"
+#include "utils/datafileutilities.h"
 
 namespace pv {
 
@@ -26,6 +27,7 @@ void InstallPieces(frmMain& window)
     InstallRangeAndCellWindows(window);
     InstallTrophyCase(window);
     InstallGraphWindows(window);
+    InstallDatafileUtilities(window);
 }
 
 }  // namespace pv

@@ -132,7 +132,8 @@ void TestMainWindow::menus_data()
     QTest::newRow("File") << mnuFile
                           << QStringList{"&Preferences", "&Datafile Utilities", "&Import", "-", "E&xit"};
     QTest::newRow("Datafile Utilities")
-        << mnuFileUtilities << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile"};
+        << mnuFileUtilities
+        << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile", "Restore a &Safety Copy..."};
     QTest::newRow("Backup") << mnuFileBackup << QStringList{"Backup to Drive &A:", "Backup to Drive &B:"};
     QTest::newRow("Restore") << mnuFileRestore << QStringList{"Restore from Drive &A:", "Restore from Drive &B:"};
     QTest::newRow("Rebuild") << mnuFileRebuild << QStringList{"Rebuild from Drive &A:", "Rebuild from Drive &B:"};
