@@ -1,7 +1,9 @@
 // Writes the seed corpus of fuzz_datafile into the folder given: a small
-// league as the program stores it, and the same league cut short inside its
-// record, so the fuzzer starts from real layouts instead of noise.
+// league as the program stores it, the same league cut short inside its
+// record, and the league damaged where the figures are most at risk, so the
+// fuzzer starts from real layouts instead of noise.
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,28 @@ pv::League SeedLeague() {
     return lg;
 }
 
+// Games per week beyond nine, a ball and a lane condition beyond the table,
+// scores below -1 and above 300, dates that are no day, lanes that are no
+// number and points that are no number.
+pv::League DamagedLeague() {
+    pv::League lg = SeedLeague();
+    lg.GamesPerWeek = 200;
+    lg.AdjGames = -40;
+    lg.EndDate = std::nan("");
+    pv::WeekSlot& w1 = lg.week(1);
+    w1.WeekDate = std::nan("");
+    w1.Score[2] = -5;
+    w1.Score[3] = 30000;
+    w1.Score[9] = 32767;
+    w1.BallUsed[1] = 77;
+    w1.LaneCond[2] = 200;
+    w1.WeekLanes = "-3-4";
+    w1.WeekPointsWon = std::nanf("");
+    lg.week(2).WeekDate = 1e12;
+    lg.week(3).WeekLanes = "99999-x";
+    return lg;
+}
+
 bool Write(const std::filesystem::path& path, const pv::RecordBytes& bytes, std::size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
@@ -53,7 +77,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder, ec);
     const pv::RecordBytes record = pv::EncodeRecord(SeedLeague());
     if (!Write(folder / "league.bwl", record, record.size()) ||
-        !Write(folder / "short.bwl", record, record.size() * 3 / 5)) {
+        !Write(folder / "short.bwl", record, record.size() * 3 / 5) ||
+        !Write(folder / "damaged.bwl", pv::EncodeRecord(DamagedLeague()), record.size())) {
         std::fprintf(stderr, "make_seed: cannot write into %s\n", folder.c_str());
         return 1;
     }
