@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/leaguerecord.h"
+#include "core/scorelists.h"  // ListScoreText, the order of the games list
 
 namespace pv {
 
