@@ -1,6 +1,7 @@
 // Every statistics window and the trophy case, opened as a user opens them on
 // every league of the sample datafile and of a datafile of damaged records:
-// none may crash, read outside the record or ask an unexpected question.
+// none may crash, read outside the record or ask an unexpected question, and
+// on the sample's leagues every label and table cell shows its text whole.
 
 #include <cmath>
 #include <functional>
@@ -11,7 +12,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QTableWidget>
 #include <QTest>
 
@@ -110,12 +115,52 @@ QPushButton* Button(QWidget* window, const char* name)
     return window->findChild<QPushButton*>(QLatin1String(name));
 }
 
-// Clicks `name` while it is enabled, at most `limit` times.
-void ClickWhileEnabled(QWidget* window, const char* name, int limit)
+// Clicks `name` while it is enabled, at most `limit` times; `each` runs
+// after every click.
+void ClickWhileEnabled(QWidget* window, const char* name, int limit, const std::function<void()>& each)
 {
     QPushButton* button = Button(window, name);
     QVERIFY2(button != nullptr, name);
-    for (int i = 0; i < limit && button->isEnabled(); ++i) QTest::mouseClick(button, Qt::LeftButton);
+    for (int i = 0; i < limit && button->isEnabled(); ++i) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        each();
+    }
+}
+
+// The texts of `window` that do not fit their controls: a label narrower
+// than its one line of text, a table cell narrower than its text.
+QStringList CutTexts(QWidget* window)
+{
+    constexpr int CellMargin = 6;  // pixels the cell's frame and padding take
+    QStringList cut;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->wordWrap() || label->text().isEmpty() || !label->isVisible() || !label->pixmap().isNull())
+            continue;
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        if (needed > label->contentsRect().width())
+            cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                       .arg(label->objectName(), label->text())
+                       .arg(needed)
+                       .arg(label->contentsRect().width());
+    }
+    for (const QTableWidget* table : window->findChildren<QTableWidget*>()) {
+        const QFontMetrics metrics(table->font());
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QTableWidgetItem* item = table->item(r, c);
+                if (item == nullptr || item->text().isEmpty()) continue;
+                const int needed = metrics.horizontalAdvance(item->text()) + CellMargin;
+                if (needed > table->columnWidth(c))
+                    cut << QStringLiteral("%1 (%2, %3) \"%4\" needs %5 px, has %6")
+                               .arg(table->objectName())
+                               .arg(r)
+                               .arg(c)
+                               .arg(item->text())
+                               .arg(needed)
+                               .arg(table->columnWidth(c));
+            }
+    }
+    return cut;
 }
 
 }  // namespace
@@ -133,9 +178,23 @@ private:
     void openModal(const ModalWindow& window);
     void openGridWindows();
 
+    // Notes the cut texts of `window` when the league's texts must fit.
+    void noteCutTexts(QWidget* window);
+
     std::unique_ptr<pvtest::ProgramFixture> fx;
     frmMain* w = nullptr;
+    bool m_mustFit = false;  // the sample's texts fit; a damaged record's need not
+    QStringList m_cut;
 };
+
+void TestEveryLeague::noteCutTexts(QWidget* window)
+{
+    if (!m_mustFit || window == nullptr) return;
+    for (const QString& text : CutTexts(window)) {
+        const QString entry = window->objectName() + QLatin1Char(' ') + text;
+        if (!m_cut.contains(entry)) m_cut << entry;
+    }
+}
 
 void TestEveryLeague::cleanup()
 {
@@ -155,6 +214,8 @@ void TestEveryLeague::everyWindowOpensOnEveryLeague_data()
 void TestEveryLeague::everyWindowOpensOnEveryLeague()
 {
     QFETCH(bool, sample);
+    m_mustFit = sample;
+    m_cut.clear();
     fx = std::make_unique<pvtest::ProgramFixture>();
     QVERIFY(sample ? fx->useSampleDatafile() : fx->writeDatafile(DamagedLeagues()));
     w = &fx->createMainWindow(false);
@@ -181,6 +242,7 @@ void TestEveryLeague::everyWindowOpensOnEveryLeague()
         if (QTest::currentTestFailed()) return;
         CloseGridStatsWindows();
     }
+    QVERIFY2(m_cut.isEmpty(), qPrintable(m_cut.join(QLatin1Char('\n'))));
 }
 
 void TestEveryLeague::openModal(const ModalWindow& window)
@@ -190,6 +252,7 @@ void TestEveryLeague::openModal(const ModalWindow& window)
         [&](QDialog& d) {
             shown = true;
             (void)QTest::qWaitForWindowExposed(&d);
+            noteCutTexts(&d);
             for (const char* click : window.clicks) {
                 QPushButton* button = Button(&d, click);
                 if (button == nullptr) {
@@ -222,15 +285,20 @@ void TestEveryLeague::openGridWindows()
     if (HasBowledGame(CurrentLeague.league, 1, 1)) {
         w->Action(QStringLiteral("mnuGridGameStats"))->trigger();
         QTRY_VERIFY(Window("frmStatsCell") != nullptr);
+        noteCutTexts(Window("frmStatsCell"));
     }
     w->Action(QStringLiteral("mnuGridWeekStats"))->trigger();
     QTRY_VERIFY(Window("frmStatsRow") != nullptr);
-    ClickWhileEnabled(Window("frmStatsRow"), "btnNextWeek", WeekSlots);
-    ClickWhileEnabled(Window("frmStatsRow"), "btnLastWeek", WeekSlots);
+    QWidget* week = Window("frmStatsRow");
+    noteCutTexts(week);
+    ClickWhileEnabled(week, "btnNextWeek", WeekSlots, [&] { noteCutTexts(week); });
+    ClickWhileEnabled(week, "btnLastWeek", WeekSlots, [] {});
     w->Action(QStringLiteral("mnuGridColumnStats"))->trigger();
     QTRY_VERIFY(Window("frmStatsCol") != nullptr);
-    ClickWhileEnabled(Window("frmStatsCol"), "btnNextGame", MaxGames);
-    ClickWhileEnabled(Window("frmStatsCol"), "btnLastGame", MaxGames);
+    QWidget* column = Window("frmStatsCol");
+    noteCutTexts(column);
+    ClickWhileEnabled(column, "btnNextGame", MaxGames, [&] { noteCutTexts(column); });
+    ClickWhileEnabled(column, "btnLastGame", MaxGames, [] {});
     QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
 }
 
