@@ -1,8 +1,10 @@
 // Writes the seed corpora into the folders given: for fuzz_datafile a small
-// league as the program stores it and the same league cut short inside its
-// record; for fuzz_store the same datafiles behind scripts of operations.
-// The fuzzers then start from real layouts instead of noise.
+// league as the program stores it, the same league cut short inside its
+// record, and the league damaged where the figures are most at risk; for
+// fuzz_store the same datafiles behind scripts of operations. The fuzzers
+// then start from real layouts instead of noise.
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +37,28 @@ pv::League SeedLeague() {
             slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(w + 1);
         }
     }
+    return lg;
+}
+
+// Games per week beyond nine, a ball and a lane condition beyond the table,
+// scores below -1 and above 300, dates that are no day, lanes that are no
+// number and points that are no number.
+pv::League DamagedLeague() {
+    pv::League lg = SeedLeague();
+    lg.GamesPerWeek = 200;
+    lg.AdjGames = -40;
+    lg.EndDate = std::nan("");
+    pv::WeekSlot& w1 = lg.week(1);
+    w1.WeekDate = std::nan("");
+    w1.Score[2] = -5;
+    w1.Score[3] = 30000;
+    w1.Score[9] = 32767;
+    w1.BallUsed[1] = 77;
+    w1.LaneCond[2] = 200;
+    w1.WeekLanes = "-3-4";
+    w1.WeekPointsWon = std::nanf("");
+    lg.week(2).WeekDate = 1e12;
+    lg.week(3).WeekLanes = "99999-x";
     return lg;
 }
 
@@ -76,6 +100,7 @@ int main(int argc, char** argv) {
     withJournal.append(body.begin(), body.end());
     if (!Write(datafiles / "league.bwl", "", record, record.size()) ||
         !Write(datafiles / "short.bwl", "", record, record.size() * 3 / 5) ||
+        !Write(datafiles / "damaged.bwl", "", pv::EncodeRecord(DamagedLeague()), record.size()) ||
         !Write(scripts / "league.ops", saveAppendDelete, record, record.size()) ||
         !Write(scripts / "short.ops", deriveThenSave, record, record.size() * 3 / 5) ||
         !Write(scripts / "journal.ops", withJournal, record, record.size())) {
