@@ -2,9 +2,11 @@
 
 #include "app/mainwindow.h"
 #include "league/leaguesetup.h"
+#include "reports/statisticspages.h"
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
+#include "stats/gridstatswindows.h"
 #include "stats/leaguestatswindow.h"
 #include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
@@ -22,6 +24,14 @@ void InstallPieces(frmMain& window)
     InstallLeagueStatistics(window);
     InstallRangeAndCellWindows(window);
     InstallTrophyCase(window);
+    // The statistics pages print what their windows hold when "&Print" is pressed.
+    InstallStatisticsPages([] {
+        const LeagueThresholds thresholds = LeagueStatisticsThresholds();
+        const RangeLimits limits = ScoresWithinRangeLimits();
+        const GridStatsSubject subject = GridStatsSubjects();
+        return StatisticsInputs{thresholds.games, thresholds.series, limits.low,  limits.high,
+                                subject.cellWeek, subject.cellGame,  subject.week, subject.gameNumber};
+    });
 }
 
 }  // namespace pv
