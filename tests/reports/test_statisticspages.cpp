@@ -3,10 +3,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 
@@ -125,6 +128,7 @@ private slots:
     void printButtonsPrintTheWindowsFigures_data();
     void printButtonsPrintTheWindowsFigures();
     void leagueStatisticsPrintsTheWindowsThresholds();
+    void pagesPrintTheInputsLastCounted();
 
     void breakdownBlocksAndLabels();
     void monthTableNamesEveryMonth();
@@ -279,6 +283,70 @@ void TestStatisticsPages::leagueStatisticsPrintsTheWindowsThresholds()
     QCOMPARE(value.back().y, 2400 + 1300);
     QCOMPARE(int(PrintsOf(s, QStringLiteral("Series at/over 500:")).size()), 1);
     QCOMPARE(PrintsOf(s, Q(f.underAverageTeamRecord)).back().x, 6900);
+}
+
+// Thresholds and limits typed into the windows and counted reach the page.
+void TestStatisticsPages::pagesPrintTheInputsLastCounted()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler's tools are not installed");
+    QVERIFY(fx->writeDatafile({FixtureLeague()}));
+    w = &fx->startProgram();
+    CurrentLeague.recordNumber = 1;
+    QVERIFY(OpenLeague().ok());
+    SetLeagueOpenState();
+
+    const auto enter = [](QDialog& d, const char* box, const QString& text) {
+        auto* b = d.findChild<QComboBox*>(QString::fromLatin1(box));
+        QVERIFY(b != nullptr);
+        b->lineEdit()->selectAll();
+        QTest::keyClicks(b->lineEdit(), text);
+        QTest::keyClick(b->lineEdit(), Qt::Key_Return);
+    };
+    struct Case {
+        const char* menu;
+        std::function<void(QDialog&)> type;
+        const char* button;
+        QStringList labels;    // the window's results, read after typing
+        QStringList expected;  // texts of the page
+    };
+    std::vector<Case> cases{
+        {mnuStatsLeague,
+         [&](QDialog& d) {
+             enter(d, "CboGamesOverThis", QStringLiteral("190"));
+             enter(d, "CboSeriesOverThis", QStringLiteral("450"));
+         },
+         "buttPrint", {"LblGamesOverThis", "LblSeriesOverThis"},
+         {"Games at/over 190:", "Series at/over 450:"}},
+        {mnuStatsRange,
+         [&](QDialog& d) {
+             enter(d, "cboLowLimit", QStringLiteral("150"));
+             enter(d, "cboHighLimit", QStringLiteral("199"));
+             QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnCalculate")), Qt::LeftButton);
+         },
+         "btnPrint", {"lblGamesIn", "lblPercent"},
+         {"Selected Low Limit:   150", "Selected High Limit: 199", "190    09/03/96", "170    09/03/96"}},
+    };
+    const QString pdf = fx->path(QStringLiteral("inputs.pdf"));
+    for (Case& c : cases) {
+        QStringList shown;
+        fx->prompter().expectModal([&](QDialog& d) {
+            (void)QTest::qWaitForWindowExposed(&d);
+            c.type(d);
+            for (const QString& name : c.labels) shown << d.findChild<QLabel*>(name)->text();
+            fx->prompter().expectMessage(Answer::Yes, OnePage, QStringLiteral("Ready to Print?"));
+            fx->prompter().expectPrinter(pdf);
+            QTest::mouseClick(d.findChild<QPushButton*>(QString::fromLatin1(c.button)), Qt::LeftButton);
+            d.reject();
+            return int(QDialog::Rejected);
+        });
+        w->Action(QString::fromLatin1(c.menu))->trigger();
+        QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
+        const QString text = pvtest::PdfText(pdf).replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+        for (const QString& t : shown + c.expected) {
+            const QString single = QString(t).replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+            QVERIFY2(text.contains(single), qPrintable(QStringLiteral("no \"%1\" in\n%2").arg(single, text)));
+        }
+    }
 }
 
 // By ball: names cut to 11 under the bars, one block per ball with games,
