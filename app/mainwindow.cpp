@@ -450,7 +450,8 @@ frmMain::~frmMain()
 
 void frmMain::Load()
 {
-    const TwipsRect r = ReadMainWindowPosition(ScreenClass);
+    const TwipsRect r = UsablePosition(ReadMainWindowPosition(ScreenClass), MainWindowDefaultPosition(ScreenClass),
+                                       MinLayoutWidth, MinLayoutHeight);
     move(TwipsToPixelsX(r.left), TwipsToPixelsY(r.top));
     resize(TwipsToPixelsX(r.width), TwipsToPixelsY(r.height));
     d->resizeRule();

@@ -37,6 +37,7 @@ const PreferenceBox Boxes[] = {
     {"prefRemember", "Remember Window Positions", false, &PreferenceValues::Remember},
     {"PrefPlaySounds", "Play Sounds", false, &PreferenceValues::PlaySounds},
     {"PrefPrintColor", "Print in Color", false, &PreferenceValues::PrintColor},
+    {"PrefPrintPreview", "Preview before printing", false, &PreferenceValues::PrintPreview},
     {"PrefConfirmExit", "Confirm on Exit?", false, &PreferenceValues::ConfirmExit},
     {"PrefConfirmClose", "Confirm on Close League?", false, &PreferenceValues::ConfirmClose},
     {"PrefShowTips", "Show Tips on Startup", false, &PreferenceValues::ShowTips},

@@ -1,7 +1,7 @@
 #pragma once
 
-// frmPreferences: the modal dialog that edits the ten preferences. "&Save"
-// makes the boxes the program-wide Preferences and writes all ten keys;
+// frmPreferences: the modal dialog that edits the eleven preferences. "&Save"
+// makes the boxes the program-wide Preferences and writes all eleven keys;
 // "&Cancel" changes nothing.
 
 namespace pv {

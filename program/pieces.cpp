@@ -1,7 +1,9 @@
 #include "program/pieces.h"
 
 #include "app/mainwindow.h"
+#include "graphs/graphwindows.h"
 #include "league/leaguesetup.h"
+#include "reports/scoresreport.h"
 #include "reports/statisticspages.h"
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
@@ -19,11 +21,13 @@ void InstallPieces(frmMain& window)
     InstallSeasonManager(window);
     InstallSummaryPanel(window);
     InstallScoresGrid(window);
+    InstallScoresReport(window);
     InstallNewScoresWizard(window);
     InstallLeagueSetup(window);
     InstallLeagueStatistics(window);
     InstallRangeAndCellWindows(window);
     InstallTrophyCase(window);
+    InstallGraphWindows(window);
     // The statistics pages print what their windows hold when "&Print" is pressed.
     InstallStatisticsPages([] {
         const LeagueThresholds thresholds = LeagueStatisticsThresholds();

@@ -476,6 +476,10 @@ void TestMainWindow::placedFromStoredPositions_data()
     QTest::newRow("640 defaults") << 640 << QStringList{"", "", "", ""} << QRect(0, 0, 8250, 6750);
     QTest::newRow("stored") << 800 << QStringList{"1500", "900", "9000", "7200"} << QRect(1500, 900, 9000, 7200);
     QTest::newRow("stored 0 corner is used") << 1024 << QStringList{"0", "0", "", ""} << QRect(0, 0, 8250, 6750);
+    QTest::newRow("off every screen") << 1024 << QStringList{"99999", "-99999", "9000", "7200"}
+                                      << QRect(2310, 2385, 9000, 7200);
+    QTest::newRow("zero size") << 800 << QStringList{"1500", "900", "0", "0"} << QRect(1500, 900, 8250, 6750);
+    QTest::newRow("texts") << 800 << QStringList{"left", "top", "wide", "high"} << QRect(0, 0, 8250, 6750);
 }
 
 void TestMainWindow::placedFromStoredPositions()
