@@ -184,6 +184,26 @@ int RangeColumnX(const DrawingSurface& s, int column)
     return RangeListX + column * std::max(0, std::min(RangeColumnPitch, fitting));
 }
 
+// The lane pairs' table: 56 rows a page end above the foot of a Letter or
+// A4 page.
+constexpr int LanePairsTop = 2100;
+constexpr int LanePairsPitch = 225;
+constexpr int LanePairsPerPage = 56;
+
+int PagesFor(std::size_t entries, int perPage)
+{
+    return std::max(1, int((entries + std::size_t(perPage) - 1) / std::size_t(perPage)));
+}
+
+// The confirmation names the pages a long list really prints.
+QString ConfirmPages(int pages)
+{
+    static const std::array<const char*, 2> More{"Three (3) pages", "Four (4) pages"};
+    if (pages <= 2) return ConfirmPagesText(pages);
+    const std::size_t i = std::min(std::size_t(pages - 3), More.size() - 1);
+    return QLatin1String(More[i]) + QStringLiteral(" will be printed, continue?");
+}
+
 // Words of `text` that PrintFlowed places within x..xmax from y whose lines
 // end at `bottom` or above: all of them, a head of them, or none.
 QString FlowedWithin(DrawingSurface& s, int font, int x, int xmax, int y, int bottom, const QString& text)
@@ -276,8 +296,8 @@ void ByMonthPage(DrawingSurface& s, const League& lg, bool colour)
 
 void ByLaneNumberPage(DrawingSurface& s, const League& lg, bool colour)
 {
-    constexpr int Top = 2100;
-    constexpr int Pitch = 225;
+    constexpr int Top = LanePairsTop;
+    constexpr int Pitch = LanePairsPitch;
     const auto headings = [&] {
         if (colour) s.SetForeColor(PaletteColor(TableHeadingColour));
         const std::pair<int, const char*> columns[] = {{2100, "Lanes"},       {3000, "Games"},  {3900, "Pins"},
@@ -289,11 +309,9 @@ void ByLaneNumberPage(DrawingSurface& s, const League& lg, bool colour)
     headings();
     // A house with more lane pairs than one page holds goes on to another
     // page with the same header, "continued" and the headings.
-    s.SetFont(SmallLabelFont);
-    const int rowsPerPage = std::max(1, (s.ScaleHeight() - Top - s.TextHeight(QString())) / Pitch);
     int k = 0;
     for (const GridRow& r : ByLaneNumbers(lg).rows) {
-        if (k == rowsPerPage) {
+        if (k == LanePairsPerPage) {
             s.NewPage();
             PageHeader(s, PrintJobFor(PrintJobId::ByLaneNumber).headerTitle);
             PrintContinued(s);
@@ -579,13 +597,20 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
     case StatisticsPage::LeagueStatistics:
         return StatisticsPrint{PrintJobFor(PrintJobId::LeagueStatistics), {},
                                LeagueStatisticsSteps(lg, in.gamesThreshold, in.seriesThreshold, colour)};
-    case StatisticsPage::ScoresWithinRange:
-        return StatisticsPrint{PrintJobFor(PrintJobId::ScoresWithinRange), {},
-                               ScoresWithinRangeSteps(lg, in.lowLimit, in.highLimit, colour)};
+    case StatisticsPage::ScoresWithinRange: {
+        PrintJob job = PrintJobFor(PrintJobId::ScoresWithinRange);
+        const std::size_t entries = ScoresWithinRange(lg, in.lowLimit, in.highLimit).games.size();
+        job.confirmText = ConfirmPages(PagesFor(entries, RangeEntriesPerPage));
+        return StatisticsPrint{job, {}, ScoresWithinRangeSteps(lg, in.lowLimit, in.highLimit, colour)};
+    }
     case StatisticsPage::ByBall: return body(PrintJobId::ByBall, ByBallPage);
     case StatisticsPage::ByLaneCondition: return body(PrintJobId::ByLaneCondition, ByLaneConditionPage);
     case StatisticsPage::ByMonth: return body(PrintJobId::ByMonth, ByMonthPage);
-    case StatisticsPage::ByLaneNumber: return body(PrintJobId::ByLaneNumber, ByLaneNumberPage);
+    case StatisticsPage::ByLaneNumber: {
+        StatisticsPrint print = body(PrintJobId::ByLaneNumber, ByLaneNumberPage);
+        print.job.confirmText = ConfirmPages(PagesFor(ByLaneNumbers(lg).rows.size(), LanePairsPerPage));
+        return print;
+    }
     case StatisticsPage::SingleGame: {
         if (!HasBowledGame(lg, in.cellWeek, in.cellGame)) return std::nullopt;
         const int w = in.cellWeek, g = in.cellGame;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QDialog>
 #include <QLabel>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -133,6 +134,7 @@ private slots:
     void breakdownBlocksAndLabels();
     void monthTableNamesEveryMonth();
     void rangeListColumnsAndFurtherPages();
+    void longRangeListPreviewsAndPrintsItsPages();
     void weekNotesStopAboveTheGameStatistics();
     void weekGameNotBowled();
     void gameNumberListMovesToANewColumn();
@@ -211,6 +213,7 @@ void TestStatisticsPages::printButtonsPrintTheWindowsFigures()
 
     QVERIFY(fx->writeDatafile({FixtureLeague()}));
     w = &fx->startProgram();
+    Preferences.PrintPreview = 0;
     CurrentLeague.recordNumber = 1;
     QVERIFY(OpenLeague().ok());
     Run(View::FillScoresGrid);
@@ -291,6 +294,7 @@ void TestStatisticsPages::pagesPrintTheInputsLastCounted()
     if (!pvtest::PdfToolsPresent()) QSKIP("poppler's tools are not installed");
     QVERIFY(fx->writeDatafile({FixtureLeague()}));
     w = &fx->startProgram();
+    Preferences.PrintPreview = 0;
     CurrentLeague.recordNumber = 1;
     QVERIFY(OpenLeague().ok());
     SetLeagueOpenState();
@@ -462,6 +466,38 @@ void TestStatisticsPages::rangeListColumnsAndFurtherPages()
     }
 }
 
+// The confirmation names the pages, the preview shows them and the PDF
+// gets them, the second with "continued".
+void TestStatisticsPages::longRangeListPreviewsAndPrintsItsPages()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler's tools are not installed");
+    CurrentLeague.league = LongLeague(99);
+    StatisticsInputs in = OpeningInputs(CurrentLeague.league);
+    in.lowLimit = 0;
+    const auto print = PrepareStatisticsPrint(StatisticsPage::ScoresWithinRange, CurrentLeague.league, in, false);
+    QVERIFY(print.has_value());
+    const QString pdf = fx->path(QStringLiteral("range.pdf"));
+    int previewPages = 0;
+    fx->prompter()
+        .expectMessage(Answer::Yes, QStringLiteral("Two (2) pages will be printed, continue?"),
+                       QStringLiteral("Ready to Print?"))
+        .expectModal(
+            [&](QDialog& d) {
+                if (auto* p = d.findChild<QPrintPreviewWidget*>()) previewPages = p->pageCount();
+                QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnPrint")), Qt::LeftButton);
+                return d.result();
+            },
+            QStringLiteral("frmPrintPreview"))
+        .expectPrinter(pdf);
+    RunStatisticsPrint(*print);
+    QCOMPARE(previewPages, 2);
+    QCOMPARE(pvtest::PdfPageCount(pdf), 2);
+    const QString second = pvtest::PdfText(pdf, 2);
+    QVERIFY(second.contains(QStringLiteral("Scores Within Range")));
+    QVERIFY(second.contains(QStringLiteral("continued")));
+    QVERIFY(second.contains(QStringLiteral("Games Within Range")));
+}
+
 // Notes too long for their space flow in the column and end above "Game
 // Statistics"; the words printed are the notes' first words.
 void TestStatisticsPages::weekNotesStopAboveTheGameStatistics()
@@ -548,12 +584,14 @@ void TestStatisticsPages::laneNumbersGoOnToASecondPage()
     CurrentLeague.league = lg;
     RecordingSurface s;
     ByLaneNumberPage(s, lg, false);
+    QCOMPARE(PrepareStatisticsPrint(StatisticsPage::ByLaneNumber, lg, OpeningInputs(lg), false)->job.confirmText,
+             QStringLiteral("Two (2) pages will be printed, continue?"));
     QCOMPARE(int(s.callsOf(QStringLiteral("NewPage")).size()), 1);
     QCOMPARE(int(PrintsOf(s, QStringLiteral("Lanes")).size()), 2);
     QCOMPARE(int(PrintsOf(s, QStringLiteral("continued")).size()), 1);
     QCOMPARE(PrintsOf(s, QStringLiteral("1-2")).at(0).y, 2100 + 225);
     for (const SurfaceCall& c : s.prints()) QVERIFY2(c.y + 200 <= s.scaleHeight, qPrintable(c.toString()));
-    const int perPage = (15120 - 2100 - 200) / 225;
+    const int perPage = 56;
     QCOMPARE(PrintsOf(s, QStringLiteral("%1-%2").arg(perPage + 1).arg(perPage + 2)).at(0).y, 2100 + 225);
 }
 
@@ -625,6 +663,7 @@ void TestStatisticsPages::stepRetry()
     }
     QVERIFY(failAt > 0);
 
+    Preferences.PrintPreview = 0;
     auto surface = std::make_shared<RecordingSurface>();
     surface->failOutputs(failAt);
     fx->prompter().expectMessage(Answer::Yes, OnePage, QStringLiteral("Ready to Print?"));
