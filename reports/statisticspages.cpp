@@ -645,6 +645,12 @@ void RunStatisticsPrint(const StatisticsPrint& print, const PrinterSource& print
         RunPrintJob(print.job, print.body, printer);
 }
 
+PrintResult PrintStatisticsDocument(const StatisticsPrint& print, DrawingSurface& surface)
+{
+    return print.job.flow == PrintFlow::StepRetry ? PrintStepDocument(print.job, print.steps, surface)
+                                                  : PrintDocument(print.job, print.body, surface);
+}
+
 void InstallStatisticsPages(std::function<StatisticsInputs()> inputs)
 {
     const std::pair<View, StatisticsPage> pages[] = {

@@ -74,6 +74,10 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
 // Runs the page's flow: RunPrintJob or RunStepPrint as its job names.
 void RunStatisticsPrint(const StatisticsPrint& print, const PrinterSource& printer = SystemPrinter);
 
+// The page as one document on `surface` without any question
+// (PrintDocument or PrintStepDocument), for pinvale-print.
+PrintResult PrintStatisticsDocument(const StatisticsPrint& print, DrawingSurface& surface);
+
 // The bodies, each drawn after PageHeader (exposed for tests of positions).
 void ByBallPage(DrawingSurface& s, const League& lg, bool colour);
 void ByLaneConditionPage(DrawingSurface& s, const League& lg, bool colour);
