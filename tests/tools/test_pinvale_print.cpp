@@ -259,7 +259,8 @@ TEST_F(PinvalePrint, StatisticsPagesPrintTheWindowsFigures)
         const std::string text = PageText(m_folder / "page.pdf", 1);
         EXPECT_NE(text.find(c.title), std::string::npos) << text;
         for (const std::string& t : c.texts) {
-            if (!t.empty()) EXPECT_NE(text.find(t), std::string::npos) << "\"" << t << "\" not in\n" << text;
+            if (t.empty()) continue;
+            EXPECT_NE(text.find(t), std::string::npos) << "\"" << t << "\" not in\n" << text;
         }
     }
 }
