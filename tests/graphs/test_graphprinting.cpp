@@ -194,6 +194,7 @@ void TestGraphPrinting::printedToPdf()
     if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
     pvtest::ProgramFixture fx;
     CurrentLeague.league = Season();
+    Preferences.PrintPreview = 0;  // straight to the print dialog: the page is what is tested here
     const QString pdf = fx.path(QStringLiteral("graph.pdf"));
     fx.prompter()
         .expectMessage(Answer::Yes, QStringLiteral("One (1) page will be printed, continue?"),
