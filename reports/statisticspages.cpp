@@ -511,9 +511,10 @@ std::vector<PrintStep> LeagueStatisticsSteps(const League& lg, std::int16_t game
     return list.steps;
 }
 
-std::vector<PrintStep> ScoresWithinRangeSteps(const League& lg, std::int16_t low, std::int16_t high, bool colour)
+namespace {
+
+std::vector<PrintStep> RangeSteps(const RangeFigures& f, bool colour)
 {
-    const RangeFigures f = ScoresWithinRange(lg, low, high);
     StepList list{{}, colour};
     list.coloured(SectionColour, SectionFont, 900, 2025, QStringLiteral("Range Statistics"));
     const std::pair<const char*, const std::string*> figures[] = {
@@ -583,6 +584,13 @@ std::vector<PrintStep> ScoresWithinRangeSteps(const League& lg, std::int16_t low
     return list.steps;
 }
 
+}  // namespace
+
+std::vector<PrintStep> ScoresWithinRangeSteps(const League& lg, std::int16_t low, std::int16_t high, bool colour)
+{
+    return RangeSteps(ScoresWithinRange(lg, low, high), colour);
+}
+
 std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const League& lg,
                                                       const StatisticsInputs& in, bool colour)
 {
@@ -599,9 +607,9 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
                                LeagueStatisticsSteps(lg, in.gamesThreshold, in.seriesThreshold, colour)};
     case StatisticsPage::ScoresWithinRange: {
         PrintJob job = PrintJobFor(PrintJobId::ScoresWithinRange);
-        const std::size_t entries = ScoresWithinRange(lg, in.lowLimit, in.highLimit).games.size();
-        job.confirmText = ConfirmPages(PagesFor(entries, RangeEntriesPerPage));
-        return StatisticsPrint{job, {}, ScoresWithinRangeSteps(lg, in.lowLimit, in.highLimit, colour)};
+        const RangeFigures f = ScoresWithinRange(lg, in.lowLimit, in.highLimit);
+        job.confirmText = ConfirmPages(PagesFor(f.games.size(), RangeEntriesPerPage));
+        return StatisticsPrint{job, {}, RangeSteps(f, colour)};
     }
     case StatisticsPage::ByBall: return body(PrintJobId::ByBall, ByBallPage);
     case StatisticsPage::ByLaneCondition: return body(PrintJobId::ByLaneCondition, ByLaneConditionPage);
