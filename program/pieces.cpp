@@ -4,9 +4,11 @@
 #include "graphs/graphwindows.h"
 #include "league/leaguesetup.h"
 #include "reports/scoresreport.h"
+#include "reports/statisticspages.h"
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
+#include "stats/gridstatswindows.h"
 #include "stats/leaguestatswindow.h"
 #include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
@@ -28,6 +30,14 @@ void InstallPieces(frmMain& window)
     InstallTrophyCase(window);
     InstallGraphWindows(window);
     InstallDatafileUtilities(window);
+    // The statistics pages print what their windows hold when "&Print" is pressed.
+    InstallStatisticsPages([] {
+        const LeagueThresholds thresholds = LeagueStatisticsThresholds();
+        const RangeLimits limits = ScoresWithinRangeLimits();
+        const GridStatsSubject subject = GridStatsSubjects();
+        return StatisticsInputs{thresholds.games, thresholds.series, limits.low,  limits.high,
+                                subject.cellWeek, subject.cellGame,  subject.week, subject.gameNumber};
+    });
 }
 
 }  // namespace pv

@@ -40,6 +40,8 @@ constexpr int NoteColour = 9;
 constexpr int ListWidth = 2700, ListHeight = 2400;  // twips
 constexpr int ValueWidth = 2100;
 
+LeagueThresholds LastThresholds{DefaultGamesThreshold, 2 * DefaultGamesThreshold};
+
 QString Shown(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 class frmStatsLeague final : public QDialog {
@@ -224,6 +226,7 @@ void frmStatsLeague::Fill()
         {"LblUnderTeamRecord", &f.underAverageTeamRecord},
     };
     for (const auto& [name, text] : values) findChild<QLabel*>(QLatin1String(name))->setText(Shown(*text));
+    LastThresholds = {DefaultGamesThreshold, DefaultSeriesThreshold(CurrentLeague.league)};
     CboGamesOverThis->setEditText(Shown(f.gamesThreshold));
     CboSeriesOverThis->setEditText(Shown(f.seriesThreshold));
     LstGames->clear();
@@ -235,12 +238,14 @@ void frmStatsLeague::Fill()
 void frmStatsLeague::RecomputeGames()
 {
     const std::int16_t threshold = ThresholdOf(CboGamesOverThis->currentText().toStdString());
+    LastThresholds.games = threshold;
     LblGamesOverThis->setText(Shown(GamesAtOverThreshold(CurrentLeague.league, threshold)));
 }
 
 void frmStatsLeague::RecomputeSeries()
 {
     const std::int16_t threshold = ThresholdOf(CboSeriesOverThis->currentText().toStdString());
+    LastThresholds.series = threshold;
     LblSeriesOverThis->setText(Shown(SeriesAtOverThreshold(CurrentLeague.league, threshold)));
 }
 
@@ -252,6 +257,8 @@ void RunLeagueStatistics(frmMain& window)
     frmStatsLeague dialog(&window);
     CurrentPrompter().showModal(dialog);
 }
+
+LeagueThresholds LeagueStatisticsThresholds() { return LastThresholds; }
 
 void InstallLeagueStatistics(frmMain& window)
 {

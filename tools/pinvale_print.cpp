@@ -44,9 +44,11 @@
 #include "core/scoresheet.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "core/weekgamefigures.h"
 #include "reports/reportframe.h"
 #include "graphs/graphprinting.h"
 #include "reports/scoresreport.h"
+#include "reports/statisticspages.h"
 
 namespace pvprint {
 
@@ -75,6 +77,19 @@ bool Colour()
     return pv::Preferences.PrintColor == 1;
 }
 
+// A statistics page as its window shows it when it opens (default
+// thresholds and limits), for the week and game asked for.
+template <pv::StatisticsPage Page>
+pv::PrintResult PrintStatistics(const ReportRequest& request, pv::DrawingSurface& surface)
+{
+    const pv::League& lg = pv::CurrentLeague.league;
+    pv::StatisticsInputs inputs = pv::OpeningInputs(lg);
+    inputs.week = inputs.cellWeek = request.week;
+    inputs.gameNumber = inputs.cellGame = request.game;
+    const auto print = pv::PrepareStatisticsPrint(Page, lg, inputs, Colour());
+    return print ? pv::PrintStatisticsDocument(*print, surface) : pv::PrintResult::Failed;
+}
+
 // The reports, one entry each, in the order the usage names them.
 const ReportEntry Reports[] = {
     {"scores", false, false,
@@ -98,6 +113,15 @@ const ReportEntry Reports[] = {
              [](pv::DrawingSurface& s) { pv::RunningAverageGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
              surface);
      }},
+    {"league-statistics", false, false, PrintStatistics<pv::StatisticsPage::LeagueStatistics>},
+    {"by-ball", false, false, PrintStatistics<pv::StatisticsPage::ByBall>},
+    {"by-lane-condition", false, false, PrintStatistics<pv::StatisticsPage::ByLaneCondition>},
+    {"by-month", false, false, PrintStatistics<pv::StatisticsPage::ByMonth>},
+    {"by-lane-number", false, false, PrintStatistics<pv::StatisticsPage::ByLaneNumber>},
+    {"scores-within-range", false, false, PrintStatistics<pv::StatisticsPage::ScoresWithinRange>},
+    {"single-game", true, true, PrintStatistics<pv::StatisticsPage::SingleGame>},
+    {"week", true, false, PrintStatistics<pv::StatisticsPage::Week>},
+    {"game-number", false, true, PrintStatistics<pv::StatisticsPage::GameNumber>},
 };
 
 const ReportEntry* FindReport(std::string_view name)
@@ -262,6 +286,10 @@ int Run(int argc, char** argv)
     if (SameFile(args.out, args.datafile)) return Fail("--out names the datafile " + args.datafile);
     if (const std::string wrong = LoadLeague(args.datafile, *args.league); !wrong.empty()) return Fail(wrong);
     if (const std::string wrong = CheckWeekAndGame(args); !wrong.empty()) return Fail(wrong);
+    // A report of one game needs a game that was bowled.
+    if (report->needsWeek && report->needsGame && !pv::HasBowledGame(pv::CurrentLeague.league, *args.week, *args.game))
+        return Fail("game " + std::to_string(*args.game) + " of week " + std::to_string(*args.week) +
+                    " was not bowled");
 
     // Qt reads no option of ours: it gets the program name alone.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&

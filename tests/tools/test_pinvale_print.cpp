@@ -1,7 +1,7 @@
 // Runs the built pinvale-print, without a display, on a small datafile made
 // in a private temporary folder, and reads the PDFs back with poppler's
-// pdftotext and pdfinfo. The texts expected come from the score sheet's own
-// figure routine.
+// pdftotext and pdfinfo. The texts expected come from each page's own figure
+// routine.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,7 +20,13 @@
 
 #include "core/dates.h"
 #include "core/leaguerecord.h"
+#include "core/breakdowns.h"
+#include "core/leaguestatsfigures.h"
+#include "core/rangefigures.h"
 #include "core/scoresheet.h"
+#include "core/store.h"
+#include "core/weekgamefigures.h"
+#include "core/words.h"
 
 namespace fs = std::filesystem;
 
@@ -214,6 +220,71 @@ TEST_F(PinvalePrint, ColourAndAnExistingOutputReplaced)
     EXPECT_NE(PageText(m_folder / "sheet.pdf", 1).find("Sep 17, 1996"), std::string::npos);
 }
 
+// Every statistics page, as its window opens on league 2: its title and the
+// figures the window's own routine gives, on one page.
+TEST_F(PinvalePrint, StatisticsPagesPrintTheWindowsFigures)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    pv::League lg = Season(51);
+    pv::ApplyLaneConditionDefaults(lg);
+    const auto trimmed = [](const std::string& cell) { return std::string(pv::TrimBlanks(cell)); };
+    const auto cells = [&](const std::vector<pv::GridRow>& rows) {
+        std::vector<std::string> out;
+        for (const pv::GridRow& row : rows)
+            for (const std::string& cell : row) out.push_back(trimmed(cell));
+        return out;
+    };
+    const pv::LeagueStatisticsFigures league = pv::LeagueStatistics(lg);
+    const pv::RangeFigures range = pv::ScoresWithinRange(lg, pv::InitialLowLimit, pv::InitialHighLimit);
+    std::vector<std::string> rangeTexts{range.low, range.high, range.gamesWithinRange, range.totalGamesBowled,
+                                        range.percentageInRange};
+    for (const std::string& entry : range.games) rangeTexts.push_back(entry.substr(entry.find('\t') + 1, 8));
+    const pv::GameFigures game = pv::GameStatistics(lg, 2, 1);
+    const pv::WeekFigures week = pv::WeekStatistics(lg, 2);
+    const pv::GameNumberFigures column = pv::GameNumberStatistics(lg, 2);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string title;
+        std::vector<std::string> texts;
+    };
+    const std::vector<Case> cases{
+        {{"--report", "league-statistics"}, "League Statistics",
+         {league.totalGames, league.gameAverage, league.gamesAtOverAverage, league.gamesAtOverGoal,
+          "Games at/over 200:", league.gamesAtOverThreshold, league.seriesAverage, league.seriesAtOverAverage,
+          "Series at/over 600:", league.seriesAtOverThreshold, league.overAverageTeamRecord,
+          league.underAverageTeamRecord}},
+        {{"--report", "by-ball"}, "Statistics By Ball Used", cells(pv::ByBall(lg).rows)},
+        {{"--report", "by-lane-condition"}, "Statistics By Lane Condition", cells(pv::ByLaneCondition(lg).rows)},
+        {{"--report", "by-month"}, "Statistics By Month", cells(pv::ByMonth(lg).rows)},
+        {{"--report", "by-lane-number"}, "Statistics By Lane Number", cells(pv::ByLaneNumbers(lg).rows)},
+        {{"--report", "scores-within-range"}, "Scores Within Range", rangeTexts},
+        {{"--report", "single-game", "--week", "2", "--game", "1"}, "Single Game Statistics",
+         {"Statistics for Week 2 Game 1", game.date, game.score, game.averageUsed, game.ballUsed,
+          game.laneCondition, game.overUnder}},
+        {{"--report", "week", "--week", "2"}, week.caption,
+         {week.leagueDate, week.series, week.seriesRow[4], week.weekAverage, week.averageUsed, week.gamesBowled,
+          week.basedOn, week.chartTitle1, "Did not bowl"}},
+        {{"--report", "game-number", "--game", "2"}, "Statistics for Game 2",
+         {column.numberOfGames, column.totalPins, column.gameAverage, column.avgOrHigher, column.chartTitle1,
+          "Game 2 Scores and Dates Bowled"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        std::vector<std::string> args{"--league", "2", "--out", "page.pdf"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome run = RunPrint(m_folder, args);
+        ASSERT_EQ(run.exit, 0) << run.err;
+        ASSERT_EQ(PageCount(m_folder / "page.pdf"), 1);
+        const std::string text = PageText(m_folder / "page.pdf", 1);
+        EXPECT_NE(text.find(c.title), std::string::npos) << text;
+        for (const std::string& t : c.texts) {
+            if (t.empty()) continue;
+            EXPECT_NE(text.find(t), std::string::npos) << "\"" << t << "\" not in\n" << text;
+        }
+    }
+}
+
 struct BadCase {
     const char* name;
     std::vector<std::string> args;
@@ -225,6 +296,15 @@ TEST_F(PinvalePrint, BadArgumentsExit2AndLeaveNoFile)
 {
     const std::vector<BadCase> cases{
         {"unknown report", {"--league", "1", "--report", "graph", "--out", "x.pdf"}, "(one of: scores, "},
+        {"week beyond the league", {"--league", "2", "--report", "week", "--week", "52", "--out", "x.pdf"},
+         "week 52 does not exist"},
+        {"week without --week", {"--league", "2", "--report", "week", "--out", "x.pdf"}, "--week"},
+        {"game beyond the league", {"--league", "2", "--report", "game-number", "--game", "4", "--out", "x.pdf"},
+         "game 4 does not exist"},
+        {"game not bowled", {"--league", "2", "--report", "single-game", "--week", "2", "--game", "2", "--out", "x.pdf"},
+         "game 2 of week 2 was not bowled"},
+        {"single game without --game", {"--league", "2", "--report", "single-game", "--week", "2", "--out", "x.pdf"},
+         "--game"},
         {"no report", {"--league", "1", "--out", "x.pdf"}, "--report"},
         {"no league", {"--report", "scores", "--out", "x.pdf"}, "--league"},
         {"no output", {"--league", "1", "--report", "scores"}, "--out"},
