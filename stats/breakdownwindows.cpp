@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/recordtext.h"
 #include "app/busynotice.h"
 #include "app/mainwindow.h"
 #include "app/preferences.h"
@@ -114,7 +115,7 @@ void DrawChart(WindowSurface& surface, const std::vector<BarFigure>& bars, int m
         BarEntry& e = BarTable[i + 1];
         e.value = bars[i].value;
         e.colour = bars[i].colour;
-        e.label = QString::fromStdString(bars[i].label);
+        e.label = Text(bars[i].label);
     }
     DrawBarChart(surface, ChartDevice::Window, static_cast<std::int16_t>(bars.size()),
                  static_cast<std::int16_t>(margin), ChartTop, static_cast<std::int16_t>(surface.Width() - margin),
@@ -197,7 +198,7 @@ void frmStatsBreakdown::FillGrid(const std::vector<GridRow>& rows)
     for (int c = 0; c < columns; ++c) cell(0, c, QLatin1String(m_spec.columns[std::size_t(c)].caption));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r)
         for (int c = 0; c < columns && c < static_cast<int>(rows[std::size_t(r)].size()); ++c)
-            cell(r + 1, c, QString::fromStdString(rows[std::size_t(r)][std::size_t(c)]));
+            cell(r + 1, c, Text(rows[std::size_t(r)][std::size_t(c)]));
 
     // The columns keep their widths unless a text needs more, so that no
     // figure is cut short in a larger font.

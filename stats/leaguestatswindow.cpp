@@ -16,6 +16,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "app/recordtext.h"
 #include "app/busynotice.h"
 #include "app/fonts.h"
 #include "app/mainwindow.h"
@@ -41,8 +42,6 @@ constexpr int ListWidth = 2700, ListHeight = 2400;  // twips
 constexpr int ValueWidth = 2100;
 
 LeagueThresholds LastThresholds{DefaultGamesThreshold, 2 * DefaultGamesThreshold};
-
-QString Shown(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 class frmStatsLeague final : public QDialog {
 public:
@@ -225,28 +224,28 @@ void frmStatsLeague::Fill()
         {"LblOverTeamRecord", &f.overAverageTeamRecord},
         {"LblUnderTeamRecord", &f.underAverageTeamRecord},
     };
-    for (const auto& [name, text] : values) findChild<QLabel*>(QLatin1String(name))->setText(Shown(*text));
+    for (const auto& [name, text] : values) findChild<QLabel*>(QLatin1String(name))->setText(Text(*text));
     LastThresholds = {DefaultGamesThreshold, DefaultSeriesThreshold(CurrentLeague.league)};
-    CboGamesOverThis->setEditText(Shown(f.gamesThreshold));
-    CboSeriesOverThis->setEditText(Shown(f.seriesThreshold));
+    CboGamesOverThis->setEditText(Text(f.gamesThreshold));
+    CboSeriesOverThis->setEditText(Text(f.seriesThreshold));
     LstGames->clear();
-    for (const std::string& entry : f.allGames) LstGames->addItem(Shown(entry));
+    for (const std::string& entry : f.allGames) LstGames->addItem(Text(entry));
     LstSeries->clear();
-    for (const std::string& entry : f.allSeries) LstSeries->addItem(Shown(entry));
+    for (const std::string& entry : f.allSeries) LstSeries->addItem(Text(entry));
 }
 
 void frmStatsLeague::RecomputeGames()
 {
     const std::int16_t threshold = ThresholdOf(CboGamesOverThis->currentText().toStdString());
     LastThresholds.games = threshold;
-    LblGamesOverThis->setText(Shown(GamesAtOverThreshold(CurrentLeague.league, threshold)));
+    LblGamesOverThis->setText(Text(GamesAtOverThreshold(CurrentLeague.league, threshold)));
 }
 
 void frmStatsLeague::RecomputeSeries()
 {
     const std::int16_t threshold = ThresholdOf(CboSeriesOverThis->currentText().toStdString());
     LastThresholds.series = threshold;
-    LblSeriesOverThis->setText(Shown(SeriesAtOverThreshold(CurrentLeague.league, threshold)));
+    LblSeriesOverThis->setText(Text(SeriesAtOverThreshold(CurrentLeague.league, threshold)));
 }
 
 }  // namespace

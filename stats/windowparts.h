@@ -19,12 +19,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "charts/drawingsurface.h"
 
 namespace pv::parts {
 
-inline QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+using ::pv::Text;  // the one conversion of texts core makes for display
 
 // Puts `w` at (left, top) with the given size, all in twips.
 inline void Place(QWidget* w, int left, int top, int width, int height)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "app/recordtext.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/twips.h"
@@ -128,7 +129,7 @@ void WriteAwardLines(DrawingSurface& surface, const std::array<Award, AwardCount
         const int x = BadgeLeft(award.spec->column) + BadgeWidth + LinesGap;
         const int top = BadgeTop(award.spec->row);
         for (const BadgeLine& line : award.lines)
-            PrintAt(surface, LinesFont, x, top + line.offset, QString::fromStdString(line.text));
+            PrintAt(surface, LinesFont, x, top + line.offset, Text(line.text));
     }
 }
 
