@@ -4,6 +4,7 @@
 
 #include <QPrinter>
 
+#include "app/recordtext.h"
 #include "app/busynotice.h"
 #include "app/clock.h"
 #include "app/preferences.h"
@@ -51,11 +52,6 @@ const std::array<PrintJob, 12> PrintJobs{{
     {Id::LeagueStatistics, "Ready to Print?", OnePage, "", "League Statistics", Flow::StepRetry},
     {Id::ScoresWithinRange, "Ready to Print?", OnePage, "", "Scores Within Range", Flow::StepRetry},
 }};
-
-QString FromUtf8(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
 
 bool Confirmed(const PrintJob& job)
 {
@@ -129,14 +125,14 @@ std::vector<PrintStep> PageHeaderSteps(const QString& title)
     // A rule 20 twips thick across the page.
     steps.push_back([](DrawingSurface& s) { s.Line(0, 615, s.ScaleWidth(), 635, s.ForeColor(), LineMode::FilledBox); });
     steps.push_back([](DrawingSurface& s) {
-        const QString printed = QStringLiteral("Printed ") + FromUtf8(FormatDate(Today(), DateFormat::MmmDdYyyy)) +
-                                QStringLiteral(" at ") + FromUtf8(FormatTime(Now()));
+        const QString printed = QStringLiteral("Printed ") + Text(FormatDate(Today(), DateFormat::MmmDdYyyy)) +
+                                QStringLiteral(" at ") + Text(FormatTime(Now()));
         PrintRightAligned(s, 11, s.ScaleWidth(), 750, printed);
     });
     steps.push_back([](DrawingSurface& s) {
         const League& league = CurrentLeague.league;
-        const QString records = QStringLiteral("Records for ") + FromUtf8(league.BowlerName.utf8()) +
-                                QStringLiteral(", ") + FromUtf8(league.LeagueDescription.utf8());
+        const QString records = QStringLiteral("Records for ") + Text(league.BowlerName.utf8()) +
+                                QStringLiteral(", ") + Text(league.LeagueDescription.utf8());
         PrintAt(s, 11, 0, 750, records);
     });
     return steps;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "app/recordtext.h"
 #include "app/preferences.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"
@@ -27,11 +28,6 @@ constexpr int PrintedY = 750;
 constexpr int ContinuedGap = 30;
 
 const QString ContinuedText = QStringLiteral("continued");
-
-QString Text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
 
 struct Columns {
     int games;

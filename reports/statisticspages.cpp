@@ -55,10 +55,9 @@ constexpr int PrintedFont = 11;
 constexpr int PrintedY = 750;
 constexpr int ContinuedGap = 30;
 
-QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // Grid cells begin with a blank that the window's columns use as a margin.
-QString Cell(const std::string& utf8) { return TrimmedText(Q(utf8)); }
+QString Cell(const std::string& utf8) { return TrimmedText(Text(utf8)); }
 
 // Prints in palette `palette` when printing in colour, then back to black.
 void PrintColoured(DrawingSurface& s, bool colour, int palette, int font, int x, int y, const QString& text)
@@ -95,7 +94,7 @@ void DrawBars(DrawingSurface& s, const std::vector<PageBar>& bars, int left, int
 std::vector<PageBar> ThreeBars(const std::array<FigureBar, 3>& bars)
 {
     std::vector<PageBar> out;
-    for (const FigureBar& b : bars) out.push_back({b.value, b.colour, Q(b.label)});
+    for (const FigureBar& b : bars) out.push_back({b.value, b.colour, Text(b.label)});
     return out;
 }
 
@@ -214,7 +213,7 @@ QString FlowedWithin(DrawingSurface& s, int font, int x, int xmax, int y, int bo
     const std::string words = text.toStdString();
     const int count = WordCount(words);
     if (count <= 1 || s.TextWidth(text) <= xmax - x) return text;
-    const auto word = [&](int i) { return Q(GetWords(words, i, 1)); };
+    const auto word = [&](int i) { return Text(GetWords(words, i, 1)); };
     int cx = x;
     int cy = y;
     for (int i = 1; i < count; ++i) {
@@ -222,7 +221,7 @@ QString FlowedWithin(DrawingSurface& s, int font, int x, int xmax, int y, int bo
         if (cx + s.TextWidth(word(i + 1)) > xmax) {
             cx = x;
             cy += pitch;
-            if (cy + pitch > bottom) return Q(GetWords(words, 1, i));
+            if (cy + pitch > bottom) return Text(GetWords(words, 1, i));
         }
     }
     return text;
@@ -253,7 +252,7 @@ void ByLaneConditionPage(DrawingSurface& s, const League& lg, bool colour)
     const Breakdown b = ByLaneCondition(lg);
     std::vector<PageBar> bars;
     for (std::size_t i = 0; i < b.bars.size() && i < Colours.size(); ++i) {
-        const QString name = Q(Utf8FromCp1252(LaneConditionName(lg, std::uint8_t(i))));
+        const QString name = Text(Utf8FromCp1252(LaneConditionName(lg, std::uint8_t(i))));
         bars.push_back({b.bars[i].value, Colours[i], TrimmedText(name.left(10))});
     }
     BreakdownPage(s, b, bars, {QStringLiteral("Average by Lane Condition"), 7140, 7750, 7900, 8950, 1080}, colour);
@@ -268,7 +267,7 @@ void ByMonthPage(DrawingSurface& s, const League& lg, bool colour)
     constexpr int Left = 2250, Top = 2500, Right = 9000, Bottom = 6000;
     const Breakdown b = ByMonth(lg);
     std::vector<PageBar> bars;
-    for (const BarFigure& bar : b.bars) bars.push_back({bar.value, bar.colour, Q(bar.label)});
+    for (const BarFigure& bar : b.bars) bars.push_back({bar.value, bar.colour, Text(bar.label)});
     if (colour) s.SetForeColor(PaletteColor(SectionColour));
     PrintCentredBetween(s, SectionFont, Left, Right, 2155, QStringLiteral("Average By Month"));
     if (colour) s.SetForeColor(PaletteColor(Black));
@@ -319,13 +318,13 @@ void ByLaneNumberPage(DrawingSurface& s, const League& lg, bool colour)
             k = 0;
         }
         const int y = Top + Pitch * ++k;
-        PrintAt(s, SmallLabelFont, 2100, y, Q(r[0]));
-        PrintCentredBetween(s, SmallLabelFont, 3000, 3570, y, Q(r[1]));
-        PrintAt(s, SmallLabelFont, 3900, y, Q(r[2]));
-        PrintAt(s, SmallLabelFont, 4860, y, Q(r[3]));
-        PrintAt(s, SmallLabelFont, 5800, y, Q(r[4]));
-        PrintCentredBetween(s, SmallLabelFont, 7200, 7800, y, Q(r[5]));
-        PrintCentredBetween(s, SmallLabelFont, 8400, 9000, y, Q(r[6]));
+        PrintAt(s, SmallLabelFont, 2100, y, Text(r[0]));
+        PrintCentredBetween(s, SmallLabelFont, 3000, 3570, y, Text(r[1]));
+        PrintAt(s, SmallLabelFont, 3900, y, Text(r[2]));
+        PrintAt(s, SmallLabelFont, 4860, y, Text(r[3]));
+        PrintAt(s, SmallLabelFont, 5800, y, Text(r[4]));
+        PrintCentredBetween(s, SmallLabelFont, 7200, 7800, y, Text(r[5]));
+        PrintCentredBetween(s, SmallLabelFont, 8400, 9000, y, Text(r[6]));
     }
 }
 
@@ -334,9 +333,9 @@ void SingleGamePage(DrawingSurface& s, const League& lg, int w, int g, bool colo
     const GameFigures f = GameStatistics(lg, w, g);
     if (colour) s.SetForeColor(PaletteColor(SectionColour));
     PrintCentred(s, SectionFont, 3000,
-                 QStringLiteral("Statistics for Week ") + Q(f.weekNumber) + QStringLiteral(" Game ") + Q(f.gameNumber));
+                 QStringLiteral("Statistics for Week ") + Text(f.weekNumber) + QStringLiteral(" Game ") + Text(f.gameNumber));
     if (colour) s.SetForeColor(PaletteColor(Black));
-    PrintCentred(s, NoteFont, 3400, Q(f.date));
+    PrintCentred(s, NoteFont, 3400, Text(f.date));
     const int labelRight = s.ScaleWidth() / 2 - 45;
     const int valueX = s.ScaleWidth() / 2 + 45;
     const struct {
@@ -355,9 +354,9 @@ void SingleGamePage(DrawingSurface& s, const League& lg, int w, int g, bool colo
     for (const auto& figure : figures) {
         PrintRightAligned(s, LabelFont, labelRight, figure.y, QLatin1String(figure.label));
         if (figure.main)
-            PrintColoured(s, colour, MainFigureColour, ValueFont, valueX, figure.y, Q(figure.value));
+            PrintColoured(s, colour, MainFigureColour, ValueFont, valueX, figure.y, Text(figure.value));
         else
-            PrintAt(s, ValueFont, valueX, figure.y, Q(figure.value));
+            PrintAt(s, ValueFont, valueX, figure.y, Text(figure.value));
     }
 }
 
@@ -369,55 +368,55 @@ void WeekPage(DrawingSurface& s, const League& lg, int w, bool colour)
     const auto figure = [&](int y, const char* label, const std::string& value, bool main = false) {
         PrintAt(s, LabelFont, LabelX, y, QLatin1String(label));
         if (main)
-            PrintColoured(s, colour, MainFigureColour, ValueFont, ValueX, y, Q(value));
+            PrintColoured(s, colour, MainFigureColour, ValueFont, ValueX, y, Text(value));
         else
-            PrintAt(s, ValueFont, ValueX, y, Q(value));
+            PrintAt(s, ValueFont, ValueX, y, Text(value));
     };
     figure(2800, "League Date:", f.leagueDate);
     figure(3025, "Lanes:", f.lanes);
     figure(3250, "Series:", f.series, true);
-    PrintAt(s, NoteFont, 2900, 3250, QStringLiteral("(") + Q(f.seriesRow[4]) + QStringLiteral(")"));
+    PrintAt(s, NoteFont, 2900, 3250, QStringLiteral("(") + Text(f.seriesRow[4]) + QStringLiteral(")"));
     figure(3475, "Week Average:", f.weekAverage);
     figure(3700, "Average Used:", f.averageUsed);
     figure(3925, "Games Bowled:", f.gamesBowled);
     figure(4150, "Total Games:", f.totalGames);
     figure(4405, "Team Points Won:", f.pointsWon);
     PrintAt(s, LabelFont, 2700, 4405, QStringLiteral("Lost:"));
-    PrintAt(s, ValueFont, 3185, 4405, Q(f.pointsLost));
+    PrintAt(s, ValueFont, 3185, 4405, Text(f.pointsLost));
 
     // The notes flow in their column and stop above "Game Statistics".
     constexpr int GamesY = 7500;
     PrintColoured(s, colour, SectionColour, SectionFont, LabelX, 5000, QStringLiteral("Weekly Notes"));
     const int notesRight = s.ScaleWidth() / 2 - 600;
-    const QString notes = FlowedWithin(s, LabelFont, LabelX, notesRight, 5400, GamesY, Q(f.notes));
+    const QString notes = FlowedWithin(s, LabelFont, LabelX, notesRight, 5400, GamesY, Text(f.notes));
     if (!notes.isEmpty()) PrintFlowed(s, LabelFont, LabelX, notesRight, 5400, notes);
 
     const int chartX = s.ScaleWidth() / 2 + 1050;
-    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2400, Q(f.chartTitle1));
-    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2685, Q(f.chartTitle2));
+    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2400, Text(f.chartTitle1));
+    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2685, Text(f.chartTitle2));
     DrawBars(s, ThreeBars(f.bars), chartX, 3300, chartX + 2500, 6300, colour);
 
     PrintColoured(s, colour, SectionColour, SectionFont, LabelX, GamesY, QStringLiteral("Game Statistics"));
-    PrintAt(s, NoteFont, 2650, 7530, Q(f.basedOn));
+    PrintAt(s, NoteFont, 2650, 7530, Text(f.basedOn));
     const WeekSlot& slot = lg.week(w);
     int bx = 600;
     int by = GamesY;
     for (std::size_t j = 1; j <= f.rows.size(); ++j) {
         const std::array<std::string, 5>& row = f.rows[j - 1];
         const int vx = bx + 1500;
-        PrintColoured(s, colour, TableHeadingColour, ValueFont, bx, by + 375, QStringLiteral("Game ") + Q(row[0]));
+        PrintColoured(s, colour, TableHeadingColour, ValueFont, bx, by + 375, QStringLiteral("Game ") + Text(row[0]));
         PrintAt(s, LabelFont, bx, by + 630, QStringLiteral("Score:"));
         if (IsBowled(slot.Score[j]))
-            PrintColoured(s, colour, MainFigureColour, ValueFont, vx, by + 630, Q(row[1]));
+            PrintColoured(s, colour, MainFigureColour, ValueFont, vx, by + 630, Text(row[1]));
         else
             PrintAt(s, ValueFont, vx, by + 630, QStringLiteral("Did not bowl"));
         // A game not bowled still shows the ball and condition it holds.
         PrintAt(s, LabelFont, bx, by + 855, QStringLiteral("Ball Used:"));
-        PrintAt(s, ValueFont, vx, by + 855, Q(Utf8FromCp1252(BallNameOf(lg, slot.BallUsed[j]))));
+        PrintAt(s, ValueFont, vx, by + 855, Text(Utf8FromCp1252(BallNameOf(lg, slot.BallUsed[j]))));
         PrintAt(s, LabelFont, bx, by + 1080, QStringLiteral("Lane Condition:"));
-        PrintAt(s, ValueFont, vx, by + 1080, Q(Utf8FromCp1252(LaneConditionName(lg, slot.LaneCond[j]))));
+        PrintAt(s, ValueFont, vx, by + 1080, Text(Utf8FromCp1252(LaneConditionName(lg, slot.LaneCond[j]))));
         PrintAt(s, LabelFont, bx, by + 1305, QStringLiteral("Over/Under:"));
-        PrintAt(s, ValueFont, vx, by + 1305, Q(row[4]));
+        PrintAt(s, ValueFont, vx, by + 1305, Text(row[4]));
         bx += 3500;
         if (bx > 7600) {
             bx = 600;
@@ -435,9 +434,9 @@ void GameNumberPage(DrawingSurface& s, const League& lg, int g, bool colour)
     const auto figure = [&](int y, const char* label, const std::string& value, bool main = false) {
         PrintAt(s, LabelFont, LabelX, y, QLatin1String(label));
         if (main)
-            PrintColoured(s, colour, MainFigureColour, ValueFont, ValueX, y, Q(value));
+            PrintColoured(s, colour, MainFigureColour, ValueFont, ValueX, y, Text(value));
         else
-            PrintAt(s, ValueFont, ValueX, y, Q(value));
+            PrintAt(s, ValueFont, ValueX, y, Text(value));
     };
     figure(2800, "Number of Games:", f.numberOfGames);
     figure(3025, "Number of Weeks:", f.numberOfWeeks);
@@ -447,8 +446,8 @@ void GameNumberPage(DrawingSurface& s, const League& lg, int g, bool colour)
     PrintAt(s, CaptionFont, LabelX, 3985, QStringLiteral("(Based on your average at the time you bowled)"));
 
     const int chartX = s.ScaleWidth() / 2 + 1410;
-    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2400, Q(f.chartTitle1));
-    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2685, Q(f.chartTitle2));
+    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2400, Text(f.chartTitle1));
+    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2685, Text(f.chartTitle2));
     DrawBars(s, ThreeBars(f.bars), chartX, 3300, chartX + 2500, 6300, colour);
 
     // The list is in week order, 33 weeks a column.
@@ -466,7 +465,7 @@ void GameNumberPage(DrawingSurface& s, const League& lg, int g, bool colour)
         ++n;
         PrintRightAligned(s, WeekNumberFont, x - 150, y, QString::number(w));
         PrintAt(s, SmallLabelFont, x, y,
-                QString::number(score) + QStringLiteral("    ") + Q(FormatDate(slot.WeekDate, DateFormat::MmDdYy)));
+                QString::number(score) + QStringLiteral("    ") + Text(FormatDate(slot.WeekDate, DateFormat::MmDdYy)));
     }
 }
 
@@ -484,9 +483,9 @@ std::vector<PrintStep> LeagueStatisticsSteps(const League& lg, std::int16_t game
             list.text(LabelFont, X, y + offsets[i], figures[i].first);
             // The averages are each section's main figure.
             if (i == 1)
-                list.coloured(MainFigureColour, ValueFont, valueX, y + offsets[i], Q(*figures[i].second));
+                list.coloured(MainFigureColour, ValueFont, valueX, y + offsets[i], Text(*figures[i].second));
             else
-                list.text(ValueFont, valueX, y + offsets[i], Q(*figures[i].second));
+                list.text(ValueFont, valueX, y + offsets[i], Text(*figures[i].second));
         }
     };
     section(2400, "Game Statistics", 4750,
@@ -494,20 +493,20 @@ std::vector<PrintStep> LeagueStatisticsSteps(const League& lg, std::int16_t game
              {QStringLiteral("Game Average:"), &f.gameAverage},
              {QStringLiteral("Games at/over Average:"), &f.gamesAtOverAverage},
              {QStringLiteral("Games at/over Goal:"), &f.gamesAtOverGoal},
-             {QStringLiteral("Games at/over ") + Q(f.gamesThreshold) + QStringLiteral(":"), &f.gamesAtOverThreshold}});
+             {QStringLiteral("Games at/over ") + Text(f.gamesThreshold) + QStringLiteral(":"), &f.gamesAtOverThreshold}});
     section(4800, "Series Statistics", 4750,
             {{QStringLiteral("Total Weeks:"), &f.totalWeeks},
              {QStringLiteral("Series Average:"), &f.seriesAverage},
              {QStringLiteral("Series at/over Average:"), &f.seriesAtOverAverage},
              {QStringLiteral("Series at/over Goal:"), &f.seriesAtOverGoal},
-             {QStringLiteral("Series at/over ") + Q(f.seriesThreshold) + QStringLiteral(":"),
+             {QStringLiteral("Series at/over ") + Text(f.seriesThreshold) + QStringLiteral(":"),
               &f.seriesAtOverThreshold}});
     // Team Records has no average: both records print alike.
     list.coloured(SectionColour, SectionFont, X, 7200, QStringLiteral("Team Records"));
     list.text(LabelFont, X, 7600, QStringLiteral("Won/Lost when you bowled over series average:"));
-    list.text(ValueFont, 6900, 7600, Q(f.overAverageTeamRecord));
+    list.text(ValueFont, 6900, 7600, Text(f.overAverageTeamRecord));
     list.text(LabelFont, X, 7825, QStringLiteral("Won/Lost when you bowled under series average:"));
-    list.text(ValueFont, 6900, 7825, Q(f.underAverageTeamRecord));
+    list.text(ValueFont, 6900, 7825, Text(f.underAverageTeamRecord));
     return list.steps;
 }
 
@@ -527,7 +526,7 @@ std::vector<PrintStep> RangeSteps(const RangeFigures& f, bool colour)
     int y = 2400;
     for (const auto& [label, value] : figures) {
         list.text(SmallLabelFont, 900, y, QLatin1String(label));
-        list.text(SmallValueFont, 3300, y, Q(*value));
+        list.text(SmallValueFont, 3300, y, Text(*value));
         y += 210;
     }
 
@@ -536,7 +535,7 @@ std::vector<PrintStep> RangeSteps(const RangeFigures& f, bool colour)
     std::vector<PieEntry> slices;
     for (const RangePieSlice& p : f.pie)
         slices.push_back({p.share, p.fillColour, std::uint8_t(colour ? FillSolid : FillTransparent), p.outlineColour,
-                          Q(p.label1), Q(p.label2)});
+                          Text(p.label1), Text(p.label2)});
     list.steps.push_back([slices, colour](DrawingSurface& s) {
         const std::size_t count = std::min(slices.size(), std::size_t(PieTableSize));
         for (std::size_t i = 0; i < count; ++i) PieTable[i + 1] = slices[i];
@@ -564,7 +563,7 @@ std::vector<PrintStep> RangeSteps(const RangeFigures& f, bool colour)
             listHeading(2025);
             top = 2400;
         }
-        const QString entry = Q(f.games[n]);
+        const QString entry = Text(f.games[n]);
         const int tab = entry.indexOf(QLatin1Char('\t'));
         const QString score = entry.left(tab);
         const QString date = entry.mid(tab + 1, 8);
@@ -630,7 +629,7 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
         const int w = in.week;
         if (w < 1 || w > WeeksBowled(lg)) return std::nullopt;
         PrintJob job = PrintJobFor(PrintJobId::Week);
-        job.headerTitle = Q(WeekStatistics(lg, w).caption);
+        job.headerTitle = Text(WeekStatistics(lg, w).caption);
         return StatisticsPrint{job, [league, w, colour](DrawingSurface& s) { WeekPage(s, *league, w, colour); }, {}};
     }
     case StatisticsPage::GameNumber: {
