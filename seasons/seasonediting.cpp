@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <QDrag>
 #include <QMimeData>
@@ -312,10 +313,14 @@ void DeleteSelectedItem(frmMain& window)
     const Status derived = DeriveSeasonFolders();
 
     // Deriving drops every empty folder from the list; the others still have
-    // their nodes, so they go back on it and the list matches the tree again.
-    for (int index = 1; index <= NodeCount(tree); ++index) {
-        const QTreeWidgetItem* other = NodeAt(tree, index);
-        if (other == nullptr || NodeRecordNumber(*other) != 0) continue;
+    // their nodes, so they go back on it, in the order of their indexes, and
+    // the list matches the tree again. Folder nodes are all at the top level.
+    std::vector<const QTreeWidgetItem*> folders;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) folders.push_back(tree.topLevelItem(i));
+    std::sort(folders.begin(), folders.end(),
+              [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return NodeIndex(*a) < NodeIndex(*b); });
+    for (const QTreeWidgetItem* other : folders) {
+        if (NodeRecordNumber(*other) != 0) continue;
         const std::string entry = FolderEntryOf(TrimmedText(other->text(0)));
         if (!InFolderList(entry)) SeasonFolderList.push_back(entry);
     }

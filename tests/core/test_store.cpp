@@ -244,6 +244,34 @@ TEST_F(StoreTest, ReadAllLeaguesGivesRecordOrderAndLeavesTheWorkingCopy) {
     EXPECT_EQ(CurrentLeague.recordNumber, 2);
 }
 
+// The leagues are read in blocks of records: a file of several blocks and a
+// last record cut short must visit every league once, in order, exactly as
+// ReadRecord reads it.
+TEST_F(StoreTest, VisitLeaguesGivesEachLeagueInRecordOrder) {
+    const League working = MakeLeague(8, 5);
+    CurrentLeague.recordNumber = 2;
+    CurrentLeague.league = working;
+    std::vector<int> visited;
+    auto collect = [&visited](int n, const League& league) {
+        visited.push_back(n);
+        EXPECT_EQ(league, StoredLeague(n)) << n;
+    };
+
+    ASSERT_TRUE(pv::VisitLeagues(collect));
+    EXPECT_TRUE(visited.empty());  // no datafile
+
+    const std::string whole = DatafileOf(Leagues(Range(1, 130)));
+    for (std::size_t cut : {std::size_t{0}, RecordSize / 3}) {
+        SCOPED_TRACE(cut);
+        WriteFile(pv::DatafileName, whole.substr(0, whole.size() - cut));
+        visited.clear();
+        ASSERT_TRUE(pv::VisitLeagues(collect));
+        EXPECT_EQ(visited, Range(1, 130));
+    }
+    EXPECT_EQ(CurrentLeague.league, working);
+    EXPECT_EQ(CurrentLeague.recordNumber, 2);
+}
+
 TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly) {
     League league = MakeLeague(1);
     league.ExtraText[92] = "Slick";
