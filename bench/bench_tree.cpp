@@ -126,17 +126,20 @@ bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
     return done == bytes.size();
 }
 
+// Written a record at a time, so that the set-up does not raise the peak
+// memory that a run of one start-up shows.
 bool MakeDatafile(const fs::path& folder, int leagues) {
     std::error_code ec;
     fs::create_directory(folder, ec);
     const int folders = std::max(1, leagues / kLeaguesPerFolder);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(leagues) * pv::RecordSize);
-    for (int n = 1; n <= leagues; ++n) {
+    const int fd = ::open((folder / pv::DatafileName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool ok = true;
+    for (int n = 1; n <= leagues && ok; ++n) {
         const pv::RecordBytes record = pv::EncodeRecord(FullLeague(n, folders));
-        bytes.insert(bytes.end(), record.begin(), record.end());
+        ok = WriteAll(fd, record.data(), record.size());
     }
-    return WriteFile(folder / pv::DatafileName, bytes, false);
+    return ::close(fd) == 0 && ok;
 }
 
 // Answers nothing and remembers that it was asked: no command timed here
