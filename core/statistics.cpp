@@ -246,3 +246,14 @@ std::string BallNameOf(const League& lg, std::uint8_t ball) {
 }
 
 }  // namespace pv
+
+namespace pv {
+
+std::int64_t PinsThroughWeek(const League& lg, int n) { return RunThrough(lg, n).pins; }
+
+LeagueTotals WholeLeagueTotals(const League& lg) {
+    const Running r = RunThrough(lg, WeeksBowled(lg));
+    return {r.pins + lg.AdjPins, r.games + lg.AdjGames};
+}
+
+}  // namespace pv

@@ -91,3 +91,22 @@ std::string LaneConditionName(const League& lg, std::uint8_t condition);
 std::string BallNameOf(const League& lg, std::uint8_t ball);
 
 }  // namespace pv
+
+namespace pv {
+
+// The pins of the bowled games of weeks 1..n, without adjustments, in a wide
+// integer: with GamesThroughWeek the exact numerator and denominator of
+// AverageThroughWeek, for showing the running average rounded once. A count
+// outside 0..99 gives 0.
+std::int64_t PinsThroughWeek(const League& lg, int n);
+
+// The whole-league pins and games, adjustments included, in wide integers:
+// the exact numerator and denominator of LeagueAverage, unlimited by the
+// 16- and 32-bit results of TotalPins and GamesBowled.
+struct LeagueTotals {
+    std::int64_t pins = 0;
+    std::int64_t games = 0;
+};
+LeagueTotals WholeLeagueTotals(const League& lg);
+
+}  // namespace pv

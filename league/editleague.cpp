@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <deque>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QDialog>
@@ -24,6 +26,7 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/textentry.h"
 #include "app/twips.h"
 #include "core/formatting.h"
 #include "core/numbers.h"
@@ -106,9 +109,13 @@ private:
     NumberBox& AddNumberBox(const char* name, const QString& text, int width, bool whole, int widthTwips);
     void LeaveNumberBox(const NumberBox& n);
     void StepGames(int by);
+    void ShowBox(QLineEdit* box);
+    bool TextsRefused();
+    bool NumbersRefused();
     void Save();
 
     frmMain& m_window;
+    QTabWidget* m_tabs = nullptr;
     std::deque<NumberBox> m_numbers;  // a deque, so that the pointers below stay valid
 
     QLineEdit* tabSeason = nullptr;
@@ -138,7 +145,7 @@ frmEditLeague::frmEditLeague(frmMain& window)
     setObjectName(QStringLiteral("frmEditLeague"));
     setWindowTitle(QStringLiteral("League Setup"));
 
-    auto* tabs = new QTabWidget;
+    auto* tabs = m_tabs = new QTabWidget;
     tabs->setObjectName(QStringLiteral("tabLeagueSetup"));
     tabs->addTab(LeagueInfoTab(), QStringLiteral("League Info"));
     tabs->addTab(LeagueOptionsTab(), QStringLiteral("League Options"));
@@ -357,10 +364,69 @@ void frmEditLeague::showEvent(QShowEvent* e)
     CentreOnScreen(this);
 }
 
+// Brings the tab holding `box` to the front and gives the box the focus.
+void frmEditLeague::ShowBox(QLineEdit* box)
+{
+    for (int i = 0; i < m_tabs->count(); ++i)
+        if (m_tabs->widget(i)->isAncestorOf(box)) m_tabs->setCurrentIndex(i);
+    box->setFocus();
+    box->selectAll();
+}
+
+// Refuses a text the record cannot hold, naming its box.
+bool frmEditLeague::TextsRefused()
+{
+    std::vector<std::pair<QLineEdit*, QString>> boxes{
+        {tabSeason, QStringLiteral("League Description")}, {tabBowler, QStringLiteral("Bowler Name")},
+        {tabHouse, QStringLiteral("Bowling Center")},      {tabLeagueName, QStringLiteral("League Name")},
+        {tabLeagueDay, QStringLiteral("League Day/Time")},
+    };
+    for (int i = 1; i < BallCount; ++i) boxes.emplace_back(tabBallName[i], QStringLiteral("Ball %1").arg(i));
+    for (int c = 0; c < LaneConditions; ++c) boxes.emplace_back(tabLaneType[c], QStringLiteral("Lane Set-up"));
+    boxes.emplace_back(tabTeam, QStringLiteral("Team Name"));
+    for (int m = 1; m <= MemberCount; ++m) boxes.emplace_back(tabTeamMember[m], QStringLiteral("Team Member %1").arg(m));
+    for (const auto& [box, name] : boxes) {
+        if (!RefuseUnstorableText(box->text(), name)) continue;
+        ShowBox(box);
+        return true;
+    }
+    return false;
+}
+
+// Refuses an adjustment typed outside its field's range, naming its box.
+// Boxes left as loaded are not checked: the editor stores nothing for them.
+// The goal is not refused but brought into its range when stored.
+bool frmEditLeague::NumbersRefused()
+{
+    const double games = NumberInBox(tabAdjGames->box->text(), true).value_or(0.0);
+    struct Check {
+        const NumberBox* box;
+        QString name;
+        double highest;
+        QString note;
+    };
+    const Check checks[] = {
+        {tabAdjGames, QStringLiteral("Total Games"), MaxAdjustmentCount, {}},
+        {tabAdjWeeks, QStringLiteral("Total Weeks"), MaxAdjustmentCount, {}},
+        {tabAdjPins, QStringLiteral("Total Pins"), MaxAdjustmentPins(RoundHalfEven(games)),
+         QStringLiteral(" (300 for each of the Total Games)")},
+        {tabAdjPointsWon, QStringLiteral("Points Won"), MaxAdjustmentPoints, {}},
+        {tabAdjPointsLost, QStringLiteral("Points Lost"), MaxAdjustmentPoints, {}},
+    };
+    for (const Check& c : checks) {
+        if (c.box->untouched()) continue;
+        if (!RefuseNumber(c.box->box->text(), c.name, 0, c.highest, c.box->whole, true, c.note)) continue;
+        ShowBox(c.box->box);
+        return true;
+    }
+    return false;
+}
+
 void frmEditLeague::Save()
 {
     // A box the focus never left (Enter pressed in it) is read as if it had.
     for (const NumberBox& n : m_numbers) LeaveNumberBox(n);
+    if (TextsRefused() || NumbersRefused()) return;
 
     const BusyPointer busy;
     League& lg = CurrentLeague.league;

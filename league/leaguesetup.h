@@ -5,6 +5,9 @@
 // their boxes, and InstallLeagueSetup, which attaches both to the program.
 
 #include <cstdint>
+#include <optional>
+
+#include <QString>
 
 namespace pv {
 
@@ -20,6 +23,28 @@ std::int16_t GoalOf(double number);
 // A number as a 32-bit float field holds it: brought into the finite range
 // of a float, so that no adjustment is stored as an infinity; NaN gives 0.
 float ToFloat32(double number);
+
+// The ranges of the goal and the mid-season adjustments, which the New
+// Season wizard and the setup editor refuse entries outside of: larger
+// values wrap or mislead (an average of 65532.02 from a pins adjustment
+// without games).
+inline constexpr int MaxAdjustmentCount = 32767;     // AdjGames, AdjWeeks
+inline constexpr double MaxAdjustmentPoints = 9999;  // AdjPointsWon, AdjPointsLost
+// At most 300 pins for each adjustment game.
+double MaxAdjustmentPins(double adjustmentGames);
+
+// The number a goal or adjustment box holds: the whole text read as one
+// number (blanks around it allowed), or nothing when it is none. A blank box
+// reads as 0 where `blankIsZero`, and as no number otherwise.
+std::optional<double> NumberInBox(const QString& text, bool blankIsZero);
+
+// Refuses the text of the box called `box` ("Total Pins") unless it is a
+// number whose stored value (rounded, for a whole-number field) lies in
+// lowest..highest: shows a message naming the box and its range, with
+// `note` after it, and returns true. Returns false, showing nothing, for a
+// text that can be stored.
+bool RefuseNumber(const QString& text, const QString& box, double lowest, double highest, bool whole,
+                  bool blankIsZero, const QString& note = QString());
 
 // Installs the bodies of View::NewSeasonWizard (the season tree's "Create A
 // New &League") and View::LeagueSetup ("View/Edit &League Setup" and the

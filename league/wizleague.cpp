@@ -1,6 +1,8 @@
 #include "league/wizleague.h"
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,7 +30,9 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/textentry.h"
 #include "app/twips.h"
+#include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/store.h"
 #include "league/leaguesetup.h"
@@ -99,7 +103,7 @@ const char* const WelcomeFootnote =
     "If you do not know all of the information, just guess at it, you can always add or change it later by "
     "selecting 'Options' from the 'File' menu.";
 
-const QString Unassigned = QStringLiteral("Unassigned");
+const QString Unassigned = QString::fromLatin1(UnassignedBallName);
 const QString NextCaption = QStringLiteral("&Next >");
 const QString FinishCaption = QStringLiteral("&Finish");
 const QString CancelQuestion = QStringLiteral("Are you sure you wish to cancel?");
@@ -243,6 +247,8 @@ private:
     void CancelClicked();
     void StepGames(int by);
     void BallClicked(int i);
+    QLineEdit* TextRefused(int page);
+    bool NumbersRefused();
     void Finish();
 
     frmMain& m_window;
@@ -299,7 +305,9 @@ WizLeague::WizLeague(frmMain& window)
     grid->addWidget(footnote, 0, 0, 1, 6);
 
     AddPage(2, grid);
-    txtSeason = AddTextBox(grid, 0, QStringLiteral("Season Name"), "txtSeason", 40, NameBoxWidth);
+    // The description field holds 45 characters, as the page says; a name
+    // given in the Finish prompt must not be cut to fewer.
+    txtSeason = AddTextBox(grid, 0, QStringLiteral("Season Name"), "txtSeason", 45, NameBoxWidth);
     AddPage(3, grid);
     txtBowler = AddTextBox(grid, 0, QStringLiteral("Bowler Name"), "txtBowler", 40, NameBoxWidth);
     AddPage(4, grid);
@@ -542,7 +550,71 @@ void WizLeague::NextClicked()
         Finish();
         return;
     }
+    if (QLineEdit* box = TextRefused(m_page)) {
+        box->setFocus();
+        return;
+    }
     ShowPage(++m_page);
+}
+
+// Refuses a text of page `page` that the record cannot hold, naming the box,
+// and returns that box (which keeps its entry); nullptr when every text of
+// the page can be stored.
+QLineEdit* WizLeague::TextRefused(int page)
+{
+    std::vector<std::pair<QLineEdit*, QString>> boxes;
+    switch (page) {
+    case 2: boxes = {{txtSeason, QStringLiteral("Season Name")}}; break;
+    case 3: boxes = {{txtBowler, QStringLiteral("Bowler Name")}}; break;
+    case 4: boxes = {{txtHouse, QStringLiteral("House Name")}}; break;
+    case 5:
+        boxes = {{txtLeagueName, QStringLiteral("League Name")}, {txtLeagueDay, QStringLiteral("League Day/Time")}};
+        break;
+    case 6:
+        boxes = {{txtTeamName, QStringLiteral("Team Name")}};
+        for (int m = 1; m <= MemberCount; ++m)
+            boxes.emplace_back(txtTeamMember[static_cast<std::size_t>(m)], QStringLiteral("Team Member %1").arg(m));
+        break;
+    default: break;
+    }
+    for (const auto& [box, name] : boxes)
+        if (RefuseUnstorableText(box->text(), name)) return box;
+    return nullptr;
+}
+
+// Refuses a goal or adjustment that is not a number or lies outside its
+// field's range, naming the box; the wizard shows its page with every entry
+// kept and the box focused.
+bool WizLeague::NumbersRefused()
+{
+    const double games = NumberInBox(txtAdjGames->text(), true).value_or(0.0);
+    struct Check {
+        int page;
+        QLineEdit* box;
+        QString name;
+        double highest;
+        bool whole;
+        bool blankIsZero;
+        QString note;
+    };
+    const Check checks[] = {
+        {10, txtGoal, QStringLiteral("Goal"), MaxSeasonGoal, true, false, {}},
+        {11, txtAdjGames, QStringLiteral("Total Games"), MaxAdjustmentCount, true, true, {}},
+        {11, txtAdjWeeks, QStringLiteral("Total Weeks"), MaxAdjustmentCount, true, true, {}},
+        {11, txtAdjPins, QStringLiteral("Total Pins"), MaxAdjustmentPins(RoundHalfEven(games)), true, true,
+         QStringLiteral(" (300 for each of the Total Games)")},
+        {11, txtAdjPointsWon, QStringLiteral("Points Won"), MaxAdjustmentPoints, false, true, {}},
+        {11, txtAdjPointsLost, QStringLiteral("Points Lost"), MaxAdjustmentPoints, false, true, {}},
+    };
+    for (const Check& c : checks) {
+        if (!RefuseNumber(c.box->text(), c.name, 0, c.highest, c.whole, c.blankIsZero, c.note)) continue;
+        m_page = c.page;
+        ShowPage(m_page);
+        c.box->setFocus();
+        c.box->selectAll();
+        return true;
+    }
+    return false;
 }
 
 void WizLeague::BackClicked()
@@ -568,8 +640,12 @@ void WizLeague::BallClicked(int i)
     QCheckBox* box = chkBall[static_cast<std::size_t>(i)];
     if (box->isChecked()) {
         const QString number = QStringLiteral(" %1").arg(i);
-        const QString name = CurrentPrompter().inputText(QStringLiteral("Enter a description for ball #") + number,
-                                                         QStringLiteral("Ball #") + number, TrimmedText(box->text()));
+        const QString prompt = QStringLiteral("Enter a description for ball #") + number;
+        const QString title = QStringLiteral("Ball #") + number;
+        QString name = CurrentPrompter().inputText(prompt, title, TrimmedText(box->text()));
+        // A name the record cannot hold is refused and asked again, with the
+        // answer kept for correcting.
+        while (RefuseUnstorableText(name, title)) name = CurrentPrompter().inputText(prompt, title, name);
         if (name.isEmpty())
             box->setChecked(false);
         else
@@ -592,17 +668,24 @@ void WizLeague::Finish()
         {txtLeagueName, "You must enter a League Name!", "League Name"},
         {txtTeamName, "You must enter a Team Name!", "Team Name"},
     }};
-    // An answer is kept apart from its box, whose length limit would cut it:
-    // a season name given here may have all the 45 characters of its field.
-    std::array<QString, 5> texts;
-    for (std::size_t k = 0; k < required.size(); ++k) {
-        texts[k] = required[k].box->text();
-        if (!TrimmedText(texts[k]).isEmpty()) continue;
-        texts[k] = CurrentPrompter().inputText(QString::fromLatin1(required[k].prompt),
-                                               QString::fromLatin1(required[k].title), QString());
-        required[k].box->setText(texts[k]);
-        if (TrimmedText(texts[k]).isEmpty()) return;
+    // Each box holds as many characters as its field, so an answer put into
+    // its box is stored as the box shows it.
+    for (const Required& r : required) {
+        if (!TrimmedText(r.box->text()).isEmpty()) continue;
+        r.box->setText(CurrentPrompter().inputText(QString::fromLatin1(r.prompt), QString::fromLatin1(r.title),
+                                                    QString()));
+        if (TrimmedText(r.box->text()).isEmpty()) return;
     }
+    // The texts of every page, prompt answers included, and the numbers.
+    for (int page = 2; page <= 6; ++page) {
+        QLineEdit* refused = TextRefused(page);
+        if (refused == nullptr) continue;
+        m_page = page;
+        ShowPage(m_page);
+        refused->setFocus();
+        return;
+    }
+    if (NumbersRefused()) return;
 
     QTreeWidget& tree = *m_window.TreeView1;
     const QTreeWidgetItem* folder = NodeAt(tree, CurrentLeague.selectedNodeIndex);
@@ -617,18 +700,19 @@ void WizLeague::Finish()
     ClearLeagueData();
     League& lg = CurrentLeague.league;
     auto store = [](auto& field, const QString& text) { StoreText(field, text); };
-    store(lg.LeagueDescription, texts[0]);
-    store(lg.BowlerName, texts[1]);
-    store(lg.HouseName, texts[2]);
-    store(lg.LeagueName, texts[3]);
+    store(lg.LeagueDescription, txtSeason->text());
+    store(lg.BowlerName, txtBowler->text());
+    store(lg.HouseName, txtHouse->text());
+    store(lg.LeagueName, txtLeagueName->text());
     store(lg.LeagueDayTime, txtLeagueDay->text());
-    store(lg.TeamName, texts[4]);
+    store(lg.TeamName, txtTeamName->text());
     for (int m = 1; m <= MemberCount; ++m) store(lg.TeamMember[m], txtTeamMember[m]->text());
     lg.GamesPerWeek = static_cast<std::uint8_t>(wizNumGames->text().toInt());
     for (int i = 1; i < BallCount; ++i) store(lg.BallName[i], chkBall[i]->text());
     lg.StartDate = m_start->Date();
     lg.EndDate = m_end->Date();
-    auto number = [](const QLineEdit* box) { return LeadingNumber(box->text().toStdString()); };
+    // Every number was checked above: it is one, and in its field's range.
+    auto number = [](const QLineEdit* box) { return NumberInBox(box->text(), true).value_or(0.0); };
     lg.SeasonGoal = GoalOf(number(txtGoal));
     lg.AdjPins = ToInt32(number(txtAdjPins));
     lg.AdjGames = ToInt16(number(txtAdjGames));

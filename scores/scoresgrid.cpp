@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QHeaderView>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/formatting.h"
+#include "core/leaguerules.h"
 #include "core/statistics.h"
 #include "core/store.h"
 #include "scores/weekeditors.h"
@@ -58,7 +60,7 @@ std::array<bool, ItemCount> ItemsFor(int r, int c)
     const int games = lg.games();
     const bool bowledWeek = r >= 1 && r <= WeeksBowled(lg);
     const bool gameColumn = c >= 1 && c <= games;
-    const bool bowledGame = bowledWeek && gameColumn && lg.week(r).Score[static_cast<std::size_t>(c)] >= 0;
+    const bool bowledGame = bowledWeek && gameColumn && IsBowled(lg.week(r).Score[static_cast<std::size_t>(c)]);
     return {bowledGame, bowledWeek, gameColumn, bowledWeek && gameColumn, bowledWeek, bowledWeek, true};
 }
 
@@ -151,8 +153,14 @@ QTableView* MakeFixedView(QTableWidget& grid, const char* name)
     return v;
 }
 
-// The grid's mouse handling and the fixed views' upkeep. Lives as a child of
-// Grid1.
+// The grid's mouse and popup keys and the fixed views' upkeep. Lives as a
+// child of Grid1.
+//
+// The grid's viewport is destroyed after the grid has stopped being a
+// table, and events still reach it then: the filter looks at input and
+// resize events only, which a widget being destroyed does not receive, and
+// compares the watched object's address without calling into it. The
+// filters are removed before this object goes.
 class GridEvents final : public QObject {
     Q_OBJECT
 public:
@@ -160,8 +168,11 @@ public:
     {
         m_fixed = {MakeFixedView(grid, "Grid1FixedRow"), MakeFixedView(grid, "Grid1FixedColumn"),
                    MakeFixedView(grid, "Grid1FixedCorner")};
-        grid.viewport()->installEventFilter(this);
-        for (QTableView* v : m_fixed) v->viewport()->installEventFilter(this);
+        m_watched = {&grid, grid.viewport()};
+        for (QTableView* v : m_fixed) m_watched.push_back(v->viewport());
+        for (QObject* o : m_watched) o->installEventFilter(this);
+        m_gridObject = &grid;
+        m_gridViewport = grid.viewport();
 
         auto follow = [](QScrollBar* from, QScrollBar* to) {
             QObject::connect(from, &QScrollBar::valueChanged, to, &QScrollBar::setValue);
@@ -172,10 +183,20 @@ public:
         follow(grid.verticalScrollBar(), m_fixed[FixedColumn]->verticalScrollBar());
 
         connect(&grid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-            if (row < 0 || column < 0) return;
+            if (m_removed || m_window.isNull() || row < 0 || column < 0) return;
             keepCurrentCellInSight();
             SetItemEnabling(*m_window);
         });
+    }
+
+    ~GridEvents() override { removeFilters(); }
+
+    void removeFilters()
+    {
+        if (m_removed) return;
+        m_removed = true;
+        for (const QPointer<QObject>& o : m_watched)
+            if (o) o->removeEventFilter(this);
     }
 
     // Copies the fixed row's height and the column widths to the fixed views
@@ -195,17 +216,35 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (m_window == nullptr || m_grid == nullptr) return false;
-        if (watched == m_grid->viewport() && event->type() == QEvent::Resize) {
-            placeFixedViews();
+        // Events other than these reach the viewports while the grid is
+        // being destroyed; they must not touch the grid, not even through a
+        // typed pointer.
+        const QEvent::Type type = event->type();
+        const bool handled = type == QEvent::Resize || type == QEvent::KeyPress || type == QEvent::MouseButtonPress ||
+                             type == QEvent::MouseMove || type == QEvent::MouseButtonRelease ||
+                             type == QEvent::MouseButtonDblClick;
+        if (!handled || m_removed || m_window.isNull() || m_grid.isNull()) return false;
+        if (watched == m_gridObject) {
+            if (type == QEvent::KeyPress) return popupKey(*static_cast<QKeyEvent*>(event));
             return false;
         }
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseMove: {
-            // The right button leaves the current cell where it is.
+        if (type == QEvent::Resize) {
+            if (watched == m_gridViewport) placeFixedViews();
+            return false;
+        }
+        switch (type) {
+        case QEvent::MouseButtonPress: {
+            // A right press makes the cell under the pointer current, so the
+            // popup that opens on the release acts on the cell pointed at.
             auto* e = static_cast<QMouseEvent*>(event);
-            return e->button() == Qt::RightButton || e->buttons() == Qt::RightButton;
+            if (e->button() != Qt::RightButton) return false;
+            makeCurrentAt(e->globalPosition().toPoint());
+            return true;
+        }
+        case QEvent::MouseMove: {
+            // Dragging with the right button selects nothing.
+            auto* e = static_cast<QMouseEvent*>(event);
+            return e->buttons() == Qt::RightButton;
         }
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(event);
@@ -234,6 +273,33 @@ private:
     {
         SetItemEnabling(*m_window);
         m_window->mnuScoresGrid->popup(globalPos);
+    }
+
+    // The Menu key and Shift+F10 open the popup for the current cell, at
+    // that cell.
+    bool popupKey(const QKeyEvent& e)
+    {
+        const bool menuKey = e.key() == Qt::Key_Menu && e.modifiers() == Qt::NoModifier;
+        const bool shiftF10 = e.key() == Qt::Key_F10 && e.modifiers() == Qt::ShiftModifier;
+        if (!menuKey && !shiftF10) return false;
+        QTableWidget& grid = *m_grid;
+        const QRect cell = grid.visualRect(grid.currentIndex()).intersected(grid.viewport()->rect());
+        const QPoint at = cell.isValid() ? cell.center() : grid.viewport()->rect().center();
+        openPopup(grid.viewport()->mapToGlobal(at));
+        return true;
+    }
+
+    // Makes the week cell under the global point current; the fixed row and
+    // column cannot be.
+    void makeCurrentAt(const QPoint& globalPos)
+    {
+        QTableWidget& grid = *m_grid;
+        const QPoint at = grid.viewport()->mapFromGlobal(globalPos);
+        // The fixed views cover the top and left of the viewport.
+        if (at.y() < grid.rowHeight(0) || at.x() < grid.columnWidth(0)) return;
+        const QModelIndex index = grid.indexAt(at);
+        if (index.row() < 1 || index.column() < 1) return;
+        grid.setCurrentCell(index.row(), index.column(), QItemSelectionModel::ClearAndSelect);
     }
 
     void placeFixedViews()
@@ -271,28 +337,61 @@ private:
 
     QPointer<frmMain> m_window;
     QPointer<QTableWidget> m_grid;
+    QObject* m_gridObject = nullptr;    // compared only, never called
+    QObject* m_gridViewport = nullptr;  // likewise
+    std::vector<QPointer<QObject>> m_watched;
+    bool m_removed = false;
     std::array<QTableView*, FixedCount> m_fixed{};
 };
 
-// Gives cell (r, c) its text, alignment and flags, reusing its item.
-void SetCell(QTableWidget& grid, int r, int c, const QString& text, Qt::Alignment alignment)
+// A cell made whole before it goes into the grid, so that the grid and the
+// three fixed views hear of it once.
+QTableWidgetItem* NewCell(const QTableWidget& grid, int r, int c, const QString& text, Qt::Alignment alignment)
 {
-    QTableWidgetItem* cell = grid.item(r, c);
-    if (cell == nullptr) {
-        cell = new QTableWidgetItem;
-        grid.setItem(r, c, cell);
-    }
-    cell->setText(text);
+    auto* cell = new QTableWidgetItem(text);
     cell->setTextAlignment(alignment);
     const bool fixed = r == 0 || c == 0;
     cell->setFlags(fixed ? Qt::NoItemFlags : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    cell->setBackground(fixed ? grid.palette().button() : QBrush());
+    if (fixed) cell->setBackground(grid.palette().button());
+    return cell;
 }
 
 QString WeekLabel(const League& lg, int w)
 {
     return QString::number(w) + QStringLiteral("]  ") +
            QString::fromStdString(FormatDate(lg.week(w).WeekDate, DateFormat::MmDdYy)) + QLatin1Char(' ');
+}
+
+// The texts of every cell, row by row: the header row, then one row per
+// bowled week; the slots after the bowled weeks stay empty, since filled
+// slots come first.
+std::vector<std::vector<QString>> CellTexts(const League& lg, int columns)
+{
+    const int games = lg.games();
+    const int seriesColumn = games + 2;
+    const int averageColumn = games + 4;
+    std::vector<std::vector<QString>> texts(GridRows, std::vector<QString>(static_cast<std::size_t>(columns)));
+    std::vector<QString>& header = texts[0];
+    for (int g = 1; g <= games; ++g) header[static_cast<std::size_t>(g)] = QStringLiteral("Game %1").arg(g);
+    header[static_cast<std::size_t>(seriesColumn)] = SeriesHeader;
+    header[static_cast<std::size_t>(averageColumn)] = AverageHeader;
+
+    const int weeks = WeeksBowled(lg);
+    for (int w = 1; w <= weeks; ++w) {
+        const WeekSlot& slot = lg.week(w);
+        if (slot.isEmpty()) continue;
+        std::vector<QString>& row = texts[static_cast<std::size_t>(w)];
+        row[0] = WeekLabel(lg, w);
+        for (int g = 1; g <= games; ++g) {
+            const int score = slot.Score[static_cast<std::size_t>(g)];
+            if (IsBowled(score)) row[static_cast<std::size_t>(g)] = QString::number(score);
+        }
+        row[static_cast<std::size_t>(seriesColumn)] = QString::number(WeekSeries(lg, w));
+        // The running average as its exact quotient, rounded once.
+        row[static_cast<std::size_t>(averageColumn)] =
+            QString::fromStdString(FormatQuotient(PinsThroughWeek(lg, w), GamesThroughWeek(lg, w), "###.00"));
+    }
+    return texts;
 }
 
 }  // namespace
@@ -305,58 +404,51 @@ void FillScoresGrid()
     const League& lg = CurrentLeague.league;
     const int games = lg.games();
     const int columns = games + ExtraColumns;
-    const int seriesColumn = games + 2;
-    const int averageColumn = games + 4;
+    const std::vector<std::vector<QString>> texts = CellTexts(lg, columns);
 
-    // 1. The grid takes the tree's place.
+    // The grid takes the tree's place.
     window->TreeView1->hide();
     grid.move(TwipsToPixelsX(GridMargin), TwipsToPixelsY(GridMargin));
     grid.resize(TwipsToPixelsX(PixelsToTwipsX(window->GridPanel->width()) - WidthAllowance), grid.height());
-    const QSignalBlocker quiet(grid);
-    grid.setRowCount(GridRows);
-    grid.setColumnCount(columns);
+    grid.setUpdatesEnabled(false);
+    {
+        const QSignalBlocker quiet(grid);
+        grid.setRowCount(GridRows);
+        grid.setColumnCount(columns);
 
-    // 2. Sizes and alignments; 3. every cell emptied; 4. the header row.
-    grid.setRowHeight(0, TwipsToPixelsY(HeaderHeight));
-    std::vector<Qt::Alignment> alignment(static_cast<std::size_t>(columns), Qt::AlignCenter);
-    alignment[0] = Qt::AlignRight | Qt::AlignVCenter;
-    std::vector<QString> header(static_cast<std::size_t>(columns));
-    grid.setColumnWidth(0, TwipsToPixelsX(LabelWidth));
-    for (int g = 1; g <= games; ++g) {
-        grid.setColumnWidth(g, TwipsToPixelsX(GameWidth));
-        header[static_cast<std::size_t>(g)] = QStringLiteral("Game %1").arg(g);
-    }
-    grid.setColumnWidth(games + 1, TwipsToPixelsX(SpacerWidth));
-    grid.setColumnWidth(seriesColumn, TwipsToPixelsX(SeriesWidth));
-    grid.setColumnWidth(games + 3, TwipsToPixelsX(SpacerWidth));
-    grid.setColumnWidth(averageColumn, TwipsToPixelsX(AverageWidth));
-    header[static_cast<std::size_t>(seriesColumn)] = SeriesHeader;
-    header[static_cast<std::size_t>(averageColumn)] = AverageHeader;
-    for (int r = 0; r < GridRows; ++r)
-        for (int c = 0; c < columns; ++c)
-            SetCell(grid, r, c, r == 0 ? header[static_cast<std::size_t>(c)] : QString(),
-                    alignment[static_cast<std::size_t>(c)]);
+        grid.setRowHeight(0, TwipsToPixelsY(HeaderHeight));
+        grid.setColumnWidth(0, TwipsToPixelsX(LabelWidth));
+        for (int g = 1; g <= games; ++g) grid.setColumnWidth(g, TwipsToPixelsX(GameWidth));
+        grid.setColumnWidth(games + 1, TwipsToPixelsX(SpacerWidth));
+        grid.setColumnWidth(games + 2, TwipsToPixelsX(SeriesWidth));
+        grid.setColumnWidth(games + 3, TwipsToPixelsX(SpacerWidth));
+        grid.setColumnWidth(games + 4, TwipsToPixelsX(AverageWidth));
 
-    // 5. The bowled weeks; the slots after them stay empty.
-    const int weeks = WeeksBowled(lg);
-    for (int w = 1; w <= weeks; ++w) {
-        const WeekSlot& slot = lg.week(w);
-        if (slot.isEmpty()) continue;
-        grid.item(w, 0)->setText(WeekLabel(lg, w));
-        for (int g = 1; g <= games; ++g) {
-            const int score = slot.Score[static_cast<std::size_t>(g)];
-            if (score >= 0) grid.item(w, g)->setText(QString::number(score));
+        // Every cell is replaced, so nothing of an earlier league stays. The
+        // model keeps quiet meanwhile, then tells of the whole table once:
+        // otherwise the grid and its three fixed views would each hear of
+        // every one of up to 1400 cells.
+        QAbstractItemModel& model = *grid.model();
+        {
+            const QSignalBlocker quietModel(model);
+            for (int r = 0; r < GridRows; ++r)
+                for (int c = 0; c < columns; ++c) {
+                    const Qt::Alignment alignment = c == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
+                    grid.setItem(r, c,
+                                 NewCell(grid, r, c, texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
+                                         alignment));
+                }
         }
-        grid.item(w, seriesColumn)->setText(QString::number(WeekSeries(lg, w)));
-        grid.item(w, averageColumn)->setText(QString::fromStdString(FormatNumber(AverageThroughWeek(lg, w), "###.00")));
-    }
+        emit model.dataChanged(model.index(0, 0), model.index(GridRows - 1, columns - 1));
 
-    // 6. Row 1, column 1 current and the whole selection, shown from the top.
-    grid.horizontalScrollBar()->setValue(0);
-    grid.verticalScrollBar()->setValue(0);
-    grid.setCurrentCell(1, 1, QItemSelectionModel::ClearAndSelect);
+        // Row 1, column 1 current and the whole selection, shown from the top.
+        grid.horizontalScrollBar()->setValue(0);
+        grid.verticalScrollBar()->setValue(0);
+        grid.setCurrentCell(1, 1, QItemSelectionModel::ClearAndSelect);
+    }
     if (auto* events = grid.findChild<GridEvents*>(QString(), Qt::FindDirectChildrenOnly)) events->matchFixedViews();
     SetItemEnabling(*window);
+    grid.setUpdatesEnabled(true);
     grid.show();
 }
 

@@ -27,24 +27,24 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/textentry.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/dates.h"
 #include "core/formatting.h"
+#include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "scores/optiongroups.h"
 #include "scores/weeklists.h"
 
 namespace pv {
 namespace {
 
 constexpr char UnknownLanes[] = "Unknown";
-constexpr char UnassignedBall[] = "Unassigned";
 constexpr int NotesLength = int(decltype(WeekSlot::WeekNotes)::width);
 constexpr int ScoreLength = 3;     // characters the user may type into the score box
-constexpr int HighestScore = 300;
-constexpr int NotBowled = -1;
 
 QWidget* ParentWindow() { return MainWindow(); }
 
@@ -244,6 +244,10 @@ private:
         if (!won) return;
         const std::optional<float> lost = PointsOf(cboPointsLost, QStringLiteral("Points Lost"));
         if (!lost) return;
+        if (RefuseUnstorableText(txtNotes->toPlainText(), QStringLiteral("Weekly Notes"))) {
+            txtNotes->setFocus();
+            return;
+        }
 
         const auto before = std::make_unique<League>(CurrentLeague.league);
         WeekSlot& slot = CurrentLeague.league.week(m_week);
@@ -321,12 +325,13 @@ public:
         m_ballGroup = new QButtonGroup(this);
         for (int i = 0; i < BallCount; ++i) {
             m_ballName[i] = Text(lg.BallName[i]);
-            radBallUsed[i] = Option(QStringLiteral("radBallUsed(%1)").arg(i), m_ballName[i]);
+            radBallUsed[i] = Option(QStringLiteral("radBallUsed(%1)").arg(i), ShownBallName(m_ballName[i]));
             m_ballGroup->addButton(radBallUsed[i], i);
             balls->addWidget(radBallUsed[i]);
             connect(radBallUsed[i], &QRadioButton::clicked, this, [this, i] { BallClicked(i); });
         }
         balls->addStretch();
+        UseKeyboardSelection(m_ballGroup);
 
         fraLaneCond = Frame(QStringLiteral("fraLaneCond"), QStringLiteral("Lane Condition"));
         auto* conditions = new QVBoxLayout(fraLaneCond);
@@ -338,6 +343,7 @@ public:
             conditions->addWidget(radLaneCond[i]);
         }
         conditions->addStretch();
+        UseKeyboardSelection(m_condGroup);
 
         QPushButton* save = nullptr;
         QHBoxLayout* buttons = SaveCancelRow(save);
@@ -366,7 +372,7 @@ public:
 
         SetScoreText(QString::number(slot.Score[game]));
         SelectStoredOptions();
-        if (slot.Score[game] == NotBowled) {
+        if (!IsBowled(slot.Score[game])) {
             chkBowled->setChecked(true);
             BowledClicked(true);
         }
@@ -398,10 +404,12 @@ private:
     {
         txtGameScore->setMaxLength(std::max<int>(ScoreLength, int(text.size())));
         txtGameScore->setText(text);
+        m_programScoreText = text;
     }
     void LimitTyping(const QString& text)
     {
         txtGameScore->setMaxLength(std::max<int>(ScoreLength, int(text.size())));
+        m_programScoreText.reset();
     }
 
     // The number the box holds; a text that is not a number counts as 0.
@@ -438,9 +446,16 @@ private:
             return;
         }
         const std::int16_t stored = Slot().Score[m_game];
-        SetScoreText(stored >= 0 ? QString::number(stored)
-                                 : Text(FormatGeneral(LeagueAverage(CurrentLeague.league))));
+        SetScoreText(IsBowled(stored) ? QString::number(stored) : LeagueAverageText());
         SelectStoredOptions();
+    }
+
+    // The league average as shown with its fraction: the exact quotient of
+    // the league's pins and games, rounded once.
+    static QString LeagueAverageText()
+    {
+        const LeagueTotals totals = WholeLeagueTotals(CurrentLeague.league);
+        return totals.games > 0 ? Text(FormatQuotientGeneral(totals.pins, totals.games)) : QStringLiteral("0");
     }
 
     static void Deselect(QButtonGroup* group, QAbstractButton* button)
@@ -454,20 +469,22 @@ private:
     // the working copy at once (it reaches the datafile with the next save).
     void BallClicked(int i)
     {
-        if (m_ballName[i] != QLatin1String(UnassignedBall)) return;
+        if (m_ballName[i] != QLatin1String(UnassignedBallName)) return;
         QRadioButton* option = radBallUsed[i];
         if (!option->isChecked()) {
             Deselect(m_ballGroup, option);
-            option->setText(QString::fromLatin1(UnassignedBall));
+            option->setText(QString::fromLatin1(UnassignedBallName));
             return;
         }
-        const QString answer = CurrentPrompter()
-                                   .inputText(QStringLiteral("Enter a description for ball #%1").arg(i),
-                                              QStringLiteral("Ball #%1").arg(i), m_ballName[i].trimmed())
-                                   .trimmed();
+        const QString prompt = QStringLiteral("Enter a description for ball #%1").arg(i);
+        const QString title = QStringLiteral("Ball #%1").arg(i);
+        QString answer = CurrentPrompter().inputText(prompt, title, m_ballName[i].trimmed()).trimmed();
+        // A name the record cannot hold is refused and asked again, with the
+        // answer kept for correcting.
+        while (RefuseUnstorableText(answer, title)) answer = CurrentPrompter().inputText(prompt, title, answer).trimmed();
         if (answer.isEmpty()) {
             Deselect(m_ballGroup, option);
-            if (m_ballName[0] != QLatin1String(UnassignedBall)) radBallUsed[0]->setChecked(true);
+            if (m_ballName[0] != QLatin1String(UnassignedBallName)) radBallUsed[0]->setChecked(true);
             return;
         }
         StoreText(CurrentLeague.league.BallName[i], answer);
@@ -476,19 +493,32 @@ private:
         m_named.insert(i);
     }
 
-    // Scores outside -1..300 and texts that are no number become 0, as the
-    // New Scores wizard takes them; a fraction is rounded.
-    std::int16_t TakeScore()
+    // The score to store: a whole number from -1 to 300 as typed. The
+    // league average that unchecking "did not bowl" puts in keeps its
+    // fraction on screen and is stored rounded. Anything else is refused
+    // with a message, and the box keeps the entry for correcting: a
+    // mistyped score must not become a bowled 0.
+    std::optional<std::int16_t> TakeScore()
     {
-        const std::optional<double> typed = ParseNumber(txtGameScore->text().trimmed().toStdString());
-        if (typed && *typed >= NotBowled && *typed <= HighestScore) return ToInt16(*typed);
-        SetScoreText(QStringLiteral("0"));
-        return 0;
+        const std::optional<double> value = ParseNumber(txtGameScore->text().trimmed().toStdString());
+        const bool programs = m_programScoreText == txtGameScore->text();
+        if (value && (IsScoreInRange(*value) ||
+                      (programs && *value >= LowestScore && *value <= HighestScore)))
+            return ToInt16(*value);
+        Tell(QStringLiteral("The score of Game %1 must be a whole number from 0 to 300, or -1 for a game not "
+                            "bowled.   ")
+                 .arg(m_game),
+             QStringLiteral("Game %1").arg(m_game), Icon::Exclamation);
+        txtGameScore->setFocus();
+        txtGameScore->selectAll();
+        return std::nullopt;
     }
 
     void Save()
     {
-        const std::int16_t score = TakeScore();
+        const std::optional<std::int16_t> taken = TakeScore();
+        if (!taken) return;
+        const std::int16_t score = *taken;
         const auto before = std::make_unique<League>(CurrentLeague.league);
         League& lg = CurrentLeague.league;
         WeekSlot& slot = lg.week(m_week);
@@ -505,6 +535,7 @@ private:
     int m_game;
     std::array<QString, BallCount> m_ballName;  // the ball captions as texts, without '&' doubling
     std::set<int> m_named;                      // balls named in this editor
+    std::optional<QString> m_programScoreText;  // the score text the editor put in, until the user types
     QButtonGroup* m_ballGroup = nullptr;
     QButtonGroup* m_condGroup = nullptr;
     QLabel* lblTitle = nullptr;

@@ -11,6 +11,11 @@
 // previous content and the working copy is read back from it, so the screen
 // never shows what was not saved. An editor whose save failed stays open
 // with its entries, so the user can try again or cancel.
+//
+// An entry that cannot be stored is refused with a message naming it, and
+// the editor stays open with the entry: a score that is not a whole number
+// from -1 to 300, team points that are not a number from 0 to 9999, and
+// notes or a ball name with a character outside Windows-1252.
 
 namespace pv {
 

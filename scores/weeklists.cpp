@@ -1,7 +1,5 @@
 #include "scores/weeklists.h"
 
-#include <cmath>
-
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -10,6 +8,11 @@
 #include "core/numbers.h"
 
 namespace pv {
+
+QString ShownBallName(const QString& name)
+{
+    return name.trimmed().isEmpty() ? QStringLiteral("(no name)") : name;
+}
 
 void FillLanePairs(QComboBox* box)
 {
@@ -25,11 +28,21 @@ void FillPointsList(QComboBox* box)
     box->setCurrentText(QStringLiteral("0.0"));
 }
 
+namespace {
+
+// The number a points text holds, blank being 0; nothing when it is no number.
+std::optional<double> NumberOf(const QString& text)
+{
+    if (text.trimmed().isEmpty()) return 0.0;
+    return ParseNumber(text.toStdString());
+}
+
+}  // namespace
+
 std::optional<float> PointsFromText(const QString& text)
 {
-    if (text.trimmed().isEmpty()) return 0.0f;
-    const auto value = ParseNumber(text.toStdString());
-    if (!value || !std::isfinite(static_cast<float>(*value))) return std::nullopt;
+    const std::optional<double> value = NumberOf(text);
+    if (!value || !(*value >= 0.0 && *value <= MaxPoints)) return std::nullopt;
     return static_cast<float>(*value);
 }
 
@@ -37,7 +50,10 @@ std::optional<float> PointsFromBox(QComboBox* box, const QString& what)
 {
     const std::optional<float> points = PointsFromText(box->currentText());
     if (!points) {
-        Tell(QStringLiteral("%1 must be a number, such as 2.5.   ").arg(what), what, Icon::Exclamation);
+        const QString message = NumberOf(box->currentText())
+                                    ? QStringLiteral("%1 must be from 0 to 9999.   ")
+                                    : QStringLiteral("%1 must be a number, such as 2.5.   ");
+        Tell(message.arg(what), what, Icon::Exclamation);
         box->setFocus();
         if (box->lineEdit()) box->lineEdit()->selectAll();
     }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -40,20 +41,23 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/textentry.h"
 #include "app/twips.h"
 #include "app/views.h"
+#include "core/finaltally.h"
 #include "core/formatting.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "scores/optiongroups.h"
 #include "scores/weeklists.h"
 
 namespace pv {
 namespace {
 
 const QString WizardCaption = QStringLiteral("New Scores Wizard");
-const QString Unassigned = QStringLiteral("Unassigned");
+const QString Unassigned = QString::fromLatin1(UnassignedBallName);
 const QString NextCaption = QStringLiteral("&Next >");
 const QString FinishCaption = QStringLiteral("&Finish");
 const QString DefaultNotes = QStringLiteral("No Comments");
@@ -61,11 +65,10 @@ const QString CancelQuestion = QStringLiteral("Are you sure you wish to cancel?"
 const QString CancelTitle = QStringLiteral("Abort!");
 const QString LeagueFullText =
     QStringLiteral("This league already holds 99 weeks, the most a league can hold. No more weeks can be added.   ");
+const QString NotesBox = QStringLiteral("Weekly Notes");
 
 constexpr int PictureWidth = 1800;  // twips, the decorative picture at the left
 constexpr int ScoreBoxWidth = 700;  // twips
-constexpr int MinScore = -1;  // -1 marks a game that was not bowled
-constexpr int MaxScore = 300;
 constexpr int MaxNotes = static_cast<int>(decltype(WeekSlot::WeekNotes)::width);
 
 struct GameEntry {
@@ -123,8 +126,9 @@ private:
     void ShowGamePage();
     void ShowTally();
     void Move(int step);
-    bool PointsAccepted();
-    void TakeEntry();
+    std::vector<std::int16_t> WeekScores() const;
+    bool WeekInfoAccepted();
+    bool TakeEntry();
     void DidNotBowlClicked(bool checked);
     void MarkNotBowled();
     void SetGameControlsEnabled(bool enabled);
@@ -142,6 +146,9 @@ private:
     // show them.
     std::array<std::optional<QString>, BallCount> m_namedBalls;
     bool m_closing = false;
+    // The working copy as the wizard found it: a cancelled wizard leaves no
+    // ball name behind for the next save to store.
+    std::unique_ptr<League> m_before;
 
     QLabel* lblTitle = nullptr;
     QLabel* lblPage = nullptr;
@@ -192,6 +199,7 @@ private:
 WizScores::WizScores(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     BusyPointer busy;
+    m_before = std::make_unique<League>(CurrentLeague.league);
     setObjectName(QStringLiteral("WizScores"));
     setWindowTitle(WizardCaption);
 
@@ -257,7 +265,8 @@ WizScores::WizScores(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Customi
 
     m_date->SetDate(Today());
     for (int i = 0; i < BallCount; ++i)
-        radBallUsed[static_cast<std::size_t>(i)]->setText(CaptionOf(Text(lg.BallName[static_cast<std::size_t>(i)])));
+        radBallUsed[static_cast<std::size_t>(i)]->setText(
+            CaptionOf(ShownBallName(Text(lg.BallName[static_cast<std::size_t>(i)]))));
     for (int c = 0; c < LaneConditions; ++c)
         radLaneCond[static_cast<std::size_t>(c)]->setText(CaptionOf(Text(LaneConditionName(lg, std::uint8_t(c)))));
 
@@ -394,6 +403,7 @@ QWidget* WizScores::BuildScores()
         connect(option, &QRadioButton::clicked, this, [this, i] { BallClicked(i); });
     }
     ballColumn->addStretch();
+    UseKeyboardSelection(m_balls);
 
     fraLaneCond = Frame("fraLaneCond", QStringLiteral("Lane Condition"));
     m_laneConds = new QButtonGroup(this);
@@ -406,6 +416,7 @@ QWidget* WizScores::BuildScores()
         radLaneCond[static_cast<std::size_t>(c)] = option;
     }
     laneColumn->addStretch();
+    UseKeyboardSelection(m_laneConds);
 
     auto* left = new QVBoxLayout;
     left->addWidget(fraScore);
@@ -551,45 +562,43 @@ void WizScores::ShowTally()
     lblTitle->setText(QStringLiteral("Final Tally"));
     lblPage->setText(QStringLiteral("%1 of %1").arg(Pages()));
 
-    // The week's games are those the statistics will count: a -1 typed by
-    // hand is a game not bowled, as the did-not-bowl box makes it.
-    int weekGames = 0;
-    int series = 0;
-    for (int g = 1; g <= Games(); ++g) {
-        const GameEntry& e = m_entries[static_cast<std::size_t>(g)];
-        if (e.didNotBowl || e.score < 0) continue;
-        ++weekGames;
-        series += e.score;
-    }
-    const int weeks = WeeksBowled(lg);
-    const std::int64_t pins = std::int64_t(TotalPins(lg)) + series;
-    const int totalGames = GamesBowled(lg) + weekGames;
-
-    lblTallyDate->setText(Text(FormatDate(m_date->Date(), DateFormat::MmDdYy)));
+    const FinalTally t = ComputeFinalTally(lg, WeekScores(), m_date->Date());
+    lblTallyDate->setText(Text(t.date));
     lblTallyLanes->setText(cboLaneNum->currentText());
-    lblTallyWeek->setText(QString::number(weeks + 1));
-    lblTallyGames->setText(QString::number(weekGames));
-    lblTallySeries->setText(QString::number(series));
-    lblTallyAverage->setText(weekGames > 0 ? Text(FormatGeneral(AverageOf(series, weekGames))) : QStringLiteral("0"));
-    lblTallyPrevAvg->setText(Text(FormatNumber(LeagueAverage(lg), "##0.0000")));
-    const float newAverage = AverageOf(pins, totalGames);
-    lblTallyNewAvg->setText(Text(FormatNumber(newAverage, "##0.0000")));
-    lblTallyGoal->setText(QString::number(lg.SeasonGoal));
-    lblTallyPins->setText(QString::number(pins));
-    lblTallyTotalGames->setText(QString::number(totalGames));
-    lblTallyTotalWeeks->setText(QString::number(weeks + lg.AdjWeeks + 1));
+    lblTallyWeek->setText(QString::number(t.week));
+    lblTallyGames->setText(QString::number(t.games));
+    lblTallySeries->setText(QString::number(t.series));
+    lblTallyAverage->setText(Text(t.average));
+    lblTallyPrevAvg->setText(Text(t.previousAverage));
+    lblTallyNewAvg->setText(Text(t.newAverage));
+    lblTallyGoal->setText(QString::number(t.goal));
+    lblTallyPins->setText(QString::number(t.totalPins));
+    lblTallyTotalGames->setText(QString::number(t.totalGames));
+    lblTallyTotalWeeks->setText(QString::number(t.totalWeeks));
     lblTallyNotes->setText(txtNotes->toPlainText());
 
     btnNext->setText(FinishCaption);
     btnBack->setEnabled(true);
 }
 
+// The scores of games 1..G as they will be stored: -1 for a game marked
+// "did not bowl".
+std::vector<std::int16_t> WizScores::WeekScores() const
+{
+    std::vector<std::int16_t> scores;
+    for (int g = 1; g <= Games(); ++g) {
+        const GameEntry& e = m_entries[static_cast<std::size_t>(g)];
+        scores.push_back(e.didNotBowl ? NotBowled : e.score);
+    }
+    return scores;
+}
+
 void WizScores::Move(int step)
 {
     const int to = m_page + step;
     if (to < 0 || to > Pages()) return;
-    if (m_page == 0 && step > 0 && !PointsAccepted()) return;
-    if (OnGamePage()) TakeEntry();
+    if (m_page == 0 && step > 0 && !WeekInfoAccepted()) return;
+    if (OnGamePage() && !TakeEntry()) return;
     if (to == Pages()) {
         Finish();  // stays on the Final Tally when the save fails
         return;
@@ -598,26 +607,43 @@ void WizScores::Move(int step)
     ShowPage();
 }
 
-bool WizScores::PointsAccepted()
+bool WizScores::WeekInfoAccepted()
 {
-    return PointsFromBox(cboPointsWon, QStringLiteral("Points Won")) &&
-           PointsFromBox(cboPointsLost, QStringLiteral("Points Lost"));
+    if (!PointsFromBox(cboPointsWon, QStringLiteral("Points Won")) ||
+        !PointsFromBox(cboPointsLost, QStringLiteral("Points Lost")))
+        return false;
+    if (RefuseUnstorableText(txtNotes->toPlainText(), NotesBox)) {
+        txtNotes->setFocus();
+        return false;
+    }
+    return true;
 }
 
-void WizScores::TakeEntry()
+bool WizScores::TakeEntry()
 {
     GameEntry& e = m_entries[static_cast<std::size_t>(m_page)];
     const std::optional<double> score = ScoreOf(txtGameScore);
-    if (score && *score >= MinScore && *score <= MaxScore) {
+    if (!score) {
+        // A mistyped or empty score must not become a bowled 0 that counts
+        // in every average: the page stays with the entry for correcting.
+        Tell(QStringLiteral("The score of Game %1 is not a number. Type a score from 0 to 300, or check "
+                            "\"I did not bowl this game!\".   ")
+                 .arg(m_page),
+             QStringLiteral("Game %1").arg(m_page), Icon::Exclamation);
+        txtGameScore->setFocus();
+        txtGameScore->selectAll();
+        return false;
+    }
+    if (*score >= LowestScore && *score <= HighestScore) {
         e.score = ToInt16(*score);
     } else {
-        // Out of range, or not a number at all (an empty box too).
         e.score = 0;
         txtGameScore->setText(QStringLiteral("0"));
     }
     e.laneCond = std::max(0, m_laneConds->checkedId());
     e.ball = std::max(0, m_balls->checkedId());  // an unnamed ball left unselected is ball 0
     e.didNotBowl = chkBowled->isChecked();
+    return true;
 }
 
 void WizScores::DidNotBowlClicked(bool checked)
@@ -633,7 +659,7 @@ void WizScores::DidNotBowlClicked(bool checked)
 void WizScores::MarkNotBowled()
 {
     SetGameControlsEnabled(false);
-    txtGameScore->setText(QString::number(MinScore));
+    txtGameScore->setText(QString::number(NotBowled));
     radBallUsed[0]->setChecked(true);
     radLaneCond[0]->setChecked(true);
 }
@@ -649,7 +675,7 @@ void WizScores::Arrow(int step)
 {
     const std::optional<double> score = ScoreOf(txtGameScore);
     const int n = score ? ToInt16(*score) : 0;
-    if (step > 0 && n < MaxScore)
+    if (step > 0 && n < HighestScore)
         txtGameScore->setText(QString::number(n + 1));
     else if (step < 0 && n > 0)
         txtGameScore->setText(QString::number(n - 1));
@@ -672,8 +698,12 @@ void WizScores::BallClicked(int i)
         return;
     }
     const QString number = QStringLiteral(" %1").arg(i);
-    const QString answer = CurrentPrompter().inputText(QStringLiteral("Enter a description for ball #") + number,
-                                                       QStringLiteral("Ball #") + number, NameOf(option).trimmed());
+    const QString prompt = QStringLiteral("Enter a description for ball #") + number;
+    const QString title = QStringLiteral("Ball #") + number;
+    QString answer = CurrentPrompter().inputText(prompt, title, NameOf(option).trimmed());
+    // A name the record cannot hold is refused and asked again, with the
+    // answer kept for correcting.
+    while (RefuseUnstorableText(answer, title)) answer = CurrentPrompter().inputText(prompt, title, answer);
     // A name of blanks only would leave a ball with no name and no way to
     // name it here again; it counts as no answer.
     if (!answer.trimmed().isEmpty()) {
@@ -701,7 +731,7 @@ void WizScores::Finish()
         slot.WeekDate = m_date->Date();
         for (int g = 1; g <= Games(); ++g) {
             const GameEntry& e = m_entries[static_cast<std::size_t>(g)];
-            slot.Score[static_cast<std::size_t>(g)] = e.didNotBowl ? std::int16_t(MinScore) : e.score;
+            slot.Score[static_cast<std::size_t>(g)] = e.didNotBowl ? NotBowled : e.score;
         }
         StoreText(slot.WeekLanes, cboLaneNum->currentText().trimmed());
         slot.WeekPointsWon = PointsFromText(cboPointsWon->currentText()).value_or(0.0f);
@@ -724,6 +754,7 @@ void WizScores::Finish()
 void WizScores::Cancel()
 {
     if (!AskYesNo(CancelQuestion, CancelTitle, Icon::Exclamation)) return;
+    CurrentLeague.league = *m_before;
     Close(QDialog::Rejected);
 }
 

@@ -7,8 +7,8 @@
 // slot of the open league, saves it and refreshes the views.
 //
 // Until Finish, the wizard writes one thing into the working copy: a ball
-// name given on a game page, which therefore reaches the datafile with the
-// next save of the league even when the wizard is cancelled.
+// name given on a game page. A cancelled wizard puts the working copy back
+// as it found it, so no name given there reaches the datafile.
 
 namespace pv {
 

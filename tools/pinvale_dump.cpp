@@ -328,9 +328,12 @@ int main(int argc, char** argv) {
     if (status.type() != std::filesystem::file_type::not_found) {
         if (ec) return Fail(file.string() + ": " + ec.message());
         if (std::filesystem::is_directory(status)) return Fail(file.string() + " is a folder, not a datafile");
+        // Peeked: a journal left by an interrupted write is applied to what is
+        // read, as the program's next start would roll it back, but the file
+        // and the journal stay as they are.
         std::vector<pv::RecordBytes> records;
-        if (const pv::Status read = pv::ReadAllRecords(file, records); !read) return Fail(read.reason);
-        if (static_cast<int>(records.size()) != pv::RecordCount(file)) {
+        if (const pv::Status read = pv::PeekAllRecords(file, records); !read) return Fail(read.reason);
+        if (static_cast<int>(records.size()) != pv::PeekRecordCount(file)) {
             return Fail(file.string() + " changed while it was being read");
         }
         leagues.reserve(records.size());

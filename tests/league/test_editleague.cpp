@@ -205,6 +205,8 @@ private slots:
     void gamesArrows_data();
     void gamesArrows();
     void pickedDates();
+    void entryRefused_data();
+    void entryRefused();
     void failedSaveKeepsEditorAndDatafile();
 
 private:
@@ -459,6 +461,77 @@ void TestEditLeague::gamesArrows()
     QCOMPARE(fx.viewCount(View::RedrawGraphs), 1);
 }
 
+void TestEditLeague::entryRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("corrected");
+
+    const QString snowman = QString::fromUtf8("\u2603");
+    auto unstorable = [&](const char* name) {
+        return QStringLiteral("%1 cannot hold the character \"%2\". Please type it without that character.   ")
+            .arg(QLatin1String(name), snowman);
+    };
+    QTest::newRow("description") << "tabSeason" << "Winter " + snowman << unstorable("League Description")
+                                 << "Invalid Character" << "Winter";
+    QTest::newRow("ball name") << "tabBallName(3)" << "Comet " + snowman << unstorable("Ball 3") << "Invalid Character"
+                               << "Comet";
+    QTest::newRow("team member") << "tabTeamMember(5)" << snowman << unstorable("Team Member 5")
+                                 << "Invalid Character" << "Eve";
+    // SetupLeague holds 9 adjustment games.
+    const QString pins = "Total Pins must be a number from 0 to 2700 (300 for each of the Total Games).   ";
+    QTest::newRow("pins above 300 a game") << "tabAdjPins" << "3000" << pins << "Total Pins" << "2700";
+    QTest::newRow("pins 1e30") << "tabAdjPins" << "1e30" << pins << "Total Pins" << "0";
+    QTest::newRow("games negative") << "tabAdjGames" << "-5" << "Total Games must be a number from 0 to 32767.   "
+                                    << "Total Games" << "10";
+    QTest::newRow("weeks negative") << "tabAdjWeeks" << "-9" << "Total Weeks must be a number from 0 to 32767.   "
+                                    << "Total Weeks" << "4";
+    QTest::newRow("points negative") << "tabAdjPointsWon" << "-.25" << "Points Won must be a number from 0 to 9999.   "
+                                     << "Points Won" << "1";
+}
+
+// A refused entry names its box; the editor stays open on the box's tab
+// with the entry, and nothing is written until it is corrected.
+void TestEditLeague::entryRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(QString, corrected);
+    pvtest::ProgramFixture& fx = *m_fx;
+    frmMain& w = StartWithLeagueOpen(fx);
+    const QByteArray before = DatafileBytes(fx);
+
+    const int result = RunEditor(fx, w, [&](QDialog& d) {
+        QLineEdit* edit = Find<QLineEdit>(d, box);
+        // QTest types Latin-1 only; other characters are pasted.
+        if (typed.toLatin1() == typed.toUtf8())
+            Type(d, box, typed);
+        else {
+            ShowTabOf(d, edit);
+            edit->setText(typed);
+        }
+        ShowTabOf(d, Find<QLineEdit>(d, "tabTeam") == edit ? Find<QLineEdit>(d, "tabSeason") : Find<QLineEdit>(d, "tabTeam"));
+        fx.prompter().expectMessage(Answer::Ok, message, title);
+        Click(d, "btnSave");
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.findChild<QTabWidget*>()->currentWidget()->isAncestorOf(edit), true);
+        QCOMPARE(d.focusWidget(), edit);
+        QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+        ExpectNothingWritten(fx, before);
+
+        Type(d, box, corrected);
+        Click(d, "btnSave");
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(DatafileBytes(fx).size(), before.size());
+    QVERIFY(DatafileBytes(fx) != before);
+}
+
 void TestEditLeague::pickedDates()
 {
     pvtest::ProgramFixture& fx = *m_fx;
@@ -482,8 +555,9 @@ void TestEditLeague::failedSaveKeepsEditorAndDatafile()
     frmMain& w = StartWithLeagueOpen(fx);
     const QByteArray before = DatafileBytes(fx);
     const std::map<QString, QString> working = Fields(CurrentLeague.league);
-    // Writes go through "pvale.new"; a folder of that name stops every one.
+    // Writes go through "pvale.jnl" or "pvale.new"; folders of those names stop every one.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     RunEditor(fx, w, [&](QDialog& d) {
         Type(d, "tabTeam", "Strike Force");
@@ -505,6 +579,7 @@ void TestEditLeague::failedSaveKeepsEditorAndDatafile()
 
         // The entries are still there to be saved once writing works.
         QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(TemporaryDatafileName)));
+        QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(JournalName)));
         Click(d, "btnSave");
         QVERIFY(!d.isVisible());
     });

@@ -162,8 +162,12 @@ private slots:
     void pagesAndCaptions();
     void cancel_data();
     void cancel();
-    void numbersReadLikeSetupEditor_data();
-    void numbersReadLikeSetupEditor();
+    void numbersStored_data();
+    void numbersStored();
+    void numbersRefused_data();
+    void numbersRefused();
+    void unstorableTextRefused();
+    void seasonNameHolds45Characters();
     void datesPicked();
     void failedAppendKeepsWizardOpen();
 
@@ -186,9 +190,9 @@ void TestWizLeague::finishWithDefaultsStoresNewLeague()
     const int result = RunWizard(fx, w, [&](QDialog& d) {
         QCOMPARE(d.windowTitle(), QString("New Season Wizard"));
         FillRequired(d);
-        // A season name typed longer than the box takes keeps its first 40
-        // characters, padded to the 45 of the field.
-        Type(d, 2, "txtSeason", QString(41, QLatin1Char('S')));
+        // A season name typed longer than the box takes keeps its first 45
+        // characters, all that the field holds.
+        Type(d, 2, "txtSeason", QString(46, QLatin1Char('S')));
         Finish(d);
         QVERIFY(!d.isVisible());
     });
@@ -200,7 +204,7 @@ void TestWizLeague::finishWithDefaultsStoresNewLeague()
     QCOMPARE(DatafileBytes(fx).left(before.size()), before);
 
     League expected = ClearedLeague();
-    expected.LeagueDescription.setUtf8(std::string(40, 'S'));
+    expected.LeagueDescription.setUtf8(std::string(45, 'S'));
     expected.BowlerName.setUtf8("Pat Bowler");
     expected.HouseName.setUtf8("Sunset Lanes");
     expected.LeagueName.setUtf8("Tuesday Mixed");
@@ -216,7 +220,7 @@ void TestWizLeague::finishWithDefaultsStoresNewLeague()
     QVERIFY(StoredLeague(n) == expected);
 
     // The empty values spelled out in the stored bytes themselves.
-    QCOMPARE(record.mid(qsizetype(offsets::LeagueDescription), 45), QByteArray(40, 'S') + QByteArray(5, ' '));
+    QCOMPARE(record.mid(qsizetype(offsets::LeagueDescription), 45), QByteArray(45, 'S'));
     QCOMPARE(record.mid(qsizetype(offsets::BallName), 15), QByteArray("Unknown        "));
     for (int i = 1; i <= 5; ++i)
         QCOMPARE(record.mid(qsizetype(offsets::BallName + 15 * std::size_t(i)), 15), QByteArray("Unassigned     "));
@@ -246,7 +250,7 @@ void TestWizLeague::finishWithDefaultsStoresNewLeague()
     QVERIFY(node != nullptr);
     QCOMPARE(node->parent(), NodeWithKey(*w.TreeView1, FolderKey(folder)));
     QCOMPARE(node->parent()->indexOfChild(node), node->parent()->childCount() - 1);
-    QCOMPARE(node->text(0), QString(40, QLatin1Char('S')));
+    QCOMPARE(node->text(0), QString(45, QLatin1Char('S')));
     QCOMPARE(NodeIndex(*node), NodeCount(*w.TreeView1));
 
     QVERIFY(CurrentLeague.league == ClearedLeague());
@@ -551,34 +555,24 @@ void TestWizLeague::cancel()
     QCOMPARE(int(CurrentLeague.recordNumber), 0);
 }
 
-void TestWizLeague::numbersReadLikeSetupEditor_data()
+void TestWizLeague::numbersStored_data()
 {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("stored");
-    const double maxInt32 = std::numeric_limits<std::int32_t>::max();
-    QTest::newRow("goal 350x limited to 300") << "txtGoal" << "350x" << "SeasonGoal" << 300.0;
-    QTest::newRow("goal 301") << "txtGoal" << "301" << "SeasonGoal" << 300.0;
     QTest::newRow("goal 300") << "txtGoal" << "300" << "SeasonGoal" << 300.0;
-    QTest::newRow("goal -5") << "txtGoal" << "-5" << "SeasonGoal" << 0.0;
-    QTest::newRow("goal 18x") << "txtGoal" << "18x" << "SeasonGoal" << 18.0;
-    QTest::newRow("goal empty") << "txtGoal" << "" << "SeasonGoal" << 0.0;
+    QTest::newRow("goal 0") << "txtGoal" << "0" << "SeasonGoal" << 0.0;
     QTest::newRow("goal 2.5 rounds to even") << "txtGoal" << "2.5" << "SeasonGoal" << 2.0;
-    QTest::newRow("pins 12abc") << "txtAdjPins" << "12abc" << "AdjPins" << 12.0;
-    QTest::newRow("pins 1 2") << "txtAdjPins" << "1 2" << "AdjPins" << 12.0;
-    QTest::newRow("pins 1e99 saturates") << "txtAdjPins" << "1e99" << "AdjPins" << maxInt32;
-    QTest::newRow("pins abc") << "txtAdjPins" << "abc" << "AdjPins" << 0.0;
-    QTest::newRow("games 99999999 saturates") << "txtAdjGames" << "99999999" << "AdjGames" << 32767.0;
-    QTest::newRow("games -99999 saturates") << "txtAdjGames" << "-99999" << "AdjGames" << -32768.0;
+    QTest::newRow("goal with blanks around") << "txtGoal" << " 18" << "SeasonGoal" << 18.0;
+    QTest::newRow("games 32767") << "txtAdjGames" << "32767" << "AdjGames" << 32767.0;
+    QTest::newRow("games emptied") << "txtAdjGames" << "" << "AdjGames" << 0.0;
     QTest::newRow("weeks 3.5 rounds to even") << "txtAdjWeeks" << "3.5" << "AdjWeeks" << 4.0;
     QTest::newRow("points won 2.5") << "txtAdjPointsWon" << "2.5" << "AdjPointsWon" << 2.5;
-    QTest::newRow("points lost 1,5") << "txtAdjPointsLost" << "1,5" << "AdjPointsLost" << 1.0;
-    QTest::newRow("points won 1e99 stays finite") << "txtAdjPointsWon" << "1e99" << "AdjPointsWon"
-                                                  << double(std::numeric_limits<float>::max());
+    QTest::newRow("points lost 9999") << "txtAdjPointsLost" << "9999" << "AdjPointsLost" << 9999.0;
 }
 
-void TestWizLeague::numbersReadLikeSetupEditor()
+void TestWizLeague::numbersStored()
 {
     QFETCH(QString, box);
     QFETCH(QString, typed);
@@ -592,6 +586,7 @@ void TestWizLeague::numbersReadLikeSetupEditor()
         FillRequired(d);
         Type(d, box == "txtGoal" ? 10 : 11, qPrintable(box), typed);
         Finish(d);
+        QVERIFY(!d.isVisible());
     });
     const League league = StoredLeague(4);
     const std::map<QString, double> fields{
@@ -600,6 +595,149 @@ void TestWizLeague::numbersReadLikeSetupEditor()
         {"AdjPointsWon", league.AdjPointsWon}, {"AdjPointsLost", league.AdjPointsLost},
     };
     for (const auto& [name, value] : fields) QCOMPARE(value, name == field ? stored : name == "SeasonGoal" ? 175.0 : 0.0);
+}
+
+void TestWizLeague::numbersRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("games");  // Total Games typed with it
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("page");
+
+    const QString goal = "Goal must be a number from 0 to 300.   ";
+    const QString games = "Total Games must be a number from 0 to 32767.   ";
+    QTest::newRow("goal abc") << "txtGoal" << "abc" << "0" << goal << 10;
+    QTest::newRow("goal 18x") << "txtGoal" << "18x" << "0" << goal << 10;
+    QTest::newRow("goal 301") << "txtGoal" << "301" << "0" << goal << 10;
+    QTest::newRow("goal -5") << "txtGoal" << "-5" << "0" << goal << 10;
+    QTest::newRow("goal emptied") << "txtGoal" << "" << "0" << goal << 10;
+    QTest::newRow("games 99999999") << "txtAdjGames" << "99999999" << "99999999" << games << 11;
+    QTest::newRow("games -1") << "txtAdjGames" << "-1" << "-1" << games << 11;
+    QTest::newRow("weeks 2,5") << "txtAdjWeeks" << "2,5" << "0"
+                               << "Total Weeks must be a number from 0 to 32767.   " << 11;
+    QTest::newRow("pins without games") << "txtAdjPins" << "2100" << "0"
+                                        << "Total Pins must be a number from 0 to 0 (300 for each of the Total "
+                                           "Games).   "
+                                        << 11;
+    QTest::newRow("pins above 300 a game") << "txtAdjPins" << "3601" << "12"
+                                           << "Total Pins must be a number from 0 to 3600 (300 for each of the "
+                                              "Total Games).   "
+                                           << 11;
+    QTest::newRow("points won 1e40") << "txtAdjPointsWon" << "1e40" << "0"
+                                     << "Points Won must be a number from 0 to 9999.   " << 11;
+    QTest::newRow("points lost abc") << "txtAdjPointsLost" << "abc" << "0"
+                                     << "Points Lost must be a number from 0 to 9999.   " << 11;
+}
+
+// Each refusal names the box, shows its page with the box focused and every
+// entry kept; once corrected, Finish stores the league.
+void TestWizLeague::numbersRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, games);
+    QFETCH(QString, message);
+    QFETCH(int, page);
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    const QByteArray before = DatafileBytes(fx);
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        Type(d, 11, "txtAdjGames", games);
+        Type(d, box == "txtGoal" ? 10 : 11, qPrintable(box), typed);
+        fx.prompter().expectMessage(Answer::Ok, message, message.section(QStringLiteral(" must"), 0, 0));
+        Finish(d);
+        QVERIFY(d.isVisible());
+        QCOMPARE(PageOf(d), page);
+        QCOMPARE(DatafileBytes(fx), before);
+        QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+        QLineEdit* refused = Find<QLineEdit>(d, box);
+        QCOMPARE(refused->text(), typed);
+        QCOMPARE(d.focusWidget(), refused);
+        QCOMPARE(Find<QLineEdit>(d, "txtSeason")->text(), QString::fromLatin1(RequiredAnswers[0]));
+
+        Type(d, 11, "txtAdjGames", QStringLiteral("12"));
+        Type(d, box == "txtGoal" ? 10 : 11, qPrintable(box), box == "txtGoal" ? QStringLiteral("190") : QStringLiteral("6"));
+        Finish(d);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(LeagueCount(), 4);
+    QCOMPARE(int(StoredLeague(4).AdjGames), box == "txtAdjGames" ? 6 : 12);
+}
+
+// A character the record cannot hold is refused when its page is left, and
+// in a ball name when it is given; the entry stays for correcting.
+void TestWizLeague::unstorableTextRefused()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    const QString star = QString::fromUtf8("\u2605");
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        GoToPage(d, 6);
+        QLineEdit* member = Find<QLineEdit>(d, "txtTeamMember(3)");
+        member->setText(QStringLiteral("Cy ") + star);
+        fx.prompter().expectMessage(
+            Answer::Ok,
+            QStringLiteral("Team Member 3 cannot hold the character \"%1\". Please type it without that character.   ")
+                .arg(star),
+            QStringLiteral("Invalid Character"));
+        Click(d, QStringLiteral("btnNext"));
+        QCOMPARE(PageOf(d), 6);
+        QCOMPARE(member->text(), QStringLiteral("Cy ") + star);
+        member->setText(QStringLiteral("Cy"));
+
+        GoToPage(d, 8);
+        fx.prompter().expectInput(QStringLiteral("Comet ") + star, QStringLiteral("Enter a description for ball # 2"));
+        fx.prompter().expectMessage(Answer::Ok, {}, QStringLiteral("Invalid Character"));
+        fx.prompter().expectInput(QStringLiteral("Comet"), QStringLiteral("Enter a description for ball # 2"));
+        QTest::mouseClick(Find<QCheckBox>(d, "chkBall(2)"), Qt::LeftButton, {}, QPoint(6, 6));
+        QCOMPARE(Find<QCheckBox>(d, "chkBall(2)")->text(), QStringLiteral("Comet"));
+
+        // A prompt answer is checked at Finish and its page shown.
+        Find<QLineEdit>(d, "txtHouse")->clear();
+        fx.prompter().expectInput(QStringLiteral("Lanes ") + star, QStringLiteral("You must enter a Bowling Center!"));
+        fx.prompter().expectMessage(Answer::Ok, {}, QStringLiteral("Invalid Character"));
+        Finish(d);
+        QCOMPARE(PageOf(d), 4);
+        QCOMPARE(d.focusWidget(), Find<QLineEdit>(d, "txtHouse"));
+        Type(d, 4, "txtHouse", QStringLiteral("Lanes"));
+        Finish(d);
+        QVERIFY(!d.isVisible());
+    });
+    const League stored = StoredLeague(4);
+    QCOMPARE(stored.TeamMember[3].trimmed(), std::string("Cy"));
+    QCOMPARE(stored.BallName[2].trimmed(), std::string("Comet"));
+    QCOMPARE(stored.HouseName.trimmed(), std::string("Lanes"));
+}
+
+// The description holds 45 characters: a name given in the prompt keeps
+// them when Finish stops at a later prompt and is pressed again.
+void TestWizLeague::seasonNameHolds45Characters()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    const QString season = QString(44, QLatin1Char('s')) + QStringLiteral("t");
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d, 0);
+        Find<QLineEdit>(d, "txtBowler")->clear();
+        fx.prompter().expectInput(season, QStringLiteral("You must enter a Season name!"));
+        fx.prompter().expectInput(QString(), QStringLiteral("You must enter a Bowler name!"));
+        Finish(d);
+        QVERIFY(d.isVisible());
+        QCOMPARE(Find<QLineEdit>(d, "txtSeason")->text(), season);
+        Type(d, 3, "txtBowler", QStringLiteral("Pat"));
+        Finish(d);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(QString::fromStdString(StoredLeague(4).LeagueDescription.raw()), season);
 }
 
 void TestWizLeague::datesPicked()
@@ -638,8 +776,9 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
     const QByteArray before = DatafileBytes(fx);
     const int nodes = NodeCount(*w.TreeView1);
     fx.logViews({View::RefreshSummary});
-    // Writes go through "pvale.new"; a folder of that name stops every one.
+    // Writes go through "pvale.jnl" or "pvale.new"; folders of those names stop every one.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     RunWizard(fx, w, [&](QDialog& d) {
         FillRequired(d);
@@ -658,6 +797,7 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
 
         // With the entries kept, a second Finish succeeds once writing works.
         QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(TemporaryDatafileName)));
+        QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(JournalName)));
         Finish(d);
         QVERIFY(!d.isVisible());
     });

@@ -92,11 +92,16 @@ private slots:
     void cellTexts_data();
     void cellTexts();
     void refillLeavesNothingBehind();
+    void runningAverageRoundedOnce();
 
     void enabling_data();
     void enabling();
     void keyboardMovesStayOffTheFixedCells();
-    void rightButtonOpensPopupWithoutMovingTheCell();
+    void rightButtonMakesTheCellCurrent_data();
+    void rightButtonMakesTheCellCurrent();
+    void deleteActsOnTheWeekRightClicked();
+    void popupKeys_data();
+    void popupKeys();
     void doubleClickOpensPopup();
     void fixedRowAndColumnStayInPlace();
 
@@ -246,6 +251,20 @@ void TestScoresGrid::refillLeavesNothingBehind()
     QCOMPARE(Enabling(win), QStringLiteral("-WCAEDP"));
 }
 
+// 51254 pins in 341 games is 150.3049..., whose 32-bit float reads 150.305
+// and would round a second time to 150.31.
+void TestScoresGrid::runningAverageRoundedOnce()
+{
+    League nine = Empty(9);
+    for (int w = 1; w <= 38; ++w) {
+        SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {150, 150, 150, 150, 150, 150, 150, 150, w == 38 ? -1 : 150});
+    }
+    nine.week(1).Score[1] = 254;
+    const QTableWidget& grid = *show(nine).Grid1;
+    QCOMPARE(Text(grid, 38, 11), QStringLiteral("1200"));
+    QCOMPARE(Text(grid, 38, 13), QStringLiteral("150.30"));
+}
+
 void TestScoresGrid::enabling_data()
 {
     QTest::addColumn<bool>("weeks");
@@ -304,17 +323,74 @@ void TestScoresGrid::keyboardMovesStayOffTheFixedCells()
     QCOMPARE(Enabling(win), QStringLiteral("------P"));
 }
 
-void TestScoresGrid::rightButtonOpensPopupWithoutMovingTheCell()
+void TestScoresGrid::rightButtonMakesTheCellCurrent_data()
 {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("currentRow");  // the current cell afterwards
+    QTest::addColumn<int>("currentColumn");
+    QTest::addColumn<QString>("enabled");
+
+    QTest::newRow("a week cell") << 2 << 3 << 2 << 3 << "-WCAEDP";
+    QTest::newRow("below the last week") << 4 << 5 << 4 << 5 << "------P";
+    QTest::newRow("the header row") << 0 << 2 << 3 << 1 << "GWCAEDP";
+    QTest::newRow("the label column") << 1 << 0 << 3 << 1 << "GWCAEDP";
+}
+
+// The popup acts on the cell pointed at, not on the cell current before.
+void TestScoresGrid::rightButtonMakesTheCellCurrent()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, currentRow);
+    QFETCH(int, currentColumn);
+    QFETCH(QString, enabled);
     frmMain& win = show(ThreeWeeks());
     QTableWidget& grid = *win.Grid1;
     click(3, 1);
-    const QPoint at = CellCentre(grid, 4, 5);
+    const QPoint at = CellCentre(grid, row, column);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, at);
     QTRY_VERIFY(win.mnuScoresGrid->isVisible());
     QCOMPARE(win.mnuScoresGrid->pos(), grid.viewport()->mapToGlobal(at));
-    QCOMPARE(CurrentGridRow(), 3);
-    QCOMPARE(CurrentGridColumn(), 1);
+    QCOMPARE(CurrentGridRow(), currentRow);
+    QCOMPARE(CurrentGridColumn(), currentColumn);
+    QCOMPARE(Enabling(win), enabled);
+}
+
+// After a save the grid is filled again and its current cell is row 1; a
+// right-click on week 3 must still delete week 3.
+void TestScoresGrid::deleteActsOnTheWeekRightClicked()
+{
+    frmMain& win = show(ThreeWeeks());
+    QTableWidget& grid = *win.Grid1;
+    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, 3, 2));
+    QTRY_VERIFY(win.mnuScoresGrid->isVisible());
+    win.mnuScoresGrid->hide();
+    fx->prompter().expectMessage(Answer::No, QStringLiteral("Are you sure you want to permanently delete this week?"),
+                                 QStringLiteral("The week of 9/20/1996 will be history!"));
+    win.Action("mnuGridDeleteWeek")->trigger();
+}
+
+void TestScoresGrid::popupKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void TestScoresGrid::popupKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    frmMain& win = show(ThreeWeeks());
+    QTableWidget& grid = *win.Grid1;
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY(win.mnuScoresGrid->isVisible());
+    QCOMPARE(win.mnuScoresGrid->pos(), grid.viewport()->mapToGlobal(CellCentre(grid, 3, 1)));
     QCOMPARE(Enabling(win), QStringLiteral("GWCAEDP"));
 }
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -155,8 +156,12 @@ private slots:
     void weekEditorSavesTheEntries();
     void weekEditorUntouchedDate_data();
     void weekEditorUntouchedDate();
-    void weekEditorRefusesPointsThatAreNoNumber_data();
-    void weekEditorRefusesPointsThatAreNoNumber();
+    void weekEditorRefusesBadPoints_data();
+    void weekEditorRefusesBadPoints();
+    void weekEditorRefusesUnstorableNotes();
+    void gameEditorDamagedScoreOpensAsNotBowled();
+    void gameEditorAverageRoundedOnce();
+    void gameEditorOptionsByKeyboard();
     void weekNotesHoldAtMost150Characters();
 
     void gameEditorShowsTheGame();
@@ -347,7 +352,7 @@ void TestWeekEditors::weekEditorUntouchedDate()
     QCOMPARE(StoredLeague(fx).week(3).WeekPointsWon, 1.0f);
 }
 
-void TestWeekEditors::weekEditorRefusesPointsThatAreNoNumber_data()
+void TestWeekEditors::weekEditorRefusesBadPoints_data()
 {
     QTest::addColumn<QString>("won");
     QTest::addColumn<QString>("lost");
@@ -356,13 +361,18 @@ void TestWeekEditors::weekEditorRefusesPointsThatAreNoNumber_data()
 
     const QString wonMessage = "Points Won must be a number, such as 2.5.   ";
     const QString lostMessage = "Points Lost must be a number, such as 2.5.   ";
+    const QString wonRange = "Points Won must be from 0 to 9999.   ";
+    const QString lostRange = "Points Lost must be from 0 to 9999.   ";
+    QTest::newRow("won negative") << "-3" << "1" << wonRange << "cboPointsWon";
+    QTest::newRow("lost beyond a float") << "1" << "1e40" << lostRange << "cboPointsLost";
+    QTest::newRow("lost above 9999") << "1" << "10000" << lostRange << "cboPointsLost";
     QTest::newRow("won is a word") << "two" << "1" << wonMessage << "cboPointsWon";
     QTest::newRow("won has a comma") << "1,5" << "1" << wonMessage << "cboPointsWon";
     QTest::newRow("won is two numbers") << "1 2" << "1" << wonMessage << "cboPointsWon";
     QTest::newRow("lost has a trailing letter") << "2" << "2.5x" << lostMessage << "cboPointsLost";
 }
 
-void TestWeekEditors::weekEditorRefusesPointsThatAreNoNumber()
+void TestWeekEditors::weekEditorRefusesBadPoints()
 {
     QFETCH(QString, won);
     QFETCH(QString, lost);
@@ -402,6 +412,37 @@ void TestWeekEditors::weekEditorRefusesPointsThatAreNoNumber()
     QVERIFY(fx.viewLog().empty());
 }
 
+void TestWeekEditors::weekEditorRefusesUnstorableNotes()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(OpenOnly(fx, LeagueOfWeeks(3)));
+    const QByteArray before = DatafileBytes(fx);
+    const QString typed = QString::fromUtf8("Lanes \u2192 dry");
+
+    QString kept;
+    RunEditor(
+        fx, "frmEditWeek",
+        [&](QDialog& d) {
+            Child<QPlainTextEdit>(d, "txtNotes")->setPlainText(typed);
+            fx.prompter().expectMessage(
+                Answer::Ok,
+                QString::fromUtf8("Weekly Notes cannot hold the character \"\u2192\". Please type it without that "
+                                  "character.   "),
+                QStringLiteral("Invalid Character"));
+            Click(d, "btnSave");
+            QVERIFY(d.isVisible());
+            kept = Child<QPlainTextEdit>(d, "txtNotes")->toPlainText();
+            QCOMPARE(DatafileBytes(fx), before);
+            Child<QPlainTextEdit>(d, "txtNotes")->setPlainText(QStringLiteral("Lanes dry"));
+            Click(d, "btnSave");
+        },
+        [] { EditWeekCommand(2); });
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(kept, typed);
+    QCOMPARE(StoredLeague(fx).week(2).WeekNotes.trimmed(), std::string("Lanes dry"));
+}
+
 void TestWeekEditors::weekNotesHoldAtMost150Characters()
 {
     pvtest::ProgramFixture fx;
@@ -430,7 +471,9 @@ void TestWeekEditors::weekNotesHoldAtMost150Characters()
 void TestWeekEditors::gameEditorShowsTheGame()
 {
     pvtest::ProgramFixture fx;
-    QVERIFY(OpenOnly(fx, LeagueWithMissedWeek()));
+    League lg = LeagueWithMissedWeek();
+    lg.BallName[5] = "";  // emptied in the league setup
+    QVERIFY(OpenOnly(fx, lg));
 
     QStringList seen;
     QStringList balls, conditions;
@@ -454,8 +497,9 @@ void TestWeekEditors::gameEditorShowsTheGame()
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(seen, (QStringList{"Game Editor", "Editing Game 2 Week 1 (09/03/96)", "177", "I did not bowl this game!"}));
-    // A '&' in a ball name is shown, not taken as a mnemonic.
-    QCOMPARE(balls, (QStringList{"Unknown", "Hammer", "Spare && Dot", "Unassigned", "Unassigned", "Unassigned"}));
+    // A '&' in a ball name is shown, not taken as a mnemonic; an emptied
+    // name still leaves the option a caption.
+    QCOMPARE(balls, (QStringList{"Unknown", "Hammer", "Spare && Dot", "Unassigned", "Unassigned", "(no name)"}));
     QCOMPARE(conditions, (QStringList{"Unsure", "Very Oily", "Oily", "Average", "Dry", "Very Dry", "Unstable"}));
     QCOMPARE(ball, 2);
     QCOMPARE(condition, 3);
@@ -521,6 +565,88 @@ void TestWeekEditors::gameEditorUnbowledGame()
     QCOMPARE(fx.viewLog(), AfterGameEdit);
 }
 
+// A damaged record may hold a negative score other than -1; like every
+// figure of the program, the editor takes it as a game not bowled.
+void TestWeekEditors::gameEditorDamagedScoreOpensAsNotBowled()
+{
+    pvtest::ProgramFixture fx;
+    League lg = LeagueOfWeeks(2);
+    lg.week(2).Score[3] = -5;
+    QVERIFY(OpenOnly(fx, lg));
+
+    bool checked = false;
+    QString score;
+    RunEditor(
+        fx, "frmEditGame",
+        [&](QDialog& d) {
+            checked = Child<QCheckBox>(d, "chkBowled")->isChecked();
+            score = Child<QLineEdit>(d, "txtGameScore")->text();
+            Click(d, "btnCancel");
+        },
+        [] { EditGameCommand(2, 3); });
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QVERIFY(checked);
+    QCOMPARE(score, QStringLiteral("-1"));
+}
+
+// 2413 pins in 14 games is 172.357142..., whose 32-bit float reads
+// 172.35715 and would round a second time to 172.3572.
+void TestWeekEditors::gameEditorAverageRoundedOnce()
+{
+    pvtest::ProgramFixture fx;
+    League lg = LeagueOfWeeks(1);
+    lg.week(1).Score.fill(-1);
+    lg.AdjPins = 2413;
+    lg.AdjGames = 14;
+    QVERIFY(OpenOnly(fx, lg));
+
+    QString shown;
+    RunEditor(
+        fx, "frmEditGame",
+        [&](QDialog& d) {
+            Click(d, "chkBowled");
+            shown = Child<QLineEdit>(d, "txtGameScore")->text();
+            Click(d, "btnCancel");
+        },
+        [] { EditGameCommand(1, 1); });
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(shown, QStringLiteral("172.3571"));
+}
+
+// Tab enters each frame on its selected option and the arrow keys select.
+void TestWeekEditors::gameEditorOptionsByKeyboard()
+{
+    pvtest::ProgramFixture fx;
+    League lg = LeagueWithMissedWeek();
+    lg.week(1).BallUsed[1] = 2;
+    lg.week(1).LaneCond[1] = 5;
+    QVERIFY(OpenOnly(fx, lg));
+
+    RunEditor(
+        fx, "frmEditGame",
+        [&](QDialog& d) {
+            d.activateWindow();
+            QTRY_VERIFY(d.isActiveWindow());
+            auto* noGame = Child<QCheckBox>(d, "chkBowled");
+            noGame->setFocus();
+            QTest::keyClick(noGame, Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>(d, Ball(2)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>(d, Condition(5)));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            Click(d, "btnSave");
+        },
+        [] { EditGameCommand(1, 1); });
+
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const League stored = StoredLeague(fx);
+    QCOMPARE(int(stored.week(1).BallUsed[1]), 1);
+    QCOMPARE(int(stored.week(1).LaneCond[1]), 6);
+}
+
 void TestWeekEditors::gameEditorMarksGameNotBowled()
 {
     pvtest::ProgramFixture fx;
@@ -548,19 +674,21 @@ void TestWeekEditors::gameEditorScoreLimits_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("box");  // the score box after Save
+    QTest::addColumn<bool>("refused");
 
-    QTest::newRow("300") << "300" << 300 << "300";
-    QTest::newRow("0") << "0" << 0 << "0";
-    QTest::newRow("-1, not bowled") << "-1" << -1 << "-1";
-    QTest::newRow("301") << "301" << 0 << "0";
-    QTest::newRow("-5") << "-5" << 0 << "0";
-    QTest::newRow("-99") << "-99" << 0 << "0";
-    QTest::newRow("a word") << "abc" << 0 << "0";
-    QTest::newRow("empty") << "" << 0 << "0";
-    QTest::newRow("only a sign") << "-" << 0 << "0";
-    QTest::newRow("a half rounds to even") << "2.5" << 2 << "2.5";
-    QTest::newRow("a fraction rounds") << "9.6" << 10 << "9.6";
-    QTest::newRow("at most three characters typed") << "2345" << 234 << "234";
+    // LeagueWithMissedWeek stores 178 for week 1, game 3.
+    QTest::newRow("300") << "300" << 300 << "300" << false;
+    QTest::newRow("0") << "0" << 0 << "0" << false;
+    QTest::newRow("-1, not bowled") << "-1" << -1 << "-1" << false;
+    QTest::newRow("blanks around") << " 95" << 95 << " 95" << false;
+    QTest::newRow("at most three characters typed") << "2345" << 234 << "234" << false;
+    QTest::newRow("301") << "301" << 178 << "301" << true;
+    QTest::newRow("-5") << "-5" << 178 << "-5" << true;
+    QTest::newRow("-99") << "-99" << 178 << "-99" << true;
+    QTest::newRow("a word") << "abc" << 178 << "abc" << true;
+    QTest::newRow("empty") << "" << 178 << "" << true;
+    QTest::newRow("only a sign") << "-" << 178 << "-" << true;
+    QTest::newRow("a fraction") << "2.5" << 178 << "2.5" << true;
 }
 
 void TestWeekEditors::gameEditorScoreLimits()
@@ -568,22 +696,34 @@ void TestWeekEditors::gameEditorScoreLimits()
     QFETCH(QString, typed);
     QFETCH(int, stored);
     QFETCH(QString, box);
+    QFETCH(bool, refused);
     pvtest::ProgramFixture fx;
     QVERIFY(OpenOnly(fx, LeagueWithMissedWeek()));
+    const QByteArray before = DatafileBytes(fx);
 
     QString after;
+    bool open = false;
     RunEditor(
         fx, "frmEditGame",
         [&](QDialog& d) {
             auto* score = Child<QLineEdit>(d, "txtGameScore");
             Retype(score, typed);
+            if (refused)
+                fx.prompter().expectMessage(Answer::Ok,
+                                            QStringLiteral("The score of Game 3 must be a whole number from 0 to "
+                                                           "300, or -1 for a game not bowled.   "),
+                                            QStringLiteral("Game 3"));
             Click(d, "btnSave");
             after = score->text();
+            open = d.isVisible();
+            if (open) Click(d, "btnCancel");
         },
         [] { EditGameCommand(1, 3); });
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(after, box);
+    QCOMPARE(open, refused);
+    if (refused) QCOMPARE(DatafileBytes(fx), before);
     QCOMPARE(int(StoredLeague(fx).week(1).Score[3]), stored);
 }
 
@@ -631,16 +771,20 @@ void TestWeekEditors::gameEditorNamesUnassignedBall_data()
     QTest::addColumn<QString>("working");  // BallName(4) of the working copy afterwards
     QTest::addColumn<QString>("onFile");   // BallName(4) in the datafile afterwards
     QTest::addColumn<int>("ballOnFile");   // BallUsed(1, 1) in the datafile afterwards
+    QTest::addColumn<QString>("refused");  // a first answer the record cannot hold, or ""
 
     // LeagueWithMissedWeek stores ball 2 for week 1, game 1.
     QTest::newRow("named, cancelled") << "Black Widow" << false << "Black Widow" << 4 << "Black Widow"
-                                      << "Unassigned" << 2;
+                                      << "Unassigned" << 2 << "";
     QTest::newRow("named, saved") << "Black Widow" << true << "Black Widow" << 4 << "Black Widow" << "Black Widow"
-                                  << 4;
+                                  << 4 << "";
     QTest::newRow("cut to 15 characters") << "Black Widow Pro Max" << true << "Black Widow Pro" << 4
-                                          << "Black Widow Pro" << "Black Widow Pro" << 4;
-    QTest::newRow("no name") << "" << true << "Unassigned" << 0 << "Unassigned" << "Unassigned" << 0;
-    QTest::newRow("only blanks") << "   " << true << "Unassigned" << 0 << "Unassigned" << "Unassigned" << 0;
+                                          << "Black Widow Pro" << "Black Widow Pro" << 4 << "";
+    QTest::newRow("no name") << "" << true << "Unassigned" << 0 << "Unassigned" << "Unassigned" << 0 << "";
+    QTest::newRow("only blanks") << "   " << true << "Unassigned" << 0 << "Unassigned" << "Unassigned" << 0 << "";
+    QTest::newRow("unstorable character asked again")
+        << "Black Widow" << true << "Black Widow" << 4 << "Black Widow" << "Black Widow" << 4
+        << QString::fromUtf8("Black \u2603");
 }
 
 void TestWeekEditors::gameEditorNamesUnassignedBall()
@@ -652,6 +796,7 @@ void TestWeekEditors::gameEditorNamesUnassignedBall()
     QFETCH(QString, working);
     QFETCH(QString, onFile);
     QFETCH(int, ballOnFile);
+    QFETCH(QString, refused);
     pvtest::ProgramFixture fx;
     League lg = LeagueWithMissedWeek();
     lg.week(1).BallUsed[1] = 2;
@@ -662,6 +807,14 @@ void TestWeekEditors::gameEditorNamesUnassignedBall()
     RunEditor(
         fx, "frmEditGame",
         [&](QDialog& d) {
+            if (!refused.isEmpty()) {
+                fx.prompter().expectInput(refused, QString("Enter a description for ball #4"), QString("Ball #4"));
+                fx.prompter().expectMessage(
+                    Answer::Ok,
+                    QStringLiteral("Ball #4 cannot hold the character \"%1\". Please type it without that character.   ")
+                        .arg(refused.right(1)),
+                    QStringLiteral("Invalid Character"));
+            }
             fx.prompter().expectInput(answer, QString("Enter a description for ball #4"), QString("Ball #4"));
             Click(d, Ball(4));
             seenCaption = Child<QRadioButton>(d, Ball(4))->text();
@@ -796,9 +949,10 @@ void TestWeekEditors::failedSaveIsShownAndWorkingCopyReadBack()
     QVERIFY(OpenOnly(fx, lg));
     fx.logViews({View::RefreshSummary, View::FillScoresGrid, View::RedrawGraphs});
     const QByteArray before = DatafileBytes(fx);
-    // A folder where the datafile's temporary copy goes makes every save
-    // fail, whoever runs the test.
+    // Folders where the datafile's journal and temporary copy go make every
+    // save fail, whoever runs the test.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     auto expectFailure = [&] {
         fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString::fromLatin1(SaveFailureTitle));

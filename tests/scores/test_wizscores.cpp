@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -234,6 +235,8 @@ private slots:
     void didNotBowl();
     void typedScore_data();
     void typedScore();
+    void scoreNotANumberRefused_data();
+    void scoreNotANumberRefused();
     void arrows_data();
     void arrows();
     void finalTally();
@@ -246,6 +249,8 @@ private slots:
     void fullLeagueRefused();
     void pointsRefused_data();
     void pointsRefused();
+    void unstorableTextRefused();
+    void optionsByKeyboard();
     void ballNaming_data();
     void ballNaming();
     void failedSaveKeepsDatafileAndEntries();
@@ -307,6 +312,7 @@ void TestWizScores::windowLoad()
     pvtest::ProgramFixture fx;
     League lg = LeagueOfWeeks(3, 1);
     lg.BallName[3] = "Pro & Am";
+    lg.BallName[5] = "";  // emptied in the league setup
     lg.ExtraText[FirstLaneConditionText + 2] = "  Oily back end ";
     frmMain& w = Start(fx, lg);
 
@@ -336,7 +342,7 @@ void TestWizScores::windowLoad()
         wiz.typeNotes(QString(160, QLatin1Char('x')));
         QCOMPARE(notes->toPlainText(), QString(150, QLatin1Char('x')));
 
-        const QStringList balls{"Unknown", "Hammer", "Storm", "Pro && Am", "Unassigned", "Unassigned"};
+        const QStringList balls{"Unknown", "Hammer", "Storm", "Pro && Am", "Unassigned", "(no name)"};
         for (int i = 0; i < BallCount; ++i)
             QCOMPARE(wiz.get<QRadioButton>(QStringLiteral("radBallUsed(%1)").arg(i))->text(), balls[i]);
         for (int c = 0; c < LaneConditions; ++c)
@@ -482,9 +488,6 @@ void TestWizScores::typedScore_data()
     QTest::newRow("-1 kept, not bowled") << "-1" << "-1" << -1 << "2";
     QTest::newRow("301 becomes 0") << "301" << "0" << 0 << "3";
     QTest::newRow("-5 becomes 0") << "-5" << "0" << 0 << "3";
-    QTest::newRow("not a number") << "abc" << "0" << 0 << "3";
-    QTest::newRow("number and letter") << "2x" << "0" << 0 << "3";
-    QTest::newRow("empty box") << "" << "0" << 0 << "3";
     QTest::newRow("blanks around") << " 95" << "95" << 95 << "3";
 }
 
@@ -513,6 +516,53 @@ void TestWizScores::typedScore()
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(int(Stored().week(1).Score[1]), stored);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestWizScores::scoreNotANumberRefused_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("back");  // Back pressed instead of Next
+
+    QTest::newRow("letters") << "abc" << false;
+    QTest::newRow("number and letter") << "2x" << false;
+    QTest::newRow("empty box") << "" << false;
+    QTest::newRow("letters, going back") << "abc" << true;
+}
+
+void TestWizScores::scoreNotANumberRefused()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, back);
+    FixedToday today;
+    pvtest::ProgramFixture fx;
+    frmMain& w = Start(fx, LeagueOfWeeks(3, 0));
+    const QString message = QStringLiteral(
+        "The score of Game 2 is not a number. Type a score from 0 to 300, or check \"I did not bowl this game!\".   ");
+
+    const Questions refusal = [&](pvtest::ScriptedPrompter& p) {
+        p.expectMessage(Answer::Ok, message, QStringLiteral("Game 2"));
+    };
+    const int result = RunWizard(fx, w, refusal, [&](const Wizard& wiz) {
+        wiz.next();
+        wiz.next();
+        wiz.typeScore(typed);
+        if (back)
+            wiz.back();
+        else
+            wiz.next();
+        QCOMPARE(wiz.title(), QStringLiteral("Game 2"));
+        QCOMPARE(wiz.score()->text(), typed);
+        QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+
+        wiz.typeScore(QStringLiteral("187"));
+        wiz.next();
+        wiz.next();
+        QCOMPARE(wiz.tally("lblTallySeries"), QStringLiteral("187"));
+        wiz.next();
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(int(Stored().week(1).Score[2]), 187);
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
@@ -835,6 +885,86 @@ void TestWizScores::pointsRefused()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
+// Notes and ball names with a character the record cannot hold are refused
+// where they are typed, and the entry stays for correcting.
+void TestWizScores::unstorableTextRefused()
+{
+    FixedToday today;
+    pvtest::ProgramFixture fx;
+    frmMain& w = Start(fx, LeagueOfWeeks(3, 0));
+    const QString snowman = QString::fromUtf8("\u2603");
+
+    const Questions questions = [&](pvtest::ScriptedPrompter& p) {
+        p.expectMessage(Answer::Ok,
+                        QStringLiteral("Weekly Notes cannot hold the character \"%1\". Please type it without that "
+                                       "character.   ")
+                            .arg(snowman),
+                        QStringLiteral("Invalid Character"));
+        p.expectInput(QStringLiteral("Cobra ") + snowman, QStringLiteral("Enter a description for ball # 3"));
+        p.expectMessage(Answer::Ok, {}, QStringLiteral("Invalid Character"));
+        p.expectInput(QStringLiteral("Cobra"), QStringLiteral("Enter a description for ball # 3"));
+    };
+    const int result = RunWizard(fx, w, questions, [&](const Wizard& wiz) {
+        // QTest types Latin-1 only; the character is pasted as the user would.
+        wiz.typeNotes(QStringLiteral("Cold night "));
+        wiz.get<QPlainTextEdit>("txtNotes")->insertPlainText(snowman);
+        wiz.next();
+        QCOMPARE(wiz.pageLabel(), QStringLiteral("1 of 5"));
+        QCOMPARE(wiz.get<QPlainTextEdit>("txtNotes")->toPlainText(), QStringLiteral("Cold night ") + snowman);
+        wiz.get<QPlainTextEdit>("txtNotes")->setPlainText(QString::fromUtf8("Cold night, caf\u00e9 after"));
+        wiz.next();
+        wiz.tick(QStringLiteral("radBallUsed(3)"));
+        QCOMPARE(wiz.get<QRadioButton>("radBallUsed(3)")->text(), QStringLiteral("Cobra"));
+        ToTally(wiz, 2);
+        wiz.next();
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    const League stored = Stored();
+    QCOMPARE(stored.week(1).WeekNotes.utf8(), std::string("Cold night, caf\u00e9 after"));
+    QCOMPARE(stored.BallName[3].trimmed(), std::string("Cobra"));
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+// Tab enters each frame on its selected option, whatever had the focus on
+// the previous game page, and the arrow keys select.
+void TestWizScores::optionsByKeyboard()
+{
+    FixedToday today;
+    pvtest::ProgramFixture fx;
+    frmMain& w = Start(fx, LeagueOfWeeks(3, 0));
+
+    const int result = RunWizard(fx, w, {}, [&](const Wizard& wiz) {
+        wiz.d.activateWindow();
+        QTRY_VERIFY(wiz.d.isActiveWindow());
+        wiz.next();
+        // Game 1: ball 2 and lane condition 4, by mouse, leave the focus there.
+        wiz.tick(QStringLiteral("radBallUsed(2)"));
+        wiz.tick(QStringLiteral("radLaneCond(4)"));
+        wiz.get(QStringLiteral("radLaneCond(4)"))->setFocus();
+        wiz.next();
+
+        auto* noGame = wiz.get<QCheckBox>("chkBowled");
+        noGame->setFocus();
+        QTest::keyClick(noGame, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), wiz.get(QStringLiteral("radBallUsed(0)")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(wiz.ball(), 1);
+        QCOMPARE(QApplication::focusWidget(), wiz.get(QStringLiteral("radBallUsed(1)")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), wiz.get(QStringLiteral("radLaneCond(0)")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(wiz.laneCondition(), 2);
+        ToTally(wiz, 1);
+        wiz.next();
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    const WeekSlot s = Stored().week(1);
+    QCOMPARE((std::vector<int>{s.BallUsed[1], s.BallUsed[2]}), (std::vector<int>{2, 1}));
+    QCOMPARE((std::vector<int>{s.LaneCond[1], s.LaneCond[2]}), (std::vector<int>{4, 2}));
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
 void TestWizScores::ballNaming_data()
 {
     QTest::addColumn<QString>("answer");
@@ -877,7 +1007,8 @@ void TestWizScores::ballNaming()
         wiz.next();
         if (!finish) wiz.cancel();
     });
-    QCOMPARE(CurrentLeague.league.BallName[3].trimmed(), named);
+    // A cancelled wizard leaves the working copy as it found it.
+    QCOMPARE(CurrentLeague.league.BallName[3].trimmed(), finish ? named : std::string("Unassigned"));
     const League stored = Stored();
     QCOMPARE(stored.BallName[3].trimmed(), finish ? named : std::string("Unassigned"));
     if (finish) QCOMPARE(int(stored.week(2).BallUsed[1]), selected);
@@ -890,8 +1021,9 @@ void TestWizScores::failedSaveKeepsDatafileAndEntries()
     pvtest::ProgramFixture fx;
     frmMain& w = Start(fx, LeagueOfWeeks(3, 2));
     const QByteArray before = DatafileBytes(fx);
-    // A folder where the save writes its temporary file makes the save fail.
+    // Folders where the save writes its journal or temporary file make it fail.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     const Questions questions = [&](pvtest::ScriptedPrompter& p) {
         p.expectInput(QStringLiteral("Cobra"), QStringLiteral("Enter a description for ball # 3"));
@@ -916,6 +1048,7 @@ void TestWizScores::failedSaveKeepsDatafileAndEntries()
 
         // Once the cause is gone, Finish saves what was typed.
         QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(TemporaryDatafileName)));
+        QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(JournalName)));
         wiz.next();
     });
     QCOMPARE(result, int(QDialog::Accepted));

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dates.h"
+#include "core/journal.h"
 #include "core/leaguerecord.h"
 #include "core/trophies.h"
 
@@ -492,6 +493,43 @@ TEST_F(PinvaleDump, BlankFolderIsNamedWithoutWritingTheDatafile) {
     EXPECT_EQ(ReadBytes(datafile()), before);
     EXPECT_EQ(fs::last_write_time(datafile()), modified);
     EXPECT_EQ(entries(), std::vector<std::string>{"pvale.bwl"}) << "no pvale.new or any other file";
+}
+
+// A kill in the middle of a save renaming league 2's bowler left the record
+// half written and appended half a record; the journal beside it holds what
+// was there. The dump shows the leagues as the program's next start will
+// find them, and leaves both files for that start to roll back.
+TEST_F(PinvaleDump, ReadsThroughALeftoverJournalWithoutRollingItBack) {
+    pv::League first = pv::ClearedLeague();
+    first.BowlerName = "Pat";
+    pv::League second = pv::ClearedLeague();
+    second.BowlerName = "Lee";
+    pv::League renamed = second;
+    renamed.BowlerName = "Kim";
+    const pv::RecordBytes old = pv::EncodeRecord(second);
+    const pv::RecordBytes half = pv::EncodeRecord(renamed);
+    std::string bytes;
+    for (const pv::RecordBytes& r : {pv::EncodeRecord(first), half}) bytes.append(r.begin(), r.end());
+    bytes.append(reinterpret_cast<const char*>(old.data()) + 100, old.size() / 2);
+    {
+        std::ofstream out(datafile(), std::ios::binary);
+        out << bytes;
+    }
+    pv::Journal journal;
+    journal.oldLength = 2 * pv::RecordSize;
+    journal.entries.push_back({2, std::vector<std::uint8_t>(old.begin(), old.end())});
+    const std::vector<std::uint8_t> sealed = pv::EncodeJournal(journal);
+    {
+        std::ofstream out(dir() / "pvale.jnl", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
+    }
+
+    const Json doc = DumpJson(dir());
+    EXPECT_EQ(doc["leagueCount"].text, "2");
+    EXPECT_EQ(doc["leagues"][1]["bowler"].text, "Lee");
+    EXPECT_EQ(ReadBytes(datafile()), bytes);
+    EXPECT_EQ(ReadBytes(dir() / "pvale.jnl"), std::string(sealed.begin(), sealed.end()));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"pvale.bwl", "pvale.jnl"}));
 }
 
 TEST_F(PinvaleDump, TextsComeOutAsEscapedUtf8) {
