@@ -51,8 +51,21 @@ Status ReadAllLeagues(std::vector<League>& out) {
 }
 
 Status VisitLeagues(const LeagueVisitor& visit) {
+    // Counting rolls back a journal left by an interrupted write. One that
+    // is still there could not be rolled back on disk (a read-only medium):
+    // the whole file is then read with the journal applied in memory.
     const int count = LeagueCount();
     if (count == 0) return Status::success();
+    if (JournalPending(DatafileName)) {
+        std::vector<RecordBytes> records;
+        if (Status read = ReadAllRecords(DatafileName, records); !read) return read;
+        League league;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            DecodeRecordInto(records[i].data(), records[i].size(), league);
+            visit(static_cast<int>(i) + 1, league);
+        }
+        return Status::success();
+    }
     auto cannotRead = [](int error) {
         return Status::failure(std::string("Could not read ") + DatafileName + ": " + std::strerror(error));
     };

@@ -272,6 +272,26 @@ TEST_F(StoreTest, VisitLeaguesGivesEachLeagueInRecordOrder) {
     EXPECT_EQ(CurrentLeague.recordNumber, 2);
 }
 
+// A save of league 2 killed half way left its journal: the leagues visited
+// are those from before that save.
+TEST_F(StoreTest, VisitLeaguesSeesTheLeaguesBeforeAnInterruptedSave) {
+    Store(Leagues({1, 2, 3}));
+    const std::string before = Datafile();
+    const std::string torn = Stored(MakeLeague(9)).substr(0, 20000);
+    WriteFile(pv::DatafileName, before.substr(0, RecordSize) + torn + before.substr(RecordSize + torn.size()));
+    pv::Journal journal;
+    journal.oldLength = before.size();
+    journal.entries.push_back({2, std::vector<std::uint8_t>(before.begin() + RecordSize, before.begin() + 2 * RecordSize)});
+    const std::vector<std::uint8_t> bytes = pv::EncodeJournal(journal);
+    WriteFile(pv::JournalName, std::string(bytes.begin(), bytes.end()));
+
+    std::vector<League> visited;
+    ASSERT_TRUE(pv::VisitLeagues([&visited](int, const League& league) { visited.push_back(league); }));
+    EXPECT_EQ(Datafile(), before);
+    ASSERT_EQ(visited.size(), 3u);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(visited[std::size_t(n - 1)], StoredLeague(n)) << n;
+}
+
 TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly) {
     League league = MakeLeague(1);
     league.ExtraText[92] = "Slick";
