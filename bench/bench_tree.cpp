@@ -10,7 +10,8 @@
 //                 beside one durable rewrite of that whole file
 //
 // Each figure is repeated (7 times unless --benchmark_repetitions says
-// otherwise) and printed with its spread. The table gives each size's time
+// otherwise) and printed as the median with its spread (the standard
+// deviation over the mean). The table gives each size's time
 // per league and the cost of each league added between two sizes: a build
 // that grows linearly adds about the same per league at every size.
 // Missing a target is reported, not failed: timings on a loaded machine are
@@ -310,6 +311,8 @@ void BM_FolderRename(benchmark::State& state) {
             break;
         }
     }
+    // The next repetition finds the folder by its first name.
+    if (turn == 1) pv::RenameNode(*window, *folder, names[1]);
     Quiet(state);
 }
 BENCHMARK(BM_FolderRename)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -332,12 +335,13 @@ BENCHMARK(BM_DurableRewrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- The table --------------------------------------------------------------
 
-// Keeps the console output and remembers each benchmark's mean wall time
-// per iteration and its spread over the repetitions.
+// Keeps the console output and remembers each benchmark's wall time per
+// iteration and its spread over the repetitions.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     struct Figure {
         double ns = 0.0;
+        double mean = 0.0;             // with repetitions only
         std::optional<double> stddev;  // with repetitions only
     };
 
@@ -351,12 +355,16 @@ public:
             const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             const double ns = run.GetAdjustedRealTime() * ToNanoseconds(run.time_unit);
             Figure& figure = m_figures[name];
+            // With repetitions the median stands for the figure (a disk
+            // flush now and then does not move it) and the spread is the
+            // standard deviation over the mean; without, the one run does.
             if (run.run_type == Run::RT_Iteration) {
-                // Without repetitions the one run is the figure.
-                if (!m_fromMean[name]) figure.ns = ns;
-            } else if (run.aggregate_name == "mean") {
+                if (!m_fromAggregate[name]) figure.ns = ns;
+            } else if (run.aggregate_name == "median") {
                 figure.ns = ns;
-                m_fromMean[name] = true;
+                m_fromAggregate[name] = true;
+            } else if (run.aggregate_name == "mean") {
+                figure.mean = ns;
             } else if (run.aggregate_name == "stddev") {
                 figure.stddev = ns;
             }
@@ -383,7 +391,7 @@ private:
         return 1.0;
     }
     std::map<std::string, Figure> m_figures;
-    std::map<std::string, bool> m_fromMean;
+    std::map<std::string, bool> m_fromAggregate;
     bool m_failed = false;
 };
 
@@ -401,7 +409,7 @@ std::string Duration(double ns) {
 std::string WithSpread(const CollectingReporter::Figure& f) {
     if (!f.stddev) return Duration(f.ns) + " (one run)";
     char buf[24];
-    std::snprintf(buf, sizeof buf, " +- %.0f%%", f.ns > 0 ? 100.0 * *f.stddev / f.ns : 0.0);
+    std::snprintf(buf, sizeof buf, " +- %.0f%%", f.mean > 0 ? 100.0 * *f.stddev / f.mean : 0.0);
     return Duration(f.ns) + buf;
 }
 
