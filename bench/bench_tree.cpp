@@ -3,6 +3,8 @@
 //
 //   TreeBuild     BuildSeasonTree on a loaded main window, until the tree
 //                 has laid itself out
+//   DeriveFolders the season folders derived from the datafile, the
+//                 splash's pass over it
 //   StartUp       the whole start-up with no splash wait: splash, fonts,
 //                 preferences, season folders, every piece installed, the
 //                 main window loaded and shown
@@ -232,6 +234,20 @@ void BM_TreeBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_TreeBuild)->Arg(1)->Arg(99)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The other pass of start-up over the datafile, in the splash.
+void BM_DeriveFolders(benchmark::State& state) {
+    const int leagues = static_cast<int>(state.range(0));
+    if (!Enter(state, g_sizeDir[leagues])) return;
+    for (auto _ : state) {
+        if (!pv::DeriveSeasonFolders()) {
+            state.SkipWithError("cannot derive the folders");
+            break;
+        }
+    }
+    state.counters["leagues"] = leagues;
+}
+BENCHMARK(BM_DeriveFolders)->Arg(1)->Arg(99)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // --- Start-up ---------------------------------------------------------------
 
 void BM_StartUp(benchmark::State& state) {
@@ -449,6 +465,7 @@ void PrintGrowth(const CollectingReporter& r, const char* title, const char* nam
 
 void PrintTable(const CollectingReporter& r) {
     PrintGrowth(r, "Season tree build", "BM_TreeBuild");
+    PrintGrowth(r, "Season folders derived (part of start-up)", "BM_DeriveFolders");
     PrintGrowth(r, "Start-up, no splash wait", "BM_StartUp");
     if (const auto bare = r.figure("BM_BareWindow")) {
         std::printf("bare main window shown: %s", WithSpread(*bare).c_str());
