@@ -532,12 +532,20 @@ void Bevel(QPainter& p, qreal w, qreal h)
 QPixmap ToolbarImage(int n)
 {
     if (n < 1 || n > ToolbarImageCount) return {};
-    QPixmap pixmap(ToolbarImageSize, ToolbarImageSize);
+    // Every main window asks for all fourteen, and for the trophy once more
+    // as its window icon: each is drawn at its first use and kept. The
+    // images are never destroyed, so none outlives the application object.
+    static auto* const kept = new std::array<QPixmap, ToolbarImageCount>;
+    QPixmap& pixmap = (*kept)[static_cast<std::size_t>(n - 1)];
+    if (!pixmap.isNull()) return pixmap;
+    pixmap = QPixmap(ToolbarImageSize, ToolbarImageSize);
     pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    ToolbarDrawings[static_cast<std::size_t>(n - 1)](p);
+    {
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        ToolbarDrawings[static_cast<std::size_t>(n - 1)](p);
+    }
     return pixmap;
 }
 

@@ -16,7 +16,8 @@ inline constexpr int ToolbarImageSize = 24;  // pixels, square
 // out, 2 a blue letter A, 3 a check mark, 4 a closed door, 5 a score sheet
 // showing 300, 6 a toolbox, 7 a gold trophy, 8 a speech bubble with a
 // question mark, 9 a percent sign, 10 a pie chart, 11 and 12 bar charts, 13
-// and 14 line graphs. A null pixmap for any other n.
+// and 14 line graphs. A null pixmap for any other n. Each is drawn once, at
+// its first use, and the same picture is returned after that.
 QPixmap ToolbarImage(int n);
 
 // The product picture (a lane with pins, a ball and the product name) drawn

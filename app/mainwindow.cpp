@@ -457,9 +457,10 @@ void frmMain::Load()
     resize(TwipsToPixelsX(r.width), TwipsToPixelsY(r.height));
     d->resizeRule();
     setWindowTitle(QStringLiteral("Pinvale 95"));
+    // ClearLeague fills the summary for the cleared working copy, which the
+    // tree build leaves alone, so the summary is not drawn a second time.
     ClearLeague();
     Run(View::BuildSeasonTree);
-    Run(View::RefreshSummary);
 }
 
 QAction* frmMain::Action(const QString& objectName) const

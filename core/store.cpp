@@ -1,6 +1,9 @@
 #include "core/store.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 #include "core/datafile.h"
 
@@ -44,6 +47,49 @@ Status ReadAllLeagues(std::vector<League>& out) {
     if (Status read = ReadAllRecords(DatafileName, records); !read) return read;
     out.reserve(records.size());
     for (const RecordBytes& record : records) out.push_back(DecodeRecord(record.data(), record.size()));
+    return Status::success();
+}
+
+Status VisitLeagues(const LeagueVisitor& visit) {
+    // Counting rolls back a journal left by an interrupted write. One that
+    // is still there could not be rolled back on disk (a read-only medium):
+    // the whole file is then read with the journal applied in memory.
+    const int count = LeagueCount();
+    if (count == 0) return Status::success();
+    if (JournalPending(DatafileName)) {
+        std::vector<RecordBytes> records;
+        if (Status read = ReadAllRecords(DatafileName, records); !read) return read;
+        League league;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            DecodeRecordInto(records[i].data(), records[i].size(), league);
+            visit(static_cast<int>(i) + 1, league);
+        }
+        return Status::success();
+    }
+    auto cannotRead = [](int error) {
+        return Status::failure(std::string("Could not read ") + DatafileName + ": " + std::strerror(error));
+    };
+    std::ifstream in(DatafileName, std::ios::binary);
+    if (!in) return cannotRead(errno);
+    // 64 records (1.6 MB) a read: few system calls, little memory.
+    constexpr int BlockRecords = 64;
+    std::vector<char> block(BlockRecords * RecordSize);
+    League league;
+    for (int first = 1; first <= count; first += BlockRecords) {
+        const int records = std::min(BlockRecords, count - first + 1);
+        in.read(block.data(), static_cast<std::streamsize>(records) * static_cast<std::streamsize>(RecordSize));
+        if (in.bad()) return cannotRead(errno);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        for (int i = 0; i < records; ++i) {
+            // A file that ends inside its last record: the missing bytes
+            // decode as zeros, as ReadRecord gives them.
+            const std::size_t start = static_cast<std::size_t>(i) * RecordSize;
+            const std::size_t size = got > start ? std::min(RecordSize, got - start) : 0;
+            DecodeRecordInto(reinterpret_cast<const std::uint8_t*>(block.data()) + start, size, league);
+            visit(first + i, league);
+        }
+        if (got < static_cast<std::size_t>(records) * RecordSize) break;
+    }
     return Status::success();
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ int LeagueCount();
 // read in one pass; the working copy is not touched. An empty or missing
 // datafile gives none. On failure `out` is left empty.
 Status ReadAllLeagues(std::vector<League>& out);
+
+// Calls `visit` with each league of the datafile in record order and its
+// record number (from 1). The file is read in blocks of records and each
+// league is decoded in turn into one League that the next one overwrites, so
+// memory holds one block and one league whatever the file's size: a visitor
+// keeps only what it needs. The working copy is not touched and nothing is
+// written; `visit` must not write the datafile either. An empty or missing
+// datafile visits none. Fails when the file cannot be read; the leagues
+// before the failure have then been visited.
+using LeagueVisitor = std::function<void(int recordNumber, const League& league)>;
+Status VisitLeagues(const LeagueVisitor& visit);
 
 // Reads record CurrentLeague.recordNumber into the working copy, fields
 // unchanged (texts with their blanks). On failure the working copy is left

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <QDrag>
 #include <QMimeData>
@@ -97,28 +98,20 @@ void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName
     const BusyPointer busy;
     const std::string oldEntry = FolderEntryOf(oldName);
     const std::string newEntry = FolderEntryOf(name);
-    Status status = Status::success();
-    int written = 0;
-    const int count = LeagueCount();
-    for (int n = 1; n <= count && status; ++n) {
-        CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
-        status = LoadLeague();
-        if (!status || FolderNameOf(CurrentLeague.league) != oldEntry) continue;
-        CurrentLeague.league.ExtraText[FolderText] = newEntry;
-        status = SaveLeague();
-        if (status) ++written;
-    }
+    // The folder's leagues are read in one pass and written back together
+    // with one write, all of them or none: a failure leaves every league
+    // and the folder list as they were.
+    std::vector<LeagueToSave> renamed;
+    Status status = VisitLeagues([&](int n, const League& league) {
+        if (FolderNameOf(league) != oldEntry) return;
+        renamed.push_back({n, league});
+        renamed.back().league.ExtraText[FolderText] = newEntry;
+    });
+    if (status) status = SaveLeagues(renamed);
     CurrentLeague.recordNumber = 0;
     ClearLeague();
 
     if (!status) {
-        // Records renamed before the failure now name the new folder: the
-        // list gains it beside the old one and the tree shows the datafile.
-        if (written > 0) {
-            const auto old = std::find(SeasonFolderList.begin(), SeasonFolderList.end(), oldEntry);
-            SeasonFolderList.insert(old == SeasonFolderList.end() ? old : old + 1, newEntry);
-            BuildSeasonTree(window);
-        }
         ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The season could not be renamed."));
         return;
     }
@@ -315,10 +308,14 @@ void DeleteSelectedItem(frmMain& window)
     const Status derived = DeriveSeasonFolders();
 
     // Deriving drops every empty folder from the list; the others still have
-    // their nodes, so they go back on it and the list matches the tree again.
-    for (int index = 1; index <= NodeCount(tree); ++index) {
-        const QTreeWidgetItem* other = NodeAt(tree, index);
-        if (other == nullptr || NodeRecordNumber(*other) != 0) continue;
+    // their nodes, so they go back on it, in the order of their indexes, and
+    // the list matches the tree again. Folder nodes are all at the top level.
+    std::vector<const QTreeWidgetItem*> folders;
+    for (int i = 0; i < tree.topLevelItemCount(); ++i) folders.push_back(tree.topLevelItem(i));
+    std::sort(folders.begin(), folders.end(),
+              [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return NodeIndex(*a) < NodeIndex(*b); });
+    for (const QTreeWidgetItem* other : folders) {
+        if (NodeRecordNumber(*other) != 0) continue;
         const std::string entry = FolderEntryOf(TrimmedText(other->text(0)));
         if (!InFolderList(entry)) SeasonFolderList.push_back(entry);
     }

@@ -1,6 +1,9 @@
 #include "seasons/seasontree.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QAction>
@@ -42,14 +45,29 @@ constexpr char FolderKeyPrefix[] = "key0  ";
 constexpr int TreeMarginTwips = 30;
 
 
-QTreeWidgetItem* NewNode(QTreeWidget& tree, const QString& key, const QString& text, TreeImage image)
+const QIcon& TreeIcon(TreeImage image);
+
+// A node outside any tree, with its key, text, image and index.
+QTreeWidgetItem* NewNode(const QString& key, const QString& text, TreeImage image, int index)
 {
     auto* node = new QTreeWidgetItem(QStringList{text});
     node->setData(0, KeyRole, key);
-    node->setData(0, IndexRole, NodeCount(tree) + 1);
-    node->setIcon(0, QIcon(SeasonTreeImage(image)));
+    node->setData(0, IndexRole, index);
+    node->setIcon(0, TreeIcon(image));
     node->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
     return node;
+}
+
+QTreeWidgetItem* NewNode(const QTreeWidget& tree, const QString& key, const QString& text, TreeImage image)
+{
+    return NewNode(key, text, image, NodeCount(tree) + 1);
+}
+
+// The display order of the top level: by text, case-insensitively first.
+bool ShownBefore(const QTreeWidgetItem* a, const QTreeWidgetItem* b)
+{
+    const int folded = QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : QString::compare(a->text(0), b->text(0), Qt::CaseSensitive) < 0;
 }
 
 std::vector<QTreeWidgetItem*> AllNodes(const QTreeWidget& tree)
@@ -119,6 +137,29 @@ QPixmap DrawLeaguePage()
     for (int y = 4; y <= 10; y += 2) p.drawLine(4, y, y == 10 ? 6 : 8, y);
     return pixmap;
 }
+
+// The three images, drawn once and shared by every node: a tree of
+// thousands of leagues would otherwise paint an image per node. Made at the
+// first use (a pixmap needs the application object) and never destroyed, so
+// none outlives that object at exit.
+struct TreeImages {
+    std::array<QPixmap, 3> pixmaps;
+    std::array<QIcon, 3> icons;
+};
+
+const TreeImages& Images()
+{
+    static const TreeImages* const images = [] {
+        auto* made = new TreeImages{{DrawOpenFolder(), DrawClosedFolder(), DrawLeaguePage()}, {}};
+        for (std::size_t i = 0; i < made->pixmaps.size(); ++i) made->icons[i] = QIcon(made->pixmaps[i]);
+        return made;
+    }();
+    return *images;
+}
+
+std::size_t ImageSlot(TreeImage image) { return static_cast<std::size_t>(static_cast<int>(image) - 1); }
+
+const QIcon& TreeIcon(TreeImage image) { return Images().icons[ImageSlot(image)]; }
 
 // ---- Wiring to the widgets -----------------------------------------------
 
@@ -359,9 +400,9 @@ std::string FolderEntryOf(const QString& name)
 QPixmap SeasonTreeImage(TreeImage image)
 {
     switch (image) {
-    case TreeImage::OpenFolder: return DrawOpenFolder();
-    case TreeImage::ClosedFolder: return DrawClosedFolder();
-    case TreeImage::League: return DrawLeaguePage();
+    case TreeImage::OpenFolder:
+    case TreeImage::ClosedFolder:
+    case TreeImage::League: return Images().pixmaps[ImageSlot(image)];
     }
     return BlankImage();
 }
@@ -428,21 +469,17 @@ void RemoveNode(QTreeWidget& tree, QTreeWidgetItem* node)
 
 void SortTopLevel(QTreeWidget& tree)
 {
-    auto before = [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) {
-        const int folded = QString::compare(a->text(0), b->text(0), Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : QString::compare(a->text(0), b->text(0), Qt::CaseSensitive) < 0;
-    };
     QList<QTreeWidgetItem*> items;
     for (int i = 0; i < tree.topLevelItemCount(); ++i) items.append(tree.topLevelItem(i));
-    if (std::is_sorted(items.begin(), items.end(), before)) return;
+    if (std::is_sorted(items.begin(), items.end(), ShownBefore)) return;
 
     // Taking the items out loses their expanded state, so it is put back.
     const QSignalBlocker quiet(tree);
     QTreeWidgetItem* current = tree.currentItem();
     std::vector<std::pair<QTreeWidgetItem*, bool>> expanded;
     for (QTreeWidgetItem* node : AllNodes(tree)) expanded.emplace_back(node, node->isExpanded());
-    while (tree.topLevelItemCount() > 0) tree.takeTopLevelItem(0);
-    std::stable_sort(items.begin(), items.end(), before);
+    items = tree.invisibleRootItem()->takeChildren();
+    std::stable_sort(items.begin(), items.end(), ShownBefore);
     tree.addTopLevelItems(items);
     for (const auto& [node, flag] : expanded) node->setExpanded(flag);
     if (current != nullptr) tree.setCurrentItem(current);
@@ -451,44 +488,80 @@ void SortTopLevel(QTreeWidget& tree)
 void ShowFolderImage(QTreeWidgetItem& node)
 {
     if (NodeRecordNumber(node) != 0) return;
-    node.setIcon(0, QIcon(SeasonTreeImage(node.isExpanded() ? TreeImage::OpenFolder : TreeImage::ClosedFolder)));
+    node.setIcon(0, TreeIcon(node.isExpanded() ? TreeImage::OpenFolder : TreeImage::ClosedFolder));
 }
 
 Status FillSeasonTree(QTreeWidget& tree)
 {
-    std::vector<League> leagues;
-    const Status read = ReadAllLeagues(leagues);
-
-    // The tree never hides a league: a folder the list lacks (after an
-    // import, a restore, or an empty folder dropped from the list) is added.
-    for (const League& league : leagues) {
-        const std::string entry = FolderNameOf(league);
-        if (std::find(SeasonFolderList.begin(), SeasonFolderList.end(), entry) == SeasonFolderList.end())
-            SeasonFolderList.push_back(entry);
+    // The expanded flags by index, in one walk over the old nodes.
+    std::vector<bool> expanded;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
+        const int index = NodeIndex(**it);
+        if (index < 1) continue;
+        if (static_cast<std::size_t>(index) >= expanded.size()) expanded.resize(static_cast<std::size_t>(index) + 1);
+        expanded[static_cast<std::size_t>(index)] = (*it)->isExpanded();
     }
-
-    std::vector<bool> expanded(static_cast<std::size_t>(NodeCount(tree)) + 1, false);
-    for (QTreeWidgetItem* node : AllNodes(tree)) {
-        const int index = NodeIndex(*node);
-        if (index >= 1 && index < static_cast<int>(expanded.size()))
-            expanded[static_cast<std::size_t>(index)] = node->isExpanded();
-    }
-
     tree.clear();
-    for (const std::string& entry : SeasonFolderList) AddFolderNode(tree, FolderNameOf(entry));
-    for (std::size_t n = 1; n <= leagues.size(); ++n) {
-        const League& league = leagues[n - 1];
-        const std::string folderEntry = FolderNameOf(league);
-        AddLeagueNode(tree, FolderNameOf(folderEntry), static_cast<int>(n),
-                      Text(league.LeagueDescription));
+
+    // The nodes are made outside the tree and go into it at once at the
+    // end, so that the tree does its work for the whole set once; each league
+    // finds its folder node through the map, by the folder's stored name.
+    std::vector<QTreeWidgetItem*> folders;
+    std::unordered_map<std::string, QTreeWidgetItem*> folderOf;
+    auto addFolder = [&](const std::string& entry) {
+        const QString name = FolderNameOf(entry);
+        QTreeWidgetItem* node = NewNode(FolderKey(name), name, TreeImage::ClosedFolder, 0);
+        folders.push_back(node);
+        folderOf.emplace(entry, node);
+        return node;
+    };
+    for (const std::string& entry : SeasonFolderList) addFolder(entry);
+    const std::size_t listed = folders.size();
+
+    // One pass over the records, keeping only what the tree shows. The tree
+    // never hides a league: a folder the list lacks (after an import, a
+    // restore, or an empty folder dropped from the list) is added.
+    std::vector<QTreeWidgetItem*> leagues;
+    std::vector<std::string> missing;
+    const Status read = VisitLeagues([&](int n, const League& league) {
+        const std::string entry = FolderNameOf(league);
+        auto found = folderOf.find(entry);
+        QTreeWidgetItem* folder = found != folderOf.end() ? found->second : nullptr;
+        if (folder == nullptr) {
+            missing.push_back(entry);
+            folder = addFolder(entry);
+        }
+        QTreeWidgetItem* node = NewNode(LeagueKey(n), Text(league.LeagueDescription), TreeImage::League, 0);
+        folder->addChild(node);
+        leagues.push_back(node);
+    });
+    if (!read) {
+        // An unreadable datafile gives the listed folders alone.
+        for (std::size_t i = listed; i < folders.size(); ++i) delete folders[i];
+        folders.resize(listed);
+        for (QTreeWidgetItem* folder : folders) qDeleteAll(folder->takeChildren());
+        leagues.clear();
+    } else {
+        SeasonFolderList.insert(SeasonFolderList.end(), missing.begin(), missing.end());
     }
 
-    for (QTreeWidgetItem* node : AllNodes(tree)) {
-        const auto index = static_cast<std::size_t>(NodeIndex(*node));
-        node->setExpanded(index < expanded.size() && expanded[index]);
+    // Indexes in the order of adding: every folder in list order, then the
+    // leagues in record order.
+    int index = 0;
+    for (QTreeWidgetItem* node : folders) node->setData(0, IndexRole, ++index);
+    for (QTreeWidgetItem* node : leagues) node->setData(0, IndexRole, ++index);
+
+    QList<QTreeWidgetItem*> shown(folders.begin(), folders.end());
+    std::stable_sort(shown.begin(), shown.end(), ShownBefore);
+    tree.addTopLevelItems(shown);
+    auto restore = [&expanded](QTreeWidgetItem* node) {
+        const auto at = static_cast<std::size_t>(NodeIndex(*node));
+        if (at >= expanded.size() || !expanded[at]) return;
+        node->setExpanded(true);
         ShowFolderImage(*node);
-    }
-    SortTopLevel(tree);
+    };
+    for (QTreeWidgetItem* node : folders) restore(node);
+    for (QTreeWidgetItem* node : leagues) restore(node);
     return read;
 }
 

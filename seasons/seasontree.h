@@ -86,8 +86,10 @@ void ShowFolderImage(QTreeWidgetItem& node);
 // node's expanded flag by index, removes all nodes, adds a folder node for
 // each SeasonFolderList entry and then a league node for each league of the
 // store, in record order, restores the expanded flags by index and sorts the
-// top level. The leagues are read once and never written; a blank folder
-// name puts the league under "Sample Season #1" for the tree only. A league
+// top level. The leagues are read in one pass, one at a time (VisitLeagues),
+// keeping only their texts, and never written; the cost grows with the
+// number of leagues, not faster. A blank folder name puts the league under
+// "Sample Season #1" for the tree only. A league
 // whose folder is missing from SeasonFolderList first has that name appended
 // to the list (in record order). A datafile that cannot be read gives the
 // folders alone and the failure.

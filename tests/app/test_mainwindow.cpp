@@ -460,9 +460,9 @@ void TestMainWindow::loadSteps()
     QVERIFY(!w.TreeView1->isHidden());
     QVERIFY(!w.Action(tbClose)->isVisible());
     QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
-    // ClearLeague's refresh and graph closing, then the tree and the summary.
-    const std::vector<View> expected{View::RefreshSummary, View::CloseGraphWindows, View::BuildSeasonTree,
-                                     View::RefreshSummary};
+    // ClearLeague's refresh and graph closing, then the tree; the summary is
+    // filled once.
+    const std::vector<View> expected{View::RefreshSummary, View::CloseGraphWindows, View::BuildSeasonTree};
     QVERIFY(fx->viewLog() == expected);
 }
 

@@ -244,6 +244,54 @@ TEST_F(StoreTest, ReadAllLeaguesGivesRecordOrderAndLeavesTheWorkingCopy) {
     EXPECT_EQ(CurrentLeague.recordNumber, 2);
 }
 
+// The leagues are read in blocks of records: a file of several blocks and a
+// last record cut short must visit every league once, in order, exactly as
+// ReadRecord reads it.
+TEST_F(StoreTest, VisitLeaguesGivesEachLeagueInRecordOrder) {
+    const League working = MakeLeague(8, 5);
+    CurrentLeague.recordNumber = 2;
+    CurrentLeague.league = working;
+    std::vector<int> visited;
+    auto collect = [&visited](int n, const League& league) {
+        visited.push_back(n);
+        EXPECT_EQ(league, StoredLeague(n)) << n;
+    };
+
+    ASSERT_TRUE(pv::VisitLeagues(collect));
+    EXPECT_TRUE(visited.empty());  // no datafile
+
+    const std::string whole = DatafileOf(Leagues(Range(1, 130)));
+    for (std::size_t cut : {std::size_t{0}, RecordSize / 3}) {
+        SCOPED_TRACE(cut);
+        WriteFile(pv::DatafileName, whole.substr(0, whole.size() - cut));
+        visited.clear();
+        ASSERT_TRUE(pv::VisitLeagues(collect));
+        EXPECT_EQ(visited, Range(1, 130));
+    }
+    EXPECT_EQ(CurrentLeague.league, working);
+    EXPECT_EQ(CurrentLeague.recordNumber, 2);
+}
+
+// A save of league 2 killed half way left its journal: the leagues visited
+// are those from before that save.
+TEST_F(StoreTest, VisitLeaguesSeesTheLeaguesBeforeAnInterruptedSave) {
+    Store(Leagues({1, 2, 3}));
+    const std::string before = Datafile();
+    const std::string torn = Stored(MakeLeague(9)).substr(0, 20000);
+    WriteFile(pv::DatafileName, before.substr(0, RecordSize) + torn + before.substr(RecordSize + torn.size()));
+    pv::Journal journal;
+    journal.oldLength = before.size();
+    journal.entries.push_back({2, std::vector<std::uint8_t>(before.begin() + RecordSize, before.begin() + 2 * RecordSize)});
+    const std::vector<std::uint8_t> bytes = pv::EncodeJournal(journal);
+    WriteFile(pv::JournalName, std::string(bytes.begin(), bytes.end()));
+
+    std::vector<League> visited;
+    ASSERT_TRUE(pv::VisitLeagues([&visited](int, const League& league) { visited.push_back(league); }));
+    EXPECT_EQ(Datafile(), before);
+    ASSERT_EQ(visited.size(), 3u);
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(visited[std::size_t(n - 1)], StoredLeague(n)) << n;
+}
+
 TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly) {
     League league = MakeLeague(1);
     league.ExtraText[92] = "Slick";

@@ -1,3 +1,9 @@
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -6,6 +12,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/errors.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
@@ -82,6 +89,44 @@ void DragAndDropOn(frmMain& w, const QString& key, bool checkTargetShown = false
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
 }
 
+// Counts the writes that reach "pvale.bwl" in a folder: each one ends by
+// closing the file it opened for writing in place, or by renaming a new
+// file over it. Reads open the file for reading only and do not count.
+class DatafileWrites {
+public:
+    explicit DatafileWrites(const QString& folder) : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0) ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CLOSE_WRITE | IN_MOVED_TO);
+    }
+    ~DatafileWrites()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    DatafileWrites(const DatafileWrites&) = delete;
+    DatafileWrites& operator=(const DatafileWrites&) = delete;
+
+    // The writes since the last call; -1 when the folder cannot be watched.
+    int take()
+    {
+        if (m_fd < 0) return -1;
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+            if (got <= 0) break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && std::strcmp(event->name, DatafileName) == 0) ++count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count;
+    }
+
+private:
+    int m_fd;
+};
+
 std::vector<std::string> Folders(std::initializer_list<const char*> names)
 {
     return std::vector<std::string>(names.begin(), names.end());
@@ -114,6 +159,8 @@ private slots:
     void deleteFolderWithLeaguesRefused();
     void deleteOnEmptyTreeDoesNothing();
     void unwritableDatafileIsReported();
+    void manyLeaguesChangedWithOneWrite_data();
+    void manyLeaguesChangedWithOneWrite();
 };
 
 void TestSeasonEditing::createSeasonFolder_data()
@@ -600,6 +647,97 @@ void TestSeasonEditing::unwritableDatafileIsReported()
     QCOMPARE(Node(w, "key1")->text(0), QString("League A"));
     QCOMPARE(DatafileBytes(fx), before);
     QVERIFY(!EditStateOf(w).labelJustEdited);
+}
+
+void TestSeasonEditing::manyLeaguesChangedWithOneWrite_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("fails");
+    for (const char* command : {"rename a folder", "delete a folder", "move a league"}) {
+        QTest::addRow("%s", command) << command << false;
+        QTest::addRow("%s, the write failing", command) << command << true;
+    }
+}
+
+// A command that changes several leagues writes the datafile once, all of
+// them or none: a folder renamed (its three leagues), an empty folder
+// deleted (the two leagues without a folder name get theirs as the folders
+// are derived again), a league moved. A write that fails leaves every league
+// as it was and is reported.
+void TestSeasonEditing::manyLeaguesChangedWithOneWrite()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, fails);
+    pvtest::ProgramFixture fx;
+    std::vector<League> leagues = FourLeagues();
+    leagues.push_back(LeagueIn("League E", ""));
+    leagues.push_back(LeagueIn("League F", ""));
+    QVERIFY(fx.writeDatafile(leagues));
+    SeasonFolderList = Folders({"Winter", "Summer"});
+    frmMain& w = StartProgram(fx, false);
+    ExpandAllSeasons(*w.TreeView1);
+    if (command == "delete a folder") {
+        fx.prompter().expectInput("Spring");
+        Trigger(w, mnuSeasonNewFolder);
+        Click(w, FolderKey("Spring"));
+    }
+    const QByteArray before = DatafileBytes(fx);
+    const std::vector<std::string> foldersBefore = SeasonFolderList;
+    if (fails) {
+        // Neither a journal nor a replacement file can be made beside the datafile.
+        QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
+        QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    }
+    DatafileWrites writes(fx.folder());
+    QVERIFY(writes.take() == 0);
+
+    // Only the deletion says something when all goes well.
+    QString failure;
+    if (command == "rename a folder") {
+        failure = "The season could not be renamed.";
+        if (fails) fx.prompter().expectMessage(Answer::Ok);
+        RenameNode(w, *Node(w, FolderKey("Winter")), "Autumn");
+    } else if (command == "delete a folder") {
+        failure = "The season folders could not be read again.";
+        fx.prompter().expectMessage(Answer::Yes, QString("Are you sure you want to remove this Season folder?  "));
+        fx.prompter().expectMessage(Answer::Ok);
+        Trigger(w, mnuSeasonDelete);
+    } else {
+        failure = "The league could not be moved.";
+        if (fails) fx.prompter().expectMessage(Answer::Ok);
+        PressAndMove(w, "key2");
+        DragAndDropOn(w, FolderKey("Summer"));
+    }
+
+    if (fails) {
+        QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+        const pvtest::Asked& report = fx.prompter().asked().back();
+        QCOMPARE(report.title, QString::fromLatin1(DatafileErrorTitle));
+        QCOMPARE(report.icon, Icon::Critical);
+        QVERIFY2(report.text.startsWith(failure), qPrintable(report.text));
+        QCOMPARE(DatafileBytes(fx), before);
+        if (command == "rename a folder") {
+            QCOMPARE(SeasonFolderList, foldersBefore);
+            QCOMPARE(Node(w, FolderKey("Winter"))->text(0), QString("Winter"));
+        }
+        return;
+    }
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(writes.take(), 1);
+    const std::map<QString, std::vector<int>> changed = {
+        {"rename a folder", {1, 2, 4}}, {"delete a folder", {5, 6}}, {"move a league", {2}}};
+    const std::map<QString, QString> newFolder = {
+        {"rename a folder", "Autumn"}, {"delete a folder", "Sample Season #1"}, {"move a league", "Summer"}};
+    const std::vector<int>& records = changed.at(command);
+    for (int n = 1; n <= 6; ++n) {
+        const bool isChanged = std::find(records.begin(), records.end(), n) != records.end();
+        const League& league = leagues[std::size_t(n - 1)];
+        if (isChanged)
+            QCOMPARE(Text(StoredLeague(fx, n).ExtraText[FolderText]), newFolder.at(command));
+        else
+            QCOMPARE(pvtest::RecordBytesOf(fx, n), before.mid(qsizetype(n - 1) * qsizetype(RecordSize), qsizetype(RecordSize)));
+        QCOMPARE(Text(StoredLeague(fx, n).LeagueDescription), Text(league.LeagueDescription));
+    }
 }
 
 QTEST_MAIN(TestSeasonEditing)
