@@ -179,24 +179,21 @@ Status ReloadWeeks() {
 
 Status DeriveSeasonFolders() {
     SeasonFolderList.clear();
-    // The leagues are read one at a time; only the stored records of those
+    // The leagues are visited one at a time; only the stored records of those
     // whose folder name is blank are kept, to be written together.
     std::vector<RecordWrite> named;
-    const int count = LeagueCount();
-    for (int n = 1; n <= count; ++n) {
-        CurrentLeague.recordNumber = recordNumberOf(n);
-        if (Status loaded = LoadLeague(); !loaded) {
-            CurrentLeague.recordNumber = 0;
-            return loaded;
+    const Status read = VisitLeagues([&named](int n, const League& league) {
+        std::string name = league.ExtraText[FolderText].trimmed();
+        if (name.empty()) {
+            League filled = league;
+            filled.ExtraText[FolderText] = DefaultFolderName;
+            named.push_back({n, StoredRecordOf(filled)});
+            name = DefaultFolderName;
         }
-        FixedText<40>& folder = CurrentLeague.league.ExtraText[FolderText];
-        if (folder.trimmed().empty()) {
-            folder = DefaultFolderName;
-            named.push_back({n, StoredRecordOf(CurrentLeague.league)});
-        }
-        addFolder(SeasonFolderList, folder.trimmed());
-    }
+        addFolder(SeasonFolderList, name);
+    });
     CurrentLeague.recordNumber = 0;
+    if (!read) return read;
     return WriteRecords(DatafileName, named);
 }
 
