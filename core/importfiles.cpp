@@ -254,12 +254,16 @@ Status CheckOldSeasonName(std::string_view stem)
 
 std::optional<std::filesystem::path> FindImportFile(const std::filesystem::path& folder, const std::string& name)
 {
-    const std::filesystem::path exact = folder / name;
+    // The working folder's files go by their names alone, as FileExists
+    // takes them ("./import.txt" would start with a dot).
+    const bool here = folder.empty();
+    const std::filesystem::path exact = here ? std::filesystem::path(name) : folder / name;
     if (FileExists(exact.string())) return exact;
     std::vector<std::filesystem::path> matches;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::filesystem::path candidate = it->path();
+    for (std::filesystem::directory_iterator it(here ? "." : folder, error), end; !error && it != end;
+         it.increment(error)) {
+        const std::filesystem::path candidate = here ? it->path().filename() : it->path();
         if (SameIgnoringCase(candidate.filename().string(), name) && FileExists(candidate.string()))
             matches.push_back(candidate);
     }

@@ -9,6 +9,7 @@
 #include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
 #include "trophies/trophycase.h"
+#include "utils/importwindow.h"
 
 namespace pv {
 
@@ -22,6 +23,7 @@ void InstallPieces(frmMain& window)
     InstallLeagueStatistics(window);
     InstallRangeAndCellWindows(window);
     InstallTrophyCase(window);
+    InstallImport(window);
 }
 
 }  // namespace pv

@@ -388,6 +388,9 @@ TEST_F(ImportFileTest, FindsTheNameOrTheOneDifferingInCaseOnly)
     EXPECT_FALSE(pv::FindImportFile(here, "import.txt"));
     pvtest::WriteFile(here / "IMPORT.TXT", "x");
     EXPECT_EQ(pv::FindImportFile(here, "import.txt"), here / "IMPORT.TXT");
+    // The working folder (each test runs in its folder) gives names alone.
+    EXPECT_EQ(pv::FindImportFile({}, "import.txt"), std::filesystem::path("IMPORT.TXT"));
+    EXPECT_EQ(pv::FindImportFile({}, "myseason.sum"), std::filesystem::path("myseason.sum"));
 }
 
 TEST_F(ImportFileTest, FileReadersNameTheFile)
