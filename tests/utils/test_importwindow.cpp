@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "app/help.h"
@@ -105,6 +107,7 @@ private slots:
 
     void version4AcceptAddsTheSeasonAndOpensIt();
     void version4DeclineWritesNothing();
+    void stepsWaitAndTheWindowStaysMeanwhile();
     void version4RefusesWithoutWriting_data();
     void version4RefusesWithoutWriting();
     void rawImportYesWritesTheWeeksIntoTheOpenLeague();
@@ -264,6 +267,30 @@ void TestImportWindow::version4DeclineWritesNothing()
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(pvtest::DatafileBytes(*fx), before);
     QCOMPARE(int(CurrentLeague.recordNumber), 0);
+}
+
+void TestImportWindow::stepsWaitAndTheWindowStaysMeanwhile()
+{
+    frmMain& w = start({pvtest::LeagueIn(QStringLiteral("One"), QStringLiteral("Winter"))});
+    writeFile(QStringLiteral("myseason.sum"), SummaryLines());
+    writeFile(QStringLiteral("myseason.gms"), ScoresLines());
+    SetImportPacing({100, 0});
+
+    pvtest::RunModal(
+        *fx, Window,
+        [&](QDialog& d) {
+            // A close while the first step waits must not end the import half way.
+            QTimer::singleShot(30, &d, [&d] { d.reject(); });
+            QElapsedTimer clock;
+            clock.start();
+            pvtest::Click(d, QStringLiteral("buttImport"));
+            QVERIFY(clock.elapsed() >= 300);  // three file steps
+            QVERIFY(d.isVisible());
+            QVERIFY(Shown(d, "pnlNormalAccept"));
+            pvtest::Click(d, QStringLiteral("buttDecline"));
+            pvtest::Click(d, QStringLiteral("buttCancel"));
+        },
+        [&] { w.Action(QLatin1String(mnuFileImportVersion4))->trigger(); });
 }
 
 void TestImportWindow::version4RefusesWithoutWriting_data()
