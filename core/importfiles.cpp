@@ -160,6 +160,16 @@ bool SameIgnoringCase(std::string_view a, std::string_view b)
 
 }  // namespace
 
+std::string SummaryMissingText(std::string_view stem)
+{
+    return "The season export file, '" + std::string(stem) + SummaryExtension + "', could not be found! Import aborted.";
+}
+
+std::string ScoresMissingText(std::string_view stem)
+{
+    return "The scores export file, '" + std::string(stem) + ScoresExtension + "', could not be found! Import aborted.";
+}
+
 std::optional<std::int16_t> ImportedScore(std::string_view word)
 {
     const std::optional<double> value = ParseNumber(word);

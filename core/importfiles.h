@@ -41,6 +41,14 @@ inline constexpr std::int16_t GoalWithoutScores = 150;
 // kilobytes, so anything larger is not one.
 inline constexpr std::uintmax_t MaxImportFileSize = 1024 * 1024;
 
+// The messages of an import that cannot go on, as the window and the
+// command-line tool show them. `stem` is the old season name as typed (UTF-8).
+std::string SummaryMissingText(std::string_view stem);
+std::string ScoresMissingText(std::string_view stem);
+inline constexpr char RawScoresMissingText[] = "Raw import file 'Import.txt' not found!";
+// Followed by the reason, which names the file and the line.
+inline constexpr char ImportRefusedText[] = "The files could not be imported. Nothing was written.";
+
 // The particulars of a season summary, in Windows-1252, each cut to the
 // width of the field it goes into.
 struct SeasonSummary {

@@ -49,9 +49,7 @@ constexpr int PanelWidthTwips = 6600;
 
 const QString ProgramTitle = QStringLiteral("Pinvale 95");
 const QString ImportTitle = QStringLiteral("Import");
-const QString ImportFailed = QStringLiteral("The files could not be imported. Nothing was written.");
 const QString RescueTitle = QStringLiteral("Rescue complete");
-const QString RawFileMissing = QStringLiteral("Raw import file 'Import.txt' not found!");
 
 QString ShortDate(double serial)
 {
@@ -405,8 +403,7 @@ void frmImport::ImportVersion4()
     const std::optional<std::filesystem::path> summaryFile = FindImportFile({}, summaryName.toStdString());
     if (!summaryFile) {
         m_working = false;
-        Tell(QStringLiteral("The season export file, '") + summaryName + QStringLiteral("', could not be found! Import aborted."),
-             ProgramTitle, Icon::None);
+        Tell(Text(SummaryMissingText(stem.toStdString())), ProgramTitle, Icon::None);
         OldSeasonFocus();
         return;
     }
@@ -415,8 +412,7 @@ void frmImport::ImportVersion4()
     const std::optional<std::filesystem::path> scoresFile = FindImportFile({}, scoresName.toStdString());
     if (!scoresFile) {
         m_working = false;
-        Tell(QStringLiteral("The scores export file, '") + scoresName + QStringLiteral("', could not be found! Import aborted."),
-             ProgramTitle, Icon::None);
+        Tell(Text(ScoresMissingText(stem.toStdString())), ProgramTitle, Icon::None);
         OldSeasonFocus();
         return;
     }
@@ -448,7 +444,7 @@ void frmImport::ImportVersion4()
     if (!read) {
         SetWorking(false, buttCancel, buttHelp);
         lblUpdate->clear();
-        ReportFailure(read, ImportTitle, ImportFailed);
+        ReportFailure(read, ImportTitle, QString::fromLatin1(ImportRefusedText));
         OldSeasonFocus();
         return;
     }
@@ -516,7 +512,7 @@ void frmImport::ImportRawScores()
     if (m_working) return;
     const std::optional<std::filesystem::path> file = FindImportFile({}, RawScoresFileName);
     if (!file) {
-        Tell(RawFileMissing, ProgramTitle, Icon::None);
+        Tell(QString::fromLatin1(RawScoresMissingText), ProgramTitle, Icon::None);
         return;
     }
 
@@ -539,7 +535,7 @@ void frmImport::ImportRawScores()
     };
     if (!read) {
         ready();
-        ReportFailure(read, ImportTitle, ImportFailed);
+        ReportFailure(read, ImportTitle, QString::fromLatin1(ImportRefusedText));
         return;
     }
 
