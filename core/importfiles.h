@@ -117,6 +117,9 @@ inline constexpr char OldSeasonNameRule[] =
     "The old season name must be the name of the season file alone, without a folder or an extension.";
 Status CheckOldSeasonName(std::string_view stem);
 
+// The most characters the new season name (the league's description) may have.
+inline constexpr int NewSeasonNameLength = 40;
+
 // The import file `name` in `folder`, found as FileExists finds a file, or
 // else the one visible ordinary file there whose name differs from it in the
 // case of its letters only (DOS wrote "MYSEASON.SUM"; the first in name

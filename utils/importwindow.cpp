@@ -44,7 +44,6 @@ ImportPacing& Pacing()
 
 constexpr int HelpContext = 90;
 constexpr int OldSeasonLength = 8;
-constexpr int NewSeasonLength = 40;
 constexpr int PanelWidthTwips = 6600;
 
 const QString ProgramTitle = QStringLiteral("Pinvale 95");
@@ -204,7 +203,7 @@ QWidget* frmImport::MakeNormalPanel()
     auto* newLayout = new QVBoxLayout(newSeason);
     txtNewSeason = new QLineEdit(QStringLiteral("Imported season"), newSeason);
     txtNewSeason->setObjectName(QStringLiteral("txtNewSeason"));
-    txtNewSeason->setMaxLength(NewSeasonLength);
+    txtNewSeason->setMaxLength(NewSeasonNameLength);
     newLayout->addWidget(txtNewSeason);
     layout->addWidget(newSeason);
 
