@@ -35,6 +35,22 @@ constexpr std::array<FontSpec, FontCount> FontTable{{
     {"MS Sans Serif", 8, true, false},
 }};
 
+// The faces the program names, each with an installed face of the same
+// character widths, so that texts keep the widths the twips layouts were
+// made for. Left to the font configuration, "MS Sans Serif" resolves to a
+// much wider face.
+struct FaceSubstitute {
+    const char* face;
+    const char* installed;
+};
+
+constexpr std::array<FaceSubstitute, 4> FaceSubstitutes{{
+    {"Arial", "Liberation Sans"},
+    {"MS Sans Serif", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"Courier New", "Liberation Mono"},
+}};
+
 QFont MakeFont(const FontSpec& entry)
 {
     QFont font(QString::fromLatin1(entry.face), entry.points);
@@ -55,8 +71,15 @@ void Fill(FontSet& set)
 
 }  // namespace
 
+void InstallFontSubstitutes()
+{
+    for (const FaceSubstitute& entry : FaceSubstitutes)
+        QFont::insertSubstitution(QString::fromLatin1(entry.face), QString::fromLatin1(entry.installed));
+}
+
 void BuildFontSets()
 {
+    InstallFontSubstitutes();
     Fill(ScreenFonts);
     Fill(PrinterFonts);
 }

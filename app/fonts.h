@@ -18,8 +18,15 @@ using FontSet = std::array<QFont, FontCount + 1>;
 extern FontSet ScreenFonts;
 extern FontSet PrinterFonts;
 
-// Fills ScreenFonts, then PrinterFonts, from the font table. Needs a
-// QGuiApplication. The sets then live until the program ends.
+// Maps every face the program names ("Arial", "MS Sans Serif", "Times New
+// Roman", "Courier New") to its metric-compatible installed face (Liberation
+// Sans, Serif or Mono) for every QFont of the program, through one table.
+// BuildFontSets calls it; calling it again changes nothing.
+void InstallFontSubstitutes();
+
+// Installs the substitutes, then fills ScreenFonts and PrinterFonts from the
+// font table. Needs a QGuiApplication. The sets then live until the program
+// ends.
 void BuildFontSets();
 
 }  // namespace pv

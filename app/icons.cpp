@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <utility>
 
 #include <QFont>
 #include <QLinearGradient>
@@ -539,7 +541,9 @@ QPixmap ToolbarImage(int n)
     return pixmap;
 }
 
-QPixmap ProductPicture(int width, int height)
+namespace {
+
+QPixmap DrawProductPicture(int width, int height)
 {
     QPixmap pixmap(width, height);
     QPainter p(&pixmap);
@@ -594,6 +598,20 @@ QPixmap ProductPicture(int width, int height)
 
     Bevel(p, w, h);
     return pixmap;
+}
+
+}  // namespace
+
+QPixmap ProductPicture(int width, int height)
+{
+    // Some 30 million instructions to draw, and asked for at every start and
+    // every About box: drawn once per size and kept. The cache is never
+    // destroyed, so no pixmap outlives the application object at exit.
+    static auto* const kept = new std::map<std::pair<int, int>, QPixmap>;
+    const std::pair<int, int> size{width, height};
+    const auto found = kept->find(size);
+    if (found != kept->end()) return found->second;
+    return kept->emplace(size, DrawProductPicture(width, height)).first->second;
 }
 
 QPixmap LanePicture(int width, int height)

@@ -20,7 +20,8 @@ inline constexpr int ToolbarImageSize = 24;  // pixels, square
 QPixmap ToolbarImage(int n);
 
 // The product picture (a lane with pins, a ball and the product name) drawn
-// to fill width x height pixels.
+// to fill width x height pixels. Each size is drawn once, at its first use,
+// and the same picture is returned after that.
 QPixmap ProductPicture(int width, int height);
 
 // The tall picture at the New Scores wizard's left: a lane seen from the

@@ -24,6 +24,7 @@
 
 #include "app/about.h"
 #include "app/busynotice.h"
+#include "app/fittedlabel.h"
 #include "app/help.h"
 #include "app/icons.h"
 #include "app/objectnames.h"
@@ -62,9 +63,7 @@ constexpr int StatusBarHeight = 285;
 constexpr int MinLayoutWidth = 6450;
 constexpr int MinLayoutHeight = 6000;
 constexpr int PanelWidthAllowance = 2820;
-constexpr int PanelHeightAllowance = 1590;
 constexpr int InPanelAllowance = 75;
-constexpr int HighLowHeightAllowance = 4710;
 
 const QString ExitQuestion = QStringLiteral("Are you sure you want to Exit?  ");
 const QString ExitTitle = QStringLiteral("Exit?");
@@ -169,7 +168,7 @@ std::function<void()> RunView(View v)
 struct frmMain::Impl {
     frmMain* q;
     QWidget* client = nullptr;
-    std::array<QLabel*, 3> panels{};
+    std::array<FittedLabel*, 3> panels{};
     std::vector<QPointer<QWidget>> toolWindows;
     // Menu item name -> its command, which the same-named toolbar key runs too.
     QHash<QString, std::function<void()>> commands;
@@ -228,6 +227,7 @@ void frmMain::Impl::buildMenus()
     QMenu* rebuild = submenu(utilities, mnuFileRebuild, QStringLiteral("R&ebuild Datafile"));
     item(rebuild, mnuFileRebuildA, QStringLiteral("Rebuild from Drive &A:"), RunView(View::RebuildA));
     item(rebuild, mnuFileRebuildB, QStringLiteral("Rebuild from Drive &B:"), RunView(View::RebuildB));
+    item(utilities, mnuFileRestoreSafetyCopy, QStringLiteral("Restore a &Safety Copy..."));
     QMenu* import = submenu(file, mnuFileImport, QStringLiteral("&Import"));
     item(import, mnuFileImportVersion4, QStringLiteral("&Version 4.x Import"), RunView(View::ImportVersion4));
     item(import, mnuFileImportRaw, QStringLiteral("&Raw Scores Import"), RunView(View::ImportRawScores));
@@ -328,7 +328,8 @@ void frmMain::Impl::buildStatusBar()
     // The panels share the width, the first twice as wide as the others.
     constexpr std::array<int, 3> stretch{2, 1, 1};
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(q->StatusBar1);
+        // A long description is shrunk or elided, not cut off.
+        auto* label = new FittedLabel(q->StatusBar1->font(), q->StatusBar1);
         label->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i + 1));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setIndent(3);
@@ -414,12 +415,15 @@ void frmMain::Impl::layOut()
     const int height = PixelsToTwipsY(q->height());
     if (width < MinLayoutWidth || height < MinLayoutHeight) return;
     const int panelWidth = width - PanelWidthAllowance;
-    const int panelHeight = height - PanelHeightAllowance;
+    // Heights come from the client area, which ends at the status bar: the
+    // window's height also holds the menu bar.
+    const int clientHeight = PixelsToTwipsY(client->height());
+    const int panelHeight = clientHeight - PanelTop;
     q->GridPanel->resize(TwipsToPixelsX(panelWidth), TwipsToPixelsY(panelHeight));
     const QSize inner(TwipsToPixelsX(panelWidth - InPanelAllowance), TwipsToPixelsY(panelHeight - InPanelAllowance));
     q->Grid1->resize(inner);
     q->TreeView1->resize(inner);
-    q->HighLowTab->resize(TwipsToPixelsX(SummaryWidth), TwipsToPixelsY(height - HighLowHeightAllowance));
+    q->HighLowTab->resize(TwipsToPixelsX(SummaryWidth), TwipsToPixelsY(clientHeight - HighLowTop));
 }
 
 void frmMain::Impl::focusGridIfShown()
@@ -447,7 +451,8 @@ frmMain::~frmMain()
 
 void frmMain::Load()
 {
-    const TwipsRect r = ReadMainWindowPosition(ScreenClass);
+    const TwipsRect r = UsablePosition(ReadMainWindowPosition(ScreenClass), MainWindowDefaultPosition(ScreenClass),
+                                       MinLayoutWidth, MinLayoutHeight);
     move(TwipsToPixelsX(r.left), TwipsToPixelsY(r.top));
     resize(TwipsToPixelsX(r.width), TwipsToPixelsY(r.height));
     d->resizeRule();
@@ -468,12 +473,12 @@ QAction* frmMain::Action(const QString& objectName) const
 
 void frmMain::SetStatusText(int panel, const QString& text)
 {
-    if (panel >= 1 && panel <= 3) d->panels[static_cast<std::size_t>(panel - 1)]->setText(text);
+    if (panel >= 1 && panel <= 3) d->panels[static_cast<std::size_t>(panel - 1)]->SetFullText(text);
 }
 
 QString frmMain::StatusText(int panel) const
 {
-    return panel >= 1 && panel <= 3 ? d->panels[static_cast<std::size_t>(panel - 1)]->text() : QString();
+    return panel >= 1 && panel <= 3 ? d->panels[static_cast<std::size_t>(panel - 1)]->FullText() : QString();
 }
 
 void frmMain::RegisterToolWindow(QWidget* w)

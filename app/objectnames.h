@@ -25,6 +25,7 @@ inline constexpr char mnuFileRestoreB[] = "mnuFileRestoreB";
 inline constexpr char mnuFileRebuild[] = "mnuFileRebuild";
 inline constexpr char mnuFileRebuildA[] = "mnuFileRebuildA";
 inline constexpr char mnuFileRebuildB[] = "mnuFileRebuildB";
+inline constexpr char mnuFileRestoreSafetyCopy[] = "mnuFileRestoreSafetyCopy";  // connected by the datafile utilities
 inline constexpr char mnuFileImport[] = "mnuFileImport";  // submenu "&Import"
 inline constexpr char mnuFileImportVersion4[] = "mnuFileImportVersion4";
 inline constexpr char mnuFileImportRaw[] = "mnuFileImportRaw";

@@ -23,6 +23,7 @@ void ForEachPreference(Values& v, Visit visit)
     visit("Remember", v.Remember);
     visit("PlaySounds", v.PlaySounds);
     visit("PrintColor", v.PrintColor);
+    visit("PrintPreview", v.PrintPreview);
     visit("ConfirmExit", v.ConfirmExit);
     visit("ConfirmClose", v.ConfirmClose);
     visit(ShowTipsKey, v.ShowTips);

@@ -1,6 +1,6 @@
 #pragma once
 
-// The ten preferences, read once at start-up into the program-wide
+// The eleven preferences, read once at start-up into the program-wide
 // Preferences and rewritten, value and setting together, by the Preferences
 // dialog and the tip window. All live in the "Preferences" section.
 
@@ -14,6 +14,7 @@ struct PreferenceValues {
     std::int16_t Remember = 1;      // store window positions when windows close
     std::int16_t PlaySounds = 1;    // nonzero: play the start-up sound
     std::uint8_t PrintColor = 0;    // 1: print charts and reports in colour
+    std::int16_t PrintPreview = 1;  // nonzero: show the pages before the print dialog
     std::int16_t ConfirmExit = 1;   // nonzero: ask before Exit ends the program
     std::int16_t ConfirmClose = 0;  // nonzero: ask before closing the open league
     std::int16_t ShowTips = 1;      // 1: tip of the day after start-up
@@ -27,11 +28,11 @@ struct PreferenceValues {
 
 extern PreferenceValues Preferences;
 
-// Reads all ten keys into Preferences; an absent key gives its default and a
+// Reads all eleven keys into Preferences; an absent key gives its default and a
 // present one is read as a number (a text that is not one reads as 0).
 void ReadPreferences();
 
-// Makes values the program-wide preferences and writes all ten keys as
+// Makes values the program-wide preferences and writes all eleven keys as
 // decimal texts, also those that did not change.
 void WritePreferences(const PreferenceValues& values);
 

@@ -8,14 +8,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
+#include "app/settings.h"
 #include "app/twips.h"
 
 namespace pv {
@@ -37,6 +41,7 @@ const PreferenceBox Boxes[] = {
     {"prefRemember", "Remember Window Positions", false, &PreferenceValues::Remember},
     {"PrefPlaySounds", "Play Sounds", false, &PreferenceValues::PlaySounds},
     {"PrefPrintColor", "Print in Color", false, &PreferenceValues::PrintColor},
+    {"PrefPrintPreview", "Preview before printing", false, &PreferenceValues::PrintPreview},
     {"PrefConfirmExit", "Confirm on Exit?", false, &PreferenceValues::ConfirmExit},
     {"PrefConfirmClose", "Confirm on Close League?", false, &PreferenceValues::ConfirmClose},
     {"PrefShowTips", "Show Tips on Startup", false, &PreferenceValues::ShowTips},
@@ -88,6 +93,27 @@ public:
         columns->addSpacing(12);
         columns->addWidget(graphFrame);
 
+        // The folders that stand for the backup drives.
+        auto* drives = new QGridLayout;
+        for (const char drive : {'A', 'B'}) {
+            const int row = drive - 'A';
+            auto* label = new QLabel(QStringLiteral("Drive %1:").arg(QLatin1Char(drive)));
+            auto* folder = new QLineEdit(ReadDriveFolder(drive));
+            folder->setObjectName(QStringLiteral("txtDrive%1").arg(QLatin1Char(drive)));
+            folder->setMinimumWidth(TwipsToPixelsX(3600));
+            label->setBuddy(folder);
+            auto* browse = new QPushButton(QStringLiteral("Browse..."));
+            browse->setObjectName(QStringLiteral("btnBrowse%1").arg(QLatin1Char(drive)));
+            connect(browse, &QPushButton::clicked, this, [folder, label] {
+                const QString chosen = CurrentPrompter().chooseFolder(label->text(), folder->text());
+                if (!chosen.isEmpty()) folder->setText(chosen);
+            });
+            drives->addWidget(label, row, 0);
+            drives->addWidget(folder, row, 1);
+            drives->addWidget(browse, row, 2);
+            m_drives.push_back(folder);
+        }
+
         auto* save = new QPushButton(QStringLiteral("&Save"));
         save->setObjectName(QStringLiteral("btnSave"));
         save->setDefault(true);
@@ -100,6 +126,8 @@ public:
 
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(columns);
+        layout->addSpacing(6);
+        layout->addLayout(drives);
         layout->addSpacing(6);
         layout->addLayout(buttons);
         layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -124,11 +152,18 @@ private:
             for (std::size_t i = 0; i < m_checks.size(); ++i)
                 SetValue(values, Boxes[i], m_checks[i]->isChecked() ? 1 : 0);
             WritePreferences(values);
+            // Only a changed folder is written: a drive never chosen stays
+            // unset, so its first command still asks for it.
+            for (const char drive : {'A', 'B'}) {
+                const QString folder = m_drives[static_cast<std::size_t>(drive - 'A')]->text().trimmed();
+                if (folder != ReadDriveFolder(drive)) WriteDriveFolder(drive, folder);
+            }
         }
         accept();
     }
 
     std::vector<QCheckBox*> m_checks;  // in the order of Boxes
+    std::vector<QLineEdit*> m_drives;  // Drive A:, Drive B:
 };
 
 }  // namespace

@@ -65,6 +65,17 @@ void WriteSettingNumber(const QString& section, const QString& key, std::int32_t
     WriteSetting(section, key, QString::number(value));
 }
 
+QString ReadDriveFolder(char drive)
+{
+    return ReadSetting(QLatin1String(PreferencesSection), QLatin1String(drive == 'B' ? DriveBKey : DriveAKey),
+                       QString());
+}
+
+void WriteDriveFolder(char drive, const QString& folder)
+{
+    WriteSetting(QLatin1String(PreferencesSection), QLatin1String(drive == 'B' ? DriveBKey : DriveAKey), folder);
+}
+
 void UseSettingsFile(const QString& iniPath)
 {
     SettingsFilePath() = iniPath;

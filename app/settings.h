@@ -31,6 +31,14 @@ std::int16_t ReadSettingInt16(const QString& section, const QString& key, std::i
 // Stores value as its decimal text.
 void WriteSettingNumber(const QString& section, const QString& key, std::int32_t value);
 
+// The folders that stand for the backup drives A: and B: (section
+// "Preferences", keys "DriveA" and "DriveB", default "": not chosen yet).
+inline constexpr char DriveAKey[] = "DriveA";
+inline constexpr char DriveBKey[] = "DriveB";
+// `drive` is 'A' or 'B'.
+QString ReadDriveFolder(char drive);
+void WriteDriveFolder(char drive, const QString& folder);
+
 // Sends every later read and write to the INI file at iniPath instead of the
 // platform store, so tests never touch the user's settings. An empty path
 // goes back to the platform store.

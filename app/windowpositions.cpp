@@ -1,6 +1,12 @@
 #include "app/windowpositions.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "app/settings.h"
+#include "app/twips.h"
 
 namespace pv {
 
@@ -34,9 +40,63 @@ int ReadPart(const QString& prefix, const char* part, int defaultValue)
 TwipsRect ReadMainWindowPosition(int screenClass)
 {
     const QString prefix = QLatin1String(MainWindowPrefix);
+    const TwipsRect d = MainWindowDefaultPosition(screenClass);
+    return {ReadPart(prefix, "Left", d.left), ReadPart(prefix, "Top", d.top), ReadPart(prefix, "Width", d.width),
+            ReadPart(prefix, "Height", d.height)};
+}
+
+TwipsRect MainWindowDefaultPosition(int screenClass)
+{
     const Corner corner = MainDefaultCorner(screenClass);
-    return {ReadPart(prefix, "Left", corner.left), ReadPart(prefix, "Top", corner.top),
-            ReadPart(prefix, "Width", MainDefaultWidth), ReadPart(prefix, "Height", MainDefaultHeight)};
+    return {corner.left, corner.top, MainDefaultWidth, MainDefaultHeight};
+}
+
+namespace {
+
+// The length of the overlap of [a, a + aLength) and [b, b + bLength), in
+// 64 bits because stored values may lie anywhere in the 32-bit range.
+long long Overlap(long long a, long long aLength, long long b, long long bLength)
+{
+    return std::max(0LL, std::min(a + aLength, b + bLength) - std::max(a, b));
+}
+
+bool ShowsOn(const TwipsRect& window, const TwipsRect& screen)
+{
+    const long long needX = std::min<long long>(MinVisibleTwips, window.width);
+    const long long needY = std::min<long long>(MinVisibleTwips, window.height);
+    return Overlap(window.left, window.width, screen.left, screen.width) >= needX &&
+           Overlap(window.top, window.height, screen.top, screen.height) >= needY;
+}
+
+}  // namespace
+
+TwipsRect UsablePosition(const TwipsRect& stored, const TwipsRect& fallback, int minimumWidth, int minimumHeight,
+                         const std::vector<TwipsRect>& screens)
+{
+    TwipsRect place = stored;
+    if (place.width < minimumWidth || place.height < minimumHeight) {
+        place.width = fallback.width;
+        place.height = fallback.height;
+    }
+    if (!screens.empty() &&
+        std::none_of(screens.begin(), screens.end(), [&](const TwipsRect& s) { return ShowsOn(place, s); })) {
+        place.left = fallback.left;
+        place.top = fallback.top;
+    }
+    return place;
+}
+
+TwipsRect UsablePosition(const TwipsRect& stored, const TwipsRect& fallback, int minimumWidth, int minimumHeight)
+{
+    std::vector<TwipsRect> screens;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect g = screen->geometry();
+            screens.push_back({PixelsToTwipsX(g.x()), PixelsToTwipsY(g.y()), PixelsToTwipsX(g.width()),
+                               PixelsToTwipsY(g.height())});
+        }
+    }
+    return UsablePosition(stored, fallback, minimumWidth, minimumHeight, screens);
 }
 
 TwipsRect ReadGraphWindowPosition(const QString& prefix)

@@ -2,14 +2,21 @@
 // beside the raw work it cannot avoid, measured in the same run:
 //
 //   LoadLeague           one read of one record (open, pread, close)
-//   SaveLeague           one durable write of one record (open, write, fsync, close)
+//   SaveLeague           at 1, 99, 1000 and 5000 leagues: one durable write of
+//                        one record in place in the same file (open, pwrite,
+//                        fsync, close); the journalled save must not grow
+//                        with the file
 //   Summarize            one pass over the 891 score cells of a full league
 //   DeriveSeasonFolders  99 reads of one record each
 //   DeleteLeague(1)      one durable copy of the whole 99-league file
 //
-// After the run a table gives each time, its ratio to its baseline and, where
-// there is one, whether it meets its target. Missing a target is reported,
-// not failed: timings on a loaded machine are no verdict on the code.
+// The sized figures are repeated, and their spread (the standard deviation
+// as a share of the mean) is printed beside each; a ratio's spread combines
+// those of its two figures. After the run a table gives each time, its ratio
+// to its baseline and, where there is one, whether it meets its target: "ok"
+// or "over target" only when the ratio is clear of the target by twice its
+// spread, "unclear" otherwise. Missing a target is reported, not failed:
+// timings on a loaded machine are no verdict on the code.
 //
 // Everything happens in a private temporary folder, because the store works
 // on "pvale.bwl" in the current folder.
@@ -17,6 +24,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -149,32 +158,6 @@ void BM_LoadLeague(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLeague);
 
-void RawWrite(benchmark::State& state, bool durable) {
-    if (!EnterFolder(state, g_oneLeagueDir)) return;
-    const pv::RecordBytes record = pv::EncodeRecord(FullLeague(1));
-    const std::vector<std::uint8_t> bytes(record.begin(), record.end());
-    for (auto _ : state) {
-        if (!WriteFile("raw.bwl", bytes, durable)) {
-            state.SkipWithError("raw write failed");
-            break;
-        }
-    }
-}
-void BM_RawWriteDurable(benchmark::State& state) { RawWrite(state, true); }
-void BM_RawWriteNotDurable(benchmark::State& state) { RawWrite(state, false); }
-BENCHMARK(BM_RawWriteDurable);
-BENCHMARK(BM_RawWriteNotDurable);
-
-void BM_SaveLeague(benchmark::State& state) {
-    if (!EnterFolder(state, g_oneLeagueDir)) return;
-    pv::CurrentLeague.recordNumber = 1;
-    pv::CurrentLeague.league = FullLeague(1);
-    for (auto _ : state) {
-        if (!Check(state, pv::SaveLeague())) break;
-    }
-}
-BENCHMARK(BM_SaveLeague);
-
 void BM_ScoreCells(benchmark::State& state) {
     const pv::League lg = FullLeague(1);
     for (auto _ : state) {
@@ -262,29 +245,151 @@ void BM_DeleteLeague(benchmark::State& state) {
 }
 BENCHMARK(BM_DeleteLeague);
 
+// --- SaveLeague at every size ---------------------------------------------------
+
+constexpr int kSizedRepetitions = 8;
+fs::path g_root;
+
+// The folder of a datafile of `leagues` full leagues, made at first use: the
+// big ones take a moment to write and are not needed by a filtered run.
+const fs::path* SizedFolder(int leagues) {
+    static std::map<int, fs::path> folders;
+    if (const auto it = folders.find(leagues); it != folders.end()) return &it->second;
+    const fs::path folder = g_root / ("leagues" + std::to_string(leagues));
+    std::error_code ec;
+    fs::create_directory(folder, ec);
+    // The leagues repeat a few shapes: the bytes do not matter, the size does.
+    std::vector<std::uint8_t> shapes = Datafile(7);
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(leagues) * pv::RecordSize);
+    for (int i = 0; i < leagues; ++i) {
+        const auto from = shapes.begin() + static_cast<std::ptrdiff_t>((i % 7) * pv::RecordSize);
+        bytes.insert(bytes.end(), from, from + static_cast<std::ptrdiff_t>(pv::RecordSize));
+    }
+    if (!WriteFile(folder / pv::DatafileName, bytes, true)) return nullptr;
+    return &folders.emplace(leagues, folder).first->second;
+}
+
+// The record both figures write: one in the middle of the file.
+int MiddleRecord(int leagues) { return leagues / 2 + 1; }
+
+// One durable write of record `n` in place: open, pwrite, fsync, close.
+bool InPlaceWrite(const pv::RecordBytes& record, int n) {
+    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(pv::RecordSize);
+    const int fd = ::open(pv::DatafileName, O_WRONLY | O_CLOEXEC);
+    bool ok = fd >= 0;
+    std::size_t done = 0;
+    while (ok && done < record.size()) {
+        const ssize_t put = ::pwrite(fd, record.data() + done, record.size() - done, offset + static_cast<off_t>(done));
+        ok = put > 0;
+        if (ok) done += static_cast<std::size_t>(put);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
+// SaveLeague of an edited league and its baseline, an in-place durable write
+// of the same whole record, taken in turns within one loop, so that both meet the same state of a disk
+// that others share. The counters give each one's time and their ratio.
+void BM_SaveAgainstInPlace(benchmark::State& state) {
+    const int leagues = static_cast<int>(state.range(0));
+    const fs::path* folder = SizedFolder(leagues);
+    if (folder == nullptr) {
+        state.SkipWithError("cannot write the datafile");
+        return;
+    }
+    if (!EnterFolder(state, *folder)) return;
+    const int n = MiddleRecord(leagues);
+    pv::CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
+    pv::CurrentLeague.league = FullLeague(3);
+    const pv::RecordBytes record = pv::StoredRecordOf(pv::CurrentLeague.league);
+    // The first save makes the journal file; later ones reuse it.
+    if (!Check(state, pv::SaveLeague())) return;
+
+    using Clock = std::chrono::steady_clock;
+    Clock::duration saving{};
+    Clock::duration writing{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        if (!InPlaceWrite(record, n)) {
+            state.SkipWithError("in-place write failed");
+            return;
+        }
+        // Each save carries an edit, as a command's would: one score of a
+        // week changed, and the week's notes.
+        pv::WeekSlot& week = pv::CurrentLeague.league.week(50);
+        week.Score[1] = static_cast<std::int16_t>(week.Score[1] == 150 ? 151 : 150);
+        week.WeekNotes = "Edited " + std::to_string(week.Score[1]);
+        const auto t1 = Clock::now();
+        if (!Check(state, pv::SaveLeague())) return;
+        const auto t2 = Clock::now();
+        writing += t1 - t0;
+        saving += t2 - t1;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    const double saveUs = std::chrono::duration<double, std::micro>(saving).count() / iterations;
+    const double writeUs = std::chrono::duration<double, std::micro>(writing).count() / iterations;
+    state.counters["save_us"] = saveUs;
+    state.counters["inplace_us"] = writeUs;
+    state.counters["ratio"] = writeUs > 0 ? saveUs / writeUs : 0.0;
+}
+BENCHMARK(BM_SaveAgainstInPlace)->Arg(1)->Arg(99)->Arg(1000)->Arg(5000)->Repetitions(kSizedRepetitions)
+    ->MinTime(0.05)->DisplayAggregatesOnly(true)->UseRealTime();
+
 // --- The table ----------------------------------------------------------------------
 
 // Keeps the console output and remembers each benchmark's wall time per
-// iteration (the file operations wait on the disk, which CPU time misses).
+// iteration (the file operations wait on the disk, which CPU time misses),
+// by name with its argument ("BM_SaveLeagueSized/99"), and with repetitions
+// its standard deviation as well.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    struct Figure {
+        double ns = 0.0;
+        std::optional<double> spread;  // standard deviation / mean, with repetitions
+    };
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            // With repetitions the mean stands for the benchmark.
-            const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-            if (run.run_type == Run::RT_Aggregate && !mean) continue;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
             const double ns = run.GetAdjustedRealTime() * ToNanoseconds(run.time_unit);
-            auto& slot = m_times[run.run_name.function_name];
-            if (mean || !slot.fromMean) slot = {ns, mean};
+            Entry& entry = m_times[name];
+            if (run.run_type != Run::RT_Aggregate) {
+                if (!entry.mean) entry.single = ns;
+            } else if (run.aggregate_name == "mean") {
+                entry.mean = ns;
+            } else if (run.aggregate_name == "stddev") {
+                entry.stddev = ns;
+            }
+            // Counters, as figures of their own: "BM_X/99:ratio".
+            for (const auto& [counter, value] : run.counters) {
+                Entry& c = m_times[name + ":" + counter];
+                if (run.run_type != Run::RT_Aggregate) {
+                    if (!c.mean) c.single = value.value;
+                } else if (run.aggregate_name == "mean") {
+                    c.mean = value.value;
+                } else if (run.aggregate_name == "stddev") {
+                    c.stddev = value.value;
+                }
+            }
         }
     }
 
-    std::optional<double> nanoseconds(const std::string& name) const {
+    std::optional<Figure> figure(const std::string& name) const {
         const auto it = m_times.find(name);
         if (it == m_times.end()) return std::nullopt;
-        return it->second.ns;
+        const Entry& e = it->second;
+        if (e.mean) {
+            Figure f{*e.mean, std::nullopt};
+            if (e.stddev && *e.mean > 0) f.spread = *e.stddev / *e.mean;
+            return f;
+        }
+        if (e.single) return Figure{*e.single, std::nullopt};
+        return std::nullopt;
     }
 
 private:
@@ -297,60 +402,103 @@ private:
         }
         return 1.0;
     }
-    struct Time {
-        double ns = 0.0;
-        bool fromMean = false;
+    struct Entry {
+        std::optional<double> single;
+        std::optional<double> mean;
+        std::optional<double> stddev;
     };
-    std::map<std::string, Time> m_times;
+    std::map<std::string, Entry> m_times;
 };
 
-std::string Duration(std::optional<double> ns) {
-    if (!ns) return "-";
-    char buf[32];
-    if (*ns >= 1e6) {
-        std::snprintf(buf, sizeof buf, "%.3f ms", *ns / 1e6);
-    } else if (*ns >= 1e3) {
-        std::snprintf(buf, sizeof buf, "%.3f us", *ns / 1e3);
+std::string Duration(const std::optional<CollectingReporter::Figure>& f) {
+    if (!f) return "-";
+    char buf[48];
+    const double ns = f->ns;
+    if (ns >= 1e6) {
+        std::snprintf(buf, sizeof buf, "%.3f ms", ns / 1e6);
+    } else if (ns >= 1e3) {
+        std::snprintf(buf, sizeof buf, "%.3f us", ns / 1e3);
     } else {
-        std::snprintf(buf, sizeof buf, "%.1f ns", *ns);
+        std::snprintf(buf, sizeof buf, "%.1f ns", ns);
     }
-    return buf;
+    std::string text = buf;
+    if (f->spread) {
+        std::snprintf(buf, sizeof buf, " +-%.0f%%", *f->spread * 100.0);
+        text += buf;
+    }
+    return text;
 }
 
 void PrintTable(const CollectingReporter& r) {
     struct Row {
-        const char* figure;
-        const char* name;
-        const char* baselineText;
-        const char* baseline;
+        std::string figure;
+        std::string name;
+        std::string baselineText;
+        std::string baseline;
         double target;  // 0: reported for information only
     };
-    const Row rows[] = {
+    std::vector<Row> rows = {
         {"LoadLeague", "BM_LoadLeague", "raw read of one record", "BM_RawRead", 2.0},
-        {"SaveLeague", "BM_SaveLeague", "raw durable write", "BM_RawWriteDurable", 2.0},
-        {"SaveLeague", "BM_SaveLeague", "raw write, no fsync", "BM_RawWriteNotDurable", 0.0},
-        {"Summarize", "BM_Summarize", "one pass over 891 cells", "BM_ScoreCells", 5.0},
-        {"DeriveSeasonFolders", "BM_DeriveSeasonFolders", "99 raw record reads", "BM_RawRead99", 0.0},
-        {"DeleteLeague(1)", "BM_DeleteLeague", "durable copy of 99 leagues", "BM_RawCopy99", 0.0},
     };
-    std::printf("\n%-20s %12s  %-27s %12s %8s  %s\n", "figure", "time", "baseline", "time", "ratio", "target");
+    rows.push_back({"Summarize", "BM_Summarize", "one pass over 891 cells", "BM_ScoreCells", 5.0});
+    rows.push_back({"DeriveSeasonFolders", "BM_DeriveSeasonFolders", "99 raw record reads", "BM_RawRead99", 0.0});
+    rows.push_back({"DeleteLeague(1)", "BM_DeleteLeague", "durable copy of 99 leagues", "BM_RawCopy99", 0.0});
+
+    std::printf("\n%-26s %18s  %-27s %18s %14s  %s\n", "figure", "time", "baseline", "time", "ratio", "target");
+    // SaveLeague at each size, taken in turns with its baseline: the ratio is
+    // the mean of the repetitions' ratios, with their spread.
+    for (const int leagues : {1, 99, 1000, 5000}) {
+        const std::string name = "BM_SaveAgainstInPlace/" + std::to_string(leagues);
+        const auto microseconds = [](std::optional<CollectingReporter::Figure> f) {
+            if (f) f->ns *= 1e3;
+            return f;
+        };
+        const auto save = microseconds(r.figure(name + ":save_us"));
+        const auto base = microseconds(r.figure(name + ":inplace_us"));
+        const auto ratio = r.figure(name + ":ratio");
+        std::string ratioText = "-";
+        std::string verdict = "-";
+        if (ratio) {
+            const double spread = ratio->spread ? ratio->ns * *ratio->spread : 0.0;
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.2fx +-%.2f", ratio->ns, spread);
+            ratioText = buf;
+            verdict = std::string("within 2x: ") + (ratio->ns + 2 * spread <= 2.0   ? "ok"
+                                                    : ratio->ns - 2 * spread > 2.0 ? "over target"
+                                                                                   : "unclear");
+        }
+        const std::string figure = "SaveLeague, " + std::to_string(leagues) + (leagues == 1 ? " league" : " leagues");
+        std::printf("%-26s %18s  %-27s %18s %14s  %s\n", figure.c_str(), Duration(save).c_str(),
+                    "durable in-place write", Duration(base).c_str(), ratioText.c_str(), verdict.c_str());
+    }
     for (const Row& row : rows) {
-        const auto time = r.nanoseconds(row.name);
-        const auto base = r.nanoseconds(row.baseline);
+        const auto time = r.figure(row.name);
+        const auto base = r.figure(row.baseline);
         std::string ratio = "-";
         std::string verdict = row.target > 0 ? "-" : "(information)";
-        if (time && base && *base > 0) {
-            const double q = *time / *base;
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%.2fx", q);
+        if (time && base && base->ns > 0) {
+            const double q = time->ns / base->ns;
+            // The spread of a quotient: the two relative spreads combined.
+            const double spread = time->spread && base->spread
+                                      ? q * std::sqrt(*time->spread * *time->spread + *base->spread * *base->spread)
+                                      : 0.0;
+            char buf[48];
+            if (spread > 0) {
+                std::snprintf(buf, sizeof buf, "%.2fx +-%.2f", q, spread);
+            } else {
+                std::snprintf(buf, sizeof buf, "%.2fx", q);
+            }
             ratio = buf;
             if (row.target > 0) {
-                std::snprintf(buf, sizeof buf, "%.0fx: ", row.target);
-                verdict = std::string("within ") + buf + (q <= row.target ? "ok" : "over target");
+                const char* outcome = q + 2 * spread <= row.target  ? "ok"
+                                      : q - 2 * spread > row.target ? "over target"
+                                                                    : "unclear";
+                std::snprintf(buf, sizeof buf, "within %.0fx: ", row.target);
+                verdict = std::string(buf) + outcome;
             }
         }
-        std::printf("%-20s %12s  %-27s %12s %8s  %s\n", row.figure, Duration(time).c_str(), row.baselineText,
-                    Duration(base).c_str(), ratio.c_str(), verdict.c_str());
+        std::printf("%-26s %18s  %-27s %18s %14s  %s\n", row.figure.c_str(), Duration(time).c_str(),
+                    row.baselineText.c_str(), Duration(base).c_str(), ratio.c_str(), verdict.c_str());
     }
 }
 
@@ -359,6 +507,7 @@ std::optional<fs::path> MakeWorkFolder() {
     std::string pattern = (fs::temp_directory_path() / "pinvale-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
     const fs::path root = pattern;
+    g_root = root;
     g_oneLeagueDir = root / "one";
     g_manyLeaguesDir = root / "many";
     std::error_code ec;

@@ -21,7 +21,8 @@ constexpr int SmallFont = 15;  // pie labels and week numbers
 constexpr float HalfPi = 1.5707963705062866f;
 constexpr float ThreeHalvesPi = 4.71238899230957f;
 constexpr float TwoPi = 6.2831854820251465f;
-constexpr float BelowTwoPi = 6.283185005187988f;  // the float just below 2π
+// The smallest share of the circle, percent, shown as a rest.
+constexpr double MinimumRestShare = 0.01;
 // Radians per percent of the full circle.
 constexpr float RadiansPerPercent = 0.062831852f;
 
@@ -41,11 +42,56 @@ int Clamp(int count, int size)
     return std::clamp(count, 0, size);
 }
 
+// A colour on which black text is hard to read: blue, red, magenta and the
+// dark palette colours, by their luminance.
+bool IsDark(const QColor& c)
+{
+    return 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue() < 110;
+}
+
 // A tick at height y on both sides of the frame.
 void Ticks(DrawingSurface& s, int left, int right, int y, int length, const QColor& colour)
 {
     s.Line(left, y, left + length, y, colour);
     s.Line(right - length, y, right, y, colour);
+}
+
+// Labels closer than this (a screen pixel) would run together.
+constexpr int LabelGap = 15;
+
+// How the labels under the bars or weeks are drawn: in `font`, and only
+// every `every`th one, starting with the first.
+struct LabelPlan {
+    int font;
+    int every;
+};
+
+int WidestLabel(DrawingSurface& s, int font, int count, const auto& labelOf)
+{
+    s.SetFont(font);
+    int widest = 0;
+    for (int i = 1; i <= count; ++i) widest = std::max(widest, s.TextWidth(labelOf(i)));
+    return widest;
+}
+
+// The smallest step of labels that keeps neighbours `widest` wide and
+// `spacing` apart from running together.
+int Every(int widest, int spacing, int count)
+{
+    if (spacing <= 0) return std::max(count, 1);
+    int every = 1;
+    while (every < count && widest + LabelGap > every * spacing) ++every;
+    return every;
+}
+
+// Bar labels that would overlap in font 16 take font 15; still crowded,
+// only every other (or every third, ...) bar is labelled.
+LabelPlan PlanBarLabels(DrawingSurface& s, int bars, int barWidth)
+{
+    const auto labelOf = [](int i) -> const QString& { return BarTable[i].label; };
+    if (WidestLabel(s, LabelFont, bars, labelOf) + LabelGap <= barWidth) return {LabelFont, 1};
+    const int widest = WidestLabel(s, SmallFont, bars, labelOf);
+    return {SmallFont, Every(widest, barWidth, bars)};
 }
 
 }  // namespace
@@ -87,8 +133,18 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
     }
 
     const auto barX = [&](int i) { return left + (i - 1) * barWidth + 150; };
-    for (int i = 1; i <= bars; ++i)
-        PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, bottom + 45, BarTable[i].label);
+    const LabelPlan plan = PlanBarLabels(surface, bars, barWidth);
+    for (int i = 1; i <= bars; i += plan.every) {
+        const QString& label = BarTable[i].label;
+        if (plan.every == 1 && plan.font == LabelFont) {
+            PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, bottom + 45, label);
+        } else {
+            // Centred on the bar even where it is wider than the bar.
+            surface.SetFont(plan.font);
+            const int centre = barX(i) + (15 + barWidth) / 2;
+            PrintAt(surface, plan.font, centre - surface.TextWidth(label) / 2, bottom + 45, label);
+        }
+    }
 
     // Printed in black, neighbouring bars are told apart by their hatching:
     // patterns 4, 5, 6, 7, 2, 3, 4, ... by position, drawn or not.
@@ -113,8 +169,10 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 
         const QString text = QString::fromStdString(FormatGeneral(whole));
         int labelTop = barTop - 210;
+        bool whiteText = false;
         if (bar.value - float(scaleMin) >= float(range) / 10.0f) {
             labelTop = barTop + 30;
+            whiteText = !printer && IsDark(PaletteColor(bar.colour));
             if (printer) {
                 // A white patch keeps the number readable on a hatched or
                 // dark bar.
@@ -125,7 +183,15 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
                              PaletteColor(15), LineMode::FilledBox);
             }
         }
-        PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
+        if (whiteText) {
+            // Black would hardly show on a blue or red bar.
+            const QColor fore = surface.ForeColor();
+            surface.SetForeColor(PaletteColor(15));
+            PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
+            surface.SetForeColor(fore);
+        } else {
+            PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
+        }
     }
 }
 
@@ -137,10 +203,15 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
     const int slices = Clamp(count, PieTableSize);
     float angles[PieTableSize + 1] = {};
     float total = 0;
+    double shares = 0;
     for (int j = 1; j <= slices; ++j) {
         angles[j] = PieTable[j].share * RadiansPerPercent;
         total += angles[j];
+        shares += double(PieTable[j].share);
     }
+    // Shares that add up to 100 in 32-bit floats (10 and 90, or thirds)
+    // fall short of the full circle by a rounding error: that is no rest.
+    const bool rest = 100.0 - shares >= MinimumRestShare;
 
     // The slices as a whole are centred on 9 o'clock.
     float start = float(std::numbers::pi - double(total) / 2);
@@ -176,7 +247,7 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
     }
 
     // The rest of the circle, centred on 3 o'clock.
-    if (total < BelowTwoPi) {
+    if (rest) {
         surface.SetFillStyle(restFillStyle);
         surface.SetFillColor(PaletteColor(restFillColour));
         surface.Wedge(centreX, centreY, radius, end, firstStart, PaletteColor(restOutlineColour));
@@ -184,7 +255,7 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
     // Back to transparent, so that a box drawn next on the same surface (the
     // frame of another chart) stays an outline.
     surface.SetFillStyle(FillTransparent);
-    if (leader > 0 && !restLabel.trimmed().isEmpty()) {
+    if (rest && leader > 0 && !restLabel.trimmed().isEmpty()) {
         surface.Line(centreX + radius, centreY, centreX + radius + leader, centreY);
         PrintAt(surface, SmallFont, centreX + radius + leader + 30, centreY - 75, restLabel);
     }
@@ -245,18 +316,17 @@ void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t cou
         }
     }
 
-    for (int k = 1; k <= points; ++k) {
+    // Week numbers stay on one line above the caller's axis title; when
+    // they would run together (already in the smallest face) only every
+    // other week, or every third, ..., is numbered.
+    const auto weekLabel = [printer](int k) { return printer ? WithLeadingBlank(k) : QString::number(k); };
+    const int every = Every(WidestLabel(surface, SmallFont, points, weekLabel), dx, points);
+    for (int k = 1; k <= points; k += every) {
         const int x = pointX(k);
-        if (printer) {
-            PrintAt(surface, SmallFont, x - 90, bottom + 50, WithLeadingBlank(k));
-        } else if (dx <= 164 && k % 2 == 0) {
-            // Too close to sit side by side: every second week number
-            // drops a line, with a stroke leading down to it.
-            surface.Line(x, bottom + 15, x, bottom + 165, PaletteColor(8));
-            PrintCentredBetween(surface, SmallFont, x - 100, x + 100, bottom + 180, QString::number(k));
-        } else {
-            PrintCentredBetween(surface, SmallFont, x - 100, x + 100, bottom + 45, QString::number(k));
-        }
+        if (printer)
+            PrintAt(surface, SmallFont, x - 90, bottom + 50, weekLabel(k));
+        else
+            PrintCentredBetween(surface, SmallFont, x - 100, x + 100, bottom + 45, weekLabel(k));
     }
 
     struct Reference {

@@ -28,7 +28,10 @@ enum class ChartDevice { Window, Printer };
 // scaleMin (at the bottom) to scaleMax (at the top), a tick and a scale label
 // every `step` units. backColour -1 leaves the frame unfilled. A bar below
 // scaleMin is not drawn; its label under the axis is. Needs scaleMax >
-// scaleMin; a step of 0 or less draws no ticks and no scale labels.
+// scaleMin; a step of 0 or less draws no ticks and no scale labels. Bar
+// labels that would run together are drawn in font 15 instead of 16 and,
+// still crowded, only every other (every third, ...) bar is labelled. On a
+// window a value inside a dark bar is white.
 void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count,
                   std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                   std::int16_t scaleMin, std::int16_t scaleMax, std::int16_t step,
@@ -36,9 +39,9 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 
 // Slices 1..count of PieTable around (centreX, centreY), the slices together
 // centred on 9 o'clock, and the rest of the circle (when the shares add up to
-// less than 100) as one wedge centred on 3 o'clock. leader is the length of
-// the label leader lines; 0 draws no labels. restLabel labels the rest when
-// it is not blank. The pie is drawn alike on a window and on the printer;
+// 0.01 less than 100 or more) as one wedge centred on 3 o'clock. leader is
+// the length of the label leader lines; 0 draws no labels. restLabel labels
+// the rest when there is one and the label is not blank. The pie is drawn alike on a window and on the printer;
 // the caller picks printer fill styles through the table. FillStyle is left
 // transparent (1).
 void DrawPieChart(DrawingSurface& surface, std::int16_t count,
@@ -51,6 +54,8 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
 // horizontal reference lines. An axis bound given as 1 is chosen from the
 // points, rounded to roundTo; fixed bounds need axisMax > axisMin. With
 // count 0 the automatic bounds come from PointTable[1], whatever it holds.
+// Week numbers sit on one line under the plot; where they would run
+// together only every other (every third, ...) week is numbered.
 // On the printer the pen is left at width 3; the print routines reset it.
 void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t count,
                    std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,

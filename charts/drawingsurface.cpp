@@ -39,6 +39,7 @@ struct Scale {
     double x;
     double y;
     double style = 1.0;  // device pixels per screen pixel, for dashes and hatches
+    double pen = 1.0;    // device pixels per DrawWidth unit
 
     QPointF point(int tx, int ty) const { return {tx * x, ty * y}; }
     QRectF box(int x1, int y1, int x2, int y2) const
@@ -57,16 +58,25 @@ struct Scale {
 // so fine that they look solid or grey.
 constexpr double ScreenDpi = 96.0;
 
-QPen MakePen(const SurfaceState& state, const QColor& colour, double styleScale)
+// DrawWidth counts the dots of a 300-dpi laser page on the printer, so that
+// frames and marks print as visible lines whatever the printer's own
+// resolution; a window counts its pixels.
+constexpr double PrinterDotsPerInch = 300.0;
+
+QPen MakePen(const SurfaceState& state, const QColor& colour, const Scale& s)
 {
-    QPen pen(colour, state.drawWidth, Qt::SolidLine);
-    // DrawWidth counts device pixels, whatever the device.
+    QPen pen(colour, state.drawWidth * s.pen, Qt::SolidLine);
     pen.setCosmetic(true);
-    // Qt's own dash (4, 2) and dot (1, 2) patterns, in pen widths.
+    // Qt's own dash (4, 2) and dot (1, 2) patterns in screen pixels per
+    // DrawWidth unit; Qt counts the pattern in pen widths.
+    const double unit = s.style / s.pen;
     if (state.drawStyle == DrawDash)
-        pen.setDashPattern({4 * styleScale, 2 * styleScale});
+        pen.setDashPattern({4 * unit, 2 * unit});
     else if (state.drawStyle == DrawDot)
-        pen.setDashPattern({1 * styleScale, 2 * styleScale});
+        pen.setDashPattern({1 * unit, 2 * unit});
+    // Square caps would lengthen every dash by the pen's width and close
+    // the gaps of a printed line.
+    if (state.drawStyle != DrawSolid) pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
 
@@ -75,8 +85,9 @@ QPen MakePen(const SurfaceState& state, const QColor& colour, double styleScale)
 // few device pixels: on a printer they would come out as a grey tone. The
 // lines lie on a grid fixed to the page, so neighbouring shapes' hatches
 // meet.
-void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& state, double styleScale)
+void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& state, const Scale& s)
 {
+    const double styleScale = s.style;
     if (state.fillStyle == FillTransparent) return;
     if (state.fillStyle == FillSolid) {
         p.fillPath(shape, state.fillColor);
@@ -92,7 +103,9 @@ void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& st
 
     p.save();
     p.setClipPath(shape, Qt::IntersectClip);
-    QPen pen(state.fillColor, std::max(1.0, std::round(styleScale)));
+    // Hatch lines are as fine as a line of DrawWidth 1, so that a hatched
+    // bar's outline keeps its weight over them.
+    QPen pen(state.fillColor, std::max(1.0, std::round(s.pen)));
     pen.setCosmetic(true);
     p.setPen(pen);
     if (horizontal)
@@ -125,27 +138,6 @@ std::pair<int, int> QtAngles(double start, double end)
     return {sixteenths(start), sixteenths(span)};
 }
 
-void SetFontNumber(SurfaceState& state, int n)
-{
-    if (n >= 1 && n <= FontCount) state.font = n;
-}
-
-void SetFillStyleNumber(SurfaceState& state, int style)
-{
-    if (style >= FillSolid && style <= FillDiagonalCross) state.fillStyle = style;
-}
-
-void SetDrawStyleNumber(SurfaceState& state, int style)
-{
-    if (style >= DrawSolid && style <= DrawDot) state.drawStyle = style;
-}
-
-void NewLine(SurfaceState& state, int lineHeight)
-{
-    state.currentX = 0;
-    state.currentY += lineHeight;
-}
-
 // The drawing itself, the same on both surfaces once the painter is ready.
 void PaintText(QPainter& p, const Scale& s, const SurfaceState& state, const QFont& font, const QString& text)
 {
@@ -159,7 +151,7 @@ void PaintText(QPainter& p, const Scale& s, const SurfaceState& state, const QFo
 void PaintLine(QPainter& p, const Scale& s, const SurfaceState& state, int x1, int y1, int x2, int y2,
                const QColor& colour, LineMode mode)
 {
-    p.setPen(MakePen(state, colour, s.style));
+    p.setPen(MakePen(state, colour, s));
     switch (mode) {
     case LineMode::Line:
         p.drawLine(s.point(x1, y1), s.point(x2, y2));
@@ -167,7 +159,7 @@ void PaintLine(QPainter& p, const Scale& s, const SurfaceState& state, int x1, i
     case LineMode::Box: {
         QPainterPath interior;
         interior.addRect(s.box(x1, y1, x2, y2));
-        FillInterior(p, interior, state, s.style);
+        FillInterior(p, interior, state, s);
         p.setBrush(Qt::NoBrush);
         p.drawRect(s.box(x1, y1, x2, y2));
         break;
@@ -196,9 +188,9 @@ void PaintRound(QPainter& p, const Scale& s, const SurfaceState& state, int x, i
             interior.arcTo(square, from / 16.0, span / 16.0);
             interior.closeSubpath();
         }
-        FillInterior(p, interior, state, s.style);
+        FillInterior(p, interior, state, s);
     }
-    p.setPen(MakePen(state, colour, s.style));
+    p.setPen(MakePen(state, colour, s));
     p.setBrush(Qt::NoBrush);
     switch (kind) {
     case Round::Circle: p.drawEllipse(square); break;
@@ -213,6 +205,40 @@ QColor PaletteColor(int n)
 {
     if (n < 0 || n >= PaletteSize) return QColor(Palette[0]);
     return QColor(Palette[n]);
+}
+
+// ----------------------------------------------------------------- state
+
+void StatefulSurface::SetFont(int n)
+{
+    if (n >= 1 && n <= FontCount) m_state.font = n;
+}
+
+void StatefulSurface::SetFillStyle(int style)
+{
+    if (style >= FillSolid && style <= FillDiagonalCross) m_state.fillStyle = style;
+}
+
+void StatefulSurface::SetDrawWidth(int pixels)
+{
+    m_state.drawWidth = std::max(1, pixels);
+}
+
+void StatefulSurface::SetDrawStyle(int style)
+{
+    if (style >= DrawSolid && style <= DrawDot) m_state.drawStyle = style;
+}
+
+void StatefulSurface::NewLine(int lineHeight)
+{
+    m_state.currentX = 0;
+    m_state.currentY += lineHeight;
+}
+
+void StatefulSurface::Home()
+{
+    m_state.currentX = 0;
+    m_state.currentY = 0;
 }
 
 // ---------------------------------------------------------------- window
@@ -292,20 +318,15 @@ void WindowSurface::paintEvent(QPaintEvent* event)
     p.drawImage(event->rect().topLeft(), m_image, event->rect());
 }
 
-void WindowSurface::SetFont(int n)
-{
-    SetFontNumber(m_state, n);
-}
-
 int WindowSurface::TextWidth(const QString& text)
 {
-    const QFontMetricsF metrics(ScreenFonts[m_state.font], &m_image);
+    const QFontMetricsF metrics(ScreenFonts[State().font], &m_image);
     return ToTwips(metrics.horizontalAdvance(text) * TwipsPerPixelX());
 }
 
 int WindowSurface::TextHeight(const QString&)
 {
-    const QFontMetricsF metrics(ScreenFonts[m_state.font], &m_image);
+    const QFontMetricsF metrics(ScreenFonts[State().font], &m_image);
     return ToTwips(metrics.height() * TwipsPerPixelY());
 }
 
@@ -313,15 +334,15 @@ void WindowSurface::Print(const QString& text)
 {
     {
         QPainter p(&picture());
-        PaintText(p, ScreenScale(), m_state, ScreenFonts[m_state.font], text);
+        PaintText(p, ScreenScale(), State(), ScreenFonts[State().font], text);
     }
     update();
-    NewLine(m_state, TextHeight(text));
+    NewLine(TextHeight(text));
 }
 
 void WindowSurface::Print()
 {
-    NewLine(m_state, TextHeight(QString()));
+    NewLine(TextHeight(QString()));
 }
 
 int WindowSurface::ScaleWidth() const
@@ -338,7 +359,7 @@ void WindowSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> c
 {
     {
         QPainter p(&picture());
-        PaintLine(p, ScreenScale(), m_state, x1, y1, x2, y2, colour.value_or(m_state.foreColor), mode);
+        PaintLine(p, ScreenScale(), State(), x1, y1, x2, y2, colour.value_or(State().foreColor), mode);
     }
     update();
 }
@@ -348,7 +369,7 @@ void WindowSurface::Circle(int x, int y, int radius, std::optional<QColor> colou
     {
         QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
-        PaintRound(p, ScreenScale(), m_state, x, y, radius, 0, 0, colour.value_or(m_state.foreColor),
+        PaintRound(p, ScreenScale(), State(), x, y, radius, 0, 0, colour.value_or(State().foreColor),
                    Round::Circle);
     }
     update();
@@ -359,7 +380,7 @@ void WindowSurface::Arc(int x, int y, int radius, double start, double end, std:
     {
         QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
-        PaintRound(p, ScreenScale(), m_state, x, y, radius, start, end, colour.value_or(m_state.foreColor),
+        PaintRound(p, ScreenScale(), State(), x, y, radius, start, end, colour.value_or(State().foreColor),
                    Round::Arc);
     }
     update();
@@ -370,32 +391,16 @@ void WindowSurface::Wedge(int x, int y, int radius, double start, double end, st
     {
         QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
-        PaintRound(p, ScreenScale(), m_state, x, y, radius, start, end, colour.value_or(m_state.foreColor),
+        PaintRound(p, ScreenScale(), State(), x, y, radius, start, end, colour.value_or(State().foreColor),
                    Round::Wedge);
     }
     update();
 }
 
-void WindowSurface::SetFillStyle(int style)
-{
-    SetFillStyleNumber(m_state, style);
-}
-
-void WindowSurface::SetDrawWidth(int pixels)
-{
-    m_state.drawWidth = std::max(1, pixels);
-}
-
-void WindowSurface::SetDrawStyle(int style)
-{
-    SetDrawStyleNumber(m_state, style);
-}
-
 void WindowSurface::Cls()
 {
     picture().fill(m_back);
-    m_state.currentX = 0;
-    m_state.currentY = 0;
+    Home();
     update();
 }
 
@@ -428,7 +433,7 @@ namespace {
 Scale PrinterScale(const QPrinter& printer)
 {
     const double perTwip = printer.resolution() / TwipsPerInch;
-    return {perTwip, perTwip, printer.resolution() / ScreenDpi};
+    return {perTwip, perTwip, printer.resolution() / ScreenDpi, printer.resolution() / PrinterDotsPerInch};
 }
 
 }  // namespace
@@ -458,33 +463,28 @@ bool PrinterSurface::ready()
     return true;
 }
 
-void PrinterSurface::SetFont(int n)
-{
-    SetFontNumber(m_state, n);
-}
-
 int PrinterSurface::TextWidth(const QString& text)
 {
-    const QFontMetricsF metrics(PrinterFonts[m_state.font], &m_printer);
+    const QFontMetricsF metrics(PrinterFonts[State().font], &m_printer);
     return ToTwips(metrics.horizontalAdvance(text) * TwipsPerInch / m_printer.resolution());
 }
 
 int PrinterSurface::TextHeight(const QString&)
 {
-    const QFontMetricsF metrics(PrinterFonts[m_state.font], &m_printer);
+    const QFontMetricsF metrics(PrinterFonts[State().font], &m_printer);
     return ToTwips(metrics.height() * TwipsPerInch / m_printer.resolution());
 }
 
 void PrinterSurface::Print(const QString& text)
 {
-    if (ready()) PaintText(m_painter, PrinterScale(m_printer), m_state, PrinterFonts[m_state.font], text);
-    NewLine(m_state, TextHeight(text));
+    if (ready()) PaintText(m_painter, PrinterScale(m_printer), State(), PrinterFonts[State().font], text);
+    NewLine(TextHeight(text));
 }
 
 void PrinterSurface::Print()
 {
     ready();
-    NewLine(m_state, TextHeight(QString()));
+    NewLine(TextHeight(QString()));
 }
 
 int PrinterSurface::ScaleWidth() const
@@ -502,44 +502,29 @@ int PrinterSurface::ScaleHeight() const
 void PrinterSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour, LineMode mode)
 {
     if (ready())
-        PaintLine(m_painter, PrinterScale(m_printer), m_state, x1, y1, x2, y2,
-                  colour.value_or(m_state.foreColor), mode);
+        PaintLine(m_painter, PrinterScale(m_printer), State(), x1, y1, x2, y2,
+                  colour.value_or(State().foreColor), mode);
 }
 
 void PrinterSurface::Circle(int x, int y, int radius, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, 0, 0,
-                   colour.value_or(m_state.foreColor), Round::Circle);
+        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, 0, 0,
+                   colour.value_or(State().foreColor), Round::Circle);
 }
 
 void PrinterSurface::Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, start, end,
-                   colour.value_or(m_state.foreColor), Round::Arc);
+        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, start, end,
+                   colour.value_or(State().foreColor), Round::Arc);
 }
 
 void PrinterSurface::Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), m_state, x, y, radius, start, end,
-                   colour.value_or(m_state.foreColor), Round::Wedge);
-}
-
-void PrinterSurface::SetFillStyle(int style)
-{
-    SetFillStyleNumber(m_state, style);
-}
-
-void PrinterSurface::SetDrawWidth(int pixels)
-{
-    m_state.drawWidth = std::max(1, pixels);
-}
-
-void PrinterSurface::SetDrawStyle(int style)
-{
-    SetDrawStyleNumber(m_state, style);
+        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, start, end,
+                   colour.value_or(State().foreColor), Round::Wedge);
 }
 
 int PrinterSurface::Width() const
@@ -560,8 +545,7 @@ void PrinterSurface::NewPage()
     // ended with nothing on it still comes out blank, as it would on paper.
     if (!ready()) return;
     m_pageEnded = true;
-    m_state.currentX = 0;
-    m_state.currentY = 0;
+    Home();
 }
 
 void PrinterSurface::EndDoc()
@@ -572,8 +556,7 @@ void PrinterSurface::EndDoc()
         m_pageEnded = false;
         if (!m_painter.end()) fail(QStringLiteral("The printer could not finish the document."));
     }
-    m_state.currentX = 0;
-    m_state.currentY = 0;
+    Home();
 }
 
 void PrinterSurface::KillDoc()
@@ -590,8 +573,7 @@ void PrinterSurface::KillDoc()
             m_painter.end();
         }
     }
-    m_state.currentX = 0;
-    m_state.currentY = 0;
+    Home();
 }
 
 }  // namespace pv

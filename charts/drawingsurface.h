@@ -109,7 +109,8 @@ public:
     virtual QColor FillColor() const = 0;
     virtual void SetForeColor(QColor colour) = 0;
     virtual QColor ForeColor() const = 0;
-    // Pen width in device pixels (at least 1).
+    // Pen width (at least 1): pixels on a window; on the printer the dots of
+    // a 300-dpi page (n/300 inch), whatever the printer's resolution.
     virtual void SetDrawWidth(int pixels) = 0;
     virtual int DrawWidth() const = 0;
     // 0 solid, 1 dash, 2 dot; others are ignored.
@@ -138,8 +139,7 @@ public:
     virtual void ClearError() = 0;
 };
 
-// The drawing state both real surfaces keep, and the QPainter set-up that
-// follows from it.
+// The drawing state a surface keeps.
 struct SurfaceState {
     int font = 16;
     int currentX = 0;
@@ -151,11 +151,44 @@ struct SurfaceState {
     int drawStyle = DrawSolid;
 };
 
+// The drawing state and its setters, once for every surface (the window,
+// the printer and the tests' recording surface): a font, fill style or draw
+// style outside its numbers is ignored, a draw width below 1 is 1.
+class StatefulSurface : public DrawingSurface {
+public:
+    void SetFont(int n) override;
+    int Font() const override { return m_state.font; }
+    int CurrentX() const override { return m_state.currentX; }
+    int CurrentY() const override { return m_state.currentY; }
+    void SetCurrentX(int x) override { m_state.currentX = x; }
+    void SetCurrentY(int y) override { m_state.currentY = y; }
+    void SetFillStyle(int style) override;
+    int FillStyle() const override { return m_state.fillStyle; }
+    void SetFillColor(QColor colour) override { m_state.fillColor = colour; }
+    QColor FillColor() const override { return m_state.fillColor; }
+    void SetForeColor(QColor colour) override { m_state.foreColor = colour; }
+    QColor ForeColor() const override { return m_state.foreColor; }
+    void SetDrawWidth(int pixels) override;
+    int DrawWidth() const override { return m_state.drawWidth; }
+    void SetDrawStyle(int style) override;
+    int DrawStyle() const override { return m_state.drawStyle; }
+
+protected:
+    const SurfaceState& State() const { return m_state; }
+    // CurrentX to 0 and CurrentY `lineHeight` twips down, as after a Print.
+    void NewLine(int lineHeight);
+    // CurrentX and CurrentY to 0, as on a cleared window or a new page.
+    void Home();
+
+private:
+    SurfaceState m_state;
+};
+
 // A window's drawing area. It paints into a kept image and repaints from it
 // by itself. When it is resized the image grows with it and keeps what was
 // drawn; with a redraw routine set, the surface is cleared and the routine
 // draws it afresh instead.
-class WindowSurface final : public QWidget, public DrawingSurface {
+class WindowSurface final : public QWidget, public StatefulSurface {
 public:
     explicit WindowSurface(QWidget* parent = nullptr);
     ~WindowSurface() override;
@@ -171,14 +204,8 @@ public:
     // The kept picture, in device pixels.
     const QImage& Picture() const { return m_image; }
 
-    void SetFont(int n) override;
-    int Font() const override { return m_state.font; }
     int TextWidth(const QString& text) override;
     int TextHeight(const QString& text) override;
-    int CurrentX() const override { return m_state.currentX; }
-    int CurrentY() const override { return m_state.currentY; }
-    void SetCurrentX(int x) override { m_state.currentX = x; }
-    void SetCurrentY(int y) override { m_state.currentY = y; }
     void Print(const QString& text) override;
     void Print() override;
     int ScaleWidth() const override;
@@ -190,16 +217,6 @@ public:
              std::optional<QColor> colour = {}) override;
     void Wedge(int x, int y, int radius, double start, double end,
                std::optional<QColor> colour = {}) override;
-    void SetFillStyle(int style) override;
-    int FillStyle() const override { return m_state.fillStyle; }
-    void SetFillColor(QColor colour) override { m_state.fillColor = colour; }
-    QColor FillColor() const override { return m_state.fillColor; }
-    void SetForeColor(QColor colour) override { m_state.foreColor = colour; }
-    QColor ForeColor() const override { return m_state.foreColor; }
-    void SetDrawWidth(int pixels) override;
-    int DrawWidth() const override { return m_state.drawWidth; }
-    void SetDrawStyle(int style) override;
-    int DrawStyle() const override { return m_state.drawStyle; }
     void Cls() override;
     int Width() const override;
     int Height() const override;
@@ -220,15 +237,15 @@ private:
 
     QImage m_image;
     QColor m_back = Qt::white;
-    SurfaceState m_state;
     std::function<void(WindowSurface&)> m_redraw;
 };
 
 // The printer's current page. The surface draws on a QPrinter set up by the
 // print dialog (a printer or a PDF file), either kept alive by the caller or
-// handed over; the first output opens the document. Twips map to device units by the printer's resolution, with
-// (0, 0) at the top-left of the printable area.
-class PrinterSurface final : public DrawingSurface {
+// handed over; the first output opens the document. Twips map to device
+// units by the printer's resolution, with (0, 0) at the top-left of the
+// printable area.
+class PrinterSurface final : public StatefulSurface {
 public:
     explicit PrinterSurface(QPrinter& printer);
     explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
@@ -237,14 +254,8 @@ public:
     PrinterSurface(const PrinterSurface&) = delete;
     PrinterSurface& operator=(const PrinterSurface&) = delete;
 
-    void SetFont(int n) override;
-    int Font() const override { return m_state.font; }
     int TextWidth(const QString& text) override;
     int TextHeight(const QString& text) override;
-    int CurrentX() const override { return m_state.currentX; }
-    int CurrentY() const override { return m_state.currentY; }
-    void SetCurrentX(int x) override { m_state.currentX = x; }
-    void SetCurrentY(int y) override { m_state.currentY = y; }
     void Print(const QString& text) override;
     void Print() override;
     int ScaleWidth() const override;
@@ -256,16 +267,6 @@ public:
              std::optional<QColor> colour = {}) override;
     void Wedge(int x, int y, int radius, double start, double end,
                std::optional<QColor> colour = {}) override;
-    void SetFillStyle(int style) override;
-    int FillStyle() const override { return m_state.fillStyle; }
-    void SetFillColor(QColor colour) override { m_state.fillColor = colour; }
-    QColor FillColor() const override { return m_state.fillColor; }
-    void SetForeColor(QColor colour) override { m_state.foreColor = colour; }
-    QColor ForeColor() const override { return m_state.foreColor; }
-    void SetDrawWidth(int pixels) override;
-    int DrawWidth() const override { return m_state.drawWidth; }
-    void SetDrawStyle(int style) override;
-    int DrawStyle() const override { return m_state.drawStyle; }
     void Cls() override {}
     int Width() const override;
     int Height() const override;
@@ -289,7 +290,6 @@ private:
     std::unique_ptr<QPrinter> m_owned;
     QPrinter& m_printer;
     QPainter m_painter;
-    SurfaceState m_state;
     bool m_open = false;
     bool m_pageEnded = false;
     QString m_error;

@@ -1,13 +1,17 @@
 #include "core/datafile.h"
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/journal.h"
 
 namespace pv {
 
@@ -46,6 +50,12 @@ Status failed(const char* what, const std::filesystem::path& file, int error) {
                            std::strerror(error));
 }
 
+// A failure of a file or folder that serves `file`, the datafile: the message
+// names what failed and, after "for", the datafile it was written for.
+Status failedFor(const std::string& what, const std::filesystem::path& file, int error) {
+    return Status::failure("Could not write " + what + " for " + file.string() + ": " + std::strerror(error));
+}
+
 Status noSuchRecord(const char* what, const std::filesystem::path& file, int n, int count) {
     return Status::failure(std::string("Could not ") + what + " record " + std::to_string(n) +
                            " of " + file.string() + ": the file holds " + std::to_string(count) +
@@ -75,12 +85,35 @@ ssize_t readAt(int fd, std::uint8_t* out, std::size_t length, off_t offset) {
     return static_cast<ssize_t>(done);
 }
 
+// Refuses anything but an ordinary file before it is opened: opening a named
+// pipe waits for a writer that never comes, and a device has no records.
+// With `missing` given, a file that does not exist is not an error: *missing
+// is set instead.
+Status checkOrdinary(const char* what, const std::filesystem::path& file, bool* missing = nullptr) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) {
+        if (missing != nullptr && errno == ENOENT) {
+            *missing = true;
+            return Status::success();
+        }
+        return failed(what, file, errno);
+    }
+    if (S_ISDIR(info.st_mode)) return failed(what, file, EISDIR);
+    if (!S_ISREG(info.st_mode)) {
+        return Status::failure(std::string("Could not ") + what + " " + file.string() +
+                               ": it is not an ordinary file.");
+    }
+    return Status::success();
+}
+
 // Opens `file` for reading and checks that it is an ordinary file. With
 // `missing` given, a file that does not exist is not an error: *missing is
 // set and the handle stays invalid.
 Status openForReading(const std::filesystem::path& file, FileHandle& handle, struct stat& info,
                       bool* missing = nullptr) {
-    handle.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // O_NONBLOCK: opening a pipe or a device returns at once, and the check
+    // below refuses it before anything is read.
+    handle.reset(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!handle.valid()) {
         if (missing != nullptr && errno == ENOENT) {
             *missing = true;
@@ -138,21 +171,44 @@ Status checkWritable(const std::filesystem::path& file, const CurrentContent& cu
     return Status::success();
 }
 
+// The folder that holds `file`, as the user would look for it.
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal();
+}
+
+// `helper`, a file beside the datafile `file`, could not be made: when the
+// folder refuses new files the message names the folder, otherwise the file.
+Status notCreated(const std::filesystem::path& helper, const std::filesystem::path& file, int error) {
+    if (error == EACCES || error == EPERM || error == EROFS) {
+        std::string folder = folderOf(file).string();
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        return failedFor("in the folder " + folder, file, error);
+    }
+    return failedFor(helper.string(), file, error);
+}
+
 // Replaces `file` by `content` atomically: the temporary file beside it is
 // written completely, flushed and renamed over it. On any failure the
-// temporary file is removed and `file` is left exactly as it was.
+// temporary file is removed and `file` is left exactly as it was. The message
+// names what failed: the temporary file, its folder, or the datafile.
 Status replaceContent(const std::filesystem::path& file, const std::vector<std::uint8_t>& content,
                       const CurrentContent& current) {
     const std::filesystem::path temporary = TemporaryFileFor(file);
+
+    // A stale temporary file (left by an interrupted write) is removed and the
+    // new one created exclusively, so that nothing under that name, neither a
+    // pipe, a link nor the tail of an older write, takes part in this one.
+    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return notCreated(temporary, file, errno);
+    FileHandle handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!handle.valid()) return notCreated(temporary, file, errno);
     auto fail = [&](int error) {
         ::unlink(temporary.c_str());
-        return failed("write", file, error);
+        return failedFor(temporary.string(), file, error);
     };
-
-    // O_TRUNC: a file left by an interrupted earlier write must not lend its
-    // tail to this one.
-    FileHandle handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (!handle.valid()) return fail(errno);
 
     std::size_t done = 0;
     while (done < content.size()) {
@@ -167,15 +223,339 @@ Status replaceContent(const std::filesystem::path& file, const std::vector<std::
     if (current.exists && ::fchmod(handle.get(), current.mode) != 0) return fail(errno);
     if (::fsync(handle.get()) != 0) return fail(errno);
     if (!handle.closeChecked()) return fail(errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail(errno);
+    if (::rename(temporary.c_str(), file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return failed("replace", file, error);
+    }
 
     // Makes the rename itself durable. The new content is in place already,
     // so a folder that cannot be flushed does not turn the write into a failure.
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) ::fsync(dir.get());
     return Status::success();
+}
+
+// Writes `length` bytes at `offset`. Returns 0, or the error with *written
+// set to the bytes that reached the file before it.
+int writeAt(int fd, const std::uint8_t* data, std::size_t length, off_t offset, std::size_t* written = nullptr) {
+    std::size_t done = 0;
+    int error = 0;
+    while (done < length) {
+        const ssize_t put = ::pwrite(fd, data + done, length - done, offset + static_cast<off_t>(done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) {
+            error = put < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (written != nullptr) *written = done;
+    return error;
+}
+
+// Flushes the folder that holds `file`, so that a file made or renamed in it
+// is found after a crash. Returns 0 or the error.
+int flushFolderOf(const std::filesystem::path& file) {
+    FileHandle dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.valid()) return errno;
+    return ::fsync(dir.get()) == 0 ? 0 : errno;
+}
+
+// The file that holds the records when `file` is a symbolic link: writes go
+// to it and replacements are built beside it, so that the link stays a link.
+std::filesystem::path targetOf(const std::filesystem::path& file) {
+    std::filesystem::path p = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, error))) return p;
+        const std::filesystem::path link = std::filesystem::read_symlink(p, error);
+        if (error) return p;
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    return p;
+}
+
+std::filesystem::path journalOf(const std::filesystem::path& target) { return target.parent_path() / JournalName; }
+
+enum class JournalState { None, Ignored, Valid };
+
+// Closes the journal beside `target` by zeroing its first bytes, so that it
+// no longer counts; the file stays to be overwritten by the next write. Not
+// flushed: should a crash undo the zeroing, the journal rolls back a write
+// that was complete, which still leaves the datafile whole (the old one).
+// Returns 0 or the error.
+int closeJournal(const std::filesystem::path& target) {
+    static constexpr std::uint8_t zeros[8] = {};
+    FileHandle handle(::open(journalOf(target).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) return errno == ENOENT ? 0 : errno;
+    if (int error = writeAt(handle.get(), zeros, sizeof zeros, 0); error != 0) return error;
+    return handle.closeChecked() ? 0 : errno;
+}
+
+// Reads the journal beside `target`. None: no journal, a closed one, or
+// something else under its name (which a write will refuse to use).
+// Ignored: a journal torn while it was written, or one that cannot belong
+// to the datafile because it claims a longer old length than the file has
+// (in-place writes only ever keep or grow the file); the datafile was not
+// touched under it. A journal shorter than its first eight bytes cannot be
+// open and counts as None.
+Status readJournal(const std::filesystem::path& target, JournalState& state, Journal& journal) {
+    state = JournalState::None;
+    const std::filesystem::path file = journalOf(target);
+    FileHandle handle(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) {
+        if (errno == ENOENT || errno == ELOOP) return Status::success();
+        return failed("read", file, errno);
+    }
+    // Every operation looks here first, so a closed journal costs one short
+    // read. Something that is not a file (a folder, a pipe) reads nothing.
+    std::uint8_t head[8] = {};
+    const ssize_t got = readAt(handle.get(), head, sizeof head, 0);
+    if (got < static_cast<ssize_t>(sizeof head) ||
+        std::all_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b == 0; })) {
+        return Status::success();
+    }
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) return failed("read", file, errno);
+    if (!S_ISREG(info.st_mode)) return Status::success();
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    const ssize_t all = readAt(handle.get(), bytes.data(), bytes.size(), 0);
+    if (all < 0) return failed("read", file, errno);
+    bytes.resize(static_cast<std::size_t>(all));
+    state = JournalState::Ignored;
+    if (!DecodeJournal(bytes.data(), bytes.size(), journal)) return Status::success();
+    struct stat data {};
+    if (::stat(target.c_str(), &data) != 0 || !S_ISREG(data.st_mode)) return Status::success();
+    if (journal.oldLength > static_cast<std::uint64_t>(data.st_size)) return Status::success();
+    state = JournalState::Valid;
+    return Status::success();
+}
+
+// Puts the old bytes of `journal` back into the open datafile `fd` and cuts
+// it to its old length, then flushes it. Writing the same old bytes twice
+// does no harm, so an interrupted rollback is simply run again.
+int rollBack(int fd, const Journal& journal) {
+    for (const JournalEntry& entry : journal.entries) {
+        const off_t start = static_cast<off_t>(entry.record - 1) * static_cast<off_t>(RecordSize) + entry.offset;
+        if (int error = writeAt(fd, entry.oldBytes.data(), entry.oldBytes.size(), start); error != 0) return error;
+    }
+    if (::ftruncate(fd, static_cast<off_t>(journal.oldLength)) != 0) return errno;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// Rolls back a journal left beside `target` by an interrupted write, so that
+// the datafile holds exactly what it held before that write, and closes it.
+// A torn journal is closed without touching the datafile. When the rollback
+// cannot be written the journal stays for the next attempt and, with
+// `remaining` given, is handed back so that a reader can apply it in memory.
+Status recover(const std::filesystem::path& target, std::optional<Journal>* remaining = nullptr) {
+    JournalState state = JournalState::None;
+    Journal journal;
+    if (Status read = readJournal(target, state, journal); !read) return read;
+    const std::filesystem::path file = journalOf(target);
+    if (state == JournalState::None) return Status::success();
+    if (state == JournalState::Ignored) {
+        closeJournal(target);
+        return Status::success();
+    }
+    FileHandle handle(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    int error = handle.valid() ? rollBack(handle.get(), journal) : errno;
+    if (error == 0 && !handle.closeChecked()) error = errno;
+    if (error == 0) error = closeJournal(target);
+    if (error != 0) {
+        if (remaining != nullptr) *remaining = std::move(journal);
+        return Status::failure("Could not finish an interrupted write of " + target.string() + " from " +
+                               file.string() + ": " + std::strerror(error));
+    }
+    return Status::success();
+}
+
+// The records of `target` as they stand once a leftover journal is rolled
+// back, read without changing anything on disk.
+Status readView(const std::filesystem::path& target, CurrentContent& out) {
+    if (Status read = readContent(target, out); !read) return read;
+    JournalState state = JournalState::None;
+    Journal journal;
+    if (Status read = readJournal(target, state, journal); !read) return read;
+    if (state == JournalState::Valid) ApplyJournal(journal, out.bytes);
+    return Status::success();
+}
+
+// Checks a list of writes against a file of `count` records: each goes to a
+// record that exists or to the one just after the last, counting the ones
+// the list appends before it.
+Status checkWrites(const std::filesystem::path& file, const std::vector<RecordWrite>& writes, int count) {
+    int reach = count;
+    for (const RecordWrite& write : writes) {
+        if (write.n < 1 || write.n > reach + 1) return noSuchRecord("write", file, write.n, count);
+        reach = std::max(reach, write.n);
+    }
+    return Status::success();
+}
+
+// A datafile that does not exist yet is made whole beside its place and
+// renamed into it: nothing needs a journal.
+Status createWith(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
+    if (Status checked = checkWrites(target, writes, 0); !checked) return checked;
+    // A journal left beside a datafile that has since gone belongs to no file
+    // and must not be rolled back over the new one.
+    closeJournal(target);
+    std::vector<std::uint8_t> content;
+    for (const RecordWrite& write : writes) {
+        const std::size_t start = static_cast<std::size_t>(write.n - 1) * RecordSize;
+        if (content.size() < start + RecordSize) content.resize(start + RecordSize, 0);
+        std::memcpy(content.data() + start, write.record.data(), RecordSize);
+    }
+    return replaceContent(target, content, CurrentContent{});
+}
+
+// The bytes of one record that a write must put into the file: [from, to).
+struct Span {
+    std::size_t from = 0;
+    std::size_t to = RecordSize;
+};
+
+// Writes the journal for changing the records of `writes` in the open
+// datafile `fd` of `length` bytes, flushed (and its folder when the file is
+// new), so that it is on the disk before the datafile is touched. It keeps
+// the old bytes from the first to the last one that differs; `spans` get,
+// per write, the bytes to write: those, and all of a record's part beyond
+// the old end. A record named twice in the list is kept and written whole.
+Status writeJournal(const std::filesystem::path& target, int fd, off_t length,
+                    const std::vector<RecordWrite>& writes, Journal& journal, std::vector<Span>& spans) {
+    journal = Journal{};
+    journal.oldLength = static_cast<std::uint64_t>(length);
+    spans.assign(writes.size(), Span{});
+    std::vector<int> seen;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const RecordWrite& write = writes[i];
+        const bool twice = std::count_if(writes.begin(), writes.end(),
+                                         [&](const RecordWrite& w) { return w.n == write.n; }) > 1;
+        const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
+        if (start >= length || std::find(seen.begin(), seen.end(), write.n) != seen.end()) continue;
+        seen.push_back(write.n);
+        std::vector<std::uint8_t> old(static_cast<std::size_t>(std::min<off_t>(RecordSize, length - start)));
+        const ssize_t got = readAt(fd, old.data(), old.size(), start);
+        if (got < 0) return failed("read", target, errno);
+        old.resize(static_cast<std::size_t>(got));
+
+        std::size_t first = 0;
+        std::size_t last = old.size();  // one past the last byte that differs
+        if (!twice) {
+            while (first < old.size() && old[first] == write.record[first]) ++first;
+            while (last > first && old[last - 1] == write.record[last - 1]) --last;
+        }
+        spans[i] = {first, old.size() < RecordSize ? RecordSize : last};
+        if (last > first) {
+            journal.entries.push_back({write.n, std::vector<std::uint8_t>(old.begin() + static_cast<std::ptrdiff_t>(first),
+                                                                         old.begin() + static_cast<std::ptrdiff_t>(last)),
+                                       static_cast<int>(first)});
+        }
+    }
+    const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
+
+    // The journal file is reused: overwritten in place and flushed with its
+    // data only. A journal made new needs its folder flushed once, so that
+    // its name is found after a crash.
+    const std::filesystem::path file = journalOf(target);
+    FileHandle handle(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!handle.valid()) return notCreated(file, target, errno);
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) return failedFor(file.string(), target, errno);
+    if (!S_ISREG(info.st_mode)) {
+        return Status::failure("Could not write " + file.string() + " for " + target.string() +
+                               ": it is not an ordinary file.");
+    }
+    const bool made = info.st_size == 0;
+    int error = writeAt(handle.get(), bytes.data(), bytes.size(), 0);
+    if (error == 0 && ::fdatasync(handle.get()) != 0) error = errno;
+    if (error == 0 && !handle.closeChecked()) error = errno;
+    // A file system that cannot flush folders (EINVAL) orders the entry with
+    // the file's own flush; only a real I/O error stops the write.
+    if (error == 0 && made && flushFolderOf(target) == EIO) error = EIO;
+    if (error != 0) {
+        closeJournal(target);
+        return failedFor(file.string(), target, error);
+    }
+    return Status::success();
+}
+
+// Writes `writes` into the existing datafile `target` in place, under a
+// journal: the old bytes go to the journal and to the disk first, then the
+// records, flushed, then the journal is closed. A kill at any moment leaves
+// either a whole open journal, which the next open rolls back, or none, and
+// then the datafile is the old one or the new one. A write that fails is rolled
+// back at once over the bytes it reached, which works even where the failure
+// was a limit on the file's size.
+Status writeInPlace(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
+    FileHandle handle(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) return failed("write", target, errno);
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) return failed("write", target, errno);
+    if (!S_ISREG(info.st_mode)) {
+        return Status::failure("Could not write " + target.string() + ": it is not an ordinary file.");
+    }
+    if (Status checked = checkWrites(target, writes, countOf(static_cast<std::uintmax_t>(info.st_size))); !checked) {
+        return checked;
+    }
+    Journal journal;
+    std::vector<Span> spans;
+    if (Status journalled = writeJournal(target, handle.get(), info.st_size, writes, journal, spans); !journalled) {
+        return journalled;
+    }
+
+    // What reached the file, per record, for undoing a failed write. A span
+    // begins where its record's journal entry begins.
+    Journal reached;
+    reached.oldLength = journal.oldLength;
+    int error = 0;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const RecordWrite& write = writes[i];
+        const Span span = spans[i];
+        if (span.to <= span.from) continue;
+        const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
+        std::size_t written = 0;
+        error = writeAt(handle.get(), write.record.data() + span.from, span.to - span.from,
+                        start + static_cast<off_t>(span.from), &written);
+        for (const JournalEntry& entry : journal.entries) {
+            if (entry.record != write.n) continue;
+            JournalEntry undo = entry;
+            undo.oldBytes.resize(std::min(written, entry.oldBytes.size()));
+            reached.entries.push_back(std::move(undo));
+        }
+        if (error != 0) break;
+    }
+    // Data only: the file's times need not survive a crash, its length does,
+    // and fdatasync keeps that.
+    if (error == 0 && ::fdatasync(handle.get()) != 0) error = errno;
+
+    if (error == 0) {
+        if (!handle.closeChecked()) {
+            error = errno;
+        } else if (const int closing = closeJournal(target); closing != 0) {
+            // Left open, the journal would undo this write at the next open;
+            // undo it now so that the failure reported is the state found.
+            FileHandle again(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+            if (again.valid() && rollBack(again.get(), journal) == 0) closeJournal(target);
+            return failedFor(journalOf(target).string(), target, closing);
+        } else {
+            return Status::success();
+        }
+    }
+    // The journal is closed only once the undo is on the disk; otherwise it
+    // stays open and the next open finishes the undo.
+    if (handle.valid() && rollBack(handle.get(), reached) == 0) closeJournal(target);
+    return failed("write", target, error);
+}
+
+Status writeRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes) {
+    const std::filesystem::path target = targetOf(file);
+    bool missing = false;
+    if (Status ordinary = checkOrdinary("write", target, &missing); !ordinary) return ordinary;
+    if (missing) return createWith(target, writes);
+    if (Status recovered = recover(target); !recovered) return recovered;
+    return writeInPlace(target, writes);
 }
 
 }  // namespace
@@ -190,60 +570,112 @@ bool FileExists(const std::string& name) {
 }
 
 int RecordCount(const std::filesystem::path& file) {
+    const std::filesystem::path target = targetOf(file);
     std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::status(file, error))) return 0;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!std::filesystem::is_regular_file(std::filesystem::status(target, error))) return 0;
+    std::optional<Journal> remaining;
+    recover(target, &remaining);
+    if (remaining) return countOf(remaining->oldLength);
+    const std::uintmax_t size = std::filesystem::file_size(target, error);
+    if (error) return 0;
+    return countOf(size);
+}
+
+int PeekRecordCount(const std::filesystem::path& file) {
+    const std::filesystem::path target = targetOf(file);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(std::filesystem::status(target, error))) return 0;
+    JournalState state = JournalState::None;
+    Journal journal;
+    if (readJournal(target, state, journal) && state == JournalState::Valid) return countOf(journal.oldLength);
+    const std::uintmax_t size = std::filesystem::file_size(target, error);
     if (error) return 0;
     return countOf(size);
 }
 
 Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
+    // No check before the journal's: a rollback writes only into an ordinary
+    // file, and openForReading refuses anything else.
+    const std::filesystem::path target = targetOf(file);
+    std::optional<Journal> remaining;
+    recover(target, &remaining);
+    if (remaining) {
+        // The rollback could not be written (a read-only medium): read the
+        // records as they were before the interrupted write all the same.
+        CurrentContent current;
+        if (Status read = readView(target, current); !read) return read;
+        const int count = countOf(current.bytes.size());
+        if (n < 1 || n > count) return noSuchRecord("read", target, n, count);
+        out = recordOf(current.bytes, n);
+        return Status::success();
+    }
+
     FileHandle handle(-1);
     struct stat info {};
-    if (Status opened = openForReading(file, handle, info); !opened) return opened;
+    if (Status opened = openForReading(target, handle, info); !opened) return opened;
     const int count = countOf(static_cast<std::uintmax_t>(info.st_size));
-    if (n < 1 || n > count) return noSuchRecord("read", file, n, count);
+    if (n < 1 || n > count) return noSuchRecord("read", target, n, count);
 
     const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(RecordSize);
     const ssize_t got = readAt(handle.get(), out.data(), RecordSize, start);
-    if (got < 0) return failed("read", file, errno);
+    if (got < 0) return failed("read", target, errno);
     std::fill(out.begin() + got, out.end(), std::uint8_t{0});
     return Status::success();
 }
 
-Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
-    CurrentContent current;
-    if (Status read = readContent(file, current); !read) return read;
-    const int count = countOf(current.bytes.size());
+namespace {
+
+std::vector<RecordBytes> recordsOf(const std::vector<std::uint8_t>& bytes) {
+    const int count = countOf(bytes.size());
     std::vector<RecordBytes> records;
     records.reserve(static_cast<std::size_t>(count));
-    for (int i = 1; i <= count; ++i) records.push_back(recordOf(current.bytes, i));
-    out = std::move(records);
+    for (int i = 1; i <= count; ++i) records.push_back(recordOf(bytes, i));
+    return records;
+}
+
+}  // namespace
+
+Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
+    const std::filesystem::path target = targetOf(file);
+    if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
+    recover(target);
+    // readView applies a journal that could not be rolled back on disk.
+    CurrentContent current;
+    if (Status read = readView(target, current); !read) return read;
+    out = recordsOf(current.bytes);
+    return Status::success();
+}
+
+Status PeekAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
+    const std::filesystem::path target = targetOf(file);
+    if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
+    CurrentContent current;
+    if (Status read = readView(target, current); !read) return read;
+    out = recordsOf(current.bytes);
     return Status::success();
 }
 
 Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& record) {
-    CurrentContent current;
-    if (Status read = readContent(file, current); !read) return read;
-    const int count = countOf(current.bytes.size());
-    if (n < 1 || n > count + 1) return noSuchRecord("write", file, n, count);
-    if (Status writable = checkWritable(file, current); !writable) return writable;
-
-    // As a write at the record's place would: later bytes stay, a file that
-    // ends inside the record grows to its end.
-    std::vector<std::uint8_t> content = current.bytes;
-    const std::size_t start = static_cast<std::size_t>(n - 1) * RecordSize;
-    if (content.size() < start + RecordSize) content.resize(start + RecordSize, 0);
-    std::memcpy(content.data() + start, record.data(), RecordSize);
-    return replaceContent(file, content, current);
+    return writeRecords(file, {RecordWrite{n, record}});
 }
 
+Status WriteRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes) {
+    if (writes.empty()) return Status::success();
+    return writeRecords(file, writes);
+}
+
+Status RecoverDatafile(const std::filesystem::path& file) { return recover(targetOf(file)); }
+
 Status RemoveRecord(const std::filesystem::path& file, int n) {
+    const std::filesystem::path target = targetOf(file);
+    bool missing = false;
+    if (Status ordinary = checkOrdinary("write", target, &missing); !ordinary) return ordinary;
+    if (Status recovered = recover(target); !recovered) return recovered;
     CurrentContent current;
-    if (Status read = readContent(file, current); !read) return read;
+    if (Status read = readContent(target, current); !read) return read;
     const int count = countOf(current.bytes.size());
-    if (n < 1 || n > count) return noSuchRecord("remove", file, n, count);
-    if (Status writable = checkWritable(file, current); !writable) return writable;
+    if (n < 1 || n > count) return noSuchRecord("remove", target, n, count);
+    if (Status writable = checkWritable(target, current); !writable) return writable;
 
     // Whole records only: a short last record is completed with zeros, and
     // bytes beyond the last counted record are dropped.
@@ -254,11 +686,21 @@ Status RemoveRecord(const std::filesystem::path& file, int n) {
         const RecordBytes record = recordOf(current.bytes, i);
         content.insert(content.end(), record.begin(), record.end());
     }
-    return replaceContent(file, content, current);
+    return replaceContent(target, content, current);
 }
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
     return file.parent_path() / TemporaryDatafileName;
+}
+
+std::filesystem::path JournalFileFor(const std::filesystem::path& file) { return file.parent_path() / JournalName; }
+
+bool JournalPending(const std::filesystem::path& file) {
+    JournalState state = JournalState::None;
+    Journal journal;
+    return readJournal(targetOf(file), state, journal) && state == JournalState::Valid;
 }
 
 }  // namespace pv

@@ -3,17 +3,27 @@
 // The datafile: LeagueRecords one after another, numbered from 1, no header.
 // Every function opens, uses and closes the file within the call.
 //
-// Writes are atomic: the new content is written completely to the temporary
-// file beside the datafile ("pvale.new"), flushed to the disk and renamed over
-// the datafile, so that a write killed at any moment leaves the old file or
+// Writes are atomic: a write killed at any moment leaves the old content or
 // the new one, never a torn record, and a write that fails leaves the old
-// file untouched and reports why.
+// content and reports why, naming the file or folder that failed.
+//  - Writing records (WriteRecord, WriteRecords) changes them in place, at a
+//    cost that does not grow with the file, under a rollback journal beside
+//    the datafile ("pvale.jnl", see journal.h): the old bytes are flushed to
+//    it first, then the records are written and flushed, then it is closed.
+//  - Every function first rolls back a journal left by an interrupted write,
+//    so the next operation after a kill sees the old content.
+//  - Removing a record, and making a datafile that does not exist yet, build
+//    the new content completely in the temporary file beside the datafile
+//    ("pvale.new"), flush it and rename it over the datafile.
+// A datafile that is a symbolic link stays one: writes go to the file it
+// names, and the journal and the temporary file are made beside that file.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/journal.h"
 #include "core/leaguerecord.h"
 #include "core/status.h"
 
@@ -34,6 +44,10 @@ bool FileExists(const std::string& name);
 // inside a record counts that record when at least half of it is there).
 int RecordCount(const std::filesystem::path& file);
 
+// The same count as the next operation would find, without rolling back a
+// leftover journal on disk: for readers that must not write.
+int PeekRecordCount(const std::filesystem::path& file);
+
 // Reads record `n` (1-based) whole. A record cut short by the end of the file
 // reads its missing bytes as zeros. Fails when the file cannot be opened or
 // read, or `n` lies beyond the file's records; `out` is then unspecified.
@@ -42,10 +56,32 @@ Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out);
 // Reads every record, in file order.
 Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out);
 
+// Reads every record as the next operation would find them, without changing
+// anything on disk: a journal left by an interrupted write is applied to the
+// bytes read instead of being rolled back.
+Status PeekAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out);
+
 // Writes `record` as record `n`: 1..count replaces, count + 1 appends, and a
 // missing file is created. Fails, leaving the file as it was, when `n` lies
 // outside 1..count + 1 or the write cannot be completed.
 Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& record);
+
+struct RecordWrite {
+    int n = 0;  // record number, from 1
+    RecordBytes record{};
+};
+
+// Writes several records under one journal: all of them or none. Each `n`
+// lies in 1..count + 1, counting the records appended earlier in the list; a
+// record named twice gets its last bytes. Fails, leaving the file as it was,
+// when a number is out of place or the write cannot be completed.
+Status WriteRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes);
+
+// Rolls back a journal left beside `file` by an interrupted write and closes
+// it; a torn journal (the datafile was not yet touched) is only closed. Every
+// other function does this first; it is here for a caller that wants the
+// datafile settled, such as start-up.
+Status RecoverDatafile(const std::filesystem::path& file);
 
 // Removes record `n` (1..count): the later records move up one place and the
 // file becomes one record shorter. The replacement is built from scratch in
@@ -53,7 +89,21 @@ Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& 
 // datafile, so the datafile is never missing or half-written.
 Status RemoveRecord(const std::filesystem::path& file, int n);
 
+// Makes a write beyond the process's file-size limit (RLIMIT_FSIZE) fail
+// with EFBIG, which the write reports like any other failure, instead of
+// raising SIGXFSZ, which would end the program on the spot with the edit lost.
+// The program calls it once at start-up; it affects the whole process.
+void IgnoreFileSizeSignal();
+
 // The temporary file used by writes to `file`: "pvale.new" in its folder.
 std::filesystem::path TemporaryFileFor(const std::filesystem::path& file);
+
+// The journal of in-place writes to `file`: "pvale.jnl" in its folder. The
+// file stays between writes, closed.
+std::filesystem::path JournalFileFor(const std::filesystem::path& file);
+
+// True when an open journal of an interrupted write waits beside `file` to be
+// rolled back (a torn or closed one does not count).
+bool JournalPending(const std::filesystem::path& file);
 
 }  // namespace pv

@@ -1,11 +1,11 @@
 #include "core/leaguestatsfigures.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/formatting.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
+#include "core/scorelists.h"
 #include "core/statistics.h"
 
 namespace pv {
@@ -18,29 +18,6 @@ const char* const PointsPattern = "##0.0#";
 std::string Number(std::int64_t v) { return std::to_string(v); }
 
 std::string DateText(double serial) { return FormatDate(serial, DateFormat::MmDdYy); }
-
-// The lists show their entries in ascending order of the number in front.
-// As text, "1005" would come before "780" and "5" after "300"; so the
-// entries are ordered by their number, and entries of equal number by
-// their text.
-using ListEntry = std::pair<int, std::string>;
-
-std::vector<std::string> Sorted(std::vector<ListEntry> entries)
-{
-    std::sort(entries.begin(), entries.end());
-    std::vector<std::string> texts;
-    texts.reserve(entries.size());
-    for (auto& e : entries) texts.push_back(std::move(e.second));
-    return texts;
-}
-
-// A game as "All Games" lists it: a two-digit score gets a leading 0.
-std::string GameEntryScore(int score)
-{
-    std::string text = Number(score);
-    if (text.size() == 2) text.insert(0, "0");
-    return text;
-}
 
 std::string TeamRecord(float won, float lost)
 {
@@ -98,7 +75,7 @@ LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThr
     std::int64_t gamesOverAverage = 0, gamesOverGoal = 0;
     std::int64_t seriesOverAverage = 0, seriesOverGoal = 0;
     float overWon = 0.0f, overLost = 0.0f, underWon = 0.0f, underLost = 0.0f;
-    std::vector<ListEntry> gameList, seriesList;
+    std::vector<ScoreListEntry> gameList, seriesList;
 
     for (int w = 1; w <= weeks; ++w) {
         const WeekSlot& slot = lg.week(w);
@@ -111,7 +88,7 @@ LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThr
             pins += s;
             if (s >= average) ++gamesOverAverage;
             if (s >= goal) ++gamesOverGoal;
-            gameList.emplace_back(s, GameEntryScore(s) + "\t" + date);
+            gameList.push_back({s, ListScoreText(s) + "\t" + date});
         }
         const int series = WeekSeries(lg, w);
         // A week with a missed game is judged on its partial series.
@@ -126,7 +103,7 @@ LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThr
             underLost += slot.WeekPointsLost;
         }
         if (series >= goal * perWeek) ++seriesOverGoal;
-        seriesList.emplace_back(series, Number(series) + "\t" + date);
+        seriesList.push_back({series, Number(series) + "\t" + date});
     }
 
     const std::int16_t gamesBowled = GamesBowled(lg);
@@ -147,8 +124,8 @@ LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThr
 
     f.overAverageTeamRecord = TeamRecord(overWon, overLost);
     f.underAverageTeamRecord = TeamRecord(underWon, underLost);
-    f.allGames = Sorted(std::move(gameList));
-    f.allSeries = Sorted(std::move(seriesList));
+    f.allGames = SortedScoreList(std::move(gameList));
+    f.allSeries = SortedScoreList(std::move(seriesList));
     return f;
 }
 

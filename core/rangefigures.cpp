@@ -1,6 +1,5 @@
 #include "core/rangefigures.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -9,6 +8,7 @@
 #include "core/formatting.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
+#include "core/scorelists.h"
 #include "core/statistics.h"
 
 namespace pv {
@@ -35,13 +35,6 @@ std::int16_t BoxNumber(std::string_view text)
     return ToInt16(LeadingNumber(text));
 }
 
-std::string ListScoreText(int score)
-{
-    std::string text = std::to_string(score);
-    if (text.size() == 2) text.insert(0, "0");
-    return text;
-}
-
 RangeFigures ScoresWithinRange(const League& lg, std::int16_t low, std::int16_t high)
 {
     RangeFigures f;
@@ -52,6 +45,7 @@ RangeFigures ScoresWithinRange(const League& lg, std::int16_t low, std::int16_t 
     const int games = lg.games();
     std::array<int, MaxGames + 1> perGame{};
     int inRange = 0;
+    std::vector<ScoreListEntry> listed;
     for (int w = 1; w <= weeks; ++w) {
         const WeekSlot& slot = lg.week(w);
         for (int g = 1; g <= games; ++g) {
@@ -59,13 +53,13 @@ RangeFigures ScoresWithinRange(const League& lg, std::int16_t low, std::int16_t 
             // A game not bowled is stored as -1; a low limit below 0 must not
             // list it as a score.
             if (!IsBowled(score) || score < low || score > high) continue;
-            f.games.push_back(ListScoreText(score) + "\t" + FormatDate(slot.WeekDate, DateFormat::MmDdYy) +
-                              "\t\t" + std::to_string(g));
+            listed.push_back({score, ListScoreText(score) + "\t" + FormatDate(slot.WeekDate, DateFormat::MmDdYy) +
+                                         "\t\t" + std::to_string(g)});
             ++inRange;
             ++perGame[static_cast<std::size_t>(g)];
         }
     }
-    std::sort(f.games.begin(), f.games.end());
+    f.games = SortedScoreList(std::move(listed));
 
     const std::int64_t bowled = GamesBowled(lg);
     f.gamesWithinRange = std::to_string(inRange);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/leaguerecord.h"
+#include "core/scorelists.h"  // ListScoreText, the order of the games list
 
 namespace pv {
 
@@ -18,10 +19,6 @@ namespace pv {
 // when none) rounded to a whole number, halves to even, and brought to the
 // nearest end of the 16-bit range when it lies beyond it.
 std::int16_t BoxNumber(std::string_view text);
-
-// A score as the score lists show it: plain digits, with a leading "0" when
-// it has exactly two, so that a list sorted as text puts 095 before 100.
-std::string ListScoreText(int score);
 
 // One slice of the range pie: game number g's share of all games bowled
 // (percent of the full circle) and its two label lines.
@@ -47,7 +44,7 @@ struct RangeFigures {
     std::string gamesWithinRange;
     std::string totalGamesBowled;        // GamesBowled, AdjGames included
     std::string percentageInRange;       // "11.90%", or "0" when no game was bowled
-    std::vector<std::string> games;      // "205\t09/03/96\t\t1", sorted as text
+    std::vector<std::string> games;      // "205\t09/03/96\t\t1", ascending by score
     std::vector<RangePieSlice> pie;      // game numbers 1..GamesPerWeek
 };
 

@@ -60,6 +60,13 @@ Status SaveLeague() {
     return WriteRecord(DatafileName, CurrentLeague.recordNumber, StoredRecordOf(CurrentLeague.league));
 }
 
+Status SaveLeagues(const std::vector<LeagueToSave>& leagues) {
+    std::vector<RecordWrite> writes;
+    writes.reserve(leagues.size());
+    for (const LeagueToSave& save : leagues) writes.push_back({save.recordNumber, StoredRecordOf(save.league)});
+    return WriteRecords(DatafileName, writes);
+}
+
 RecordBytes StoredRecordOf(const League& league) {
     // A week deleted in the middle leaves an empty slot before dated ones.
     // Every later week moves up one slot; a second gap waits for the next
@@ -126,23 +133,25 @@ Status ReloadWeeks() {
 
 Status DeriveSeasonFolders() {
     SeasonFolderList.clear();
+    // The leagues are read one at a time; only the stored records of those
+    // whose folder name is blank are kept, to be written together.
+    std::vector<RecordWrite> named;
     const int count = LeagueCount();
     for (int n = 1; n <= count; ++n) {
         CurrentLeague.recordNumber = recordNumberOf(n);
-        Status step = LoadLeague();
-        FixedText<40>& folder = CurrentLeague.league.ExtraText[FolderText];
-        if (step && folder.trimmed().empty()) {
-            folder = DefaultFolderName;
-            step = SaveLeague();
-        }
-        if (!step) {
+        if (Status loaded = LoadLeague(); !loaded) {
             CurrentLeague.recordNumber = 0;
-            return step;
+            return loaded;
+        }
+        FixedText<40>& folder = CurrentLeague.league.ExtraText[FolderText];
+        if (folder.trimmed().empty()) {
+            folder = DefaultFolderName;
+            named.push_back({n, StoredRecordOf(CurrentLeague.league)});
         }
         addFolder(SeasonFolderList, folder.trimmed());
     }
     CurrentLeague.recordNumber = 0;
-    return Status::success();
+    return WriteRecords(DatafileName, named);
 }
 
 std::vector<std::string> FolderNamesOf(const std::vector<League>& leagues) {

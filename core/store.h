@@ -56,6 +56,20 @@ Status LoadLeague();
 // keeps its previous content.
 Status SaveLeague();
 
+// One league for SaveLeagues: the record it goes to and its contents.
+struct LeagueToSave {
+    int recordNumber = 0;  // 1..LeagueCount(), or the next number up to append
+    League league;
+};
+
+// Writes several leagues with one write, each as SaveLeague would store it
+// (gap closed), all of them or none: for commands that change many leagues
+// at once (a folder renamed, deleted or moved, blank folder names filled).
+// Record numbers follow WriteRecords: each lies in 1..count + 1, counting the
+// leagues appended earlier in the list. CurrentLeague is not touched. On
+// failure the datafile keeps its previous content.
+Status SaveLeagues(const std::vector<LeagueToSave>& leagues);
+
 // The stored record that SaveLeague writes for `league`: particulars and
 // ExtraText in place; week slots copied with a shift of one from the first
 // empty slot that is followed by a dated one, and slot 99 then emptied.
@@ -92,8 +106,11 @@ void ApplyLaneConditionDefaults(League& league);
 Status ReloadWeeks();
 
 // Rebuilds SeasonFolderList from the datafile. A league without a folder
-// name gets "Sample Season #1", written back with SaveLeague. Ends with
-// recordNumber 0. An empty or missing datafile gives an empty list.
+// name gets "Sample Season #1"; all such leagues are written back with one
+// write (nothing is written when that fails, and the list still names the
+// folders found). Ends with recordNumber 0. An empty or missing datafile
+// gives an empty list. A journal left by an interrupted write is rolled back
+// first, as by every operation.
 Status DeriveSeasonFolders();
 
 // The folder list that DeriveSeasonFolders derives from `leagues`, computed

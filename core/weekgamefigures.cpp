@@ -1,13 +1,12 @@
 #include "core/weekgamefigures.h"
 
-#include <algorithm>
 #include <cstddef>
 
 #include "core/cp1252.h"
 #include "core/formatting.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
-#include "core/rangefigures.h"
+#include "core/scorelists.h"
 #include "core/statistics.h"
 
 namespace pv {
@@ -124,15 +123,16 @@ GameNumberFigures GameNumberStatistics(const League& lg, int g)
     std::int64_t pins = 0;
     std::int64_t count = 0;
     std::int64_t atOrAbove = 0;
+    std::vector<ScoreListEntry> listed;
     for (int i = 1; inRecord && i <= weeks; ++i) {
         const int score = ScoreOf(lg, i, g);
         if (!IsBowled(score)) continue;
         pins += score;
         ++count;
-        f.scores.push_back(ListScoreText(score) + "\t" + FormatDate(lg.week(i).WeekDate, DateFormat::MmDdYy));
+        listed.push_back({score, ListScoreText(score) + "\t" + FormatDate(lg.week(i).WeekDate, DateFormat::MmDdYy)});
         if (score >= AverageBeforeWeek(lg, i)) ++atOrAbove;
     }
-    std::sort(f.scores.begin(), f.scores.end());
+    f.scores = SortedScoreList(std::move(listed));
 
     f.caption = "Statistics for Game " + Plain(g);
     f.heading = "Game " + Plain(g) + " Scores";

@@ -84,7 +84,7 @@ WeekFigures WeekStatistics(const League& lg, int w);
 struct GameNumberFigures {
     std::string caption;        // "Statistics for Game 2"
     std::string heading;        // "Game 2 Scores"
-    std::vector<std::string> scores;  // "095\t09/10/96", sorted as text
+    std::vector<std::string> scores;  // "095\t09/10/96", ascending by score
     std::string numberOfGames;
     std::string numberOfWeeks;
     std::string totalPins;

@@ -1,7 +1,8 @@
 // libFuzzer target: the input is a whole datafile. It is written to a file in
 // a private temporary folder and read back through ReadAllRecords, so the
 // real reader splits it into records; every record is then decoded and put
-// through every statistic, the folder list and every date format.
+// through every statistic, the figures of every statistics window and the
+// trophy case, the folder list and every date format.
 //
 // Besides "no crash, no sanitizer report" it checks what the interfaces
 // promise and a damaged file must not break:
@@ -11,7 +12,9 @@
 //     buffer;
 //   - Summarize equals the named functions bit for bit;
 //   - the Windows-1252 conversion round-trips every text field;
-//   - a showable date reads back from its short date text and its calendar day.
+//   - a showable date reads back from its short date text and its calendar day;
+//   - the window figures keep to their shapes (a bar per group, a row per
+//     game, 23 awards) and their texts convert to the record's characters.
 
 #include <unistd.h>
 
@@ -24,15 +27,21 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/breakdowns.h"
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
 #include "core/formatting.h"
 #include "core/leaguerecord.h"
+#include "core/leaguestatsfigures.h"
+#include "core/rangefigures.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "core/trophies.h"
+#include "core/weekgamefigures.h"
 
 namespace fs = std::filesystem;
 
@@ -165,8 +174,84 @@ void CheckStatistics(const pv::League& lg) {
     }
 }
 
+// A text a window shows is UTF-8 made from the record's Windows-1252.
+void CheckShown(const std::string& utf8) {
+    Expect(pv::Utf8FromCp1252(pv::Cp1252FromUtf8(utf8)) == utf8, "a shown text is not Windows-1252 in UTF-8");
+}
+
+template <typename Rows>
+void CheckRows(const Rows& rows) {
+    for (const auto& row : rows)
+        for (const std::string& cell : row) CheckShown(cell);
+}
+
+void CheckBreakdown(const pv::Breakdown& b, std::size_t groups) {
+    Expect(b.bars.size() == groups && b.groups.size() == groups, "a breakdown lost a group");
+    Expect(b.rows.size() <= groups, "a breakdown has more rows than groups");
+    for (const auto& row : b.rows) Expect(row.size() == 5, "a breakdown row is not five cells");
+    for (const pv::BarFigure& bar : b.bars) CheckShown(bar.label);
+    CheckRows(b.rows);
+}
+
+// Every window's figures, with the thresholds and limits the boxes allow
+// and with out-of-range subjects, which must read nothing outside the record.
+// Most figures judge each week by the average before it, a pass over the
+// weeks before; the subjects that repeat that pass are sampled at the ends
+// so that a run still tries many inputs.
+void CheckFigures(const pv::League& lg) {
+    const int weeks = pv::WeeksBowled(lg);
+    const int games = lg.games();
+
+    const pv::LeagueStatisticsFigures stats = pv::LeagueStatistics(lg);
+    Expect(stats.allSeries.size() == static_cast<std::size_t>(weeks), "All Series is not one entry per week");
+    for (const std::int16_t t : {std::int16_t{-32768}, std::int16_t{0}, std::int16_t{32767}}) {
+        (void)pv::GamesAtOverThreshold(lg, t);
+        (void)pv::SeriesAtOverThreshold(lg, t);
+    }
+
+    CheckBreakdown(pv::ByBall(lg), pv::BallCount);
+    CheckBreakdown(pv::ByLaneCondition(lg), pv::LaneConditions);
+    CheckBreakdown(pv::ByMonth(lg), 12);
+    const pv::LaneNumbersBreakdown lanes = pv::ByLaneNumbers(lg);
+    Expect(lanes.rows.size() <= static_cast<std::size_t>(std::max(weeks, 0)), "more lane pairs than weeks");
+    for (const auto& row : lanes.rows) Expect(row.size() == 7, "a lane-pair row is not seven cells");
+
+    for (const auto& [low, high] : {std::pair<std::int16_t, std::int16_t>{pv::InitialLowLimit, pv::InitialHighLimit},
+                                    {-32768, 32767}, {300, 200}}) {
+        const pv::RangeFigures range = pv::ScoresWithinRange(lg, low, high);
+        Expect(range.pie.size() == static_cast<std::size_t>(games), "the pie is not one slice per game number");
+    }
+    const pv::WhatIfFigures whatIf = pv::WhatIf(lg);
+    Expect(whatIf.table.size() == 12, "the What If table is not 4 x 3");
+    for (const int n : {0, 50}) (void)pv::WhatIfResult(lg, 50, n);
+    for (const char* shoot : {"", "-32768", "32767", "1e300"}) (void)pv::WhatIfShootResult(lg, shoot);
+
+    for (const int w : {0, 1, 2, weeks / 2, weeks - 1, weeks, weeks + 1, pv::WeekSlots + 1}) {
+        const pv::WeekFigures week = pv::WeekStatistics(lg, w);
+        const bool inRange = w >= 1 && w <= weeks;
+        Expect(week.rows.size() == (inRange ? static_cast<std::size_t>(games) : 0u), "week rows are not one per game");
+        CheckRows(week.rows);
+        CheckShown(week.lanes);
+        CheckShown(week.notes);
+        for (int g = 0; g <= pv::MaxGames + 1; ++g) {
+            const pv::GameFigures game = pv::GameStatistics(lg, w, g);
+            Expect(game.score.empty() != pv::HasBowledGame(lg, w, g), "a game without figures shows a score");
+            CheckShown(game.ballUsed);
+            CheckShown(game.laneCondition);
+        }
+    }
+    for (const int g : {0, 1, games, games + 1, pv::MaxGames + 1}) (void)pv::GameNumberStatistics(lg, g);
+
+    const auto awards = pv::TrophyCase(lg);
+    for (std::size_t i = 0; i < awards.size(); ++i) {
+        Expect(awards[i].spec == &pv::AwardTable[i], "an award is out of the table's order");
+        Expect(!awards[i].lines.empty(), "a badge without a text");
+    }
+}
+
 void CheckLeague(const pv::League& lg) {
     CheckStatistics(lg);
+    CheckFigures(lg);
 
     CheckText(lg.LeagueDescription);
     CheckText(lg.BowlerName);

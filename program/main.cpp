@@ -1,9 +1,8 @@
-#include <csignal>
-
 #include <QApplication>
 #include <QFont>
 
 #include "app/startup.h"
+#include "core/datafile.h"
 #include "program/pieces.h"
 
 int main(int argc, char* argv[])
@@ -11,7 +10,7 @@ int main(int argc, char* argv[])
     // A write beyond the file-size limit must fail with an error that the
     // program reports, not kill it with the edit lost; set before anything
     // writes a file.
-    std::signal(SIGXFSZ, SIG_IGN);
+    pv::IgnoreFileSizeSignal();
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pinvale"));

@@ -1,7 +1,9 @@
 #include "program/pieces.h"
 
 #include "app/mainwindow.h"
+#include "graphs/graphwindows.h"
 #include "league/leaguesetup.h"
+#include "reports/scoresreport.h"
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
@@ -9,6 +11,7 @@
 #include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
 #include "trophies/trophycase.h"
+#include "utils/datafileutilities.h"
 #include "utils/importwindow.h"
 
 namespace pv {
@@ -18,11 +21,14 @@ void InstallPieces(frmMain& window)
     InstallSeasonManager(window);
     InstallSummaryPanel(window);
     InstallScoresGrid(window);
+    InstallScoresReport(window);
     InstallNewScoresWizard(window);
     InstallLeagueSetup(window);
     InstallLeagueStatistics(window);
     InstallRangeAndCellWindows(window);
     InstallTrophyCase(window);
+    InstallGraphWindows(window);
+    InstallDatafileUtilities(window);
     InstallImport(window);
 }
 

@@ -12,6 +12,7 @@
 #include "charts/textplacement.h"
 #include "core/formatting.h"
 #include "core/store.h"
+#include "reports/printpreview.h"
 
 namespace pv {
 
@@ -60,6 +61,13 @@ bool Confirmed(const PrintJob& job)
 {
     return CurrentPrompter().message(job.confirmText, job.confirmTitle, Buttons::YesNo, Icon::Question,
                                      Answer::Yes) == Answer::Yes;
+}
+
+// The preview, when the preference asks for it; true when the job goes on
+// to the print dialog.
+bool PreviewAccepted(const DocumentRoutine& document)
+{
+    return Preferences.PrintPreview == 0 || ShowPrintPreview(document);
 }
 
 bool AskRetry()
@@ -146,20 +154,45 @@ std::unique_ptr<DrawingSurface> SystemPrinter()
     return std::make_unique<PrinterSurface>(std::move(printer));
 }
 
-PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body, const PrinterSource& printer)
+PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurface& surface)
 {
-    if (!Confirmed(job)) return PrintResult::Done;
-    const std::shared_ptr<DrawingSurface> surface = printer();
-    if (!surface) return PrintResult::Done;
-    const JobNotice notice(job.busyNotice);
-    PageHeader(*surface, job.headerTitle);
-    if (!surface->Failed() && body) body(*surface);
-    if (!surface->Failed()) surface->EndDoc();
-    if (surface->Failed()) {
-        surface->KillDoc();
+    PageHeader(surface, job.headerTitle);
+    if (!surface.Failed() && body) body(surface);
+    if (!surface.Failed()) surface.EndDoc();
+    if (surface.Failed()) {
+        surface.KillDoc();
         return PrintResult::Failed;
     }
     return PrintResult::Done;
+}
+
+PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps, DrawingSurface& surface)
+{
+    for (const PrintStep& step : PageHeaderSteps(job.headerTitle)) step(surface);
+    for (const PrintStep& step : steps) {
+        if (surface.Failed()) break;
+        step(surface);
+    }
+    if (!surface.Failed()) surface.EndDoc();
+    if (surface.Failed()) {
+        surface.KillDoc();
+        return PrintResult::Failed;
+    }
+    return PrintResult::Done;
+}
+
+PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body, const PrinterSource& printer)
+{
+    if (!Confirmed(job)) return PrintResult::Done;
+    const bool print = PreviewAccepted([&](DrawingSurface& s) {
+        PageHeader(s, job.headerTitle);
+        if (body) body(s);
+    });
+    if (!print) return PrintResult::Done;
+    const std::shared_ptr<DrawingSurface> surface = printer();
+    if (!surface) return PrintResult::Done;
+    const JobNotice notice(job.busyNotice);
+    return PrintDocument(job, body, *surface);
 }
 
 void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource& printer)
@@ -173,10 +206,14 @@ void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource&
 void RunStepPrint(const PrintJob& job, const std::vector<PrintStep>& steps, const PrinterSource& printer)
 {
     if (!Confirmed(job)) return;
-    const std::shared_ptr<DrawingSurface> surface = printer();
-    if (!surface) return;
     std::vector<PrintStep> all = PageHeaderSteps(job.headerTitle);
     all.insert(all.end(), steps.begin(), steps.end());
+    const bool print = PreviewAccepted([&](DrawingSurface& s) {
+        for (const PrintStep& step : all) step(s);
+    });
+    if (!print) return;
+    const std::shared_ptr<DrawingSurface> surface = printer();
+    if (!surface) return;
     all.push_back([](DrawingSurface& s) { s.EndDoc(); });
     for (const PrintStep& step : all) {
         step(*surface);

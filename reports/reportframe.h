@@ -11,11 +11,14 @@
 //         ...
 //     });
 //
-// The flow asks the confirmation, then the print dialog (through the
-// prompter; cancelling it counts as declining), shows the busy notice,
-// prints the page header with the job's title, runs the body and ends the
-// document; a printer failure abandons the document and gives the
-// "Printer Error!" boxes.
+// The flow asks the confirmation; with the PrintPreview preference on it
+// shows the pages in the preview window (Close counts as declining), then
+// the print dialog (through the prompter; cancelling it counts as
+// declining), shows the busy notice, prints the page header with the job's
+// title, runs the body and ends the document; a printer failure abandons the
+// document and gives the "Printer Error!" boxes. A report's body therefore
+// runs once for the preview and once for the printer, and must draw the same
+// both times.
 
 #include <functional>
 #include <memory>
@@ -89,10 +92,21 @@ std::unique_ptr<DrawingSurface> SystemPrinter();
 
 enum class PrintResult { Done, Failed };
 
-// One run of a job-retry print routine: confirmation (No, or a cancelled
-// print dialog: Done, nothing printed), busy notice, PageHeader with the
-// job's headerTitle, the body, EndDoc. A printer failure anywhere abandons
-// the document (KillDoc) and gives Failed; the notice is hidden either way.
+// The document of a job-retry job without any question: PageHeader with the
+// job's headerTitle, the body, EndDoc on `surface`. A printer failure
+// anywhere abandons the document (KillDoc) and gives Failed. The flows and
+// pinvale-print both print through it.
+PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurface& surface);
+
+// The same for a step-retry job: PageHeaderSteps(job.headerTitle) and
+// `steps`, then EndDoc; the first failure abandons the document.
+PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps,
+                              DrawingSurface& surface);
+
+// One run of a job-retry print routine: confirmation (No, a closed preview
+// or a cancelled print dialog: Done, nothing printed), busy notice,
+// PrintDocument. A printer failure gives Failed; the notice is hidden
+// either way.
 PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body,
                          const PrinterSource& printer = SystemPrinter);
 
@@ -101,7 +115,7 @@ PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body,
 // more from its confirmation; a second failure gives the final error box.
 void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource& printer = SystemPrinter);
 
-// The step-retry flow: confirmation, then PageHeaderSteps(job.headerTitle)
+// The step-retry flow: confirmation, the preview as above, then PageHeaderSteps(job.headerTitle)
 // followed by `steps`, then EndDoc, each as one step. A step that fails
 // gives the "Printer Error!" warning: Retry clears the error and runs that
 // step again, as often as the user asks; Cancel abandons the document.

@@ -27,6 +27,7 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/safetycopy.h"
 #include "app/textentry.h"
 #include "app/twips.h"
 #include "app/views.h"
@@ -583,6 +584,7 @@ void DeleteWeekCommand(int row)
         QStringLiteral("The week of %1 will be history!").arg(Text(ShortDateText(lg.week(row).WeekDate)));
     if (!AskYesNo(QStringLiteral("Are you sure you want to permanently delete this week?"), title, Icon::Question))
         return;
+    if (!TakeSafetyCopy()) return;
 
     const auto before = std::make_unique<League>(lg);
     lg.week(row) = EmptyWeekSlot();

@@ -13,6 +13,7 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/safetycopy.h"
 #include "app/textentry.h"
 #include "app/views.h"
 #include "core/leaguerecord.h"
@@ -285,6 +286,7 @@ void DeleteSelectedItem(frmMain& window)
 
     if (NodeRecordNumber(*node) != 0) {
         if (!AskYesNo(DeleteLeagueQuestion, node->text(0), Icon::Question)) return;
+        if (!TakeSafetyCopy()) return;
         {
             const BusyPointer busy;
             const Status deleted = DeleteLeague(CurrentLeague.recordNumber);
@@ -305,6 +307,7 @@ void DeleteSelectedItem(frmMain& window)
         return;
     }
     if (!AskYesNo(DeleteSeasonQuestion, name, Icon::Question)) return;
+    if (!TakeSafetyCopy()) return;
 
     // The next node shown, or the one above when it was the last.
     const int place = tree.indexOfTopLevelItem(node);

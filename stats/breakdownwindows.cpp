@@ -40,26 +40,31 @@ struct WindowSpec {
     const char* caption;
     View print;
     int chartMargin;  // twips from either side of the chart surface to the chart frame; 0: no chart
+    int chartWidth;   // twips of the chart surface
     std::vector<Column> columns;
     int rows;         // grid rows, the header row included; at least this many
 };
 
+// The ball window's bars are wider than the others': its labels are ten
+// characters, "Unassigned" among them, and must not run into each other.
+constexpr int ChartWidth = 6360, BallChartWidth = 7080;  // twips
+
 const WindowSpec& SpecOf(BreakdownKind kind)
 {
-    static const WindowSpec ball{"frmStatsBall", "Statistics By Ball Used", View::PrintStatsByBall, 405,
+    static const WindowSpec ball{"frmStatsBall", "Statistics By Ball Used", View::PrintStatsByBall, 405, BallChartWidth,
                                  {{" Ball Name", 1515, false}, {"Average", 840, true}, {"Pins", 840, true},
                                   {" Games", 1170, false}, {" At/Over Avg", 1170, false}},
                                  7};
     static const WindowSpec condition{"frmStatsLaneCondition", "Average By Lane Condition",
-                                      View::PrintStatsByLaneCondition, 400,
+                                      View::PrintStatsByLaneCondition, 400, ChartWidth,
                                       {{" Condition", 1515, false}, {"Average", 840, true}, {"Pins", 840, true},
                                        {" Games", 1170, false}, {" At/Over Avg", 1170, false}},
                                       8};
-    static const WindowSpec month{"frmStatsMonth", "Statistics by Month", View::PrintStatsByMonth, 400,
+    static const WindowSpec month{"frmStatsMonth", "Statistics by Month", View::PrintStatsByMonth, 400, ChartWidth,
                                   {{" Month", 960, false}, {"Average", 810, true}, {"Pins", 810, true},
                                    {" Games", 1470, false}, {" At/Over Avg", 1470, false}},
                                   13};
-    static const WindowSpec lanes{"frmStatsLaneNumbers", "Statistics by Lane Numbers", View::PrintStatsByLaneNumbers, 0,
+    static const WindowSpec lanes{"frmStatsLaneNumbers", "Statistics by Lane Numbers", View::PrintStatsByLaneNumbers, 0, 0,
                                   {{"Lanes", 660, true}, {"Games", 660, true}, {"Pins", 660, true},
                                    {"Average", 720, true}, {"At/Over Avg", 1500, true}, {"Pts Won", 720, true},
                                    {"Pts Lost", 720, true}},
@@ -75,7 +80,7 @@ const WindowSpec& SpecOf(BreakdownKind kind)
 
 // The chart: the frame from 225 to 3015 twips down, scale 0 to 300 by 50,
 // black axis on a grey ground.
-constexpr int SurfaceWidth = 6360, SurfaceHeight = 3400;  // twips
+constexpr int SurfaceHeight = 3400;  // twips
 constexpr int ChartTop = 225, ChartBottom = 3015;
 constexpr int ScaleMin = 0, ScaleMax = 300, ScaleStep = 50;
 constexpr int AxisColour = 0, BackColour = 8;
@@ -137,7 +142,7 @@ frmStatsBreakdown::frmStatsBreakdown(QWidget* parent, BreakdownKind kind)
         auto* chart = new WindowSurface;
         chart->setObjectName(QStringLiteral("picChart"));
         chart->SetBackColor(palette().window().color());
-        chart->setFixedSize(TwipsToPixelsX(SurfaceWidth), TwipsToPixelsY(SurfaceHeight));
+        chart->setFixedSize(TwipsToPixelsX(m_spec.chartWidth), TwipsToPixelsY(SurfaceHeight));
         chart->SetRedraw([bars = b.bars, margin = m_spec.chartMargin](WindowSurface& s) { DrawChart(s, bars, margin); });
         layout->addWidget(chart, 0, Qt::AlignHCenter);
     }

@@ -187,7 +187,12 @@ constexpr int RowTableTop = 3420;      // the "Game Statistics" frame
 constexpr int RowHeaderHeight = 270;   // twips of the table's rows
 constexpr int RowGameHeight = 255;
 constexpr int RowSeparatorHeight = 60;
-constexpr std::array<int, 5> RowColumnWidths{480, 600, 1290, 1290, 1160};
+// The table spans the window, so that names of 15 characters and "+/- Avg."
+// texts such as "45 Pins Under Average" are shown whole; the four buttons
+// stand in a row beneath it.
+constexpr std::array<int, 5> RowColumnWidths{750, 690, 1860, 1860, 2310};
+constexpr int RowTableWidth = 7470, RowFrameWidth = 7710;
+constexpr int RowButtonWidth = 1800, RowButtonGap = 170, RowButtonHeight = 375;
 
 class frmStatsRow : public StatsToolWindow {
 public:
@@ -225,8 +230,8 @@ public:
         lblNotes->setFrameStyle(QFrame::Box | QFrame::Plain);
 
         fraGameStats = Frame(this, QStringLiteral("fraGameStats"), QStringLiteral("Game Statistics"), 120,
-                             RowTableTop, 5400, 1000);
-        lblBasedOn = Label(fraGameStats, QStringLiteral("lblBasedOn"), QString(), 120, 270, 5160);
+                             RowTableTop, RowFrameWidth, 1000);
+        lblBasedOn = Label(fraGameStats, QStringLiteral("lblBasedOn"), QString(), 120, 270, RowTableWidth);
         grdGames = new QTableWidget(fraGameStats);
         grdGames->setObjectName(QStringLiteral("grdGames"));
         grdGames->setColumnCount(int(RowColumnWidths.size()));
@@ -247,8 +252,8 @@ public:
             grdGames->setColumnWidth(c, TwipsToPixelsX(RowColumnWidths[std::size_t(c)]));
         grdGames->hide();
 
-        btnLastWeek = Button(this, QStringLiteral("btnLastWeek"), QStringLiteral("< &Last Week"), 5775, 3510, 1935);
-        btnNextWeek = Button(this, QStringLiteral("btnNextWeek"), QStringLiteral("&Next Week >"), 5775, 3930, 1935);
+        btnLastWeek = Button(this, QStringLiteral("btnLastWeek"), QStringLiteral("< &Last Week"), 0, 0);
+        btnNextWeek = Button(this, QStringLiteral("btnNextWeek"), QStringLiteral("&Next Week >"), 0, 0);
         connect(btnLastWeek, &QPushButton::clicked, this, [this] {
             btnNextWeek->setEnabled(true);
             if (Subject.week > 1) {
@@ -263,10 +268,11 @@ public:
                 Fill();
             }
         });
-        connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 5775, 4350, 1935),
-                &QPushButton::clicked, this, [] { Run(View::PrintWeekStats); });
-        connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 5775, 4770, 1935),
-                &QPushButton::clicked, this, &QWidget::close);
+        btnPrint = Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 0, 0);
+        connect(btnPrint, &QPushButton::clicked, this, [] { Run(View::PrintWeekStats); });
+        btnClose = Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 0, 0);
+        connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+        PlaceButtons(3);
     }
 
     void Fill() override
@@ -293,8 +299,9 @@ public:
         const int games = int(f.rows.size());
         setFixedSize(TwipsToPixelsX(RowWidth), TwipsToPixelsY(WindowHeight(games)));
         parts::Place(picStatsRow, 0, 0, RowWidth, WindowHeight(games));
-        parts::Place(fraGameStats, 120, RowTableTop, 5400, FrameHeight(games));
-        parts::Place(grdGames, 120, 570, 4880, TableHeight(games));
+        parts::Place(fraGameStats, 120, RowTableTop, RowFrameWidth, FrameHeight(games));
+        parts::Place(grdGames, 120, 570, RowTableWidth, TableHeight(games));
+        PlaceButtons(games);
         picStatsRow->Redraw();
         grdGames->show();
     }
@@ -316,7 +323,17 @@ private:
         return RowHeaderHeight + (games + 1) * RowGameHeight + RowSeparatorHeight + 45;
     }
     static int FrameHeight(int games) { return 570 + TableHeight(games) + 120; }
-    static int WindowHeight(int games) { return std::max(RowTableTop + FrameHeight(games), 5250) + 120; }
+    static int ButtonTop(int games) { return RowTableTop + FrameHeight(games) + 90; }
+    static int WindowHeight(int games) { return ButtonTop(games) + RowButtonHeight + 120; }
+
+    void PlaceButtons(int games)
+    {
+        int left = 120;
+        for (QPushButton* button : {btnLastWeek, btnNextWeek, btnPrint, btnClose}) {
+            parts::Place(button, left, ButtonTop(games), RowButtonWidth, RowButtonHeight);
+            left += RowButtonWidth + RowButtonGap;
+        }
+    }
 
     void FillTable(const WeekFigures& f)
     {
@@ -348,14 +365,16 @@ private:
         *lblTotalGames, *lblPointsWon, *lblPointsLost, *lblNotes, *lblBasedOn;
     QGroupBox* fraGameStats;
     QTableWidget* grdGames;
-    QPushButton *btnLastWeek, *btnNextWeek;
+    QPushButton *btnLastWeek, *btnNextWeek, *btnPrint, *btnClose;
     WeekFigures m_figures;
 };
 
 // ---------------------------------------------------------------------------
 // One game number
 
-constexpr int ColWidth = 5700, ColHeight = 5760;
+// Wider than the chart needs, so that "Avg or Higher:" shows "100 of 100
+// (100.00%)" whole beside its caption.
+constexpr int ColWidth = 6420, ColHeight = 5760;
 
 class frmStatsCol : public StatsToolWindow {
 public:
@@ -373,11 +392,11 @@ public:
         lstScores->setItemDelegate(new TabColumns({30, 900}, lstScores));
 
         QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Column"), 2400, 3360,
-                                 3180, 1740);
+                                 3900, 1740);
         int top = 270;
         const auto fact = [facts, &top](const QString& name, const QString& caption) {
-            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1620);
-            QLabel* value = Label(facts, name, QString(), 1680, top, 1440);
+            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1740);
+            QLabel* value = Label(facts, name, QString(), 1860, top, 1980);
             top += 285;
             return value;
         };

@@ -46,6 +46,7 @@ const QColor FaceColour(28, 30, 38);
 const QColor BezelColour(96, 98, 108);
 constexpr int BezelGap = 30;  // the bezel's top rim outside the scale arc
 constexpr int ScaleWidthPixels = 2;
+constexpr int PlateMargin = 30;  // the counter plates beyond their caption and window
 
 // Pointer outline: from a short tail behind the hub out to two shoulders
 // either side of the axis and in to the tip.
@@ -136,6 +137,29 @@ void Centred(DrawingSurface& s, const PinOMeter& dial, int y, const QString& tex
     PrintCentredBetween(s, CounterFont, dial.centreX - dial.radius, dial.centreX + dial.radius, y, text);
 }
 
+struct Box {
+    int left, top, right, bottom;
+};
+
+// A counter on an opaque plate of the face that covers its caption and its
+// window, so nothing drawn before shows through: the plate, the window, the
+// total and the caption.
+void Counter(DrawingSurface& s, const PinOMeter& dial, const Box& window, int captionTop, int totalTop,
+             const QString& caption, const QString& total)
+{
+    s.SetFont(CounterFont);
+    const int half = (std::max(s.TextWidth(caption), s.TextWidth(total)) + 1) / 2;
+    const int plateLeft = std::min(window.left, dial.centreX - half) - PlateMargin;
+    const int plateRight = std::max(window.right, dial.centreX + half) + PlateMargin;
+    const int plateTop = std::min(window.top, captionTop) - PlateMargin;
+    const int plateBottom = std::max(window.bottom, captionTop + s.TextHeight(caption)) + PlateMargin;
+    s.Line(plateLeft, plateTop, plateRight, plateBottom, FaceColour, LineMode::FilledBox);
+
+    CounterBox(s, window.left, window.top, window.right, window.bottom);
+    Centred(s, dial, totalTop, total, dial.colours[6]);
+    Centred(s, dial, captionTop, caption, dial.colours[5]);
+}
+
 }  // namespace
 
 double DialAngle(const PinOMeter& dial, double value)
@@ -187,11 +211,6 @@ void DrawPinOMeter(DrawingSurface& s, const PinOMeter& dial)
     const double smallStep = ScaleSpan / (dial.smallMarks - 1);
     for (int i = 1; i <= dial.smallMarks; ++i) Mark(s, dial, ScaleStart + (i - 1) * smallStep, SmallMarkInner, colour(1));
 
-    // The game counter, above the centre; the pointers then pass over it.
-    const int y0 = Round(cy - GameCounterRaise * r);
-    CounterBox(s, cx + GameBoxLeft, y0, cx + GameBoxRight, y0 + GameBoxHeight);
-    Centred(s, dial, y0 - GameCaptionAbove, dial.gamesCaption, dial.colours[5]);
-
     Pointer(s, dial, DialAngle(dial, dial.average), AveragePointerLength * r, colour(2));
     Pointer(s, dial, DialAngle(dial, dial.goal), GoalPointerLength * r, colour(3));
 
@@ -200,11 +219,14 @@ void DrawPinOMeter(DrawingSurface& s, const PinOMeter& dial)
     s.Circle(cx, cy, HubRadius, colour(4));
     s.SetFillStyle(FillTransparent);
 
-    Centred(s, dial, y0 + GameTotalBelow, CounterText(dial.games, GameDigits), dial.colours[6]);
-
-    CounterBox(s, cx + PinBoxLeft, cy + PinBoxTop, cx + PinBoxRight, cy + PinBoxBottom);
-    Centred(s, dial, cy + PinTotalTop, CounterText(dial.pins, PinDigits), dial.colours[6]);
-    Centred(s, dial, cy + PinCaptionTop, dial.pinsCaption, dial.colours[5]);
+    // The counters come last, each on its own plate of the face: an average
+    // or goal of about 96 to 213 points through the game counter, whose
+    // digits would be unreadable under the pointers.
+    const int y0 = Round(cy - GameCounterRaise * r);
+    Counter(s, dial, {cx + GameBoxLeft, y0, cx + GameBoxRight, y0 + GameBoxHeight}, y0 - GameCaptionAbove,
+            y0 + GameTotalBelow, dial.gamesCaption, CounterText(dial.games, GameDigits));
+    Counter(s, dial, {cx + PinBoxLeft, cy + PinBoxTop, cx + PinBoxRight, cy + PinBoxBottom}, cy + PinCaptionTop,
+            cy + PinTotalTop, dial.pinsCaption, CounterText(dial.pins, PinDigits));
 }
 
 }  // namespace pv

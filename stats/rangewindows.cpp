@@ -71,22 +71,24 @@ public:
                               120, 90, RangeWidth - 240, 480);
         intro->setWordWrap(true);
 
-        QGroupBox* select = Frame(this, QStringLiteral("fraSelectRange"), QStringLiteral("Select Range"), 3120, 660,
-                                  4320, 900);
-        Label(select, QStringLiteral("lblLowLimit"), QStringLiteral("Low limit:"), 120, 300, 780);
-        cboLowLimit = LimitBox(select, QStringLiteral("cboLowLimit"), InitialLowLimit, 900);
-        Label(select, QStringLiteral("lblHighLimit"), QStringLiteral("High limit:"), 1710, 300, 780);
-        cboHighLimit = LimitBox(select, QStringLiteral("cboHighLimit"), InitialHighLimit, 2490);
-        QPushButton* calculate = Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"), 3300,
-                                        270, 960);
+        // The limits on one row with room for their captions, "Calculate!"
+        // beneath at the right; the frame is as high as "Range Statistics".
+        QGroupBox* select = Frame(this, QStringLiteral("fraSelectRange"), QStringLiteral("Select Range"), 3480, 660,
+                                  3960, 1140);
+        Label(select, QStringLiteral("lblLowLimit"), QStringLiteral("Low limit:"), 120, 300, 960);
+        cboLowLimit = LimitBox(select, QStringLiteral("cboLowLimit"), InitialLowLimit, 1080);
+        Label(select, QStringLiteral("lblHighLimit"), QStringLiteral("High limit:"), 2040, 300, 1080);
+        cboHighLimit = LimitBox(select, QStringLiteral("cboHighLimit"), InitialHighLimit, 3120);
+        QPushButton* calculate = Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"), 2520,
+                                        660, 1320);
         calculate->setDefault(true);
         connect(calculate, &QPushButton::clicked, this, [this] { Calculate(); });
 
         QGroupBox* stats = Frame(this, QStringLiteral("fraRangeStats"), QStringLiteral("Range Statistics"), 120, 660,
-                                 2880, 1140);
+                                 3240, 1140);
         const auto statRow = [stats](const QString& name, const QString& caption, int top) {
-            Label(stats, name + QStringLiteral("Caption"), caption, 120, top, 1920);
-            QLabel* value = Label(stats, name, QString(), 2040, top, 720, 240, Qt::AlignRight | Qt::AlignVCenter);
+            Label(stats, name + QStringLiteral("Caption"), caption, 120, top, 1980);
+            QLabel* value = Label(stats, name, QString(), 2100, top, 1020, 240, Qt::AlignRight | Qt::AlignVCenter);
             value->setFont(Bold(value->font()));
             return value;
         };

@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
 
 #include "app/clock.h"
+#include "app/fittedlabel.h"
 #include "app/fonts.h"
 #include "app/mainwindow.h"
 #include "app/recordtext.h"
@@ -15,6 +17,7 @@
 #include "app/views.h"
 #include "charts/drawingsurface.h"
 #include "core/formatting.h"
+#include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
 #include "core/store.h"
@@ -26,7 +29,6 @@ namespace {
 const QString PictureName = QStringLiteral("picPinOMeter");
 const QString NoScore = QStringLiteral("No Score");
 const QString DatePrefix = QStringLiteral("on ");
-const QString NoWinPercent = QStringLiteral("0.00");
 
 // The dial's fixed values: label font, centre and radius (twips), the seven
 // colours, the scale, the marks and the counter captions.
@@ -86,12 +88,12 @@ QLabel* Caption(QWidget* page, const QString& name, const QString& text, const R
     return label;
 }
 
-// A lit display: black, bold coloured text in a thin border, centred.
+// A lit display: black, bold coloured text in a thin border, centred. A long
+// text is shrunk or elided rather than cut at both ends.
 QLabel* Value(QWidget* page, const QString& name, const Rect& r, int colour = LightGreen, int font = ValueFont)
 {
-    auto* label = new QLabel(page);
+    auto* label = new FittedLabel(ScreenFonts[font], page);
     label->setObjectName(name);
-    label->setFont(ScreenFonts[font]);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: %1; border: 1px solid %2; }")
                              .arg(CssColour(colour), CssColour(8)));
@@ -115,9 +117,8 @@ void BuildPinOMeterTab(QWidget* page)
     Place(picture, {PictureLeft, PictureTop, PictureWidth, PictureHeight});
 
     // The bowler's nameplate, raised above the black face.
-    auto* name = new QLabel(picture);
+    auto* name = new FittedLabel(ScreenFonts[NameFont], picture);
     name->setObjectName(QStringLiteral("PnlMainName"));
-    name->setFont(ScreenFonts[NameFont]);
     name->setAlignment(Qt::AlignCenter);
     name->setFrameStyle(QFrame::Panel | QFrame::Raised);
     name->setLineWidth(2);
@@ -198,12 +199,17 @@ QWidget* Page(const QTabWidget* tabs, const char* name)
 
 void SetCaption(frmMain& w, const QString& name, const QString& text)
 {
-    if (auto* label = w.findChild<QLabel*>(name)) label->setText(text);
+    auto* label = w.findChild<QLabel*>(name);
+    if (auto* fitted = dynamic_cast<FittedLabel*>(label))
+        fitted->SetFullText(text);
+    else if (label)
+        label->setText(text);
 }
 
 QString LabelText(frmMain& w, const QString& name)
 {
     const auto* label = w.findChild<QLabel*>(name);
+    if (const auto* fitted = dynamic_cast<const FittedLabel*>(label)) return fitted->FullText();
     return label ? label->text() : QString();
 }
 
@@ -253,7 +259,10 @@ void RefreshSummary(frmMain& w)
     const LeagueSummary sum = Summarize(lg);
 
     SetCaption(w, QStringLiteral("PnlMainName"), Text(lg.BowlerName));
-    SetCaption(w, QStringLiteral("lblMainAverage"), QString::fromStdString(FormatNumber(sum.leagueAverage, "##0.00")));
+    // The exact quotient rounded once: the 32-bit average's own decimals
+    // would be rounded a second time (51254 over 341 would show 150.31).
+    SetCaption(w, QStringLiteral("lblMainAverage"),
+               QString::fromStdString(FormatQuotient(std::int64_t{sum.totalPins}, std::int64_t{sum.gamesBowled}, "##0.00")));
     SetCaption(w, QStringLiteral("lblMainGoal"), QString::number(lg.SeasonGoal));
 
     picture->Cls();
@@ -276,10 +285,7 @@ void RefreshSummary(frmMain& w)
     const float lost = sum.totalPointsLost;
     SetCaption(w, QStringLiteral("lblMainPointsWon"), QString::fromStdString(FormatNumber(won, "##0.0")));
     SetCaption(w, QStringLiteral("lblMainPointsLost"), QString::fromStdString(FormatNumber(lost, "##0.0")));
-    // Points are 32-bit floats, and so is their percentage.
-    SetCaption(w, QStringLiteral("lblMainWinPercent"),
-               won + lost > 0 ? QString::fromStdString(FormatNumber(won / (won + lost) * 100.0f, "##0.00"))
-                              : NoWinPercent);
+    SetCaption(w, QStringLiteral("lblMainWinPercent"), QString::fromStdString(WinPercentText(won, lost)));
 
     // One date is handed from search to search: a search that takes no week
     // leaves the previous one's date in it.

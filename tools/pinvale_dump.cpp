@@ -23,13 +23,17 @@
 #include <system_error>
 #include <vector>
 
+#include "core/breakdowns.h"
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
 #include "core/leaguerecord.h"
+#include "core/leaguestatsfigures.h"
+#include "core/rangefigures.h"
 #include "core/statistics.h"
 #include "core/store.h"
 #include "core/trophies.h"
+#include "core/weekgamefigures.h"
 
 namespace {
 
@@ -213,6 +217,177 @@ void WriteWeeks(JsonWriter& json, const pv::League& lg) {
 // figure routine: texts exactly as the window shows them, chart values as
 // numbers. A new window is one function and one row of Pages.
 
+// Small pieces the pages share: a list of texts, a member holding one, and
+// the bars of a chart.
+template <typename Texts>
+void WriteTexts(JsonWriter& json, const Texts& texts) {
+    json.beginArray();
+    for (const std::string& text : texts) json.value(text);
+    json.endArray();
+}
+
+void WriteText(JsonWriter& json, std::string_view name, const std::string& text) {
+    json.key(name);
+    json.value(text);
+}
+
+template <typename Bars>
+void WriteBars(JsonWriter& json, const Bars& bars) {
+    json.key("bars");
+    json.beginArray();
+    for (const auto& bar : bars) {
+        json.beginObject();
+        json.key("value"); json.value(bar.value);
+        json.key("colour"); json.value(static_cast<int>(bar.colour));
+        json.key("label"); json.value(bar.label);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+template <typename Rows>
+void WriteRows(JsonWriter& json, const Rows& rows) {
+    json.key("rows");
+    json.beginArray();
+    for (const auto& row : rows) WriteTexts(json, row);
+    json.endArray();
+}
+
+// "leagueStatistics": the League Statistics window with its default
+// thresholds.
+void WriteLeagueStatisticsPage(JsonWriter& json, const pv::League& lg) {
+    const pv::LeagueStatisticsFigures f = pv::LeagueStatistics(lg);
+    json.beginObject();
+    WriteText(json, "totalGames", f.totalGames);
+    WriteText(json, "gameAverage", f.gameAverage);
+    WriteText(json, "gamesAtOverAverage", f.gamesAtOverAverage);
+    WriteText(json, "gamesAtOverGoal", f.gamesAtOverGoal);
+    WriteText(json, "gamesThreshold", f.gamesThreshold);
+    WriteText(json, "gamesAtOverThreshold", f.gamesAtOverThreshold);
+    WriteText(json, "totalWeeks", f.totalWeeks);
+    WriteText(json, "seriesAverage", f.seriesAverage);
+    WriteText(json, "seriesAtOverAverage", f.seriesAtOverAverage);
+    WriteText(json, "seriesAtOverGoal", f.seriesAtOverGoal);
+    WriteText(json, "seriesThreshold", f.seriesThreshold);
+    WriteText(json, "seriesAtOverThreshold", f.seriesAtOverThreshold);
+    WriteText(json, "overAverageTeamRecord", f.overAverageTeamRecord);
+    WriteText(json, "underAverageTeamRecord", f.underAverageTeamRecord);
+    json.key("allGames"); WriteTexts(json, f.allGames);
+    json.key("allSeries"); WriteTexts(json, f.allSeries);
+    json.endObject();
+}
+
+// The ball, lane condition and month breakdowns: their bars and their grid
+// rows (only the groups with games have a row).
+void WriteBreakdown(JsonWriter& json, const pv::Breakdown& b) {
+    json.beginObject();
+    WriteBars(json, b.bars);
+    WriteRows(json, b.rows);
+    json.endObject();
+}
+
+void WriteByBallPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(json, pv::ByBall(lg)); }
+void WriteByLaneConditionPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(json, pv::ByLaneCondition(lg)); }
+void WriteByMonthPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(json, pv::ByMonth(lg)); }
+
+void WriteByLaneNumbersPage(JsonWriter& json, const pv::League& lg) {
+    json.beginObject();
+    WriteRows(json, pv::ByLaneNumbers(lg).rows);
+    json.endObject();
+}
+
+// "scoresWithinRange": the range window with the limits it opens with.
+void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg) {
+    const pv::RangeFigures f = pv::ScoresWithinRange(lg, pv::InitialLowLimit, pv::InitialHighLimit);
+    json.beginObject();
+    WriteText(json, "low", f.low);
+    WriteText(json, "high", f.high);
+    WriteText(json, "gamesWithinRange", f.gamesWithinRange);
+    WriteText(json, "totalGamesBowled", f.totalGamesBowled);
+    WriteText(json, "percentageInRange", f.percentageInRange);
+    json.key("games"); WriteTexts(json, f.games);
+    json.key("pie");
+    json.beginArray();
+    for (const pv::RangePieSlice& slice : f.pie) {
+        json.beginObject();
+        json.key("share"); json.value(slice.share);
+        WriteText(json, "label1", slice.label1);
+        WriteText(json, "label2", slice.label2);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+// "whatIf": the window as it opens, and the results of the common choices.
+void WriteWhatIfPage(JsonWriter& json, const pv::League& lg) {
+    const pv::WhatIfFigures f = pv::WhatIf(lg);
+    json.beginObject();
+    WriteText(json, "currentAverage", f.currentAverage);
+    WriteText(json, "newAverage", f.newAverage);
+    WriteText(json, "result", f.result);
+    WriteText(json, "shootNext", f.shootNext);
+    WriteText(json, "shootResult", f.shootResult);
+    json.key("table");
+    json.beginArray();
+    for (const pv::WhatIfCase& c : f.table) {
+        json.beginObject();
+        json.key("raise"); json.value(c.raise);
+        json.key("weeks"); json.value(c.weeks);
+        WriteText(json, "result", c.result);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+// "weeks": the week window on each bowled week.
+void WriteWeeksPage(JsonWriter& json, const pv::League& lg) {
+    json.beginArray();
+    const int weeks = pv::WeeksBowled(lg);
+    for (int w = 1; w <= weeks; ++w) {
+        const pv::WeekFigures f = pv::WeekStatistics(lg, w);
+        json.beginObject();
+        WriteText(json, "caption", f.caption);
+        WriteText(json, "leagueDate", f.leagueDate);
+        WriteText(json, "lanes", f.lanes);
+        WriteText(json, "series", f.series);
+        WriteText(json, "weekAverage", f.weekAverage);
+        WriteText(json, "averageUsed", f.averageUsed);
+        WriteText(json, "gamesBowled", f.gamesBowled);
+        WriteText(json, "totalGames", f.totalGames);
+        WriteText(json, "pointsWon", f.pointsWon);
+        WriteText(json, "pointsLost", f.pointsLost);
+        WriteText(json, "notes", f.notes);
+        WriteText(json, "basedOn", f.basedOn);
+        WriteRows(json, f.rows);
+        json.key("seriesRow"); WriteTexts(json, f.seriesRow);
+        WriteBars(json, f.bars);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+// "gameNumbers": the game-number window on each game number of the week.
+void WriteGameNumbersPage(JsonWriter& json, const pv::League& lg) {
+    json.beginArray();
+    for (int g = 1; g <= lg.games(); ++g) {
+        const pv::GameNumberFigures f = pv::GameNumberStatistics(lg, g);
+        json.beginObject();
+        WriteText(json, "caption", f.caption);
+        WriteText(json, "heading", f.heading);
+        json.key("scores"); WriteTexts(json, f.scores);
+        WriteText(json, "numberOfGames", f.numberOfGames);
+        WriteText(json, "numberOfWeeks", f.numberOfWeeks);
+        WriteText(json, "totalPins", f.totalPins);
+        WriteText(json, "gameAverage", f.gameAverage);
+        WriteText(json, "avgOrHigher", f.avgOrHigher);
+        WriteBars(json, f.bars);
+        json.endObject();
+    }
+    json.endArray();
+}
+
 // "trophies": the 23 awards in the trophy case's order.
 void WriteTrophiesPage(JsonWriter& json, const pv::League& lg) {
     json.beginArray();
@@ -235,6 +410,15 @@ struct Page {
 };
 
 constexpr Page Pages[] = {
+    {"leagueStatistics", WriteLeagueStatisticsPage},
+    {"byBall", WriteByBallPage},
+    {"byLaneCondition", WriteByLaneConditionPage},
+    {"byMonth", WriteByMonthPage},
+    {"byLaneNumbers", WriteByLaneNumbersPage},
+    {"scoresWithinRange", WriteScoresWithinRangePage},
+    {"whatIf", WriteWhatIfPage},
+    {"weeks", WriteWeeksPage},
+    {"gameNumbers", WriteGameNumbersPage},
     {"trophies", WriteTrophiesPage},
 };
 
@@ -328,9 +512,12 @@ int main(int argc, char** argv) {
     if (status.type() != std::filesystem::file_type::not_found) {
         if (ec) return Fail(file.string() + ": " + ec.message());
         if (std::filesystem::is_directory(status)) return Fail(file.string() + " is a folder, not a datafile");
+        // Peeked: a journal left by an interrupted write is applied to what is
+        // read, as the program's next start would roll it back, but the file
+        // and the journal stay as they are.
         std::vector<pv::RecordBytes> records;
-        if (const pv::Status read = pv::ReadAllRecords(file, records); !read) return Fail(read.reason);
-        if (static_cast<int>(records.size()) != pv::RecordCount(file)) {
+        if (const pv::Status read = pv::PeekAllRecords(file, records); !read) return Fail(read.reason);
+        if (static_cast<int>(records.size()) != pv::PeekRecordCount(file)) {
             return Fail(file.string() + " changed while it was being read");
         }
         leagues.reserve(records.size());

@@ -1,3 +1,5 @@
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QTest>
 
@@ -12,6 +14,8 @@ private slots:
     void initTestCase();
     void font_data();
     void font();
+    void facesResolveToMetricCompatibleFaces_data();
+    void facesResolveToMetricCompatibleFaces();
 };
 
 void TestFonts::initTestCase()
@@ -64,6 +68,33 @@ void TestFonts::font()
 
     // The face resolves to some installed font that can measure text.
     QVERIFY(QFontMetrics(f).horizontalAdvance("Week Number") > 0);
+}
+
+void TestFonts::facesResolveToMetricCompatibleFaces_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("installed");
+
+    QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman" << "Liberation Serif";
+    QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+}
+
+// Every face the program names is drawn in a face of the same widths, in
+// the font sets and in any other QFont that names it.
+void TestFonts::facesResolveToMetricCompatibleFaces()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, installed);
+
+    if (!QFontDatabase::hasFamily(installed)) QSKIP("fonts-liberation is not installed");
+    QCOMPARE(QFontInfo(QFont(face, 8)).family(), installed);
+    for (int n = 1; n <= FontCount; ++n)
+        if (ScreenFonts[n].family() == face) {
+            QCOMPARE(QFontInfo(ScreenFonts[n]).family(), installed);
+            QCOMPARE(QFontInfo(PrinterFonts[n]).family(), installed);
+        }
 }
 
 QTEST_MAIN(TestFonts)

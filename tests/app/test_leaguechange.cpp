@@ -12,6 +12,7 @@
 #include "app/leaguechange.h"
 #include "app/views.h"
 #include "core/datafile.h"
+#include "core/journal.h"
 #include "core/leaguerecord.h"
 #include "core/store.h"
 #include "support/programfixture.h"
@@ -92,7 +93,7 @@ void TestLeagueChange::failedSaveShowsTheOneMessageAndPutsTheStoredLeagueBack_da
     QTest::addColumn<bool>("datafileReadable");   // whether the stored league can still be read
 
     // The temporary copy cannot be written: the datafile keeps the league.
-    QTest::newRow("stored league read back") << QString::fromLatin1(TemporaryDatafileName) << true;
+    QTest::newRow("stored league read back") << QString::fromLatin1(JournalName) << true;
     // The datafile itself is gone: the working copy is put back as it was.
     QTest::newRow("nothing to read back") << QString::fromLatin1(DatafileName) << false;
 }

@@ -132,7 +132,8 @@ void TestMainWindow::menus_data()
     QTest::newRow("File") << mnuFile
                           << QStringList{"&Preferences", "&Datafile Utilities", "&Import", "-", "E&xit"};
     QTest::newRow("Datafile Utilities")
-        << mnuFileUtilities << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile"};
+        << mnuFileUtilities
+        << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile", "Restore a &Safety Copy..."};
     QTest::newRow("Backup") << mnuFileBackup << QStringList{"Backup to Drive &A:", "Backup to Drive &B:"};
     QTest::newRow("Restore") << mnuFileRestore << QStringList{"Restore from Drive &A:", "Restore from Drive &B:"};
     QTest::newRow("Rebuild") << mnuFileRebuild << QStringList{"Rebuild from Drive &A:", "Rebuild from Drive &B:"};
@@ -476,6 +477,10 @@ void TestMainWindow::placedFromStoredPositions_data()
     QTest::newRow("640 defaults") << 640 << QStringList{"", "", "", ""} << QRect(0, 0, 8250, 6750);
     QTest::newRow("stored") << 800 << QStringList{"1500", "900", "9000", "7200"} << QRect(1500, 900, 9000, 7200);
     QTest::newRow("stored 0 corner is used") << 1024 << QStringList{"0", "0", "", ""} << QRect(0, 0, 8250, 6750);
+    QTest::newRow("off every screen") << 1024 << QStringList{"99999", "-99999", "9000", "7200"}
+                                      << QRect(2310, 2385, 9000, 7200);
+    QTest::newRow("zero size") << 800 << QStringList{"1500", "900", "0", "0"} << QRect(1500, 900, 8250, 6750);
+    QTest::newRow("texts") << 800 << QStringList{"left", "top", "wide", "high"} << QRect(0, 0, 8250, 6750);
 }
 
 void TestMainWindow::placedFromStoredPositions()
@@ -579,13 +584,14 @@ void TestMainWindow::resizeRule()
         QCOMPARE(w.HighLowTab->height(), highLowBefore);
         return;
     }
+    // Heights run down to the status bar, the bottom of the client area.
     const int width = PixelsToTwipsX(widthPixels);
-    const int height = PixelsToTwipsY(heightPixels);
-    QCOMPARE(w.GridPanel->size(), QSize(TwipsToPixelsX(width - 2820), TwipsToPixelsY(height - 1590)));
-    const QSize inner(TwipsToPixelsX(width - 2820 - 75), TwipsToPixelsY(height - 1590 - 75));
+    const int height = PixelsToTwipsY(w.centralWidget()->height());
+    QCOMPARE(w.GridPanel->size(), QSize(TwipsToPixelsX(width - 2820), TwipsToPixelsY(height - 570)));
+    const QSize inner(TwipsToPixelsX(width - 2820 - 75), TwipsToPixelsY(height - 570 - 75));
     QCOMPARE(w.TreeView1->size(), inner);
     QCOMPARE(w.Grid1->size(), inner);
-    QCOMPARE(w.HighLowTab->height(), TwipsToPixelsY(height - 4710));
+    QCOMPARE(w.HighLowTab->height(), TwipsToPixelsY(height - 3690));
 
     // A maximised window is laid out too.
     w.showMaximized();

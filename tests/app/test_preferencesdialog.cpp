@@ -25,6 +25,7 @@ const BoxRow Rows[] = {
     {"prefRemember", "Remember Window Positions", "Remember", false},
     {"PrefPlaySounds", "Play Sounds", "PlaySounds", false},
     {"PrefPrintColor", "Print in Color", "PrintColor", false},
+    {"PrefPrintPreview", "Preview before printing", "PrintPreview", false},
     {"PrefConfirmExit", "Confirm on Exit?", "ConfirmExit", false},
     {"PrefConfirmClose", "Confirm on Close League?", "ConfirmClose", false},
     {"PrefShowTips", "Show Tips on Startup", "ShowTips", false},
@@ -44,13 +45,14 @@ PreferenceValues OneDiffers(int on, int onValue)
     p.Remember = std::int16_t(v[0]);
     p.PlaySounds = std::int16_t(v[1]);
     p.PrintColor = std::uint8_t(v[2]);
-    p.ConfirmExit = std::int16_t(v[3]);
-    p.ConfirmClose = std::int16_t(v[4]);
-    p.ShowTips = std::int16_t(v[5]);
-    p.LoadGrAvGoLa = std::int16_t(v[6]);
-    p.LoadGrGameNo = std::int16_t(v[7]);
-    p.LoadGrSeries = std::int16_t(v[8]);
-    p.LoadGrRunAvg = std::int16_t(v[9]);
+    p.PrintPreview = std::int16_t(v[3]);
+    p.ConfirmExit = std::int16_t(v[4]);
+    p.ConfirmClose = std::int16_t(v[5]);
+    p.ShowTips = std::int16_t(v[6]);
+    p.LoadGrAvGoLa = std::int16_t(v[7]);
+    p.LoadGrGameNo = std::int16_t(v[8]);
+    p.LoadGrSeries = std::int16_t(v[9]);
+    p.LoadGrRunAvg = std::int16_t(v[10]);
     return p;
 }
 
@@ -82,7 +84,7 @@ private slots:
     void boxesShowTheirPreference_data();
     void boxesShowTheirPreference();
     void layoutFollowsTheTableOrder();
-    void saveWritesAllTenKeys();
+    void saveWritesEveryKey();
     void cancelChangesNothing();
 
 private:
@@ -168,7 +170,7 @@ void TestPreferencesDialog::layoutFollowsTheTableOrder()
     ShowPreferencesDialog();
 }
 
-void TestPreferencesDialog::saveWritesAllTenKeys()
+void TestPreferencesDialog::saveWritesEveryKey()
 {
     // Defaults in force, nothing stored yet; the user flips two boxes.
     m_fx->prompter().expectModal([&](QDialog& d) {
@@ -190,7 +192,7 @@ void TestPreferencesDialog::saveWritesAllTenKeys()
     for (const BoxRow& r : Rows) all << QString::fromLatin1(r.key);
     all.sort();
     QCOMPARE(keys, all);
-    const char* expectedTexts[] = {"1", "0", "0", "1", "0", "1", "1", "1", "1", "0"};
+    const char* expectedTexts[] = {"1", "0", "0", "1", "1", "0", "1", "1", "1", "1", "0"};
     for (int i = 0; i < int(std::size(Rows)); ++i)
         QCOMPARE(Stored(Rows[i].key), QString::fromLatin1(expectedTexts[i]));
 }

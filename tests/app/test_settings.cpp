@@ -14,16 +14,17 @@ Q_DECLARE_METATYPE(pv::TwipsRect)
 
 namespace {
 
-const QStringList PreferenceKeys = {"Remember",     "PlaySounds",   "PrintColor",   "ConfirmExit",
-                                    "ConfirmClose", "ShowTips",     "LoadGrAvGoLa", "LoadGrGameNo",
-                                    "LoadGrSeries", "LoadGrRunAvg"};
+const QStringList PreferenceKeys = {"Remember",     "PlaySounds",   "PrintColor",   "PrintPreview",
+                                    "ConfirmExit",  "ConfirmClose", "ShowTips",     "LoadGrAvGoLa",
+                                    "LoadGrGameNo", "LoadGrSeries", "LoadGrRunAvg"};
 
 // The program-wide value of one preference, by its settings key.
 int PreferenceByKey(const QString& key)
 {
     const PreferenceValues& p = Preferences;
-    const int values[] = {p.Remember,     p.PlaySounds,   p.PrintColor,   p.ConfirmExit,  p.ConfirmClose,
-                          p.ShowTips,     p.LoadGrAvGoLa, p.LoadGrGameNo, p.LoadGrSeries, p.LoadGrRunAvg};
+    const int values[] = {p.Remember,     p.PlaySounds,   p.PrintColor,   p.PrintPreview,
+                          p.ConfirmExit,  p.ConfirmClose, p.ShowTips,     p.LoadGrAvGoLa,
+                          p.LoadGrGameNo, p.LoadGrSeries, p.LoadGrRunAvg};
     return values[PreferenceKeys.indexOf(key)];
 }
 
@@ -39,7 +40,7 @@ private slots:
 
     void readPreference_data();
     void readPreference();
-    void writePreferencesWritesAllTenAsDecimalTexts();
+    void writePreferencesWritesAllAsDecimalTexts();
     void singleKeyWriters();
 
     void screenClassForWidth_data();
@@ -106,7 +107,7 @@ void TestSettings::readPreference_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("expected");
 
-    const int defaults[] = {1, 1, 0, 1, 0, 1, 1, 1, 0, 0};
+    const int defaults[] = {1, 1, 0, 1, 1, 0, 1, 1, 1, 0, 0};
     for (int i = 0; i < PreferenceKeys.size(); ++i) {
         const QString& key = PreferenceKeys[i];
         const int flipped = 1 - defaults[i];
@@ -143,7 +144,7 @@ void TestSettings::readPreference()
     QCOMPARE(PreferenceByKey(key), expected);
 }
 
-void TestSettings::writePreferencesWritesAllTenAsDecimalTexts()
+void TestSettings::writePreferencesWritesAllAsDecimalTexts()
 {
     // Every value the opposite of its default, so a key written under the
     // wrong name or from the wrong member shows.
@@ -151,6 +152,7 @@ void TestSettings::writePreferencesWritesAllTenAsDecimalTexts()
     values.Remember = 0;
     values.PlaySounds = 0;
     values.PrintColor = 1;
+    values.PrintPreview = 0;
     values.ConfirmExit = 0;
     values.ConfirmClose = 1;
     values.ShowTips = 0;
@@ -169,7 +171,7 @@ void TestSettings::writePreferencesWritesAllTenAsDecimalTexts()
     keys.sort();
     expectedKeys.sort();
     QCOMPARE(keys, expectedKeys);
-    const QString texts[] = {"0", "0", "1", "0", "1", "0", "0", "0", "1", "1"};
+    const QString texts[] = {"0", "0", "1", "0", "0", "1", "0", "0", "0", "1", "1"};
     for (int i = 0; i < PreferenceKeys.size(); ++i)
         QCOMPARE(ini.value(PreferenceKeys[i]).toString(), texts[i]);
     ini.endGroup();

@@ -284,11 +284,11 @@ void TestStartup::startupSound()
 void TestStartup::folderFailureIsShownAndStartupGoesOn()
 {
     // A league without a folder name must be written back, and the write
-    // cannot be made while the temporary file's name is taken by a folder.
+    // cannot be made while the journal's name is taken by a folder.
     League unnamed = ClearedLeague();
     unnamed.LeagueDescription = "No folder";
     QVERIFY(fx->writeDatafile({unnamed}));
-    QVERIFY(QDir(fx->folder()).mkdir("pvale.new"));
+    QVERIFY(QDir(fx->folder()).mkdir("pvale.jnl"));
     fx->prompter().expectMessage(Answer::Ok, std::nullopt, QStringLiteral("Pinvale 95"));
 
     startup = std::make_unique<Startup>(nullptr);

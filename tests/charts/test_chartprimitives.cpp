@@ -54,9 +54,9 @@ QString Line(int x1, int y1, int x2, int y2, const QString& colour, const char* 
     return QStringLiteral("%1 %2,%3-%4,%5 %6").arg(QLatin1String(op)).arg(x1).arg(y1).arg(x2).arg(y2).arg(colour);
 }
 
-QString Print(int x, int y, int font, const QString& text)
+QString Print(int x, int y, int font, const QString& text, const QString& colour = QStringLiteral("#000000"))
 {
-    return QStringLiteral("Print %1,%2 f%3 #000000 \"%4\"").arg(x).arg(y).arg(font).arg(text);
+    return QStringLiteral("Print %1,%2 f%3 %4 \"%5\"").arg(x).arg(y).arg(font).arg(colour, text);
 }
 
 QString Setter(const char* op, int value)
@@ -129,6 +129,10 @@ private slots:
     void barValueLabel_data();
     void barValueLabel();
     void barBelowScaleMinKeepsHatchOrder();
+    void barLabelsCrowded_data();
+    void barLabelsCrowded();
+    void barValueColour_data();
+    void barValueColour();
 
     void pieWedges_data();
     void pieWedges();
@@ -257,12 +261,14 @@ void TestChartPrimitives::barShapes()
     for (const SurfaceCall& c : s.callsOf(QStringLiteral("Line"))) QCOMPARE(c.colour.name(), tickColour);
 
     // Bar labels sit under the axis, centred on the bar's inner part; value
-    // labels are centred on the whole bar.
+    // labels are centred on the whole bar, white inside the window's blue
+    // and red bars.
+    const QString valueColour = device == ChartDevice::Window ? White : Black;
     CompareLogs(Log(s, {"Print"}).mid(7), {
                                               Print(813, 2295, 16, "B1"),
                                               Print(1525, 2295, 16, "B2"),
-                                              Print(756, 1018, 16, "187"),
-                                              Print(1468, 1605, 16, "100"),
+                                              Print(756, 1018, 16, "187", valueColour),
+                                              Print(1468, 1605, 16, "100", valueColour),
                                           });
 }
 
@@ -320,6 +326,7 @@ void TestChartPrimitives::barBelowScaleMinKeepsHatchOrder()
     // The second bar lies below the scale: no bar and no value, but its
     // pattern is used up, so the bars keep their patterns by position.
     SetBars({200, -5, 100, 50, 120, 80, 90});
+    for (int i = 1; i <= 7; ++i) BarTable[i].label = QStringLiteral("B");
     RecordingSurface s;
     DrawBars(s, ChartDevice::Printer, 7, 0);
 
@@ -330,7 +337,104 @@ void TestChartPrimitives::barBelowScaleMinKeepsHatchOrder()
 
     // Every bar keeps its label under the axis; the values skip the second.
     const QStringList texts = s.texts().mid(7);
-    QCOMPARE(texts, QStringList({"B1", "B2", "B3", "B4", "B5", "B6", "B7", "200", "100", "50", "120", "80", "90"}));
+    QCOMPARE(texts, QStringList({"B", "B", "B", "B", "B", "B", "B", "200", "100", "50", "120", "80", "90"}));
+}
+
+void TestChartPrimitives::barLabelsCrowded_data()
+{
+    QTest::addColumn<int>("barWidth");  // in units of the labels' widths, see below
+    QTest::addColumn<int>("font");
+    QTest::addColumn<QStringList>("labelled");
+
+    // Nine bars "Gm1" to "Gm9" as the game number chart draws them, measured
+    // in the screen fonts. 0: room for font 16; 1: for font 15 only; 2: not
+    // even for that, but for every other label.
+    QTest::newRow("room for the label face") << 0 << 16
+                                             << QStringList{"Gm1", "Gm2", "Gm3", "Gm4", "Gm5", "Gm6", "Gm7", "Gm8", "Gm9"};
+    QTest::newRow("a smaller face") << 1 << 15
+                                    << QStringList{"Gm1", "Gm2", "Gm3", "Gm4", "Gm5", "Gm6", "Gm7", "Gm8", "Gm9"};
+    QTest::newRow("every other bar") << 2 << 15 << QStringList{"Gm1", "Gm3", "Gm5", "Gm7", "Gm9"};
+}
+
+// Bar labels never run together: a smaller face first, then fewer labels.
+void TestChartPrimitives::barLabelsCrowded()
+{
+    QFETCH(int, barWidth);
+    QFETCH(int, font);
+    QFETCH(QStringList, labelled);
+
+    RecordingSurface s(RecordingSurface::Metrics::ScreenFonts);
+    s.SetFont(16);
+    const int wide = s.TextWidth(QStringLiteral("Gm9"));
+    s.SetFont(15);
+    const int narrow = s.TextWidth(QStringLiteral("Gm9"));
+    QVERIFY(narrow < wide);
+    const int widths[] = {wide + 40, (wide + narrow) / 2 + 30, (narrow + 30) * 2 / 3};
+    const int w = widths[barWidth];
+
+    for (int i = 1; i <= 9; ++i) {
+        BarTable[i].value = 150;
+        BarTable[i].label = QStringLiteral("Gm%1").arg(i);
+    }
+    s.clearCalls();
+    DrawBarChart(s, ChartDevice::Window, 9, 400, 225, std::int16_t(400 + 315 + 9 * w), 2250, 0, 300, 50, 0, 8, 0);
+
+    std::vector<SurfaceCall> labels;
+    for (const SurfaceCall& c : s.prints())
+        if (c.text.startsWith(QLatin1String("Gm"))) labels.push_back(c);
+    QStringList texts;
+    for (const SurfaceCall& c : labels) texts << c.text;
+    QCOMPARE(texts, labelled);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QCOMPARE(labels[i].font, font);
+        // Centred on its bar, and clear of the next label.
+        s.SetFont(font);
+        const int textWidth = s.TextWidth(labels[i].text);
+        const int bar = labels[i].text.mid(2).toInt();
+        const int centre = 400 + (bar - 1) * w + 150 + (15 + w) / 2;
+        QVERIFY2(std::abs(labels[i].x + textWidth / 2 - centre) <= 1, qPrintable(labels[i].toString()));
+        if (i + 1 < labels.size())
+            QVERIFY2(labels[i].x + textWidth < labels[i + 1].x, qPrintable(labels[i].toString()));
+    }
+}
+
+void TestChartPrimitives::barValueColour_data()
+{
+    QTest::addColumn<ChartDevice>("device");
+    QTest::addColumn<int>("colour");
+    QTest::addColumn<float>("value");
+    QTest::addColumn<QString>("expected");
+
+    // On a window a value inside a dark bar is white; above its bar, on a
+    // light bar and on the printer's white patch it stays black.
+    QTest::newRow("inside blue") << ChartDevice::Window << 9 << 200.0f << White;
+    QTest::newRow("inside red") << ChartDevice::Window << 12 << 200.0f << White;
+    QTest::newRow("inside dark blue") << ChartDevice::Window << 1 << 200.0f << White;
+    QTest::newRow("inside light green") << ChartDevice::Window << 10 << 200.0f << Black;
+    QTest::newRow("inside yellow") << ChartDevice::Window << 14 << 200.0f << Black;
+    QTest::newRow("inside light grey") << ChartDevice::Window << 7 << 200.0f << Black;
+    QTest::newRow("above blue") << ChartDevice::Window << 9 << 20.0f << Black;
+    QTest::newRow("printer, inside blue") << ChartDevice::Printer << 9 << 200.0f << Black;
+}
+
+void TestChartPrimitives::barValueColour()
+{
+    QFETCH(ChartDevice, device);
+    QFETCH(int, colour);
+    QFETCH(float, value);
+    QFETCH(QString, expected);
+
+    SetBars({value, value});
+    BarTable[1].colour = std::uint8_t(colour);
+    BarTable[2].colour = 10;
+    RecordingSurface s;
+    DrawBars(s, device, 2, 1);
+
+    const std::vector<SurfaceCall> prints = s.prints();
+    QVERIFY(prints.size() >= 2);
+    QCOMPARE(prints[prints.size() - 2].colour.name(), expected);
+    // The next bar's value is black again.
+    QCOMPARE(prints.back().colour.name(), Black);
 }
 
 // ------------------------------------------------------------ pie chart
@@ -344,6 +448,17 @@ void TestChartPrimitives::pieWedges_data()
                                << std::vector<WedgeCase>{{1, 90, 180}, {2, 180, 270}, {0, 270, 90}};
     QTest::newRow("adding up to 100: no rest")
         << std::vector<float>{50, 50} << std::vector<WedgeCase>{{1, 0, 180}, {2, 180, 360}};
+    // 32-bit shares that add up to 100 fall short of the circle by a
+    // rounding error, which is no rest.
+    QTest::newRow("10 and 90: no rest")
+        << std::vector<float>{10, 90} << std::vector<WedgeCase>{{1, 0, 36}, {2, 36, 360}};
+    QTest::newRow("ninths: no rest")
+        << std::vector<float>{100.0f / 9, 800.0f / 9} << std::vector<WedgeCase>{{1, 0, 40}, {2, 40, 360}};
+    QTest::newRow("0.005 short: no rest")
+        << std::vector<float>{50, 49.995f} << std::vector<WedgeCase>{{1, 0.009, 180.009}, {2, 180.009, 359.991}};
+    QTest::newRow("0.02 short: a rest")
+        << std::vector<float>{50, 49.98f}
+        << std::vector<WedgeCase>{{1, 0.036, 180.036}, {2, 180.036, 359.964}, {0, 359.964, 0.036}};
     QTest::newRow("all 0: the whole disc is the rest")
         << std::vector<float>{0, 0} << std::vector<WedgeCase>{{0, 180, 180}};
     QTest::newRow("a share of 0 draws no wedge")
@@ -414,6 +529,11 @@ void TestChartPrimitives::pieLabels_data()
         << std::vector<float>{25} << 225 << "   "
         << QStringList{Line(4195, 3060, 3970, 3060, Black), Print(3755, 2985, 15, "A1"),
                        Print(3755, 3120, 15, "A2")};
+    QTest::newRow("adding up to 100: no rest label")
+        << std::vector<float>{10, 90} << 225 << "Out Of Range"
+        << QStringList{Line(5951, 2782, 6165, 2712, Black), Print(6195, 2637, 15, "A1"),
+                       Print(6195, 2772, 15, "A2"),         Line(4239, 3338, 4025, 3408, Black),
+                       Print(3810, 3333, 15, "B1"),         Print(3810, 3468, 15, "B2")};
     QTest::newRow("leader 0: no labels") << std::vector<float>{10, 80} << 0 << "Out Of Range" << QStringList{};
 }
 
@@ -522,35 +642,46 @@ void TestChartPrimitives::lineOnWindow()
 void TestChartPrimitives::lineWeekLabels_data()
 {
     QTest::addColumn<ChartDevice>("device");
+    QTest::addColumn<int>("weeks");
     QTest::addColumn<int>("dx");
     QTest::addColumn<QStringList>("expected");
 
     const int b = PlotBottom;
-    // Four weeks with the given spacing from x 550: weeks at 550 + k·dx.
-    QTest::newRow("window, 164 apart: alternating, starting high")
-        << ChartDevice::Window << 164
-        << QStringList{Print(664, b + 45, 15, "1"),           Line(878, b + 15, 878, b + 165, Grey),
-                       Print(828, b + 180, 15, "2"),          Print(992, b + 45, 15, "3"),
-                       Line(1206, b + 15, 1206, b + 165, Grey), Print(1156, b + 180, 15, "4")};
-    QTest::newRow("window, 165 apart: one row")
-        << ChartDevice::Window << 165
-        << QStringList{Print(665, b + 45, 15, "1"), Print(830, b + 45, 15, "2"), Print(995, b + 45, 15, "3"),
-                       Print(1160, b + 45, 15, "4")};
-    QTest::newRow("printer, 164 apart: one row with blanks")
-        << ChartDevice::Printer << 164
-        << QStringList{Print(624, b + 50, 15, " 1"), Print(788, b + 50, 15, " 2"), Print(952, b + 50, 15, " 3"),
-                       Print(1116, b + 50, 15, " 4")};
+    // Weeks with the given spacing from x 550: weeks at 550 + k·dx.
+    // Labels are 100 twips a character and need 15 between them. They stay
+    // on one line, clear of the axis title below.
+    QTest::newRow("window, 115 apart: one row")
+        << ChartDevice::Window << 4 << 115
+        << QStringList{Print(615, b + 45, 15, "1"), Print(730, b + 45, 15, "2"), Print(845, b + 45, 15, "3"),
+                       Print(960, b + 45, 15, "4")};
+    QTest::newRow("window, 114 apart: every other week")
+        << ChartDevice::Window << 4 << 114 << QStringList{Print(614, b + 45, 15, "1"), Print(842, b + 45, 15, "3")};
+    QTest::newRow("window, 12 weeks 164 apart: two digits crowd")
+        << ChartDevice::Window << 12 << 164
+        << QStringList{Print(664, b + 45, 15, "1"),  Print(992, b + 45, 15, "3"),   Print(1320, b + 45, 15, "5"),
+                       Print(1648, b + 45, 15, "7"), Print(1976, b + 45, 15, "9"),  Print(2254, b + 45, 15, "11")};
+    QTest::newRow("window, 12 weeks 100 apart: every third week")
+        << ChartDevice::Window << 12 << 100
+        << QStringList{Print(600, b + 45, 15, "1"), Print(900, b + 45, 15, "4"), Print(1200, b + 45, 15, "7"),
+                       Print(1450, b + 45, 15, "10")};
+    QTest::newRow("printer, 215 apart: one row with blanks")
+        << ChartDevice::Printer << 4 << 215
+        << QStringList{Print(675, b + 50, 15, " 1"), Print(890, b + 50, 15, " 2"), Print(1105, b + 50, 15, " 3"),
+                       Print(1320, b + 50, 15, " 4")};
+    QTest::newRow("printer, 164 apart: every other week")
+        << ChartDevice::Printer << 4 << 164 << QStringList{Print(624, b + 50, 15, " 1"), Print(952, b + 50, 15, " 3")};
 }
 
 void TestChartPrimitives::lineWeekLabels()
 {
     QFETCH(ChartDevice, device);
+    QFETCH(int, weeks);
     QFETCH(int, dx);
     QFETCH(QStringList, expected);
 
-    SetPoints({150, 170, 160, 180});
+    for (int k = 1; k <= weeks; ++k) PointTable[k] = std::int16_t(150 + 5 * (k % 4));
     RecordingSurface s;
-    DrawPlot(s, device, 4, 1, 1, 1, 165, 185, PlotLeft + 5 * dx);
+    DrawPlot(s, device, weeks, 1, 1, 1, 165, 185, PlotLeft + (weeks + 1) * dx);
 
     QStringList actual;
     for (const SurfaceCall& c : s.calls()) {
@@ -637,7 +768,9 @@ void TestChartPrimitives::lineOnPrinter()
                   .arg(circles[0].drawWidth)
                   .arg(circles[0].drawStyle)
                   .arg(circles[0].colour.name());
-    const SurfaceCall& join = s.callsOf(QStringLiteral("Line")).back();
+    const std::vector<SurfaceCall> lines = s.callsOf(QStringLiteral("Line"));
+    QVERIFY(!lines.empty());
+    const SurfaceCall& join = lines.back();
     QCOMPARE(join.x2, 3050);
     actual << QStringLiteral("Line w%1 %2").arg(join.drawWidth).arg(join.colour.name());
     CompareLogs(actual, expected);

@@ -71,6 +71,8 @@ private slots:
 
     void palette_data();
     void palette();
+    void everySurfaceKeepsTheStateAlike_data();
+    void everySurfaceKeepsTheStateAlike();
 
     void windowShapes_data();
     void windowShapes();
@@ -85,6 +87,9 @@ private slots:
     void printerNewPage();
     void printerMapsTwipsByResolution();
     void printerDashesAndHatchesShowOnPaper();
+    void printerLineWidthIsInDotsOf300Dpi_data();
+    void printerLineWidthIsInDotsOf300Dpi();
+    void printerHatchesAreFinerThanTheFrame();
     void printerMeasuresInTwips();
     void printerFailureIsReported();
     void printerKillDocLeavesNothing();
@@ -121,6 +126,62 @@ void TestDrawingSurface::palette()
 }
 
 // A 300 x 300 pixel window surface on white; probes are in twips.
+void TestDrawingSurface::everySurfaceKeepsTheStateAlike_data()
+{
+    QTest::addColumn<Drawing>("set");
+    QTest::addColumn<QList<int>>("expected");  // font, fill style, draw width, draw style, x, y
+
+    const auto row = [](const char* name, Drawing set, QList<int> expected) {
+        QTest::newRow(name) << set << expected;
+    };
+    row("defaults", [](DrawingSurface&) {}, {16, FillTransparent, 1, DrawSolid, 0, 0});
+    row("values taken", [](DrawingSurface& s) {
+        s.SetFont(3);
+        s.SetFillStyle(FillCross);
+        s.SetDrawWidth(4);
+        s.SetDrawStyle(DrawDot);
+        s.SetCurrentX(720);
+        s.SetCurrentY(-45);
+    }, {3, FillCross, 4, DrawDot, 720, -45});
+    row("numbers outside their range ignored", [](DrawingSurface& s) {
+        s.SetFont(5);
+        s.SetFont(0);
+        s.SetFont(18);
+        s.SetFillStyle(FillSolid);
+        s.SetFillStyle(8);
+        s.SetFillStyle(-1);
+        s.SetDrawStyle(DrawDash);
+        s.SetDrawStyle(3);
+    }, {5, FillSolid, 1, DrawDash, 0, 0});
+    row("a width below 1 is 1", [](DrawingSurface& s) {
+        s.SetDrawWidth(3);
+        s.SetDrawWidth(0);
+    }, {16, FillTransparent, 1, DrawSolid, 0, 0});
+    row("negative width", [](DrawingSurface& s) { s.SetDrawWidth(-7); }, {16, FillTransparent, 1, DrawSolid, 0, 0});
+}
+
+// The window, the printer and the tests' recording surface keep the drawing
+// state by the same rules.
+void TestDrawingSurface::everySurfaceKeepsTheStateAlike()
+{
+    QFETCH(Drawing, set);
+    QFETCH(QList<int>, expected);
+
+    WindowSurface window;
+    PrinterSurface printer(PdfPrinter(m_dir.filePath(QStringLiteral("state.pdf"))));
+    pvtest::RecordingSurface recording;
+    for (DrawingSurface* s : std::initializer_list<DrawingSurface*>{&window, &printer, &recording}) {
+        s->SetForeColor(PaletteColor(12));
+        s->SetFillColor(PaletteColor(9));
+        set(*s);
+        const QList<int> state{s->Font(), s->FillStyle(), s->DrawWidth(), s->DrawStyle(), s->CurrentX(),
+                               s->CurrentY()};
+        QCOMPARE(state, expected);
+        QCOMPARE(s->ForeColor(), PaletteColor(12));
+        QCOMPARE(s->FillColor(), PaletteColor(9));
+    }
+}
+
 void TestDrawingSurface::windowShapes_data()
 {
     QTest::addColumn<Drawing>("draw");
@@ -477,6 +538,91 @@ void TestDrawingSurface::printerDashesAndHatchesShowOnPaper()
     for (int y = top + dpi + 2; y < top + 2 * dpi - 2; ++y)
         if (qGray(page.pixel(left + dpi * 3 / 2, y)) < 200) ++hatchRows;
     QVERIFY2(hatchRows >= 10 && hatchRows <= 30, qPrintable(QString::number(hatchRows)));
+}
+
+void TestDrawingSurface::printerLineWidthIsInDotsOf300Dpi_data()
+{
+    QTest::addColumn<int>("resolution");
+    QTest::addColumn<int>("drawWidth");
+
+    // Read back at 600 dpi, a width of n is 2n pixels on every printer.
+    QTest::newRow("1200 dpi, width 1") << 1200 << 1;
+    QTest::newRow("1200 dpi, width 3 (a chart frame)") << 1200 << 3;
+    QTest::newRow("600 dpi, width 3") << 600 << 3;
+    QTest::newRow("300 dpi, width 2") << 300 << 2;
+}
+
+// A line of DrawWidth n is n/300 inch thick on paper, not n printer pixels.
+void TestDrawingSurface::printerLineWidthIsInDotsOf300Dpi()
+{
+    QFETCH(int, resolution);
+    QFETCH(int, drawWidth);
+
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const QString path = m_dir.filePath(QStringLiteral("width.pdf"));
+    auto printer = PdfPrinter(path);
+    printer->setResolution(resolution);
+    const QRect paint = printer->pageLayout().paintRectPoints();
+    PrinterSurface p(std::move(printer));
+    p.SetDrawWidth(drawWidth);
+    p.Line(720, 1440, 4320, 1440, Qt::black);
+    p.Line(1440, 2160, 1440, 5040, Qt::black);
+    p.EndDoc();
+
+    const int dpi = 600;
+    const QImage page = pvtest::PdfPageImage(path, 1, dpi, m_dir.filePath(QStringLiteral("width")));
+    QVERIFY(!page.isNull());
+    const int left = paint.left() * dpi / 72;
+    const int top = paint.top() * dpi / 72;
+    // Across the horizontal line at x 1.5 inch, across the vertical one at
+    // y 2.5 inches.
+    int rows = 0;
+    for (int y = top + dpi / 2; y < top + 3 * dpi / 2; ++y)
+        if (qGray(page.pixel(left + 3 * dpi / 2, y)) < 128) ++rows;
+    int columns = 0;
+    for (int x = left + dpi / 2; x < left + 3 * dpi / 2; ++x)
+        if (qGray(page.pixel(x, top + 5 * dpi / 2)) < 128) ++columns;
+    const int expected = drawWidth * dpi / 300;
+    QVERIFY2(std::abs(rows - expected) <= 1, qPrintable(QStringLiteral("%1 rows").arg(rows)));
+    QVERIFY2(std::abs(columns - expected) <= 1, qPrintable(QStringLiteral("%1 columns").arg(columns)));
+}
+
+// A hatched bar prints as on the screen: a thick outline over hatch lines
+// one dot wide, not hatches heavier than the frame.
+void TestDrawingSurface::printerHatchesAreFinerThanTheFrame()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const QString path = m_dir.filePath(QStringLiteral("hatch.pdf"));
+    auto printer = PdfPrinter(path);
+    const QRect paint = printer->pageLayout().paintRectPoints();
+    PrinterSurface p(std::move(printer));
+    p.SetDrawWidth(3);
+    p.SetFillStyle(FillHorizontal);
+    p.SetFillColor(Qt::black);
+    p.Line(1440, 1440, 2880, 2880, Qt::black, LineMode::Box);
+    p.EndDoc();
+
+    const int dpi = 600;
+    const QImage page = pvtest::PdfPageImage(path, 1, dpi, m_dir.filePath(QStringLiteral("hatch")));
+    QVERIFY(!page.isNull());
+    const int left = paint.left() * dpi / 72;
+    const int top = paint.top() * dpi / 72;
+    // Runs of ink down the middle of the box: the top edge, then hatches.
+    QList<int> runs;
+    int run = 0;
+    for (int y = top + dpi - 20; y < top + 2 * dpi - 20; ++y) {
+        if (qGray(page.pixel(left + 3 * dpi / 2, y)) < 128) {
+            ++run;
+        } else if (run > 0) {
+            runs << run;
+            run = 0;
+        }
+    }
+    QVERIFY2(runs.size() >= 5, qPrintable(QString::number(runs.size())));
+    const QString all = QString::number(runs.size()) + QStringLiteral(" runs, first ") + QString::number(runs[0]);
+    QVERIFY2(std::abs(runs[0] - 6) <= 1, qPrintable(all));
+    for (int i = 1; i < runs.size(); ++i)
+        QVERIFY2(runs[i] >= 1 && runs[i] <= 3, qPrintable(all + QStringLiteral(", hatch %1").arg(runs[i])));
 }
 
 // The same font in points is about as many twips wide on paper as on the

@@ -4,12 +4,19 @@
 // reads and writes, and leagues whose every field tells which league and
 // which week it came from.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +24,23 @@
 #include "core/store.h"
 
 namespace pvtest {
+
+// Runs `body` in a forked child and returns its exit code: what `body`
+// returned, or 100 plus the signal that ended it. GoogleTest failures inside
+// the child are printed by the child and turn its exit code into 1.
+inline int RunInChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = body();
+        if (code == 0 && ::testing::Test::HasFailure()) code = 1;
+        std::fflush(nullptr);
+        ::_exit(code);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
 
 // Runs each test inside a new folder made under the system's temporary
 // folder, and puts the store back in its start-up state. The folder is
@@ -44,7 +68,36 @@ protected:
 
     const std::filesystem::path& folder() const { return m_folder; }
 
+    // Runs `body` as an ordinary user, for whom permission bits count. Root
+    // ignores them, so under root (as in CI) `body` runs in a forked child
+    // that has become the user "nobody" and owns the test's folder; under
+    // anyone else it runs here.
+    void AsOrdinaryUser(const std::function<void()>& body) {
+        if (::geteuid() != 0) {
+            body();
+            return;
+        }
+        const struct passwd* nobody = ::getpwnam("nobody");
+        const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+        const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+        OwnFolder(uid, gid);
+        const int code = RunInChild([&] {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0) return 20;
+            body();
+            return 0;
+        });
+        OwnFolder(0, 0);
+        EXPECT_EQ(code, 0) << (code == 20 ? "could not become an ordinary user" : "the ordinary user's run failed");
+    }
+
 private:
+    void OwnFolder(uid_t uid, gid_t gid) const {
+        ASSERT_EQ(::lchown(m_folder.c_str(), uid, gid), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder)) {
+            ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0) << entry.path();
+        }
+    }
+
     std::filesystem::path m_previous;
     std::filesystem::path m_folder;
 };

@@ -187,5 +187,15 @@ TEST(WhatIf, FiguresAtOpeningAndTheTable)
     for (const WhatIfCase& c : f.table) EXPECT_EQ(c.result, WhatIfResult(lg, c.raise, c.weeks));
 }
 
+// The list ascends by score: 5 before 95 before 100 before 300, which text
+// order would not give; 95 keeps its leading zero.
+TEST(ScoresWithinRange, ListAscendsByScore)
+{
+    const RangeFigures f = ScoresWithinRange(Build(4, {{300, 5, 100, 95}, {95, -1, 5, 300}}), 0, 300);
+    EXPECT_EQ(f.games, (std::vector<std::string>{"5\t09/03/96\t\t2", "5\t09/10/96\t\t3", "095\t09/03/96\t\t4",
+                                                  "095\t09/10/96\t\t1", "100\t09/03/96\t\t3",
+                                                  "300\t09/03/96\t\t1", "300\t09/10/96\t\t4"}));
+}
+
 }  // namespace
 }  // namespace pv

@@ -404,27 +404,85 @@ TEST_F(StoreTest, NoDatafileMeansNoFolders) {
     }
 }
 
-TEST_F(StoreTest, DeriveFoldersStopsAtAFailedWrite) {
-    Store({MakeLeague(1, 3, "Winter"), MakeLeague(2, 3, ""), MakeLeague(3, 3, "Summer")});
+// A kill during a save of league 2 (renamed into another folder) left the
+// record half written and its journal beside it; start-up finds league 2
+// as it was before that save.
+TEST_F(StoreTest, StartUpRollsBackAnInterruptedSave) {
+    const std::vector<League> leagues = {MakeLeague(1, 3, "Winter"), MakeLeague(2, 3, "Summer")};
+    Store(leagues);
     const std::string before = Datafile();
-    fs::create_directory(pv::TemporaryDatafileName);  // no replacement can be written
-    CurrentLeague.recordNumber = 3;
+    const std::string moved = Stored(MakeLeague(2, 3, "Moved"));
+    WriteFile(pv::DatafileName, before.substr(0, RecordSize) + moved.substr(0, 22000) +
+                                    before.substr(RecordSize + 22000));
+    pv::Journal journal;
+    journal.oldLength = before.size();
+    journal.entries.push_back({2, std::vector<std::uint8_t>(before.begin() + RecordSize, before.end())});
+    const std::vector<std::uint8_t> bytes = pv::EncodeJournal(journal);
+    WriteFile(pv::JournalName, std::string(bytes.begin(), bytes.end()));
 
-    const pv::Status status = pv::DeriveSeasonFolders();
-    EXPECT_FALSE(status);
-    EXPECT_NE(status.reason.find("pvale.bwl"), std::string::npos) << status.reason;
-    EXPECT_EQ(CurrentLeague.recordNumber, 0);
+    ASSERT_TRUE(pv::DeriveSeasonFolders());
+    EXPECT_EQ(pv::SeasonFolderList, (std::vector<std::string>{"Winter", "Summer"}));
     EXPECT_EQ(Datafile(), before);
+    EXPECT_FALSE(pv::JournalPending(pv::DatafileName));
 }
 
-// Writes that cannot complete: each must report why, keep the datafile byte
-// for byte and leave no temporary file behind.
+// The blank folder names are written together: when one of the records
+// cannot be written, none is.
+TEST_F(StoreTest, DeriveFoldersWritesAllBlankNamesOrNone) {
+    Store({MakeLeague(1, 3, ""), MakeLeague(2, 3, "Winter"), MakeLeague(3, 3, "  ")});
+    const std::string before = Datafile();
+    CurrentLeague.recordNumber = 3;
+
+    // Room for the journal and record 1, not for record 3.
+    const int code = pvtest::RunInChild([] {
+        pv::IgnoreFileSizeSignal();
+        struct rlimit size {};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 2 * RecordSize + 100;
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 10;
+        const pv::Status status = pv::DeriveSeasonFolders();
+        EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EFBIG));
+        EXPECT_EQ(pv::SeasonFolderList, (std::vector<std::string>{"Sample Season #1", "Winter"}));
+        EXPECT_EQ(CurrentLeague.recordNumber, 0);
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Datafile(), before);
+    EXPECT_FALSE(pv::JournalPending(pv::DatafileName));
+
+    ASSERT_TRUE(pv::DeriveSeasonFolders());
+    EXPECT_EQ(StoredLeague(1).ExtraText[pv::FolderText].trimmed(), "Sample Season #1");
+    EXPECT_EQ(StoredLeague(3).ExtraText[pv::FolderText].trimmed(), "Sample Season #1");
+}
+
+TEST_F(StoreTest, SaveLeaguesWritesEachAsSaveLeagueWould) {
+    Store(Leagues({1, 2, 3}));
+    League changed = MakeLeague(7, 10);
+    changed.week(4) = pv::EmptyWeekSlot();  // closed up as by SaveLeague
+    CurrentLeague.recordNumber = 2;
+    CurrentLeague.league = MakeLeague(9);
+
+    ASSERT_TRUE(pv::SaveLeagues({{3, changed}, {1, MakeLeague(8)}, {4, MakeLeague(5)}, {5, MakeLeague(6)}}));
+    EXPECT_EQ(Datafile(), Stored(MakeLeague(8)) + Stored(MakeLeague(2)) + Stored(changed) +
+                              Stored(MakeLeague(5)) + Stored(MakeLeague(6)));
+    EXPECT_EQ(CurrentLeague.recordNumber, 2);
+    EXPECT_EQ(CurrentLeague.league, MakeLeague(9));
+
+    // A number beyond the next free one refuses the whole list.
+    const std::string before = Datafile();
+    EXPECT_FALSE(pv::SaveLeagues({{1, MakeLeague(1)}, {7, MakeLeague(7)}}));
+    EXPECT_EQ(Datafile(), before);
+    EXPECT_TRUE(pv::SaveLeagues({}));
+}
+
+// Writes that cannot complete: each must report why, naming what failed,
+// keep the datafile byte for byte and leave no temporary file or journal.
 class FailedWrite : public StoreTest {
 protected:
     struct Operation {
         const char* name;
         std::function<pv::Status()> run;
-        std::size_t bytes;  // the size of the replacement datafile the operation writes
+        const char* helper;  // the file beside the datafile that the operation makes
     };
 
     void SetUp() override {
@@ -444,140 +502,180 @@ protected:
     void ExpectUnchanged() const {
         EXPECT_EQ(Datafile(), m_before);
         EXPECT_EQ(CurrentLeague.recordNumber, 2);
+        EXPECT_FALSE(TemporaryFileLeft());
+        EXPECT_FALSE(pv::JournalPending(pv::DatafileName));
     }
 
     const std::vector<Operation> operations = {
-        {"SaveLeague", [] { return pv::SaveLeague(); }, 3 * RecordSize},
-        {"AppendLeague", [] { return pv::AppendLeague(); }, 4 * RecordSize},
-        {"DeleteLeague", [] { return pv::DeleteLeague(2); }, 2 * RecordSize},
+        {"SaveLeague", [] { return pv::SaveLeague(); }, pv::JournalName},
+        {"AppendLeague", [] { return pv::AppendLeague(); }, pv::JournalName},
+        {"SaveLeagues", [] { return pv::SaveLeagues({{1, MakeLeague(8)}, {3, MakeLeague(9)}}); }, pv::JournalName},
+        {"DeleteLeague", [] { return pv::DeleteLeague(2); }, pv::TemporaryDatafileName},
     };
 
     // Runs `operation` in a child whose files may not grow beyond `limit`
-    // bytes. Returns the child's exit code: 0 for the outcome `succeed`.
-    static int RunLimited(const Operation& operation, std::size_t limit, bool succeed) {
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            // Without this the first write past the limit kills the process
-            // instead of failing with EFBIG.
-            std::signal(SIGXFSZ, SIG_IGN);
+    // bytes, expecting it to fail with `reason`, or to succeed when `reason`
+    // is empty. Returns the child's exit code: 0 for the outcome expected.
+    static int RunLimited(const Operation& operation, std::size_t limit, const std::string& reason) {
+        return pvtest::RunInChild([&] {
+            pv::IgnoreFileSizeSignal();
             struct rlimit size {};
             ::getrlimit(RLIMIT_FSIZE, &size);
             size.rlim_cur = limit;
-            if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(10);
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 10;
             const std::int16_t record = CurrentLeague.recordNumber;
             const pv::Status status = operation.run();
-            int code = 0;
-            if (succeed) {
-                code = status ? 0 : 1;
-            } else if (status) {
-                code = 2;
-            } else if (status.reason != std::string("Could not write pvale.bwl: ") + std::strerror(EFBIG)) {
-                code = 3;
-            } else if (CurrentLeague.recordNumber != record) {
-                code = 4;
+            EXPECT_EQ(status.reason, reason) << operation.name;
+            if (!reason.empty()) {
+                EXPECT_EQ(CurrentLeague.recordNumber, record) << operation.name;
             }
-            if (code != 0) std::fprintf(stderr, "%s: \"%s\"\n", operation.name, status.reason.c_str());
-            ::_exit(code);
-        }
-        int result = 0;
-        if (child < 0 || ::waitpid(child, &result, 0) != child) return -1;
-        return WIFEXITED(result) ? WEXITSTATUS(result) : 100 + WTERMSIG(result);
+            return 0;
+        });
     }
 
     std::string m_before;
 };
 
-TEST_F(FailedWrite, FileSizeLimitJustBelowTheNewFile) {
-    for (const Operation& operation : operations) {
-        SCOPED_TRACE(operation.name);
-        EXPECT_EQ(RunLimited(operation, operation.bytes - 3, false), 0);
+// Limits that stop the journal, the records written under it, and the
+// replacement file. Where the limit cuts into a record, the record's first
+// bytes are written and must be undone.
+TEST_F(FailedWrite, FileSizeLimit) {
+    const std::string tooLarge = std::strerror(EFBIG);
+    // The journals of the save and of the pair hold nearly whole records: 1000
+    // bytes stop them; a limit half way into the record stops the record.
+    const struct {
+        std::size_t operation;
+        std::size_t limit;
+        std::string reason;
+    } cases[] = {
+        {0, 1000, "Could not write pvale.jnl for pvale.bwl: " + tooLarge},
+        {0, RecordSize + RecordSize / 2, "Could not write pvale.bwl: " + tooLarge},
+        {0, 3 * RecordSize, ""},
+        {1, 4 * RecordSize - 3, "Could not write pvale.bwl: " + tooLarge},
+        {1, 4 * RecordSize, ""},
+        {2, 1000, "Could not write pvale.jnl for pvale.bwl: " + tooLarge},
+        {2, 2 * RecordSize + 100, "Could not write pvale.bwl: " + tooLarge},
+        {2, 3 * RecordSize, ""},
+        {3, 2 * RecordSize - 3, "Could not write pvale.new for pvale.bwl: " + tooLarge},
+        {3, 2 * RecordSize, ""},
+    };
+    for (const auto& c : cases) {
+        const Operation& operation = operations[c.operation];
+        SCOPED_TRACE(testing::Message() << operation.name << " limited to " << c.limit);
+        EXPECT_EQ(RunLimited(operation, c.limit, c.reason), 0);
+        if (c.reason.empty()) {
+            // The same operation writes once the limit leaves room, so the
+            // failures above came from the last few bytes.
+            EXPECT_NE(Datafile(), m_before);
+            WriteFile(pv::DatafileName, m_before);
+        }
         ExpectUnchanged();
-        EXPECT_FALSE(TemporaryFileLeft());
-
-        // The same limit raised to the exact size lets the write through,
-        // so the failure above came from the last few bytes.
-        EXPECT_EQ(RunLimited(operation, operation.bytes, true), 0);
-        EXPECT_NE(Datafile(), m_before);
-        WriteFile(pv::DatafileName, m_before);
     }
 }
 
-TEST_F(FailedWrite, TemporaryNameTakenByAFolder) {
+TEST_F(FailedWrite, HelperNamesTakenByFolders) {
     fs::create_directory(pv::TemporaryDatafileName);
+    fs::create_directory(pv::JournalName);
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.name);
         const pv::Status status = operation.run();
-        EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EISDIR));
-        ExpectUnchanged();
-        EXPECT_TRUE(fs::is_directory(pv::TemporaryDatafileName));
+        EXPECT_EQ(status.reason, std::string("Could not write ") + operation.helper + " for pvale.bwl: " +
+                                     std::strerror(EISDIR));
+        EXPECT_EQ(Datafile(), m_before);
+        EXPECT_EQ(CurrentLeague.recordNumber, 2);
     }
+    // Reading is not disturbed by a folder where the journal would be.
+    CurrentLeague.recordNumber = 3;
+    ASSERT_TRUE(pv::OpenLeague());
+    EXPECT_EQ(pv::LeagueCount(), 3);
+    EXPECT_TRUE(fs::is_directory(pv::TemporaryDatafileName));
+    EXPECT_TRUE(fs::is_directory(pv::JournalName));
 }
 
 TEST_F(FailedWrite, ReadOnlyFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
     ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
-    for (const Operation& operation : operations) {
-        SCOPED_TRACE(operation.name);
-        const pv::Status status = operation.run();
-        EXPECT_EQ(status.reason, std::string("Could not write pvale.bwl: ") + std::strerror(EACCES));
-        ExpectUnchanged();
-        EXPECT_FALSE(TemporaryFileLeft());
-    }
+    AsOrdinaryUser([&] {
+        for (const Operation& operation : operations) {
+            SCOPED_TRACE(operation.name);
+            const pv::Status status = operation.run();
+            EXPECT_EQ(status.reason, "Could not write in the folder " + fs::current_path().string() +
+                                         " for pvale.bwl: " + std::strerror(EACCES));
+            ExpectUnchanged();
+        }
+    });
     ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+    EXPECT_EQ(Datafile(), m_before);
 }
 
-// A child saves, appends and deletes in a loop and is killed at a random
-// moment, again and again. Whatever instant the kill lands on, the datafile
-// must hold one of the states the operations pass through, never a mixture.
+// A child saves, writes a batch, appends and deletes in a loop and is killed
+// at a random moment, again and again. Whatever instant the kill lands on,
+// the datafile must hold, once the next operation has opened it, one of the
+// states the operations pass through, never a mixture: the journalled writes
+// (save, batch, append) are rolled back from their journal when the kill
+// came before they completed, and the delete replaces the file whole.
 TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
-    const League first = MakeLeague(1, 20, "Winter");
-    const League third = MakeLeague(3, 20, "Winter");
-    const League versionA = MakeLeague(2, 99, "Winter");        // the two versions of league 2
-    const League versionB = MakeLeague(5, 99, "Summer 1997");   // differ all through the record
+    const League firstA = MakeLeague(1, 20, "Winter");
+    const League firstB = MakeLeague(11, 30, "Fall");
+    const League thirdA = MakeLeague(3, 20, "Winter");
+    const League thirdB = MakeLeague(13, 40, "Fall");
+    const League versionA = MakeLeague(2, 99, "Winter");       // the two versions of league 2
+    const League versionB = MakeLeague(5, 99, "Summer 1997");  // differ all through the record
     const League appended = MakeLeague(6, 12, "Spring");
-    const std::string head = Stored(first);
-    const std::string tail = Stored(third);
-    const std::set<std::string> legal = {
-        head + Stored(versionA) + tail,
-        head + Stored(versionB) + tail,
-        head + Stored(versionA) + tail + Stored(appended),
-        head + Stored(versionB) + tail + Stored(appended),
-    };
-    WriteFile(pv::DatafileName, head + Stored(versionA) + tail);
+    std::set<std::string> legal;
+    for (const auto& [first, third] : {std::pair{firstA, thirdA}, std::pair{firstB, thirdB}}) {
+        for (const League& second : {versionA, versionB}) {
+            const std::string three = Stored(first) + Stored(second) + Stored(third);
+            legal.insert(three);
+            legal.insert(three + Stored(appended));
+        }
+    }
+    WriteFile(pv::DatafileName, Stored(firstA) + Stored(versionA) + Stored(thirdA));
 
-    // One round: save league 2 as A or B, append a league, delete it again.
-    auto round = [&](int k) {
-        CurrentLeague.league = k % 2 == 0 ? versionB : versionA;
-        CurrentLeague.recordNumber = 2;
-        if (!pv::SaveLeague()) return false;
-        CurrentLeague.league = appended;
-        if (!pv::AppendLeague()) return false;
-        return static_cast<bool>(pv::DeleteLeague(pv::LeagueCount()));
+    // The four operations of a round: save league 2 as A or B, save leagues 1
+    // and 3 together as A or B, append a league, delete it again. The append
+    // and the delete look at the count, so a round may start anywhere.
+    auto step = [&](int k) {
+        const bool b = (k / 4) % 2 == 0;
+        switch (k % 4) {
+        case 0:
+            CurrentLeague.league = b ? versionB : versionA;
+            CurrentLeague.recordNumber = 2;
+            return static_cast<bool>(pv::SaveLeague());
+        case 1:
+            return static_cast<bool>(pv::SaveLeagues({{1, b ? firstB : firstA}, {3, b ? thirdB : thirdA}}));
+        case 2:
+            CurrentLeague.league = appended;
+            return pv::LeagueCount() != 3 || pv::AppendLeague();
+        default:
+            return pv::LeagueCount() != 4 || pv::DeleteLeague(4);
+        }
     };
 
-    // Kills are spread over about one and a half rounds, measured here, so
-    // that they land in every operation on a fast disk and a slow one alike.
+    // Each child starts at another operation, and kills fall within about
+    // one and a half operations, measured here: so they land in every
+    // operation, on a fast disk and a slow one alike, and the test stays
+    // short however slow the disk.
     const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < 4; ++k) ASSERT_TRUE(round(k));
-    const auto roundTime = std::chrono::duration_cast<std::chrono::microseconds>(
-        (std::chrono::steady_clock::now() - start) / 4);
-    const long longestDelay = std::clamp<long>(roundTime.count() * 3 / 2, 1000, 60000);
+    for (int k = 0; k < 16; ++k) ASSERT_TRUE(step(k));
+    const auto stepTime = std::chrono::duration_cast<std::chrono::microseconds>(
+        (std::chrono::steady_clock::now() - start) / 16);
+    const long longestDelay = std::clamp<long>(stepTime.count() * 3 / 2, 500, 8000);
 
     const unsigned seed = std::random_device{}();
-    std::cout << "kill test: seed " << seed << ", one round " << roundTime.count() << " us\n";
+    std::cout << "kill test: seed " << seed << ", one operation " << stepTime.count() << " us\n";
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delay(0, longestDelay);
 
     std::set<std::string> statesSeen;
     int temporaryLeft = 0;
-    for (int kill = 0; kill < 200; ++kill) {
+    int journalLeft = 0;
+    for (int kill = 0; kill < 500; ++kill) {
         std::fflush(nullptr);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0) << std::strerror(errno);
         if (child == 0) {
-            for (int k = 0;; ++k) {
-                if (!round(k)) ::_exit(1);
+            for (int k = kill % 8;; ++k) {
+                if (!step(k)) ::_exit(1);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -587,21 +685,24 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "the child stopped by itself before kill " << kill;
 
+        if (TemporaryFileLeft()) ++temporaryLeft;
+        if (pv::JournalPending(pv::DatafileName)) ++journalLeft;
+        // The next operation opens the datafile, as the program's start would.
+        const int count = pv::LeagueCount();
+        ASSERT_FALSE(pv::JournalPending(pv::DatafileName));
         const std::string now = Datafile();
         ASSERT_TRUE(legal.count(now) == 1)
             << "kill " << kill << " (seed " << seed << ") left a datafile of " << now.size() << " bytes";
         statesSeen.insert(now);
-        if (TemporaryFileLeft()) ++temporaryLeft;
 
-        // Back to three leagues, with whatever temporary file the kill left.
-        if (pv::LeagueCount() == 4) {
-            ASSERT_TRUE(pv::DeleteLeague(4));
-        }
-        ASSERT_EQ(legal.count(Datafile()), 1u);
+        // Back to three leagues, with whatever temporary file the kill left;
+        // the child's first operations do the durable writing.
+        if (count == 4) WriteFile(pv::DatafileName, now.substr(0, 3 * RecordSize));
     }
-    std::cout << "kill test: " << statesSeen.size() << " states seen, " << temporaryLeft
-              << " kills left a temporary file\n";
-    EXPECT_GE(statesSeen.size(), 2u) << "no kill landed after a completed write";
+    std::cout << "kill test: " << statesSeen.size() << " states seen, " << journalLeft
+              << " kills left a journal, " << temporaryLeft << " a temporary file\n";
+    EXPECT_GE(statesSeen.size(), 6u) << "too few kills landed after a completed write";
+    EXPECT_GT(journalLeft, 0) << "no kill landed inside a journalled write";
 }
 
 }  // namespace

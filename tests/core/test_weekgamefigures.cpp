@@ -229,5 +229,20 @@ TEST(GameNumberStatistics, AverageRoundedOnceFromTheExactQuotient)
     EXPECT_EQ(GameNumberStatistics(lg, 1).totalPins, "7201");
 }
 
+// One game number's scores ascend by score: 5 before 95 before 100 before
+// 300, which text order would not give.
+TEST(GameNumberStatistics, ScoresAscendByScore)
+{
+    League lg;
+    lg.GamesPerWeek = 1;
+    const int scores[] = {300, 5, 100, 95};
+    for (int w = 1; w <= 4; ++w) {
+        lg.week(w).WeekDate = DateSerial(1996, 9, 3) + 7.0 * (w - 1);
+        lg.week(w).Score[1] = std::int16_t(scores[w - 1]);
+    }
+    EXPECT_EQ(GameNumberStatistics(lg, 1).scores,
+              (std::vector<std::string>{"5\t09/10/96", "095\t09/24/96", "100\t09/17/96", "300\t09/03/96"}));
+}
+
 }  // namespace
 }  // namespace pv

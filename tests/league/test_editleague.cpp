@@ -555,8 +555,9 @@ void TestEditLeague::failedSaveKeepsEditorAndDatafile()
     frmMain& w = StartWithLeagueOpen(fx);
     const QByteArray before = DatafileBytes(fx);
     const std::map<QString, QString> working = Fields(CurrentLeague.league);
-    // Writes go through "pvale.new"; a folder of that name stops every one.
+    // Writes go through "pvale.jnl" or "pvale.new"; folders of those names stop every one.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     RunEditor(fx, w, [&](QDialog& d) {
         Type(d, "tabTeam", "Strike Force");
@@ -578,6 +579,7 @@ void TestEditLeague::failedSaveKeepsEditorAndDatafile()
 
         // The entries are still there to be saved once writing works.
         QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(TemporaryDatafileName)));
+        QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(JournalName)));
         Click(d, "btnSave");
         QVERIFY(!d.isVisible());
     });

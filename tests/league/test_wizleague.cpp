@@ -776,8 +776,9 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
     const QByteArray before = DatafileBytes(fx);
     const int nodes = NodeCount(*w.TreeView1);
     fx.logViews({View::RefreshSummary});
-    // Writes go through "pvale.new"; a folder of that name stops every one.
+    // Writes go through "pvale.jnl" or "pvale.new"; folders of those names stop every one.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     RunWizard(fx, w, [&](QDialog& d) {
         FillRequired(d);
@@ -796,6 +797,7 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
 
         // With the entries kept, a second Finish succeeds once writing works.
         QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(TemporaryDatafileName)));
+        QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(JournalName)));
         Finish(d);
         QVERIFY(!d.isVisible());
     });

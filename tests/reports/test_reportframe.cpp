@@ -2,6 +2,9 @@
 #include <memory>
 
 #include <QApplication>
+#include <QDialog>
+#include <QPrintPreviewWidget>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -151,6 +154,12 @@ private slots:
     void pageHeaderOnPdf();
     void unwritablePdfGivesPrinterErrors();
 
+    void preview_data();
+    void preview();
+
+    void documentsWithoutQuestions_data();
+    void documentsWithoutQuestions();
+
 private:
     std::unique_ptr<pvtest::ProgramFixture> m_fx;
 };
@@ -160,6 +169,8 @@ void TestReportFrame::init()
     m_fx = std::make_unique<pvtest::ProgramFixture>();
     FixClock(PrintTime());
     UseLeague();
+    // The flows' questions and failures; the preview has tests of its own.
+    Preferences.PrintPreview = 0;
 }
 
 void TestReportFrame::cleanup()
@@ -480,6 +491,120 @@ void TestReportFrame::unwritablePdfGivesPrinterErrors()
     QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     RunPrintJob(job, [](DrawingSurface& s) { PrintAt(s, 7, 0, 1200, QStringLiteral("Week 1")); });
     QVERIFY(!QFile::exists(pdf));
+}
+
+void TestReportFrame::preview_data()
+{
+    QTest::addColumn<PrintJobId>("id");
+    QTest::addColumn<int>("preference");
+    QTest::addColumn<QString>("button");  // "" when no preview is expected
+    QTest::addColumn<bool>("printed");
+
+    for (const PrintJobId id : {PrintJobId::ScoreSheet, PrintJobId::LeagueStatistics}) {
+        const char* flow = id == PrintJobId::ScoreSheet ? "job retry" : "step retry";
+        QTest::addRow("%s: Print goes on to the print dialog", flow) << id << 1 << "btnPrint" << true;
+        QTest::addRow("%s: Close declines", flow) << id << 1 << "btnClose" << false;
+        QTest::addRow("%s: preference off, no preview", flow) << id << 0 << "" << true;
+    }
+}
+
+// A two-page document: the preview shows the pages the printer then gets,
+// and only Print leads to the print dialog.
+void TestReportFrame::preview()
+{
+    QFETCH(PrintJobId, id);
+    QFETCH(int, preference);
+    QFETCH(QString, button);
+    QFETCH(bool, printed);
+    if (printed && !pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    Preferences.PrintPreview = std::int16_t(preference);
+
+    const QString pdf = m_fx->path(QStringLiteral("preview.pdf"));
+    const PrintJob& job = PrintJobFor(id);
+    int previewPages = -1;
+    QStringList previewButtons;
+    m_fx->prompter().expectMessage(Answer::Yes, job.confirmText, job.confirmTitle);
+    if (!button.isEmpty()) {
+        m_fx->prompter().expectModal(
+            [&](QDialog& d) {
+                auto* widget = d.findChild<QPrintPreviewWidget*>(QStringLiteral("picPreview"));
+                if (widget) previewPages = widget->pageCount();
+                for (const char* name : {"btnPrint", "btnClose"})
+                    if (auto* b = d.findChild<QPushButton*>(QString::fromLatin1(name))) previewButtons << b->text();
+                if (auto* b = d.findChild<QPushButton*>(button)) QTest::mouseClick(b, Qt::LeftButton);
+                return d.result();
+            },
+            QStringLiteral("frmPrintPreview"));
+    }
+    if (printed) m_fx->prompter().expectPrinter(pdf);
+
+    const auto secondPage = [](DrawingSurface& s) {
+        PrintAt(s, 7, 0, 1200, QStringLiteral("First page"));
+        s.NewPage();
+        PageHeader(s, QStringLiteral("Season Scores"));
+        PrintAt(s, 7, 0, 1200, QStringLiteral("Second page"));
+    };
+    if (job.flow == PrintFlow::JobRetry)
+        RunPrintJob(job, secondPage);
+    else
+        RunStepPrint(job, {secondPage});
+
+    QCOMPARE(QFile::exists(pdf), printed);
+    if (!button.isEmpty()) {
+        QCOMPARE(previewButtons, (QStringList{"&Print", "&Close"}));
+        QCOMPARE(previewPages, 2);
+    }
+    if (printed) {
+        QCOMPARE(pvtest::PdfPageCount(pdf), 2);
+        QVERIFY(pvtest::PdfText(pdf, 2).contains(QStringLiteral("Second page")));
+    }
+}
+
+void TestReportFrame::documentsWithoutQuestions_data()
+{
+    QTest::addColumn<PrintFlow>("flow");
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<int>("texts");  // texts tried, failed ones included: the header tries all 5
+
+    // Outputs: 1-7 the header (5 texts), 8 "Line one", 9 the line, 10 "Line
+    // two", 11 EndDoc.
+    for (const PrintFlow flow : {PrintFlow::JobRetry, PrintFlow::StepRetry}) {
+        const char* name = flow == PrintFlow::JobRetry ? "job" : "steps";
+        QTest::addRow("%s: printed", name) << flow << 0 << "ended" << 7;
+        QTest::addRow("%s: header fails", name) << flow << 2 << "killed" << 5;
+        QTest::addRow("%s: end fails", name) << flow << 11 << "killed" << 7;
+    }
+    // The steps stop at the failing one; a job's body runs on into the
+    // failure, which draws nothing.
+    QTest::newRow("steps: body fails") << PrintFlow::StepRetry << 9 << "killed" << 6;
+    QTest::newRow("job: body fails") << PrintFlow::JobRetry << 9 << "killed" << 7;
+}
+
+// What pinvale-print prints through: no question, the first failure abandons
+// the document.
+void TestReportFrame::documentsWithoutQuestions()
+{
+    QFETCH(PrintFlow, flow);
+    QFETCH(int, failAt);
+    QFETCH(QString, ending);
+    QFETCH(int, texts);
+
+    RecordingSurface s;
+    if (failAt > 0) s.failOutputs(failAt, 100);
+    const std::vector<PrintStep> steps{
+        [](DrawingSurface& d) { PrintAt(d, 7, 0, 1200, QStringLiteral("Line one")); },
+        [](DrawingSurface& d) { d.Line(0, 1500, 3000, 1500); },
+        [](DrawingSurface& d) { PrintAt(d, 7, 0, 1600, QStringLiteral("Line two")); },
+    };
+    const PrintJob& job = PrintJobFor(flow == PrintFlow::JobRetry ? PrintJobId::ByBall : PrintJobId::LeagueStatistics);
+    const PrintResult result = flow == PrintFlow::JobRetry
+                                   ? PrintDocument(job, [&](DrawingSurface& d) { for (const auto& step : steps) step(d); }, s)
+                                   : PrintStepDocument(job, steps, s);
+    QCOMPARE(result, ending == QLatin1String("ended") ? PrintResult::Done : PrintResult::Failed);
+    QCOMPARE(Ending(s), ending);
+    QCOMPARE(int(s.prints().size()), texts);
+    QVERIFY(m_fx->prompter().asked().empty());
 }
 
 QTEST_MAIN(TestReportFrame)

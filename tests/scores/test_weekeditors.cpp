@@ -949,9 +949,10 @@ void TestWeekEditors::failedSaveIsShownAndWorkingCopyReadBack()
     QVERIFY(OpenOnly(fx, lg));
     fx.logViews({View::RefreshSummary, View::FillScoresGrid, View::RedrawGraphs});
     const QByteArray before = DatafileBytes(fx);
-    // A folder where the datafile's temporary copy goes makes every save
-    // fail, whoever runs the test.
+    // Folders where the datafile's journal and temporary copy go make every
+    // save fail, whoever runs the test.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     auto expectFailure = [&] {
         fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString::fromLatin1(SaveFailureTitle));

@@ -1021,8 +1021,9 @@ void TestWizScores::failedSaveKeepsDatafileAndEntries()
     pvtest::ProgramFixture fx;
     frmMain& w = Start(fx, LeagueOfWeeks(3, 2));
     const QByteArray before = DatafileBytes(fx);
-    // A folder where the save writes its temporary file makes the save fail.
+    // Folders where the save writes its journal or temporary file make it fail.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     const Questions questions = [&](pvtest::ScriptedPrompter& p) {
         p.expectInput(QStringLiteral("Cobra"), QStringLiteral("Enter a description for ball # 3"));
@@ -1047,6 +1048,7 @@ void TestWizScores::failedSaveKeepsDatafileAndEntries()
 
         // Once the cause is gone, Finish saves what was typed.
         QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(TemporaryDatafileName)));
+        QVERIFY(QDir(fx.folder()).rmdir(QString::fromLatin1(JournalName)));
         wiz.next();
     });
     QCOMPARE(result, int(QDialog::Accepted));

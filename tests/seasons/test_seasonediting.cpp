@@ -586,8 +586,9 @@ void TestSeasonEditing::unwritableDatafileIsReported()
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartExpanded(fx);
     const QByteArray before = DatafileBytes(fx);
-    // Writes go through "pvale.new"; a folder of that name stops every one.
+    // Writes go through "pvale.jnl" or "pvale.new"; folders of those names stop every one.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
+    QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
 
     fx.prompter().expectMessage(Answer::Ok);
     RenameNode(w, *Node(w, "key1"), "League Z");

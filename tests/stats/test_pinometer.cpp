@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include "app/fonts.h"
+#include "app/twips.h"
 #include "charts/drawingsurface.h"
 #include "core/leaguerecord.h"
 #include "stats/pinometer.h"
@@ -107,6 +109,8 @@ private slots:
     void counterText_data();
     void counterText();
     void drawingOrder();
+    void pointersPassUnderTheCounters_data();
+    void pointersPassUnderTheCounters();
     void degenerateDialDrawsNothing();
 };
 
@@ -308,16 +312,24 @@ void TestPinOMeter::drawingOrder()
     const int hub = IndexOf(s, [](const SurfaceCall& c) {
         return c.op == QLatin1String("Circle") && c.x2 < 795 && c.colour == PaletteColor(7);
     });
+    // The counters come after the pointers, each on a plate of the face.
+    const auto plate = [&](int below) {
+        return IndexOf(s, [&](const SurfaceCall& c) {
+            return c.op == QLatin1String("FilledBox") && c.y < below && c.y2 > below;
+        });
+    };
     const QList<int> order{arc,
                            IndexOfPrint(s, QStringLiteral("300")),
                            IndexOfPrint(s, QStringLiteral("0")),
                            lastLine(PaletteColor(12)),
-                           box(1442),
-                           IndexOfPrint(s, QStringLiteral("Games")),
                            lastLine(PaletteColor(14)),
                            lastLine(PaletteColor(10)),
                            hub,
+                           plate(1442),
+                           box(1442),
                            IndexOfPrint(s, QStringLiteral("0076")),
+                           IndexOfPrint(s, QStringLiteral("Games")),
+                           plate(2055),
                            box(2055),
                            IndexOfPrint(s, QStringLiteral("014938")),
                            IndexOfPrint(s, QStringLiteral("Pins"))};
@@ -329,6 +341,48 @@ void TestPinOMeter::drawingOrder()
     // the sixth.
     QCOMPARE(s.calls().at(std::size_t(IndexOfPrint(s, QStringLiteral("0076")))).colour, PaletteColor(15));
     QCOMPARE(s.calls().at(std::size_t(IndexOfPrint(s, QStringLiteral("Pins")))).colour, PaletteColor(7));
+}
+
+void TestPinOMeter::pointersPassUnderTheCounters_data()
+{
+    QTest::addColumn<int>("average");
+    QTest::addColumn<int>("goal");
+
+    QTest::newRow("straight up") << 150 << 150;
+    QTest::newRow("at the counter's edges") << 100 << 210;
+}
+
+// On the panel's picture no pointer colour shows inside the game counter
+// or its caption, wherever the pointers cross them.
+void TestPinOMeter::pointersPassUnderTheCounters()
+{
+    QFETCH(int, average);
+    QFETCH(int, goal);
+
+    BuildFontSets();
+    WindowSurface picture;
+    picture.resize(TwipsToPixelsX(2295), TwipsToPixelsY(2520));
+    picture.SetBackColor(PaletteColor(0));
+    DrawPinOMeter(picture, Dial(average, goal, 14938, 76));
+
+    // The game counter's window and the caption above it.
+    const QRect counter(QPoint(TwipsToPixelsX(1080 - 240), TwipsToPixelsY(1442 - 165)),
+                        QPoint(TwipsToPixelsX(1080 + 195), TwipsToPixelsY(1442 + 165)));
+    const QImage& image = picture.Picture();
+    int pointerPixels = 0;
+    for (int y = counter.top(); y <= counter.bottom(); ++y)
+        for (int x = counter.left(); x <= counter.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p == PaletteColor(14).rgb() || p == PaletteColor(10).rgb()) ++pointerPixels;
+        }
+    QCOMPARE(pointerPixels, 0);
+
+    // The pointers are drawn elsewhere on the picture.
+    int shown = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == PaletteColor(14).rgb() || image.pixel(x, y) == PaletteColor(10).rgb()) ++shown;
+    QVERIFY2(shown > 20, qPrintable(QString::number(shown)));
 }
 
 void TestPinOMeter::degenerateDialDrawsNothing()

@@ -4,12 +4,15 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTreeWidget>
 
 #include "app/clock.h"
+#include "app/fittedlabel.h"
+#include "app/fonts.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"
@@ -19,6 +22,8 @@
 #include "support/programfixture.h"
 
 using namespace pv;
+
+Q_DECLARE_METATYPE(pv::League)
 
 namespace {
 
@@ -86,14 +91,21 @@ private slots:
     void clearedLeague();
     void fixtureLeague();
     void zeroHighsAndLowsShowNoScore();
+    void figuresRoundedOnce_data();
+    void figuresRoundedOnce();
     void refreshFollowsTheWorkingCopy();
+    void everyLabelFitsItsPage_data();
     void everyLabelFitsItsPage();
+    void longNameIsShrunkWhole();
+    void statusBarRefitsOnResize();
+    void panelsReachTheStatusBar();
     void screenshot();
 
 private:
     frmMain& startProgram();
     void openLeague(const League& league);
     void compareTexts(frmMain& w, const Texts& expected);
+    void checkFits(const QLabel* label);
 
     std::unique_ptr<pvtest::ProgramFixture> fx;
 };
@@ -232,6 +244,50 @@ void TestSummaryPanel::zeroHighsAndLowsShowNoScore()
     compareTexts(w, {{"lblMainAverage", "0.00"}});
 }
 
+void TestSummaryPanel::figuresRoundedOnce_data()
+{
+    QTest::addColumn<int>("games");
+    QTest::addColumn<int>("pins");
+    QTest::addColumn<float>("won");
+    QTest::addColumn<float>("lost");
+    QTest::addColumn<QString>("average");
+    QTest::addColumn<QString>("winPercent");
+    QTest::addColumn<int>("pointer");
+
+    // The 32-bit average 150.305 would round up a second time.
+    QTest::newRow("51254 over 341") << 341 << 51254 << 10.0f << 30.0f << "150.30" << "25.00" << 150;
+    QTest::newRow("no losses") << 3 << 600 << 12.5f << 0.0f << "200.00" << "100.00" << 200;
+    QTest::newRow("no wins") << 3 << 600 << 0.0f << 7.0f << "200.00" << "0.00" << 200;
+    // The pointer rounds halves to the even neighbour.
+    QTest::newRow("196.5 points at 196") << 2 << 393 << 1.0f << 2.0f << "196.50" << "33.33" << 196;
+    QTest::newRow("197.5 points at 198") << 2 << 395 << 2.0f << 1.0f << "197.50" << "66.67" << 198;
+}
+
+// Averages and percentages are exact quotients rounded once; the dial's
+// pointer is the average rounded to a whole number.
+void TestSummaryPanel::figuresRoundedOnce()
+{
+    QFETCH(int, games);
+    QFETCH(int, pins);
+    QFETCH(float, won);
+    QFETCH(float, lost);
+    QFETCH(QString, average);
+    QFETCH(QString, winPercent);
+    QFETCH(int, pointer);
+
+    frmMain& w = startProgram();
+    // The adjustments alone carry the figures: no week is bowled.
+    League lg;
+    lg.GamesPerWeek = 3;
+    lg.AdjGames = std::int16_t(games);
+    lg.AdjPins = pins;
+    lg.AdjPointsWon = won;
+    lg.AdjPointsLost = lost;
+    openLeague(lg);
+    compareTexts(w, {{"lblMainAverage", average}, {"lblMainWinPercent", winPercent}});
+    QCOMPARE(SummaryPinOMeter(CurrentLeague.league).average, pointer);
+}
+
 void TestSummaryPanel::refreshFollowsTheWorkingCopy()
 {
     frmMain& w = startProgram();
@@ -253,10 +309,29 @@ void TestSummaryPanel::refreshFollowsTheWorkingCopy()
     compareTexts(w, {{"lblMainHighGame", "251"}, {"lblMainHighGameDate", "on 01/10/97"}});
 }
 
+void TestSummaryPanel::everyLabelFitsItsPage_data()
+{
+    QTest::addColumn<League>("league");
+
+    QTest::newRow("short texts") << FixtureLeague();
+    // Every text field as long as the record holds, in wide letters.
+    League lg = FixtureLeague();
+    const auto wide = [](int n) { return QString(n, QLatin1Char('W')).toStdString(); };
+    lg.LeagueDescription.setUtf8(wide(45));
+    for (auto* field : {&lg.BowlerName, &lg.HouseName, &lg.LeagueName, &lg.LeagueDayTime, &lg.TeamName})
+        field->setUtf8(wide(40));
+    for (int i = 1; i <= MemberCount; ++i) lg.TeamMember[std::size_t(i)].setUtf8(wide(20));
+    for (auto& ball : lg.BallName) ball.setUtf8(wide(15));
+    QTest::newRow("longest field values") << lg;
+}
+
+// No text is cut: a label shows its whole text, shrunk if need be, or an
+// elided text with the whole one as its tooltip. The status bar panels too.
 void TestSummaryPanel::everyLabelFitsItsPage()
 {
+    QFETCH(League, league);
     frmMain& w = startProgram();
-    openLeague(FixtureLeague());
+    openLeague(league);
     for (QTabWidget* tabs : {w.SSTab1, w.HighLowTab}) {
         for (int i = 0; i < tabs->count(); ++i) {
             QWidget* page = tabs->widget(i);
@@ -268,12 +343,92 @@ void TestSummaryPanel::everyLabelFitsItsPage()
                          qPrintable(QStringLiteral("%1 %2 outside %3").arg(label->objectName()).arg(
                              QString::number(r.right()) + "," + QString::number(r.bottom()),
                              page->objectName())));
-                // Texts are not cut: a label is as wide as its text needs.
-                QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
-                         qPrintable(label->objectName()));
+                checkFits(label);
             }
         }
         tabs->setCurrentIndex(0);
+    }
+    for (int i = 1; i <= 3; ++i)
+        checkFits(w.StatusBar1->findChild<QLabel*>(QStringLiteral("StatusBar1Panel%1").arg(i)));
+    QCOMPARE(w.StatusText(1), QString::fromStdString(league.LeagueDescription.utf8()));
+}
+
+void TestSummaryPanel::checkFits(const QLabel* label)
+{
+    QVERIFY(label);
+    const QString name = label->objectName();
+    QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+             qPrintable(name + QStringLiteral(": ") + label->text()));
+    QVERIFY2(label->font().pointSizeF() >= MinimumFittedPoints, qPrintable(name));
+    const auto* fitted = dynamic_cast<const FittedLabel*>(label);
+    if (!fitted || fitted->text() == fitted->FullText()) {
+        QVERIFY2(label->toolTip().isEmpty(), qPrintable(name));
+        return;
+    }
+    // Elided at its end, the whole text in the tooltip.
+    QVERIFY2(fitted->text().endsWith(QChar(0x2026)), qPrintable(name + QStringLiteral(": ") + fitted->text()));
+    QVERIFY2(fitted->FullText().startsWith(fitted->text().chopped(1)), qPrintable(name));
+    QCOMPARE(fitted->toolTip(), fitted->FullText());
+}
+
+// A 22-character name is shown whole in a smaller size, not cut at both
+// ends; a text that fits keeps the label's own size.
+void TestSummaryPanel::longNameIsShrunkWhole()
+{
+    frmMain& w = startProgram();
+    League lg = FixtureLeague();
+    lg.BowlerName.setUtf8("Bartholomew Quackenbus");
+    openLeague(lg);
+    auto* plate = w.findChild<FittedLabel*>(QStringLiteral("PnlMainName"));
+    QVERIFY(plate);
+    QCOMPARE(plate->text(), QStringLiteral("Bartholomew Quackenbus"));
+    QVERIFY(plate->font().pointSizeF() < ScreenFonts[7].pointSizeF());
+    QVERIFY(plate->toolTip().isEmpty());
+    QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblMainTeam"))->font(), ScreenFonts[11]);
+}
+
+// The summary tabs and the tree/grid panel end where the status bar begins,
+// at the window's first size and after a resize.
+// A status bar panel fits its text again whenever the window is resized:
+// elided in a narrow window, whole once there is room.
+void TestSummaryPanel::statusBarRefitsOnResize()
+{
+    frmMain& w = startProgram();
+    League lg = FixtureLeague();
+    const QString description = QStringLiteral("Winter 96/97 Friday Night Mixed Scratch Trio");
+    lg.LeagueDescription.setUtf8(description.toStdString());
+    openLeague(lg);
+    auto* panel = w.StatusBar1->findChild<FittedLabel*>(QStringLiteral("StatusBar1Panel1"));
+    QVERIFY(panel);
+
+    const QFont own = w.StatusBar1->font();
+    w.resize(260, w.height());
+    QTRY_VERIFY(panel->text() != description);
+    QCOMPARE(panel->toolTip(), description);
+    QCOMPARE(w.StatusText(1), description);
+
+    w.resize(1200, w.height());
+    QTRY_COMPARE(panel->text(), description);
+    QCOMPARE(panel->font(), own);
+    QVERIFY(panel->toolTip().isEmpty());
+}
+
+void TestSummaryPanel::panelsReachTheStatusBar()
+{
+    frmMain& w = startProgram();
+    const auto bottomGap = [&w](const QWidget* panel) {
+        return w.StatusBar1->mapTo(&w, QPoint(0, 0)).y() - panel->mapTo(&w, QPoint(0, panel->height())).y();
+    };
+    for (const QSize size : {QSize(), QSize(700, 560), QSize(900, 700)}) {
+        if (size.isValid()) w.resize(size);
+        QTRY_COMPARE(w.HighLowTab->isVisible(), true);
+        const QString at = QStringLiteral("at %1x%2").arg(w.width()).arg(w.height());
+        for (const QWidget* panel : {static_cast<const QWidget*>(w.GridPanel), static_cast<const QWidget*>(w.HighLowTab)}) {
+            const int gap = bottomGap(panel);
+            QVERIFY2(gap >= 0 && gap <= 3,
+                     qPrintable(QStringLiteral("%1 ends %2 pixels above the status bar %3")
+                                    .arg(panel->objectName()).arg(gap).arg(at)));
+        }
     }
 }
 

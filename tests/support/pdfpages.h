@@ -5,7 +5,10 @@
 // (pdftoppm). Each returns an empty result when the tool is missing or
 // fails; PdfToolsPresent lets a test skip instead.
 
+#include <algorithm>
+
 #include <QImage>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -53,7 +56,9 @@ inline QImage PdfPageImage(const QString& pdf, int page, int dpi, const QString&
     RunTool(QStringLiteral("pdftoppm"),
             {QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(dpi),
              QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, pngBase});
-    return QImage(pngBase + QStringLiteral(".png"));
+    // A letter page at 600 dpi passes Qt's default allocation limit.
+    QImageReader::setAllocationLimit(std::max(QImageReader::allocationLimit(), 1024));
+    return QImageReader(pngBase + QStringLiteral(".png")).read();
 }
 
 }  // namespace pvtest

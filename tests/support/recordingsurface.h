@@ -86,7 +86,7 @@ struct SurfaceCall {
     }
 };
 
-class RecordingSurface final : public pv::DrawingSurface {
+class RecordingSurface final : public pv::StatefulSurface {
 public:
     enum class Metrics { Fixed, ScreenFonts };
 
@@ -136,56 +136,55 @@ public:
     int outputs() const { return m_outputs; }
 
     // --- DrawingSurface ---
+    // The state is the surfaces' own (StatefulSurface); each setter is
+    // recorded with the value asked for.
     void SetFont(int n) override
     {
-        if (n >= 1 && n <= pv::FontCount) m_state.font = n;
+        StatefulSurface::SetFont(n);
         record(setter(QStringLiteral("SetFont"), n));
     }
-    int Font() const override { return m_state.font; }
 
     int TextWidth(const QString& text) override
     {
         if (m_metrics == Metrics::Fixed) return charWidth * int(text.size());
-        const QFontMetricsF fm(pv::ScreenFonts[m_state.font]);
+        const QFontMetricsF fm(pv::ScreenFonts[Font()]);
         return Twips(fm.horizontalAdvance(text) * pv::TwipsPerPixelX());
     }
     int TextHeight(const QString&) override
     {
         if (m_metrics == Metrics::Fixed) return lineHeight;
-        const QFontMetricsF fm(pv::ScreenFonts[m_state.font]);
+        const QFontMetricsF fm(pv::ScreenFonts[Font()]);
         return Twips(fm.height() * pv::TwipsPerPixelY());
     }
 
-    int CurrentX() const override { return m_state.currentX; }
-    int CurrentY() const override { return m_state.currentY; }
     void SetCurrentX(int x) override
     {
-        m_state.currentX = x;
+        StatefulSurface::SetCurrentX(x);
         record(setter(QStringLiteral("SetCurrentX"), x));
     }
     void SetCurrentY(int y) override
     {
-        m_state.currentY = y;
+        StatefulSurface::SetCurrentY(y);
         record(setter(QStringLiteral("SetCurrentY"), y));
     }
 
     void Print(const QString& text) override
     {
         SurfaceCall c = base(QStringLiteral("Print"));
-        c.x = m_state.currentX;
-        c.y = m_state.currentY;
+        c.x = CurrentX();
+        c.y = CurrentY();
         c.text = text;
-        c.colour = m_state.foreColor;
+        c.colour = ForeColor();
         output(c);
-        newLine();
+        NewLine(TextHeight(QString()));
     }
     void Print() override
     {
         SurfaceCall c = base(QStringLiteral("NewLine"));
-        c.x = m_state.currentX;
-        c.y = m_state.currentY;
+        c.x = CurrentX();
+        c.y = CurrentY();
         output(c);
-        newLine();
+        NewLine(TextHeight(QString()));
     }
 
     int ScaleWidth() const override { return scaleWidth; }
@@ -200,7 +199,7 @@ public:
         c.y = y1;
         c.x2 = x2;
         c.y2 = y2;
-        c.colour = colour.value_or(m_state.foreColor);
+        c.colour = colour.value_or(ForeColor());
         output(c);
     }
     void Circle(int x, int y, int radius, std::optional<QColor> colour = {}) override
@@ -220,43 +219,37 @@ public:
 
     void SetFillStyle(int style) override
     {
-        if (style >= 0 && style <= 7) m_state.fillStyle = style;
+        StatefulSurface::SetFillStyle(style);
         record(setter(QStringLiteral("SetFillStyle"), style));
     }
-    int FillStyle() const override { return m_state.fillStyle; }
     void SetFillColor(QColor colour) override
     {
-        m_state.fillColor = colour;
+        StatefulSurface::SetFillColor(colour);
         SurfaceCall c = base(QStringLiteral("SetFillColor"));
         c.colour = colour;
         record(c);
     }
-    QColor FillColor() const override { return m_state.fillColor; }
     void SetForeColor(QColor colour) override
     {
-        m_state.foreColor = colour;
+        StatefulSurface::SetForeColor(colour);
         SurfaceCall c = base(QStringLiteral("SetForeColor"));
         c.colour = colour;
         record(c);
     }
-    QColor ForeColor() const override { return m_state.foreColor; }
     void SetDrawWidth(int pixels) override
     {
-        m_state.drawWidth = pixels < 1 ? 1 : pixels;
+        StatefulSurface::SetDrawWidth(pixels);
         record(setter(QStringLiteral("SetDrawWidth"), pixels));
     }
-    int DrawWidth() const override { return m_state.drawWidth; }
     void SetDrawStyle(int style) override
     {
-        if (style >= 0 && style <= 2) m_state.drawStyle = style;
+        StatefulSurface::SetDrawStyle(style);
         record(setter(QStringLiteral("SetDrawStyle"), style));
     }
-    int DrawStyle() const override { return m_state.drawStyle; }
 
     void Cls() override
     {
-        m_state.currentX = 0;
-        m_state.currentY = 0;
+        Home();
         record(base(QStringLiteral("Cls")));
     }
     int Width() const override { return width.value_or(scaleWidth); }
@@ -281,11 +274,11 @@ private:
     {
         SurfaceCall c;
         c.op = op;
-        c.font = m_state.font;
-        c.fillStyle = m_state.fillStyle;
-        c.fillColor = m_state.fillColor;
-        c.drawWidth = m_state.drawWidth;
-        c.drawStyle = m_state.drawStyle;
+        c.font = Font();
+        c.fillStyle = FillStyle();
+        c.fillColor = FillColor();
+        c.drawWidth = DrawWidth();
+        c.drawStyle = DrawStyle();
         return c;
     }
     SurfaceCall setter(const QString& op, int value) const
@@ -312,17 +305,11 @@ private:
         c.x2 = radius;
         c.start = start;
         c.end = end;
-        c.colour = colour.value_or(m_state.foreColor);
+        c.colour = colour.value_or(ForeColor());
         output(c);
-    }
-    void newLine()
-    {
-        m_state.currentX = 0;
-        m_state.currentY += TextHeight(QString());
     }
 
     Metrics m_metrics;
-    pv::SurfaceState m_state;
     std::vector<SurfaceCall> m_calls;
     int m_outputs = 0;
     int m_failFrom = 0;

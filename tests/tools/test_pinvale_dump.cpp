@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +28,15 @@
 #include <gtest/gtest.h>
 
 #include "core/dates.h"
+#include "core/journal.h"
+#include "core/breakdowns.h"
 #include "core/leaguerecord.h"
+#include "core/leaguestatsfigures.h"
+#include "core/rangefigures.h"
+#include "core/statistics.h"
+#include "core/store.h"
 #include "core/trophies.h"
+#include "core/weekgamefigures.h"
 
 namespace fs = std::filesystem;
 
@@ -370,6 +379,177 @@ pv::League HandComputedLeague() {
     return lg;
 }
 
+// --- --pages against the figure routines -----------------------------------------
+
+const char* const PageKeys[] = {"leagueStatistics", "byBall",   "byLaneCondition", "byMonth",     "byLaneNumbers",
+                                "scoresWithinRange", "whatIf", "weeks",           "gameNumbers", "trophies"};
+
+// A chart value as the dump must write it: the shortest decimal that reads
+// back to the same float, or null when it is no finite number.
+void ExpectChartValue(const Json& v, float expected) {
+    if (!std::isfinite(expected)) {
+        EXPECT_TRUE(v.isNull()) << v.text;
+        return;
+    }
+    ASSERT_EQ(v.kind, Json::Kind::Number);
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, expected);
+    EXPECT_EQ(v.text, std::string(buf, res.ptr));
+}
+
+template <typename Texts>
+void ExpectTexts(const Json& v, const Texts& expected) {
+    EXPECT_EQ(v.kind, Json::Kind::Array);
+    EXPECT_EQ(v.texts(), std::vector<std::string>(std::begin(expected), std::end(expected)));
+}
+
+template <typename Rows>
+void ExpectRows(const Json& v, const Rows& expected) {
+    ASSERT_EQ(v.items.size(), std::size(expected));
+    std::size_t i = 0;
+    for (const auto& row : expected) ExpectTexts(v[i++], row);
+}
+
+template <typename Bars>
+void ExpectBars(const Json& v, const Bars& expected) {
+    ASSERT_EQ(v.items.size(), std::size(expected));
+    std::size_t i = 0;
+    for (const auto& bar : expected) {
+        const Json& b = v[i++];
+        ExpectChartValue(b["value"], bar.value);
+        EXPECT_EQ(b["colour"].text, std::to_string(bar.colour));
+        EXPECT_EQ(b["label"].text, bar.label);
+    }
+}
+
+void ExpectLeagueStatistics(const Json& v, const pv::League& lg) {
+    const pv::LeagueStatisticsFigures f = pv::LeagueStatistics(lg);
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"totalGames", &f.totalGames},
+        {"gameAverage", &f.gameAverage},
+        {"gamesAtOverAverage", &f.gamesAtOverAverage},
+        {"gamesAtOverGoal", &f.gamesAtOverGoal},
+        {"gamesThreshold", &f.gamesThreshold},
+        {"gamesAtOverThreshold", &f.gamesAtOverThreshold},
+        {"totalWeeks", &f.totalWeeks},
+        {"seriesAverage", &f.seriesAverage},
+        {"seriesAtOverAverage", &f.seriesAtOverAverage},
+        {"seriesAtOverGoal", &f.seriesAtOverGoal},
+        {"seriesThreshold", &f.seriesThreshold},
+        {"seriesAtOverThreshold", &f.seriesAtOverThreshold},
+        {"overAverageTeamRecord", &f.overAverageTeamRecord},
+        {"underAverageTeamRecord", &f.underAverageTeamRecord},
+    };
+    for (const auto& [name, text] : texts) EXPECT_EQ(v[name].text, *text) << name;
+    ExpectTexts(v["allGames"], f.allGames);
+    ExpectTexts(v["allSeries"], f.allSeries);
+}
+
+void ExpectBreakdown(const Json& v, const pv::Breakdown& b) {
+    ExpectBars(v["bars"], b.bars);
+    ExpectRows(v["rows"], b.rows);
+}
+
+void ExpectRange(const Json& v, const pv::League& lg) {
+    const pv::RangeFigures f = pv::ScoresWithinRange(lg, pv::InitialLowLimit, pv::InitialHighLimit);
+    EXPECT_EQ(v["low"].text, f.low);
+    EXPECT_EQ(v["high"].text, f.high);
+    EXPECT_EQ(v["gamesWithinRange"].text, f.gamesWithinRange);
+    EXPECT_EQ(v["totalGamesBowled"].text, f.totalGamesBowled);
+    EXPECT_EQ(v["percentageInRange"].text, f.percentageInRange);
+    ExpectTexts(v["games"], f.games);
+    ASSERT_EQ(v["pie"].items.size(), f.pie.size());
+    for (std::size_t i = 0; i < f.pie.size(); ++i) {
+        ExpectChartValue(v["pie"][i]["share"], f.pie[i].share);
+        EXPECT_EQ(v["pie"][i]["label1"].text, f.pie[i].label1);
+        EXPECT_EQ(v["pie"][i]["label2"].text, f.pie[i].label2);
+    }
+}
+
+void ExpectWhatIf(const Json& v, const pv::League& lg) {
+    const pv::WhatIfFigures f = pv::WhatIf(lg);
+    EXPECT_EQ(v["currentAverage"].text, f.currentAverage);
+    EXPECT_EQ(v["newAverage"].text, f.newAverage);
+    EXPECT_EQ(v["result"].text, f.result);
+    EXPECT_EQ(v["shootNext"].text, f.shootNext);
+    EXPECT_EQ(v["shootResult"].text, f.shootResult);
+    // Raises 1, 2, 10, 50, each over 1, 2 and 10 weeks, in that order.
+    const Json& table = v["table"];
+    ASSERT_EQ(table.items.size(), 12u);
+    std::size_t i = 0;
+    for (const int raise : {1, 2, 10, 50}) {
+        for (const int weeks : {1, 2, 10}) {
+            const Json& c = table[i++];
+            EXPECT_EQ(c["raise"].text, std::to_string(raise));
+            EXPECT_EQ(c["weeks"].text, std::to_string(weeks));
+            EXPECT_EQ(c["result"].text, pv::WhatIfResult(lg, raise, weeks)) << raise << " x " << weeks;
+        }
+    }
+}
+
+void ExpectWeeks(const Json& v, const pv::League& lg) {
+    const int weeks = pv::WeeksBowled(lg);
+    ASSERT_EQ(v.items.size(), static_cast<std::size_t>(weeks));
+    for (int w = 1; w <= weeks; ++w) {
+        SCOPED_TRACE("week " + std::to_string(w));
+        const pv::WeekFigures f = pv::WeekStatistics(lg, w);
+        const Json& j = v[static_cast<std::size_t>(w - 1)];
+        const std::pair<const char*, const std::string*> texts[] = {
+            {"caption", &f.caption},         {"leagueDate", &f.leagueDate}, {"lanes", &f.lanes},
+            {"series", &f.series},           {"weekAverage", &f.weekAverage}, {"averageUsed", &f.averageUsed},
+            {"gamesBowled", &f.gamesBowled}, {"totalGames", &f.totalGames}, {"pointsWon", &f.pointsWon},
+            {"pointsLost", &f.pointsLost},   {"notes", &f.notes},           {"basedOn", &f.basedOn},
+        };
+        for (const auto& [name, text] : texts) EXPECT_EQ(j[name].text, *text) << name;
+        ExpectRows(j["rows"], f.rows);
+        ExpectTexts(j["seriesRow"], f.seriesRow);
+        ExpectBars(j["bars"], f.bars);
+    }
+}
+
+void ExpectGameNumbers(const Json& v, const pv::League& lg) {
+    ASSERT_EQ(v.items.size(), static_cast<std::size_t>(lg.games()));
+    for (int g = 1; g <= lg.games(); ++g) {
+        SCOPED_TRACE("game " + std::to_string(g));
+        const pv::GameNumberFigures f = pv::GameNumberStatistics(lg, g);
+        const Json& j = v[static_cast<std::size_t>(g - 1)];
+        const std::pair<const char*, const std::string*> texts[] = {
+            {"caption", &f.caption},         {"heading", &f.heading},       {"numberOfGames", &f.numberOfGames},
+            {"numberOfWeeks", &f.numberOfWeeks}, {"totalPins", &f.totalPins}, {"gameAverage", &f.gameAverage},
+            {"avgOrHigher", &f.avgOrHigher},
+        };
+        for (const auto& [name, text] : texts) EXPECT_EQ(j[name].text, *text) << name;
+        ExpectTexts(j["scores"], f.scores);
+        ExpectBars(j["bars"], f.bars);
+    }
+}
+
+// Every key of a league's "pages", in order, each as its figure routine
+// gives it for `lg` (the league as the tool reads it back).
+void ExpectPages(const Json& pages, const pv::League& lg) {
+    ASSERT_EQ(pages.members.size(), std::size(PageKeys));
+    for (std::size_t i = 0; i < std::size(PageKeys); ++i) EXPECT_EQ(pages.members[i].first, PageKeys[i]);
+    ExpectLeagueStatistics(pages["leagueStatistics"], lg);
+    ExpectBreakdown(pages["byBall"], pv::ByBall(lg));
+    ExpectBreakdown(pages["byLaneCondition"], pv::ByLaneCondition(lg));
+    ExpectBreakdown(pages["byMonth"], pv::ByMonth(lg));
+    ExpectRows(pages["byLaneNumbers"]["rows"], pv::ByLaneNumbers(lg).rows);
+    ExpectRange(pages["scoresWithinRange"], lg);
+    ExpectWhatIf(pages["whatIf"], lg);
+    ExpectWeeks(pages["weeks"], lg);
+    ExpectGameNumbers(pages["gameNumbers"], lg);
+    EXPECT_EQ(pages["trophies"].items.size(), static_cast<std::size_t>(pv::AwardCount));
+}
+
+// The league as the tool sees it: read back from its bytes, the default
+// lane-condition names filled in.
+pv::League AsRead(const pv::League& lg) {
+    const pv::RecordBytes bytes = pv::EncodeRecord(lg);
+    pv::League read = pv::DecodeRecord(bytes.data(), bytes.size());
+    pv::ApplyLaneConditionDefaults(read);
+    return read;
+}
+
 TEST_F(PinvaleDump, MissingDatafileGivesTheEmptyDocument) {
     const Outcome r = RunDump(dir());
     EXPECT_EQ(r.exitCode, 0);
@@ -494,6 +674,43 @@ TEST_F(PinvaleDump, BlankFolderIsNamedWithoutWritingTheDatafile) {
     EXPECT_EQ(entries(), std::vector<std::string>{"pvale.bwl"}) << "no pvale.new or any other file";
 }
 
+// A kill in the middle of a save renaming league 2's bowler left the record
+// half written and appended half a record; the journal beside it holds what
+// was there. The dump shows the leagues as the program's next start will
+// find them, and leaves both files for that start to roll back.
+TEST_F(PinvaleDump, ReadsThroughALeftoverJournalWithoutRollingItBack) {
+    pv::League first = pv::ClearedLeague();
+    first.BowlerName = "Pat";
+    pv::League second = pv::ClearedLeague();
+    second.BowlerName = "Lee";
+    pv::League renamed = second;
+    renamed.BowlerName = "Kim";
+    const pv::RecordBytes old = pv::EncodeRecord(second);
+    const pv::RecordBytes half = pv::EncodeRecord(renamed);
+    std::string bytes;
+    for (const pv::RecordBytes& r : {pv::EncodeRecord(first), half}) bytes.append(r.begin(), r.end());
+    bytes.append(reinterpret_cast<const char*>(old.data()) + 100, old.size() / 2);
+    {
+        std::ofstream out(datafile(), std::ios::binary);
+        out << bytes;
+    }
+    pv::Journal journal;
+    journal.oldLength = 2 * pv::RecordSize;
+    journal.entries.push_back({2, std::vector<std::uint8_t>(old.begin(), old.end())});
+    const std::vector<std::uint8_t> sealed = pv::EncodeJournal(journal);
+    {
+        std::ofstream out(dir() / "pvale.jnl", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
+    }
+
+    const Json doc = DumpJson(dir());
+    EXPECT_EQ(doc["leagueCount"].text, "2");
+    EXPECT_EQ(doc["leagues"][1]["bowler"].text, "Lee");
+    EXPECT_EQ(ReadBytes(datafile()), bytes);
+    EXPECT_EQ(ReadBytes(dir() / "pvale.jnl"), std::string(sealed.begin(), sealed.end()));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"pvale.bwl", "pvale.jnl"}));
+}
+
 TEST_F(PinvaleDump, TextsComeOutAsEscapedUtf8) {
     pv::League lg = pv::ClearedLeague();
     lg.BowlerName = "Ren\xE9 M\xFCller";  // Windows-1252
@@ -514,6 +731,12 @@ TEST_F(PinvaleDump, DamagedRecordStillGivesValidJson) {
     lg.EndDate = std::nan("");
     lg.week(1).WeekPointsWon = std::numeric_limits<float>::infinity();
     lg.week(2).WeekDate = 1e12;  // a date no calendar can show
+    lg.week(1).WeekDate = std::nan("");
+    lg.week(1).Score[2] = -5;
+    lg.week(1).Score[3] = 30000;
+    lg.week(1).BallUsed[1] = 77;
+    lg.week(1).LaneCond[2] = 200;
+    lg.AdjGames = -40;
     WriteDatafile(datafile(), {lg});
     // Half a record more counts as a second league whose missing bytes are zeros.
     {
@@ -531,8 +754,12 @@ TEST_F(PinvaleDump, DamagedRecordStillGivesValidJson) {
     EXPECT_TRUE(first["weeks"][1]["date"].isNull());
     EXPECT_EQ(doc["leagues"][1]["gamesPerWeek"].text, "0");
 
+    // The pages of the damaged league are its figures, within the record.
     const Json paged = DumpJson(dir(), {"--pages"});
-    for (std::size_t k = 0; k < 2; ++k) EXPECT_EQ(paged["leagues"][k]["pages"]["trophies"].items.size(), 23u);
+    ASSERT_EQ(paged["leagues"].items.size(), 2u);
+    ExpectPages(paged["leagues"][0]["pages"], AsRead(lg));
+    const pv::RecordBytes zeros{};
+    ExpectPages(paged["leagues"][1]["pages"], AsRead(pv::DecodeRecord(zeros.data(), zeros.size())));
 }
 
 TEST_F(PinvaleDump, SampleDatafileDumps) {
@@ -642,6 +869,60 @@ TEST_F(PinvaleDump, PagesTrophiesAreTheTrophyCaseOfEachLeague) {
 
     EXPECT_EQ(ReadBytes(datafile()), before);
     EXPECT_EQ(entries(), std::vector<std::string>{"pvale.bwl"}) << "the tool only reads";
+}
+
+TEST_F(PinvaleDump, PagesAreTheFiguresOfEveryWindow) {
+    const std::vector<pv::League> leagues = PagesLeagues();
+    WriteDatafile(datafile(), leagues);
+    const Json doc = DumpJson(dir(), {"--pages"});
+    ASSERT_EQ(doc["leagues"].items.size(), leagues.size());
+    for (std::size_t k = 0; k < leagues.size(); ++k) {
+        SCOPED_TRACE("league " + std::to_string(k + 1));
+        ExpectPages(doc["leagues"][k]["pages"], AsRead(leagues[k]));
+    }
+
+    // A few figures of the hand-computed league as the windows show them.
+    const Json& pages = doc["leagues"][0]["pages"];
+    EXPECT_EQ(pages["leagueStatistics"]["allGames"].texts(),
+              (std::vector<std::string>{"150\t09/03/96", "150\t09/10/96", "180\t09/03/96", "190\t09/10/96",
+                                        "200\t09/03/96"}));
+    EXPECT_EQ(pages["leagueStatistics"]["allSeries"].texts(),
+              (std::vector<std::string>{"340\t09/10/96", "530\t09/03/96"}));
+    ASSERT_EQ(pages["byBall"]["bars"].items.size(), 6u);
+    EXPECT_EQ(pages["byBall"]["bars"][2]["value"].text, "180");
+    EXPECT_EQ(pages["byBall"]["bars"][2]["label"].text, "Blue Hamme");
+    EXPECT_EQ(pages["byLaneCondition"]["bars"].items.size(), 7u);
+    EXPECT_EQ(pages["byMonth"]["bars"].items.size(), 12u);
+    EXPECT_EQ(pages["byMonth"]["rows"][0][0].text, "September");
+    EXPECT_EQ(pages["byLaneNumbers"]["rows"].items.size(), 2u) << "only the lane pairs that occur";
+    EXPECT_EQ(pages["byLaneNumbers"]["rows"][0][0].text, "1-2");
+    EXPECT_EQ(pages["scoresWithinRange"]["games"].texts(), std::vector<std::string>{"200\t09/03/96\t\t3"});
+    EXPECT_EQ(pages["scoresWithinRange"]["pie"].items.size(), 3u);
+    EXPECT_EQ(pages["weeks"].items.size(), 2u);
+    EXPECT_EQ(pages["weeks"][0]["caption"].text, "Statistics for Week 1");
+    EXPECT_EQ(pages["weeks"][1]["rows"][1].texts(), (std::vector<std::string>{"2", "", "Did not bowl", "", ""}));
+    EXPECT_EQ(pages["gameNumbers"].items.size(), 3u);
+    EXPECT_EQ(pages["gameNumbers"][1]["scores"].texts(), std::vector<std::string>{"150\t09/03/96"});
+}
+
+TEST_F(PinvaleDump, PagesOfALeagueWithoutWeeksHaveEveryKey) {
+    pv::League empty = pv::ClearedLeague();
+    empty.GamesPerWeek = 3;
+    WriteDatafile(datafile(), {empty});
+    const Json pages = DumpJson(dir(), {"--pages"})["leagues"][0]["pages"];
+    ExpectPages(pages, AsRead(empty));
+    EXPECT_EQ(pages["leagueStatistics"]["allGames"].kind, Json::Kind::Array);
+    EXPECT_TRUE(pages["leagueStatistics"]["allGames"].items.empty());
+    EXPECT_TRUE(pages["leagueStatistics"]["allSeries"].items.empty());
+    EXPECT_TRUE(pages["byBall"]["rows"].items.empty());
+    EXPECT_EQ(pages["byBall"]["bars"].items.size(), 6u) << "groups without games keep their bar";
+    EXPECT_TRUE(pages["byLaneNumbers"]["rows"].items.empty());
+    EXPECT_TRUE(pages["scoresWithinRange"]["games"].items.empty());
+    EXPECT_EQ(pages["scoresWithinRange"]["percentageInRange"].text, "0");
+    EXPECT_EQ(pages["weeks"].kind, Json::Kind::Array);
+    EXPECT_TRUE(pages["weeks"].items.empty());
+    EXPECT_EQ(pages["gameNumbers"].items.size(), 3u);
+    EXPECT_TRUE(pages["gameNumbers"][0]["scores"].items.empty());
 }
 
 TEST_F(PinvaleDump, SecondDatafileIsAUsageError) {

@@ -1,0 +1,38 @@
+#pragma once
+
+// A label that keeps a text longer than itself readable instead of cutting
+// it at both ends (a centred QLabel crops a wide text on both sides): the
+// text is shown in a smaller size of the label's font, down to
+// MinimumFittedPoints, and when even that is too wide it is elided at its
+// end, with the full text as the label's tooltip. The fit is made again
+// whenever the label is resized, so a stretching status bar panel shows
+// more of its text as it grows.
+
+#include <QFont>
+#include <QLabel>
+#include <QString>
+
+namespace pv {
+
+inline constexpr double MinimumFittedPoints = 6.0;
+
+class FittedLabel final : public QLabel {
+public:
+    // `font` is the size the text is shown in whenever it fits.
+    explicit FittedLabel(const QFont& font, QWidget* parent = nullptr);
+
+    // Shows `text`, shrunk or elided as above. text() is what is shown.
+    void SetFullText(const QString& text);
+    const QString& FullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit();
+
+    QFont m_base;
+    QString m_full;
+};
+
+}  // namespace pv

@@ -1,0 +1,91 @@
+#include "core/graphseries.h"
+
+#include <array>
+#include <cstddef>
+
+#include "core/formatting.h"
+#include "core/numbers.h"
+#include "core/statistics.h"
+
+namespace pv {
+namespace {
+
+constexpr std::array<std::uint8_t, MaxGames + 1> GameNumberColours{0, 9, 12, 10, 11, 14, 9, 7, 2, 15};
+
+// The league average, or the series average, as the keys write it: the
+// exact quotient of the league's pins (times `perWeek`) over its games,
+// rounded once; ".00" when no game is counted.
+std::string AverageText(const LeagueSummary& s, std::int64_t perWeek)
+{
+    if (s.gamesBowled <= 0) return FormatNumber(0.0, "###.00");
+    return FormatQuotient(std::int64_t{s.totalPins} * perWeek, std::int64_t{s.gamesBowled}, "###.00");
+}
+
+// The common part of both line graphs: the averages and goals at `perWeek`
+// games (1 for the running average, GamesPerWeek for the series).
+LineGraphSeries References(const League& lg, const LeagueSummary& s, std::int64_t perWeek)
+{
+    LineGraphSeries g;
+    g.reference1 = ToInt16(WholePart(s.leagueAverage) * static_cast<double>(perWeek));
+    g.reference2 = ToInt16(static_cast<double>(lg.SeasonGoal) * static_cast<double>(perWeek));
+    g.emptyScaleValue = g.reference2;
+    return g;
+}
+
+}  // namespace
+
+std::vector<FigureBar> AverageGoalLastBars(const League& lg)
+{
+    const int last = WeeksBowled(lg);
+    const float lastAverage = AverageOf(WeekSeries(lg, last), WeekGamesBowled(lg, last));
+    return {{LeagueAverage(lg), 9, "Avg"}, {static_cast<float>(lg.SeasonGoal), 12, "Goal"}, {lastAverage, 10, "Last"}};
+}
+
+std::vector<FigureBar> GameNumberBars(const League& lg)
+{
+    std::vector<FigureBar> bars;
+    for (int g = 1; g <= lg.games(); ++g)
+        bars.push_back({GameNumberAverage(lg, g), GameNumberColours[static_cast<std::size_t>(g)], "Gm" + std::to_string(g)});
+    return bars;
+}
+
+LineGraphSeries SeriesGraphSeries(const League& lg)
+{
+    const LeagueSummary s = Summarize(lg);
+    const std::int64_t perWeek = lg.games();
+    LineGraphSeries g = References(lg, s, perWeek);
+    for (int w = 1; w <= s.weeksBowled; ++w) g.points.push_back(WeekSeries(lg, w));
+    g.step = 25;
+    const std::string average = AverageText(s, perWeek);
+    const std::string goal = std::to_string(std::int64_t{lg.SeasonGoal} * perWeek);
+    g.windowPlotLeft = 480;
+    g.averageKey = "League Average (" + average + ")";
+    g.goalKey = "League Goal (" + goal + ")";
+    g.verticalTitle = "Series";
+    g.pageTitleLine1 = "Series";
+    g.pageTitleLine2 = "Scores";
+    g.pageAverageLegend = "Series Average (" + average + ")";
+    g.pageGoalLegend = "Series Goal (" + goal + ")";
+    return g;
+}
+
+LineGraphSeries RunningAverageGraphSeries(const League& lg)
+{
+    const LeagueSummary s = Summarize(lg);
+    LineGraphSeries g = References(lg, s, 1);
+    for (int w = 1; w <= s.weeksBowled; ++w) g.points.push_back(ToInt16(WholePart(AverageThroughWeek(lg, w))));
+    g.step = 10;
+    const std::string average = AverageText(s, 1);
+    const std::string goal = std::to_string(lg.SeasonGoal);
+    g.windowPlotLeft = 550;
+    g.averageKey = "League Average (" + average + ")";
+    g.goalKey = "League Goal (" + goal + ")";
+    g.verticalTitle = "Average";
+    g.pageTitleLine1 = "Running";
+    g.pageTitleLine2 = "Average";
+    g.pageAverageLegend = "Season Average (" + average + ")";
+    g.pageGoalLegend = "Season Goal (" + goal + ")";
+    return g;
+}
+
+}  // namespace pv

@@ -1,0 +1,268 @@
+// Runs the built pinvale-print, without a display, on a small datafile made
+// in a private temporary folder, and reads the PDFs back with poppler's
+// pdftotext and pdfinfo. The texts expected come from the score sheet's own
+// figure routine.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/dates.h"
+#include "core/leaguerecord.h"
+#include "core/scoresheet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int exit = -1;
+    std::string err;
+};
+
+// Runs the tool in `folder` with DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
+// removed, stdout discarded and stderr kept.
+Outcome RunPrint(const fs::path& folder, const std::vector<std::string>& args)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("QT_QPA_PLATFORM");
+        std::vector<char*> argv{const_cast<char*>(PINVALE_PRINT)};
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(PINVALE_PRINT, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    Outcome out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) out.err.append(buf, std::size_t(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    out.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+// The standard output of a poppler tool on `pdf` (a path without quotes in
+// it: the test's own folder).
+std::string Poppler(const std::string& command, const fs::path& pdf)
+{
+    const std::string line = command + " '" + pdf.string() + "' " + (command.rfind("pdftotext", 0) == 0 ? "-" : "") +
+                             " 2>/dev/null";
+    std::string out;
+    if (FILE* p = ::popen(line.c_str(), "r")) {
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+std::string PageText(const fs::path& pdf, int page)
+{
+    return Poppler("pdftotext -layout -f " + std::to_string(page) + " -l " + std::to_string(page), pdf);
+}
+
+int PageCount(const fs::path& pdf)
+{
+    const std::string info = Poppler("pdfinfo", pdf);
+    const std::size_t at = info.find("Pages:");
+    return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + 6);
+}
+
+bool PopplerPresent()
+{
+    return std::system("pdftotext -v >/dev/null 2>&1") == 0 && std::system("pdfinfo -v >/dev/null 2>&1") == 0;
+}
+
+std::string ReadFile(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// `weeks` weeks of three games from 3 September 1996; game 2 of week 2 not
+// bowled.
+pv::League Season(int weeks)
+{
+    pv::League lg;
+    lg.BowlerName = "Pat Jones";
+    lg.LeagueDescription = "Tuesday Mixed";
+    lg.GamesPerWeek = 3;
+    for (int w = 1; w <= weeks; ++w) {
+        pv::WeekSlot& slot = lg.week(w);
+        slot.WeekDate = pv::DateSerial(1996, 9, 3) + 7.0 * (w - 1);
+        for (int g = 1; g <= 3; ++g) slot.Score[std::size_t(g)] = std::int16_t(120 + (w * 7 + g * 13) % 150);
+    }
+    lg.week(2).Score[2] = -1;
+    return lg;
+}
+
+class PinvalePrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "pinvale-print-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        std::ofstream out(m_folder / "pvale.bwl", std::ios::binary);
+        for (const pv::League& lg : {Season(3), Season(51)}) {
+            const pv::RecordBytes bytes = pv::EncodeRecord(lg);
+            out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        }
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(m_folder, error);
+    }
+
+    // The files of the folder besides the datafile.
+    std::vector<std::string> Others() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_folder))
+            if (e.path().filename() != "pvale.bwl") names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    fs::path m_folder;
+};
+
+TEST_F(PinvalePrint, ScoresPrintsTheSheetOfTheLeague)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    const std::string before = ReadFile(m_folder / "pvale.bwl");
+    const Outcome run = RunPrint(m_folder, {"--league", "2", "--report", "scores", "--out", "sheet.pdf"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile(m_folder / "pvale.bwl"), before);
+    EXPECT_EQ(Others(), std::vector<std::string>{"sheet.pdf"});
+
+    const fs::path pdf = m_folder / "sheet.pdf";
+    ASSERT_EQ(PageCount(pdf), 2);
+    const std::string first = PageText(pdf, 1);
+    const std::string second = PageText(pdf, 2);
+    for (const char* e : {"League Scores", "Records for Pat Jones, Tuesday Mixed", "Gm3", "Average"})
+        EXPECT_NE(first.find(e), std::string::npos) << e << " not in\n" << first;
+    for (const char* e : {"Season Scores", "continued", "Averages", "League highs are outlined",
+                          "Average or better scores are underlined"})
+        EXPECT_NE(second.find(e), std::string::npos) << e << " not in\n" << second;
+
+    // Every row where the sheet puts it, with the figures the sheet computes.
+    const pv::ScoreSheet sheet = pv::ScoreSheetOf(Season(51));
+    for (std::size_t j = 0; j < sheet.rows.size(); ++j) {
+        const pv::ScoreSheetRow& row = sheet.rows[j];
+        const std::string& page = j < 50 ? first : second;
+        EXPECT_NE(page.find(row.date), std::string::npos) << "week " << row.week;
+        EXPECT_NE(page.find(row.average), std::string::npos) << "week " << row.week;
+    }
+    for (const std::string& average : sheet.gameAverages) EXPECT_NE(second.find(average), std::string::npos);
+}
+
+TEST_F(PinvalePrint, GraphsPrintTheirTitlesAndKeys)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    const struct {
+        const char* report;
+        std::vector<const char*> texts;
+    } cases[] = {
+        {"series-graph", {"Series Graph", "Week Number", "Records for Pat Jones, Tuesday Mixed"}},
+        {"running-average-graph", {"Season Average Graph", "Week Number", "Records for Pat Jones, Tuesday Mixed"}},
+    };
+    for (const auto& c : cases) {
+        const std::string out = std::string(c.report) + ".pdf";
+        const Outcome run = RunPrint(m_folder, {"--league", "2", "--report", c.report, "--out", out});
+        ASSERT_EQ(run.exit, 0) << c.report << ": " << run.err;
+        ASSERT_EQ(PageCount(m_folder / out), 1) << c.report;
+        const std::string text = PageText(m_folder / out, 1);
+        for (const char* e : c.texts) EXPECT_NE(text.find(e), std::string::npos) << c.report << ": " << e << " not in\n" << text;
+    }
+}
+
+TEST_F(PinvalePrint, ColourAndAnExistingOutputReplaced)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    { std::ofstream(m_folder / "sheet.pdf") << "old"; }
+    const Outcome run =
+        RunPrint(m_folder, {"--datafile", (m_folder / "pvale.bwl").string(), "--color", "--report", "scores",
+                            "--league", "1", "--out", "sheet.pdf"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(PageCount(m_folder / "sheet.pdf"), 1);
+    EXPECT_NE(PageText(m_folder / "sheet.pdf", 1).find("Sep 17, 1996"), std::string::npos);
+}
+
+struct BadCase {
+    const char* name;
+    std::vector<std::string> args;
+    const char* reasonHas;
+};
+
+// Each refused with exit 2, one line naming the fault, and no file written.
+TEST_F(PinvalePrint, BadArgumentsExit2AndLeaveNoFile)
+{
+    const std::vector<BadCase> cases{
+        {"unknown report", {"--league", "1", "--report", "graph", "--out", "x.pdf"}, "(one of: scores, "},
+        {"no report", {"--league", "1", "--out", "x.pdf"}, "--report"},
+        {"no league", {"--report", "scores", "--out", "x.pdf"}, "--league"},
+        {"no output", {"--league", "1", "--report", "scores"}, "--out"},
+        {"league 0", {"--league", "0", "--report", "scores", "--out", "x.pdf"}, "--league"},
+        {"league not a number", {"--league", "1x", "--report", "scores", "--out", "x.pdf"}, "--league"},
+        {"league beyond the datafile", {"--league", "3", "--report", "scores", "--out", "x.pdf"}, "league 3 does not exist"},
+        {"week the report does not take", {"--league", "1", "--report", "scores", "--week", "1", "--out", "x.pdf"}, "--week"},
+        {"unknown option", {"--league", "1", "--report", "scores", "--out", "x.pdf", "--pages"}, "--pages"},
+        {"option without its value", {"--league", "1", "--report", "scores", "--out"}, "--out"},
+        {"missing datafile", {"--datafile", "none.bwl", "--league", "1", "--report", "scores", "--out", "x.pdf"}, "none.bwl"},
+        {"output folder missing", {"--league", "1", "--report", "scores", "--out", "no/x.pdf"}, "no/x.pdf"},
+        {"output inside a file", {"--league", "1", "--report", "scores", "--out", "pvale.bwl/x.pdf"}, "cannot write"},
+        {"output is a folder", {"--league", "1", "--report", "scores", "--out", "."}, "folder"},
+        {"output is the datafile", {"--league", "1", "--report", "scores", "--out", "pvale.bwl"}, "datafile"},
+    };
+    const std::string before = ReadFile(m_folder / "pvale.bwl");
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = RunPrint(m_folder, c.args);
+        EXPECT_EQ(run.exit, 2);
+        EXPECT_EQ(run.err.rfind("pinvale-print: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_NE(run.err.find(c.reasonHas), std::string::npos) << run.err;
+        EXPECT_TRUE(Others().empty());
+    }
+    EXPECT_EQ(ReadFile(m_folder / "pvale.bwl"), before);
+}
+
+TEST_F(PinvalePrint, UnwritableFolderLeavesNoFile)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+    const fs::path locked = m_folder / "locked";
+    fs::create_directory(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    const Outcome run = RunPrint(m_folder, {"--league", "1", "--report", "scores", "--out", "locked/x.pdf"});
+    EXPECT_EQ(run.exit, 2);
+    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+}  // namespace

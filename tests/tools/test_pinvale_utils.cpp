@@ -1,0 +1,186 @@
+// Runs the built pinvale-utils in a private temporary folder: each
+// subcommand once where it succeeds and once where it must refuse, with the
+// datafile byte for byte as it was after a refusal.
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/datafile.h"
+#include "core/fixtures.h"
+#include "core/rebuildtext.h"
+#include "core/safetycopies.h"
+#include "core/store.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pvtest::DatafileOf;
+using pvtest::MakeLeague;
+using pvtest::ReadFile;
+using pvtest::WriteFile;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs pinvale-utils with `args` in the current folder, collecting stdout
+// and stderr.
+Outcome RunUtils(const std::vector<std::string>& args) {
+    int outPipe[2];
+    int errPipe[2];
+    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return {};
+    }
+    const std::string program = PINVALE_UTILS;
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        close(outPipe[0]);
+        close(outPipe[1]);
+        close(errPipe[0]);
+        close(errPipe[1]);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    close(outPipe[1]);
+    close(errPipe[1]);
+    Outcome result;
+    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
+    std::string* sinks[2] = {&result.out, &result.err};
+    int open = 2;
+    while (open > 0 && poll(fds, 2, -1) > 0) {
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0) continue;
+            char buf[65536];
+            const ssize_t n = read(fds[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[k]->append(buf, static_cast<std::size_t>(n));
+            } else {
+                close(fds[k].fd);
+                fds[k].fd = -1;
+                --open;
+            }
+        }
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Stored(const pv::League& league) { return pvtest::AsString(pv::StoredRecordOf(league)); }
+
+class PinvaleUtils : public pvtest::TempFolderTest {
+protected:
+    void SetUp() override {
+        pvtest::TempFolderTest::SetUp();
+        fs::create_directory("drive");
+        WriteFile(pv::DatafileName, mine);
+    }
+    std::string datafile() const { return ReadFile(pv::DatafileName); }
+    int safetyCopies() const { return static_cast<int>(pv::ListSafetyCopies(pv::DatafileName).size()); }
+
+    const std::string mine = DatafileOf({MakeLeague(1), MakeLeague(2), MakeLeague(3)});
+};
+
+TEST_F(PinvaleUtils, Backup) {
+    Outcome r = RunUtils({"backup", "drive"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Backed up 3 leagues and their rebuild texts to drive\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile("drive/pvale.bwl"), mine);
+    EXPECT_EQ(ReadFile("drive/Rebuild3.txt"), pv::RebuildTextOf(MakeLeague(3)));
+
+    r = RunUtils({"backup", "nowhere"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "pinvale-utils: There was a problem accessing nowhere, correct the problem and try again.\n"
+              "The folder nowhere does not exist.\n");
+}
+
+TEST_F(PinvaleUtils, Restore) {
+    const std::string backup = DatafileOf({MakeLeague(7, 3, "")});
+    WriteFile("drive/pvale.bwl", backup);
+    Outcome r = RunUtils({"restore", "drive"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Datafile has been successfully restored! (1 league from drive)\n");
+    // As the menu command: the folders derived again, a blank one named.
+    pv::League named = MakeLeague(7, 3, "Sample Season #1");
+    EXPECT_EQ(datafile(), Stored(named));
+    EXPECT_EQ(safetyCopies(), 1);
+
+    const std::string now = datafile();
+    WriteFile("drive/pvale.bwl", "short");
+    r = RunUtils({"restore", "drive"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("drive/pvale.bwl is not a datafile"), std::string::npos) << r.err;
+    EXPECT_EQ(datafile(), now);
+    EXPECT_EQ(safetyCopies(), 1);
+}
+
+TEST_F(PinvaleUtils, Rebuild) {
+    ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4)));
+    ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild2.txt", MakeLeague(5)));
+    Outcome r = RunUtils({"rebuild", "drive"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Datafile has been successfully rebuilt! (2 leagues from drive)\n");
+    EXPECT_EQ(datafile(), Stored(MakeLeague(4)) + Stored(MakeLeague(5)));
+    EXPECT_EQ(ReadFile(pv::ListSafetyCopies(pv::DatafileName).at(0).file), mine);
+
+    const std::string now = datafile();
+    std::string text = pv::RebuildTextOf(MakeLeague(5));
+    text.replace(text.find(" 1/1/1980 \r\n"), 10, " 2/30/1996");
+    WriteFile("drive/Rebuild2.txt", text);
+    r = RunUtils({"rebuild", "drive"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "pinvale-utils: There was a problem accessing drive, correct the problem and try again.\n"
+              "Could not read drive/Rebuild2.txt, line 143: \"2/30/1996\" is not a date.\n");
+    EXPECT_EQ(datafile(), now);
+}
+
+TEST_F(PinvaleUtils, RebuildTextIsWhatTheBackupWrites) {
+    ASSERT_EQ(RunUtils({"backup", "drive"}).exitCode, 0);
+    Outcome r = RunUtils({"rebuild-text", "2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, ReadFile("drive/Rebuild2.txt"));
+    EXPECT_EQ(r.err, "Wrote the rebuild text of league 2 (Rebuild2.txt)\n");
+
+    for (const char* n : {"4", "0", "2x"}) {
+        r = RunUtils({"rebuild-text", n});
+        EXPECT_EQ(r.exitCode, 2) << n;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "pinvale-utils: there is no league " + std::string(n) + " in pvale.bwl, which holds 3 leagues\n");
+    }
+}
+
+TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{}, {"backup"}, {"backup", "a", "b"}, {"export", "drive"}}) {
+        const Outcome r = RunUtils(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.err.rfind("usage: pinvale-utils", 0), 0u) << r.err;
+    }
+    EXPECT_EQ(datafile(), mine);
+}
+
+}  // namespace

@@ -1,0 +1,503 @@
+// The "&Datafile Utilities" commands through the main window with every
+// piece installed: the drive folder asked for once and remembered, the
+// questions and messages, the league open or closed afterwards, the safety
+// copies the destructive commands take, and the drive rows of Preferences.
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/clock.h"
+#include "app/mainwindow.h"
+#include "app/objectnames.h"
+#include "app/preferencesdialog.h"
+#include "app/safetycopy.h"
+#include "app/settings.h"
+#include "core/dates.h"
+#include "core/datafile.h"
+#include "core/rebuildtext.h"
+#include "core/safetycopies.h"
+#include "core/store.h"
+#include "scores/weekeditors.h"
+#include "seasons/seasonediting.h"
+#include "seasons/seasontree.h"
+#include "support/programfixture.h"
+#include "support/seasonhelpers.h"
+
+using namespace pv;
+using pvtest::DatafileBytes;
+using pvtest::LeagueIn;
+
+namespace {
+
+const QString DriveError = QStringLiteral("Disk Drive Error");
+const QString Attention = QStringLiteral("Attention!");
+
+// 20 December 2026, 12:05:01 local time.
+const double Noon = DateSerial(2026, 12, 20) + (12 * 3600 + 5 * 60 + 1) / 86400.0;
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray BytesOf(const std::vector<League>& leagues)
+{
+    QByteArray bytes;
+    for (const League& league : leagues) {
+        const RecordBytes record = EncodeRecord(league);
+        bytes.append(reinterpret_cast<const char*>(record.data()), qsizetype(record.size()));
+    }
+    return bytes;
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+std::vector<League> ThreeLeagues()
+{
+    return {LeagueIn("League A", "Winter", 1), LeagueIn("League B", "Winter", 1), LeagueIn("League C", "Summer", 1)};
+}
+
+class FixedClock {
+public:
+    FixedClock() { FixClock(Noon); }
+    ~FixedClock() { UnfixClock(); }
+};
+
+// Highlights a node as a click does; the tree's commands act on it.
+void Highlight(frmMain& w, QTreeWidgetItem* node)
+{
+    QVERIFY(node != nullptr);
+    w.TreeView1->setCurrentItem(node);
+}
+
+// Opens league n from the tree as the user does.
+void OpenLeagueNumber(frmMain& w, int n)
+{
+    ExpandAllSeasons(*w.TreeView1);
+    QTreeWidgetItem* node = pvtest::Node(w, LeagueKey(n));
+    QVERIFY(node != nullptr);
+    Highlight(w, node);
+    OpenSelectedLeague(w);
+    QVERIFY(w.Grid1->isVisible());
+}
+
+int SafetyCopyCount() { return int(ListSafetyCopies(DatafileName).size()); }
+
+}  // namespace
+
+class TestDatafileUtilities : public QObject {
+    Q_OBJECT
+private slots:
+    void backupAsksForTheFolderOnceAndLeavesTheLeagueOpen();
+    void backupToAMissingFolderGivesTheDriveMessage();
+    void cancelledChooserOrNoAsksNothingMore();
+    void restoreReplacesTheDatafileAndShowsEveryFolder();
+    void rebuildOfAnUnreadableTextChangesNothing();
+    void rebuildReplacesTheDatafile();
+    void deleteCommandsTakeASafetyCopyFirst();
+    void failedSafetyCopyStopsTheDelete();
+    void restoreASafetyCopyPutsTheDatafileBack();
+    void preferencesEditTheDriveFolders();
+};
+
+void TestDatafileUtilities::backupAsksForTheFolderOnceAndLeavesTheLeagueOpen()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+    OpenLeagueNumber(w, 2);
+    if (QTest::currentTestFailed()) return;
+    const League open = CurrentLeague.league;
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+
+    fx.prompter().expectFolder(drive);
+    fx.prompter().expectMessage(
+        Answer::Yes, QStringLiteral("Are you sure you wish to back-up your datafile to floppy drive A: (%1)?  ").arg(drive),
+        QStringLiteral("Make Back-up"));
+    w.Action(QLatin1String(mnuFileBackupA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(fx.prompter().asked()[1].icon, Icon::Exclamation);
+    QCOMPARE(fx.prompter().asked()[1].defaultButton, Answer::No);
+    QCOMPARE(ReadDriveFolder('A'), drive);
+    QCOMPARE(FileBytes(drive + "/pvale.bwl"), DatafileBytes(fx));
+    for (int n = 1; n <= 3; ++n)
+        QCOMPARE(FileBytes(drive + QStringLiteral("/Rebuild%1.txt").arg(n)).count("\r\n"), 814);
+    QVERIFY(w.Grid1->isVisible());
+    QCOMPARE(CurrentLeague.recordNumber, std::int16_t(2));
+    QVERIFY(CurrentLeague.league == open);
+
+    // The second time the folder is known; drive B: has its own.
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    w.Action(QLatin1String(mnuFileBackupA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(ReadDriveFolder('B'), QString());
+}
+
+void TestDatafileUtilities::backupToAMissingFolderGivesTheDriveMessage()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = fx.startProgram();
+    const QString drive = fx.path(QStringLiteral("gone"));
+    WriteDriveFolder('B', drive);
+
+    fx.prompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, DriveError);
+    w.Action(QLatin1String(mnuFileBackupB))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const pvtest::Asked& told = fx.prompter().asked().back();
+    QCOMPARE(told.text, QStringLiteral("There was a problem accessing Drive B: (%1), correct the problem and try "
+                                       "again.\n\nThe folder %1 does not exist.")
+                            .arg(drive));
+    QCOMPARE(told.icon, Icon::Exclamation);
+}
+
+void TestDatafileUtilities::cancelledChooserOrNoAsksNothingMore()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = fx.startProgram();
+    const QByteArray before = DatafileBytes(fx);
+    for (const char* item : {mnuFileBackupA, mnuFileRestoreA, mnuFileRebuildB}) {
+        fx.freshPrompter().expectFolder(QString());
+        w.Action(QLatin1String(item))->trigger();
+        QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    }
+    QCOMPARE(ReadDriveFolder('A'), QString());
+
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+    QVERIFY(WriteBytes(drive + "/pvale.bwl", BytesOf({LeagueIn("Other", "Other")})));
+    QVERIFY(WriteRebuildText((drive + "/Rebuild1.txt").toStdString(), LeagueIn("Other", "Other")));
+    WriteDriveFolder('A', drive);
+    for (const char* item : {mnuFileBackupA, mnuFileRestoreA, mnuFileRebuildA}) {
+        fx.freshPrompter().expectMessage(Answer::No);
+        w.Action(QLatin1String(item))->trigger();
+        QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    }
+    QCOMPARE(DatafileBytes(fx), before);
+    QVERIFY(!QFile::exists(drive + "/Rebuild2.txt"));
+    QCOMPARE(SafetyCopyCount(), 0);
+}
+
+void TestDatafileUtilities::restoreReplacesTheDatafileAndShowsEveryFolder()
+{
+    FixedClock clock;
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+    OpenLeagueNumber(w, 1);
+    if (QTest::currentTestFailed()) return;
+    const QByteArray before = DatafileBytes(fx);
+
+    // The backup holds folders the running program has never seen.
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+    const QByteArray backup = BytesOf({LeagueIn("Old 1", "Fall 1995"), LeagueIn("Old 2", "Spring 1996")});
+    QVERIFY(WriteBytes(drive + "/pvale.bwl", backup));
+    WriteDriveFolder('B', drive);
+
+    fx.prompter().expectMessage(
+        Answer::Yes,
+        QStringLiteral("Are you sure you wish to restore your datafile from Drive B: (%1)? Your current datafile will "
+                       "be overwritten.  ")
+            .arg(drive),
+        Attention);
+    fx.prompter().expectMessage(Answer::Ok, QStringLiteral("Datafile has been successfully restored!"),
+                                QStringLiteral("Restore Complete"));
+    w.Action(QLatin1String(mnuFileRestoreB))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx), backup);
+    QVERIFY(!w.Grid1->isVisible());
+    QCOMPARE(CurrentLeague.recordNumber, std::int16_t(0));
+    QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Fall 1995"))) != nullptr);
+    QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Spring 1996"))) != nullptr);
+    QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Winter"))) == nullptr);
+    QVERIFY(pvtest::Node(w, LeagueKey(2)) != nullptr);
+    const auto copies = ListSafetyCopies(DatafileName);
+    QCOMPARE(int(copies.size()), 1);
+    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-20261220-120501.bwl"));
+    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), before);
+
+    // A file on the drive that is not a datafile is refused, with the open
+    // league and the datafile as they were.
+    OpenLeagueNumber(w, 1);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY(WriteBytes(drive + "/pvale.bwl", QByteArray("not a datafile")));
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, DriveError);
+    w.Action(QLatin1String(mnuFileRestoreB))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QVERIFY(fx.prompter().asked().back().text.contains(QStringLiteral("is not a datafile")));
+    QCOMPARE(DatafileBytes(fx), backup);
+    QVERIFY(w.Grid1->isVisible());
+}
+
+void TestDatafileUtilities::rebuildOfAnUnreadableTextChangesNothing()
+{
+    FixedClock clock;
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+    OpenLeagueNumber(w, 3);
+    if (QTest::currentTestFailed()) return;
+    const QByteArray before = DatafileBytes(fx);
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+    QVERIFY(WriteRebuildText((drive + "/Rebuild1.txt").toStdString(), LeagueIn("New 1", "New")));
+    std::string second = RebuildTextOf(LeagueIn("New 2", "New"));
+    second.replace(second.find(" 3 \r\n"), 3, "abc");  // games per week, line 13
+    QVERIFY(WriteBytes(drive + "/Rebuild2.txt", QByteArray::fromStdString(second)));
+    WriteDriveFolder('A', drive);
+
+    fx.prompter().expectMessage(Answer::Yes, std::nullopt, Attention);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, DriveError);
+    w.Action(QLatin1String(mnuFileRebuildA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(fx.prompter().asked().back().text,
+             QStringLiteral("There was a problem accessing Drive A: (%1), correct the problem and try again.\n\n"
+                            "Could not read %1/Rebuild2.txt, line 13: \"abc\" is not a number.")
+                 .arg(drive));
+    QCOMPARE(DatafileBytes(fx), before);
+    QVERIFY(w.Grid1->isVisible());
+    QCOMPARE(CurrentLeague.recordNumber, std::int16_t(3));
+}
+
+void TestDatafileUtilities::rebuildReplacesTheDatafile()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+    // The week-2 league has an empty week 1: the rebuild stores it as a save does.
+    const League first = LeagueIn("New 1", "Rebuilt");
+    QVERIFY(WriteRebuildText((drive + "/Rebuild1.txt").toStdString(), first));
+    WriteDriveFolder('A', drive);
+
+    fx.prompter().expectMessage(
+        Answer::Yes,
+        QStringLiteral("Are you sure you wish to rebuild your datafile from Drive A: (%1)? Your current datafile will "
+                       "be overwritten.  ")
+            .arg(drive),
+        Attention);
+    fx.prompter().expectMessage(Answer::Ok, QStringLiteral("Datafile has been successfully rebuilt!  "),
+                                QStringLiteral("Rebuild Complete"));
+    w.Action(QLatin1String(mnuFileRebuildA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const RecordBytes stored = StoredRecordOf(first);
+    QCOMPARE(DatafileBytes(fx), QByteArray(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size())));
+    QCOMPARE(NodeCount(*w.TreeView1), 2);
+    QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Rebuilt"))) != nullptr);
+    QCOMPARE(SafetyCopyCount(), 1);
+}
+
+void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
+{
+    FixedClock clock;
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+    ExpandAllSeasons(*w.TreeView1);
+    const QByteArray three = DatafileBytes(fx);
+
+    // Delete league.
+    Highlight(w, pvtest::Node(w, LeagueKey(2)));
+    fx.prompter().expectMessage(Answer::Yes, QStringLiteral("Are you sure you want to permanently remove this League?  "));
+    fx.prompter().expectMessage(Answer::Ok);
+    DeleteSelectedItem(w);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(LeagueCount(), 2);
+    auto copies = ListSafetyCopies(DatafileName);
+    QCOMPARE(int(copies.size()), 1);
+    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), three);
+
+    // Delete week, in the open league.
+    OpenLeagueNumber(w, 1);
+    if (QTest::currentTestFailed()) return;
+    const QByteArray two = DatafileBytes(fx);
+    fx.freshPrompter().expectMessage(Answer::Yes, QStringLiteral("Are you sure you want to permanently delete this week?"));
+    DeleteWeekCommand(1);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    copies = ListSafetyCopies(DatafileName);
+    QCOMPARE(int(copies.size()), 2);
+    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-20261220-120501-2.bwl"));
+    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), two);
+
+    // Delete an empty folder; an answered No takes no copy.
+    w.Action(QLatin1String(mnuLeagueClose))->trigger();
+    SeasonFolderList.push_back("Empty");
+    Run(View::BuildSeasonTree);
+    Highlight(w, pvtest::Node(w, FolderKey(QStringLiteral("Empty"))));
+    fx.freshPrompter().expectMessage(Answer::No, QStringLiteral("Are you sure you want to remove this Season folder?  "));
+    DeleteSelectedItem(w);
+    QCOMPARE(SafetyCopyCount(), 2);
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok);
+    DeleteSelectedItem(w);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(SafetyCopyCount(), 3);
+}
+
+void TestDatafileUtilities::failedSafetyCopyStopsTheDelete()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+    ExpandAllSeasons(*w.TreeView1);
+    const QByteArray before = DatafileBytes(fx);
+    // A file where the folder of safety copies belongs.
+    QVERIFY(WriteBytes(fx.path(QString::fromLatin1(SafetyCopiesFolderName)), "in the way"));
+
+    Highlight(w, pvtest::Node(w, LeagueKey(2)));
+    fx.prompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString::fromLatin1(SafetyCopyFailureTitle));
+    DeleteSelectedItem(w);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QVERIFY(fx.prompter().asked().back().text.startsWith(QString::fromLatin1(SafetyCopyFailureText)));
+    QCOMPARE(DatafileBytes(fx), before);
+
+    OpenLeagueNumber(w, 1);
+    if (QTest::currentTestFailed()) return;
+    const League open = CurrentLeague.league;
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString::fromLatin1(SafetyCopyFailureTitle));
+    DeleteWeekCommand(1);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx), before);
+    QVERIFY(CurrentLeague.league == open);
+
+    // Restore stops the same way, before anything is replaced.
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+    QVERIFY(WriteBytes(drive + "/pvale.bwl", BytesOf({LeagueIn("Other", "Other")})));
+    WriteDriveFolder('A', drive);
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString::fromLatin1(SafetyCopyFailureTitle));
+    w.Action(QLatin1String(mnuFileRestoreA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx), before);
+    QVERIFY(w.Grid1->isVisible());
+}
+
+void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
+{
+    FixedClock clock;
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+
+    fx.prompter().expectMessage(Answer::Ok, QStringLiteral("There are no safety copies to restore.  "),
+                                QStringLiteral("Restore a Safety Copy"));
+    w.Action(QLatin1String(mnuFileRestoreSafetyCopy))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+
+    const QByteArray three = DatafileBytes(fx);
+    ExpandAllSeasons(*w.TreeView1);
+    Highlight(w, pvtest::Node(w, LeagueKey(3)));
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok);
+    DeleteSelectedItem(w);
+    FixClock(Noon + 61.0 / 86400.0);
+    Highlight(w, pvtest::Node(w, LeagueKey(1)));
+    fx.prompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok);
+    DeleteSelectedItem(w);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(LeagueCount(), 1);
+
+    // The list, newest first; the older copy is chosen.
+    QStringList rows;
+    fx.freshPrompter();
+    const int result = pvtest::RunModal(
+        fx, QStringLiteral("frmSafetyCopies"),
+        [&](QDialog& d) {
+            auto* list = d.findChild<QTreeWidget*>(QStringLiteral("lstSafetyCopies"));
+            QVERIFY(list != nullptr);
+            for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                const QTreeWidgetItem* row = list->topLevelItem(i);
+                rows << row->text(0) + " | " + row->text(1) + " | " + row->text(2);
+            }
+            list->setCurrentItem(list->topLevelItem(1));
+            pvtest::Click(d, QStringLiteral("btnRestore"));
+        },
+        [&] {
+            fx.prompter().expectMessage(
+                Answer::Yes,
+                QStringLiteral("Are you sure you wish to restore your datafile from the safety copy of Dec 20, 2026 "
+                               "12:05:01 PM? Your current datafile will be overwritten.  "),
+                Attention);
+            fx.prompter().expectMessage(Answer::Ok, QStringLiteral("Datafile has been successfully restored!"));
+            w.Action(QLatin1String(mnuFileRestoreSafetyCopy))->trigger();
+        });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(rows, QStringList({"Dec 20, 2026 | 12:06:02 PM | 2", "Dec 20, 2026 | 12:05:01 PM | 3"}));
+    QCOMPARE(DatafileBytes(fx), three);
+    QCOMPARE(SafetyCopyCount(), 3);
+    QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Summer"))) != nullptr);
+    QCOMPARE(NodeCount(*w.TreeView1), 5);
+
+    // Cancel puts nothing back.
+    fx.freshPrompter();
+    pvtest::RunModal(
+        fx, QStringLiteral("frmSafetyCopies"), [&](QDialog& d) { pvtest::Click(d, QStringLiteral("btnCancel")); },
+        [&] { w.Action(QLatin1String(mnuFileRestoreSafetyCopy))->trigger(); });
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx), three);
+    QCOMPARE(SafetyCopyCount(), 3);
+}
+
+void TestDatafileUtilities::preferencesEditTheDriveFolders()
+{
+    pvtest::ProgramFixture fx;
+    WriteDriveFolder('A', QStringLiteral("/media/stick/pinvale"));
+    auto openPreferences = [&](const std::function<void(QDialog&)>& drive) {
+        return pvtest::RunModal(fx, QStringLiteral("frmPreferences"), drive, [] { ShowPreferencesDialog(); });
+    };
+
+    openPreferences([&](QDialog& d) {
+        QCOMPARE(d.findChild<QLineEdit*>(QStringLiteral("txtDriveA"))->text(), QStringLiteral("/media/stick/pinvale"));
+        QCOMPARE(d.findChild<QLineEdit*>(QStringLiteral("txtDriveB"))->text(), QString());
+        fx.prompter().expectFolder(QStringLiteral("/home/bowler/backup"));
+        pvtest::Click(d, QStringLiteral("btnBrowseB"));
+        fx.prompter().expectFolder(QString());  // cancelled: the box keeps its folder
+        pvtest::Click(d, QStringLiteral("btnBrowseA"));
+        pvtest::Click(d, QStringLiteral("btnCancel"));
+    });
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(ReadDriveFolder('B'), QString());
+
+    openPreferences([&](QDialog& d) {
+        fx.prompter().expectFolder(QStringLiteral("/home/bowler/backup"));
+        pvtest::Click(d, QStringLiteral("btnBrowseB"));
+        QLineEdit* a = d.findChild<QLineEdit*>(QStringLiteral("txtDriveA"));
+        a->clear();
+        QTest::keyClicks(a, QStringLiteral("/mnt/usb "));
+        pvtest::Click(d, QStringLiteral("btnSave"));
+    });
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(ReadDriveFolder('A'), QStringLiteral("/mnt/usb"));
+    QCOMPARE(ReadDriveFolder('B'), QStringLiteral("/home/bowler/backup"));
+}
+
+QTEST_MAIN(TestDatafileUtilities)
+#include "test_datafileutilities.moc"

@@ -1,0 +1,323 @@
+// pinvale-print [--datafile FILE] --league N --report NAME [--week W]
+//               [--game G] [--color] --out FILE.pdf
+//
+// Prints one report of league N of a datafile (default "pvale.bwl" in the
+// current folder) to a PDF file on a Letter page, portrait, without asking
+// anything, through the same print routine as the program's print command:
+// black with hatches, or in colour with --color.
+//
+// The tool only reads the datafile. The PDF is composed in a temporary file
+// beside FILE.pdf and renamed over it once it is complete, so a failure
+// never leaves a partial PDF, nor changes a FILE.pdf that was there before.
+// Without a display it draws on Qt's offscreen platform.
+//
+// N is the league's record number, counted from 1 in datafile order.
+// --help prints the usage and the report names.
+//
+// Exit status: 0 when the PDF is written; 2 with a one-line reason on stderr
+// for a bad argument, a datafile that cannot be read, a league, week or game
+// that does not exist, or an output that cannot be written.
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryFile>
+
+#include "app/fonts.h"
+#include "app/preferences.h"
+#include "charts/drawingsurface.h"
+#include "core/datafile.h"
+#include "core/leaguerecord.h"
+#include "core/scoresheet.h"
+#include "core/statistics.h"
+#include "core/store.h"
+#include "reports/reportframe.h"
+#include "graphs/graphprinting.h"
+#include "reports/scoresreport.h"
+
+namespace pvprint {
+
+namespace fs = std::filesystem;
+
+// What a report may be given besides the league: a week and a game, each
+// checked against the league before the report runs.
+struct ReportRequest {
+    int week = 0;
+    int game = 0;
+};
+
+// One printable report: its name on the command line, what it needs, and
+// the routine that prints it for CurrentLeague on `surface` (a new document)
+// without questions, as the program's print command does after its
+// questions.
+struct ReportEntry {
+    const char* name;
+    bool needsWeek;
+    bool needsGame;
+    pv::PrintResult (*print)(const ReportRequest& request, pv::DrawingSurface& surface);
+};
+
+bool Colour()
+{
+    return pv::Preferences.PrintColor == 1;
+}
+
+// The reports, one entry each, in the order the usage names them.
+const ReportEntry Reports[] = {
+    {"scores", false, false,
+     [](const ReportRequest&, pv::DrawingSurface& surface) {
+         const pv::ScoreSheet sheet = pv::ScoreSheetOf(pv::CurrentLeague.league);
+         return pv::PrintDocument(
+             pv::ScoresReportJob(sheet),
+             [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, Colour()); }, surface);
+     }},
+    {"series-graph", false, false,
+     [](const ReportRequest&, pv::DrawingSurface& surface) {
+         return pv::PrintDocument(
+             pv::PrintJobFor(pv::PrintJobId::SeriesGraph),
+             [](pv::DrawingSurface& s) { pv::SeriesGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
+             surface);
+     }},
+    {"running-average-graph", false, false,
+     [](const ReportRequest&, pv::DrawingSurface& surface) {
+         return pv::PrintDocument(
+             pv::PrintJobFor(pv::PrintJobId::RunningAverageGraph),
+             [](pv::DrawingSurface& s) { pv::RunningAverageGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
+             surface);
+     }},
+};
+
+const ReportEntry* FindReport(std::string_view name)
+{
+    for (const ReportEntry& r : Reports)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
+std::string ReportNames()
+{
+    std::string names;
+    for (const ReportEntry& r : Reports) {
+        if (!names.empty()) names += ", ";
+        names += r.name;
+    }
+    return names;
+}
+
+const char Usage[] =
+    "usage: pinvale-print [--datafile FILE] --league N --report NAME [--week W] [--game G] [--color] "
+    "--out FILE.pdf\n";
+
+int Fail(const std::string& reason)
+{
+    std::fprintf(stderr, "pinvale-print: %s\n", reason.c_str());
+    return 2;
+}
+
+struct Arguments {
+    std::string datafile = pv::DatafileName;
+    std::optional<int> league;
+    std::string report;
+    std::optional<int> week;
+    std::optional<int> game;
+    bool colour = false;
+    std::string out;
+};
+
+// A whole positive number and nothing else.
+std::optional<int> PositiveNumber(std::string_view text)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+    return value;
+}
+
+// Reads the command line into `args`; "" or the reason it is wrong.
+std::string ReadArguments(int argc, char** argv, Arguments& args)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--color") {
+            args.colour = true;
+            continue;
+        }
+        const bool known = option == "--datafile" || option == "--league" || option == "--report" ||
+                           option == "--week" || option == "--game" || option == "--out";
+        if (!known) return "unknown argument \"" + std::string(option) + "\"";
+        if (i + 1 >= argc) return std::string(option) + " needs a value";
+        const std::string_view value = argv[++i];
+        if (value.empty()) return std::string(option) + " needs a value";
+        if (option == "--datafile") {
+            args.datafile = value;
+        } else if (option == "--report") {
+            args.report = value;
+        } else if (option == "--out") {
+            args.out = value;
+        } else {
+            const std::optional<int> number = PositiveNumber(value);
+            if (!number) return std::string(option) + " needs a whole number from 1, not \"" + std::string(value) + "\"";
+            (option == "--league" ? args.league : option == "--week" ? args.week : args.game) = number;
+        }
+    }
+    if (!args.league) return "--league N is required";
+    if (args.report.empty()) return "--report NAME is required (one of: " + ReportNames() + ")";
+    if (args.out.empty()) return "--out FILE.pdf is required";
+    return {};
+}
+
+// The report's own needs: a week or game it needs must be given, one it does
+// not use must not be, so a mistyped command is not printed as something else.
+std::string CheckNeeds(const ReportEntry& report, const Arguments& args)
+{
+    const std::string name = report.name;
+    if (report.needsWeek && !args.week) return "report " + name + " needs --week W";
+    if (report.needsGame && !args.game) return "report " + name + " needs --game G";
+    if (!report.needsWeek && args.week) return "report " + name + " takes no --week";
+    if (!report.needsGame && args.game) return "report " + name + " takes no --game";
+    return {};
+}
+
+// Loads league `n` into the working copy as opening it does (lane condition
+// names defaulted in memory), reading the file only.
+std::string LoadLeague(const std::string& datafile, int n)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(datafile, error)) return "datafile " + datafile + " not found";
+    const int count = pv::RecordCount(datafile);
+    if (n > count)
+        return "league " + std::to_string(n) + " does not exist (" + datafile + " holds " + std::to_string(count) +
+               (count == 1 ? " league)" : " leagues)");
+    pv::RecordBytes bytes;
+    const pv::Status read = pv::ReadRecord(datafile, n, bytes);
+    if (!read) return read.reason;
+    pv::CurrentLeague.league = pv::DecodeRecord(bytes.data(), bytes.size());
+    pv::CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
+    pv::ApplyLaneConditionDefaults(pv::CurrentLeague.league);
+    return {};
+}
+
+std::string CheckWeekAndGame(const Arguments& args)
+{
+    const pv::League& lg = pv::CurrentLeague.league;
+    const int weeks = pv::WeeksBowled(lg);
+    if (args.week && *args.week > weeks)
+        return "week " + std::to_string(*args.week) + " does not exist (the league has " + std::to_string(weeks) +
+               " weeks bowled)";
+    if (args.game && *args.game > lg.games())
+        return "game " + std::to_string(*args.game) + " does not exist (the league bowls " +
+               std::to_string(lg.games()) + " games a week)";
+    return {};
+}
+
+// The output must not be the datafile, which the tool never writes.
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code error;
+    return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
+}
+
+// The permissions a newly created file gets under the process's umask; the
+// temporary file starts private.
+QFile::Permissions NewFilePermissions()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    const mode_t mode = 0666 & ~mask;
+    QFile::Permissions p;
+    if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
+    if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;
+    if (mode & S_IRGRP) p |= QFile::ReadGroup;
+    if (mode & S_IWGRP) p |= QFile::WriteGroup;
+    if (mode & S_IROTH) p |= QFile::ReadOther;
+    if (mode & S_IWOTH) p |= QFile::WriteOther;
+    return p;
+}
+
+int Run(int argc, char** argv)
+{
+    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+        std::fputs(Usage, stdout);
+        std::printf("reports: %s\n", ReportNames().c_str());
+        return 0;
+    }
+    Arguments args;
+    if (const std::string wrong = ReadArguments(argc, argv, args); !wrong.empty()) return Fail(wrong);
+    const ReportEntry* report = FindReport(args.report);
+    if (!report) return Fail("unknown report \"" + args.report + "\" (one of: " + ReportNames() + ")");
+    if (const std::string wrong = CheckNeeds(*report, args); !wrong.empty()) return Fail(wrong);
+    if (SameFile(args.out, args.datafile)) return Fail("--out names the datafile " + args.datafile);
+    if (const std::string wrong = LoadLeague(args.datafile, *args.league); !wrong.empty()) return Fail(wrong);
+    if (const std::string wrong = CheckWeekAndGame(args); !wrong.empty()) return Fail(wrong);
+
+    // Qt reads no option of ours: it gets the program name alone.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The reason on stderr is the tool's whole report; Qt's own warnings
+    // (a missing runtime folder, a painter that could not start) are not.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "pinvale-print: %s\n", qPrintable(message));
+    });
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    pv::BuildFontSets();
+    pv::Preferences.PrintColor = args.colour ? 1 : 0;
+
+    const QString out = QString::fromStdString(args.out);
+    const QFileInfo target(out);
+    if (target.isDir()) return Fail("cannot write " + args.out + ": it is a folder");
+    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".pinvale-print-XXXXXX.pdf")));
+    temporary.setAutoRemove(false);
+    if (!temporary.open())
+        return Fail("cannot write " + args.out + ": " + temporary.errorString().toStdString());
+    const QString partial = temporary.fileName();
+    temporary.close();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(partial);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    pv::PrintResult result;
+    QString why;
+    {
+        pv::PrinterSurface surface(printer);
+        result = report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0)}, surface);
+        why = surface.ErrorText();
+    }
+    if (result != pv::PrintResult::Done) {
+        QFile::remove(partial);
+        return Fail("cannot print " + args.out + ": " + why.toStdString());
+    }
+    QFile::setPermissions(partial, NewFilePermissions());
+    std::error_code error;
+    fs::rename(partial.toStdString(), args.out, error);
+    if (error) {
+        QFile::remove(partial);
+        return Fail("cannot write " + args.out + ": " + error.message());
+    }
+    return 0;
+}
+
+}  // namespace pvprint
+
+int main(int argc, char** argv)
+{
+    return pvprint::Run(argc, argv);
+}

@@ -1,0 +1,152 @@
+// pinvale-utils: the datafile utilities from the shell, for scripts and
+// scheduled jobs. Each subcommand runs the same routine as its menu command
+// on "pvale.bwl" in the current folder, as if every question were answered
+// Yes, and makes the same safety copies:
+//
+//   pinvale-utils backup DIR      copy the datafile and its rebuild texts to DIR
+//   pinvale-utils restore DIR     put DIR/pvale.bwl back as the datafile
+//   pinvale-utils rebuild DIR     rebuild the datafile from DIR/Rebuild1.txt ...
+//   pinvale-utils rebuild-text N  print league N's rebuild text on stdout,
+//                                 byte for byte as a backup writes RebuildN.txt
+//
+// One line on stderr (stdout for all but rebuild-text) says what was done.
+// Exit status: 0 on success; 2 with the program's message and the reason
+// (which names the file that could not be read or written) on stderr.
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/datafile.h"
+#include "core/datafileutilities.h"
+#include "core/dates.h"
+#include "core/leaguerecord.h"
+#include "core/rebuildtext.h"
+#include "core/safetycopies.h"
+#include "core/store.h"
+#include "core/words.h"
+
+namespace {
+
+constexpr int Failed = 2;
+
+const char* const Usage =
+    "usage: pinvale-utils backup DIR | restore DIR | rebuild DIR | rebuild-text N\n"
+    "Works on pvale.bwl in the current folder.\n";
+
+// The message as the program words it, with %1 for the drive.
+std::string Worded(std::string_view text, const std::string& drive) {
+    const auto at = text.find("%1");
+    if (at == std::string_view::npos) return std::string(text);
+    return std::string(text.substr(0, at)) + drive + std::string(text.substr(at + 2));
+}
+
+int Fail(const std::string& message, const pv::Status& status) {
+    std::fprintf(stderr, "pinvale-utils: %s\n%s\n", message.c_str(), status.reason.c_str());
+    return Failed;
+}
+
+// Now on the local clock, as the program names its safety copies.
+double LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return pv::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
+           (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+}
+
+// A failure as the menu command tells it.
+int Report(const pv::UtilityResult& result, const std::string& drive) {
+    if (result.safetyCopyFailed) return Fail(pv::SafetyCopyFailureText, result.status);
+    return Fail(Worded(pv::DriveProblemText, drive), result.status);
+}
+
+// After a restore or a rebuild the program derives the season folders
+// again, which names a blank folder "Sample Season #1" in the datafile.
+int Finish(const pv::UtilityResult& result, const std::string& drive, const char* done) {
+    if (!result.status) return Report(result, drive);
+    if (const pv::Status derived = pv::DeriveSeasonFolders(); !derived) {
+        return Fail(Worded(pv::DriveProblemText, drive), derived);
+    }
+    const std::string said(pv::TrimBlanks(done));
+    std::printf("%s (%d %s from %s)\n", said.c_str(), result.leagues, result.leagues == 1 ? "league" : "leagues",
+                drive.c_str());
+    return 0;
+}
+
+int Backup(const std::vector<std::string>& args) {
+    const std::string& drive = args[0];
+    const pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, drive);
+    if (!result.status) return Report(result, drive);
+    std::printf("Backed up %d %s and their rebuild texts to %s\n", result.leagues,
+                result.leagues == 1 ? "league" : "leagues", drive.c_str());
+    return 0;
+}
+
+int Restore(const std::vector<std::string>& args) {
+    const std::string& drive = args[0];
+    return Finish(pv::RestoreDatafile(pv::DatafileName, drive, LocalNow()), drive, pv::RestoredText);
+}
+
+int Rebuild(const std::vector<std::string>& args) {
+    const std::string& drive = args[0];
+    return Finish(pv::RebuildDatafile(pv::DatafileName, drive, LocalNow()), drive, pv::RebuiltText);
+}
+
+int RebuildText(const std::vector<std::string>& args) {
+    const std::string& number = args[0];
+    int n = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+    const int count = pv::LeagueCount();
+    if (error != std::errc() || end != number.data() + number.size() || n < 1 || n > count) {
+        std::fprintf(stderr, "pinvale-utils: there is no league %s in %s, which holds %d %s\n", number.c_str(),
+                     pv::DatafileName, count, count == 1 ? "league" : "leagues");
+        return Failed;
+    }
+    pv::RecordBytes record{};
+    if (const pv::Status read = pv::ReadRecord(pv::DatafileName, n, record); !read) {
+        std::fprintf(stderr, "pinvale-utils: %s\n", read.reason.c_str());
+        return Failed;
+    }
+    const std::string text = pv::RebuildTextOf(pv::DecodeRecord(record.data(), record.size()));
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "pinvale-utils: could not write the rebuild text: %s\n", std::strerror(errno));
+        return Failed;
+    }
+    std::fprintf(stderr, "Wrote the rebuild text of league %d (%s)\n", n, pv::RebuildTextFileName(n).c_str());
+    return 0;
+}
+
+struct Subcommand {
+    const char* name;
+    std::size_t arguments;
+    int (*run)(const std::vector<std::string>& arguments);
+};
+
+// The import subcommands (import-v4 STEM "New season name", import-raw N)
+// join this table beside the utilities they build on.
+const Subcommand Subcommands[] = {
+    {"backup", 1, &Backup},
+    {"restore", 1, &Restore},
+    {"rebuild", 1, &Rebuild},
+    {"rebuild-text", 1, &RebuildText},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const Subcommand& command : Subcommands) {
+        if (!args.empty() && args[0] == command.name && args.size() == command.arguments + 1) {
+            return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
+        }
+    }
+    std::fputs(Usage, stderr);
+    return Failed;
+}

@@ -1,0 +1,184 @@
+#include "utils/datafileutilities.h"
+
+#include <QAction>
+#include <QDir>
+
+#include "app/busynotice.h"
+#include "app/clock.h"
+#include "app/errors.h"
+#include "app/mainwindow.h"
+#include "app/objectnames.h"
+#include "app/prompter.h"
+#include "app/safetycopy.h"
+#include "app/settings.h"
+#include "app/views.h"
+#include "core/datafile.h"
+#include "core/datafileutilities.h"
+#include "core/safetycopies.h"
+#include "core/store.h"
+#include "utils/safetycopywindow.h"
+
+namespace pv {
+
+namespace {
+
+// %1 is the drive's letter, %2 its folder.
+const QString BackupQuestion = QStringLiteral("Are you sure you wish to back-up your datafile to floppy drive %1: (%2)?  ");
+const QString BackupTitle = QStringLiteral("Make Back-up");
+const QString BackupNotice = QStringLiteral("Backing up Datafile...");
+const QString RestoreQuestion = QStringLiteral(
+    "Are you sure you wish to restore your datafile from Drive %1: (%2)? Your current datafile will be overwritten.  ");
+const QString RebuildQuestion = QStringLiteral(
+    "Are you sure you wish to rebuild your datafile from Drive %1: (%2)? Your current datafile will be overwritten.  ");
+const QString AttentionTitle = QStringLiteral("Attention!");
+const QString RestoreNotice = QStringLiteral("Restoring Datafile...");
+const QString RebuildNotice = QStringLiteral("Please wait while Pinvale Rebuilds your datafile...");
+const QString Restored = QString::fromLatin1(RestoredText);
+const QString RestoredTitle = QStringLiteral("Restore Complete");
+const QString Rebuilt = QString::fromLatin1(RebuiltText);
+const QString RebuiltTitle = QStringLiteral("Rebuild Complete");
+const QString DriveProblem = QString::fromLatin1(DriveProblemText);
+const QString DriveName = QStringLiteral("Drive %1: (%2)");
+const QString DriveErrorTitle = QStringLiteral("Disk Drive Error");
+const QString ChooseDriveTitle = QStringLiteral("Choose the folder for Drive %1:");
+
+// %1 and %2 are the copy's date and time.
+const QString SafetyCopyQuestion = QStringLiteral(
+    "Are you sure you wish to restore your datafile from the safety copy of %1 %2? Your current datafile will be "
+    "overwritten.  ");
+const QString NoSafetyCopies = QStringLiteral("There are no safety copies to restore.  ");
+const QString SafetyCopiesTitle = QStringLiteral("Restore a Safety Copy");
+const QString SafetyCopyFailedTitle = QStringLiteral("Datafile Error");
+const QString SafetyCopyFailed = QStringLiteral("The safety copy could not be put back; the datafile was left as it is.");
+
+QString Letter(DriveLetter drive) { return QString(QLatin1Char(drive)); }
+
+std::filesystem::path PathOf(const QString& folder) { return std::filesystem::path(folder.toStdString()); }
+
+void TellDriveProblem(DriveLetter drive, const QString& folder, const Status& status)
+{
+    Tell(FailureText(status, DriveProblem.arg(DriveName.arg(Letter(drive), QDir::toNativeSeparators(folder)))),
+         DriveErrorTitle,
+         Icon::Exclamation);
+}
+
+// The datafile was replaced: the season folders are derived from it again,
+// the league closed and the tree built, so that every league shows.
+Status ShowNewDatafile()
+{
+    const Status derived = DeriveSeasonFolders();
+    ClearLeague();
+    CurrentLeague.recordNumber = 0;
+    Run(View::BuildSeasonTree);
+    return derived;
+}
+
+// Restore and rebuild: the question, the work under the busy notice, the
+// outcome.
+void ReplaceFromDrive(DriveLetter drive, const QString& question, const QString& notice,
+                      UtilityResult (*work)(const std::filesystem::path&, const std::filesystem::path&, double),
+                      const QString& done, const QString& doneTitle)
+{
+    const QString folder = DriveFolder(drive);
+    if (folder.isEmpty()) return;
+    if (!AskYesNo(question.arg(Letter(drive), QDir::toNativeSeparators(folder)), AttentionTitle, Icon::Exclamation))
+        return;
+    UtilityResult result;
+    {
+        const BusyPointer busy;
+        ShowBusyNotice(notice);
+        result = work(DatafileName, PathOf(folder), Now());
+        if (result.status) result.status = ShowNewDatafile();
+        HideBusyNotice();
+    }
+    if (result.safetyCopyFailed) {
+        ReportSafetyCopyFailure(result.status);
+    } else if (!result.status) {
+        TellDriveProblem(drive, folder, result.status);
+    } else {
+        Tell(done, doneTitle, Icon::Exclamation);
+    }
+}
+
+}  // namespace
+
+QString DriveFolder(DriveLetter drive)
+{
+    const QString stored = ReadDriveFolder(drive);
+    if (!stored.isEmpty()) return stored;
+    const QString chosen = CurrentPrompter().chooseFolder(ChooseDriveTitle.arg(Letter(drive)), QDir::homePath());
+    if (!chosen.isEmpty()) WriteDriveFolder(drive, chosen);
+    return chosen;
+}
+
+void BackupToDrive(DriveLetter drive)
+{
+    const QString folder = DriveFolder(drive);
+    if (folder.isEmpty()) return;
+    if (!AskYesNo(BackupQuestion.arg(Letter(drive), QDir::toNativeSeparators(folder)), BackupTitle, Icon::Exclamation))
+        return;
+    UtilityResult result;
+    {
+        // The backup reads the records from the datafile, never through the
+        // working copy, so the open or selected league stays as it is.
+        const BusyPointer busy;
+        ShowBusyNotice(BackupNotice);
+        result = BackupDatafile(DatafileName, PathOf(folder));
+        HideBusyNotice();
+    }
+    if (!result.status) TellDriveProblem(drive, folder, result.status);
+}
+
+void RestoreFromDrive(DriveLetter drive)
+{
+    ReplaceFromDrive(drive, RestoreQuestion, RestoreNotice, &RestoreDatafile, Restored, RestoredTitle);
+}
+
+void RebuildFromDrive(DriveLetter drive)
+{
+    ReplaceFromDrive(drive, RebuildQuestion, RebuildNotice, &RebuildDatafile, Rebuilt, RebuiltTitle);
+}
+
+void RestoreASafetyCopy()
+{
+    const std::vector<SafetyCopy> copies = ListSafetyCopies(DatafileName);
+    if (copies.empty()) {
+        Tell(NoSafetyCopies, SafetyCopiesTitle, Icon::Information);
+        return;
+    }
+    const int chosen = ChooseSafetyCopy(copies);
+    if (chosen < 0) return;
+    const SafetyCopy& copy = copies[static_cast<std::size_t>(chosen)];
+    if (!AskYesNo(SafetyCopyQuestion.arg(SafetyCopyDateText(copy), SafetyCopyTimeText(copy)), AttentionTitle,
+                  Icon::Exclamation))
+        return;
+    UtilityResult result;
+    {
+        const BusyPointer busy;
+        ShowBusyNotice(RestoreNotice);
+        result = RestoreSafetyCopy(DatafileName, copy.file, Now());
+        if (result.status) result.status = ShowNewDatafile();
+        HideBusyNotice();
+    }
+    if (result.safetyCopyFailed) {
+        ReportSafetyCopyFailure(result.status);
+    } else if (!result.status) {
+        ReportFailure(result.status, SafetyCopyFailedTitle, SafetyCopyFailed);
+    } else {
+        Tell(Restored, RestoredTitle, Icon::Exclamation);
+    }
+}
+
+void InstallDatafileUtilities(frmMain& window)
+{
+    InstallView(View::BackupA, [] { BackupToDrive('A'); });
+    InstallView(View::BackupB, [] { BackupToDrive('B'); });
+    InstallView(View::RestoreA, [] { RestoreFromDrive('A'); });
+    InstallView(View::RestoreB, [] { RestoreFromDrive('B'); });
+    InstallView(View::RebuildA, [] { RebuildFromDrive('A'); });
+    InstallView(View::RebuildB, [] { RebuildFromDrive('B'); });
+    QObject::connect(window.Action(QLatin1String(mnuFileRestoreSafetyCopy)), &QAction::triggered, &window,
+                     [] { RestoreASafetyCopy(); });
+}
+
+}  // namespace pv
