@@ -25,6 +25,7 @@
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
+#include "app/safetycopy.h"
 #include "app/textentry.h"
 #include "app/twips.h"
 #include "app/views.h"
@@ -469,6 +470,9 @@ void frmImport::ImportVersion4()
 void frmImport::Accept()
 {
     const BusyPointer busy;
+    // A copy that cannot be made stops the import with nothing written; the
+    // window stays so the user may try again or decline.
+    if (!TakeSafetyCopy()) return;
     FixedText<45> description;
     StoreText(description, m_description);
     const CurrentLeagueState before = CurrentLeague;
@@ -546,6 +550,10 @@ void frmImport::ImportRawScores()
     }
 
     const BusyPointer busy;
+    if (!TakeSafetyCopy()) {
+        ready();
+        return;
+    }
     const League before = CurrentLeague.league;
     ApplyRawScores(CurrentLeague.league, scores);
     if (!SaveWorkingCopy(before)) {

@@ -16,7 +16,8 @@
 // The files are read from the working folder only, by the names the window
 // makes from what is typed (core/importfiles.h has the readers); a file that
 // cannot be read is refused with the file and the line and nothing is
-// written. Before anything is written the datafile gets a safety copy.
+// written. Before anything is written the datafile gets a safety copy
+// (app/safetycopy.h); when that fails nothing is written.
 
 namespace pv {
 

@@ -20,6 +20,7 @@
 #include "app/views.h"
 #include "core/dates.h"
 #include "core/importfiles.h"
+#include "core/safetycopies.h"
 #include "core/store.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
@@ -78,6 +79,11 @@ QList<QWidget*> HelpViewers()
     return found;
 }
 
+int SafetyCopies()
+{
+    return int(ListSafetyCopies(DatafileName).size());
+}
+
 bool Shown(QDialog& d, const char* panel)
 {
     QWidget* p = d.findChild<QWidget*>(QLatin1String(panel));
@@ -112,6 +118,7 @@ private slots:
     void version4RefusesWithoutWriting();
     void rawImportYesWritesTheWeeksIntoTheOpenLeague();
     void rawImportNoLeavesTheLeagueUnchanged();
+    void aFailedSafetyCopyStopsBothImports();
     void rawImportRefusesWithoutWriting_data();
     void rawImportRefusesWithoutWriting();
     void rawImportNeedsAnOpenLeague();
@@ -242,6 +249,12 @@ void TestImportWindow::version4AcceptAddsTheSeasonAndOpensIt()
     QVERIFY(fx->viewCount(View::FillScoresGrid) >= 1);
     QVERIFY(fx->viewCount(View::RefreshSummary) >= 1);
     QCOMPARE(fx->viewCount(View::ShowPreferredGraphs), 1);
+    // The datafile as it was before the import is kept.
+    const std::vector<SafetyCopy> copies = ListSafetyCopies(DatafileName);
+    QCOMPARE(int(copies.size()), 1);
+    QFile copy(QString::fromStdString(copies.front().file.string()));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), before);
 }
 
 void TestImportWindow::version4DeclineWritesNothing()
@@ -267,6 +280,7 @@ void TestImportWindow::version4DeclineWritesNothing()
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(pvtest::DatafileBytes(*fx), before);
     QCOMPARE(int(CurrentLeague.recordNumber), 0);
+    QCOMPARE(SafetyCopies(), 0);
 }
 
 void TestImportWindow::stepsWaitAndTheWindowStaysMeanwhile()
@@ -393,6 +407,7 @@ void TestImportWindow::rawImportYesWritesTheWeeksIntoTheOpenLeague()
     QCOMPARE(fx->viewCount(View::FillScoresGrid), 1);
     QCOMPARE(fx->viewCount(View::RefreshSummary), 1);
     QCOMPARE(fx->viewCount(View::RedrawGraphs), 1);
+    QCOMPARE(SafetyCopies(), 1);
 }
 
 void TestImportWindow::rawImportNoLeavesTheLeagueUnchanged()
@@ -417,6 +432,51 @@ void TestImportWindow::rawImportNoLeavesTheLeagueUnchanged()
     QCOMPARE(pvtest::DatafileBytes(*fx), before);
     QVERIFY(CurrentLeague.league == working);
     QCOMPARE(fx->viewCount(View::FillScoresGrid), 0);
+    QCOMPARE(SafetyCopies(), 0);
+}
+
+void TestImportWindow::aFailedSafetyCopyStopsBothImports()
+{
+    frmMain& w = start({OpenLeagueFixture()});
+    openFirstLeague(w);
+    const QByteArray before = pvtest::DatafileBytes(*fx);
+    const League working = CurrentLeague.league;
+    writeFile(QStringLiteral("import.txt"), {"9/5/24 178 195 201"});
+    writeFile(QStringLiteral("myseason.sum"), SummaryLines());
+    writeFile(QStringLiteral("myseason.gms"), ScoresLines());
+    // A file where the copies' folder belongs: no copy can be made.
+    writeFile(QString::fromLatin1(SafetyCopiesFolderName), {"in the way"});
+    const QString failed = QString::fromLatin1(SafetyCopyFailureText);
+
+    pvtest::RunModal(
+        *fx, Window,
+        [&](QDialog& d) {
+            fx->prompter().expectMessage(Answer::Yes);
+            fx->prompter().expectMessage(Answer::Ok, {}, QStringLiteral("Safety Copy"));
+            pvtest::Click(d, QStringLiteral("buttRescueImport"));
+            QVERIFY(d.isVisible());
+            QVERIFY(Enabled(d, "buttRescueCancel"));
+            pvtest::Click(d, QStringLiteral("buttRescueCancel"));
+        },
+        [&] { w.Action(QLatin1String(mnuFileImportRaw))->trigger(); });
+    QVERIFY(fx->prompter().asked().back().text.startsWith(failed));
+    QCOMPARE(pvtest::DatafileBytes(*fx), before);
+    QVERIFY(CurrentLeague.league == working);
+
+    pvtest::RunModal(
+        *fx, Window,
+        [&](QDialog& d) {
+            pvtest::Click(d, QStringLiteral("buttImport"));
+            fx->prompter().expectMessage(Answer::Ok, {}, QStringLiteral("Safety Copy"));
+            pvtest::Click(d, QStringLiteral("buttAccept"));
+            QVERIFY(Shown(d, "pnlNormalAccept"));
+            pvtest::Click(d, QStringLiteral("buttDecline"));
+            pvtest::Click(d, QStringLiteral("buttCancel"));
+        },
+        [&] { w.Action(QLatin1String(mnuFileImportVersion4))->trigger(); });
+    QCOMPARE(pvtest::DatafileBytes(*fx), before);
+    QCOMPARE(int(CurrentLeague.recordNumber), 1);
+    QVERIFY(CurrentLeague.league == working);
 }
 
 void TestImportWindow::rawImportRefusesWithoutWriting_data()
