@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -113,6 +114,7 @@ private slots:
 
     void version4AcceptAddsTheSeasonAndOpensIt();
     void version4DeclineWritesNothing();
+    void acceptedSeasonOpensInTheWholeProgram();
     void stepsWaitAndTheWindowStaysMeanwhile();
     void version4RefusesWithoutWriting_data();
     void version4RefusesWithoutWriting();
@@ -281,6 +283,31 @@ void TestImportWindow::version4DeclineWritesNothing()
     QCOMPARE(pvtest::DatafileBytes(*fx), before);
     QCOMPARE(int(CurrentLeague.recordNumber), 0);
     QCOMPARE(SafetyCopies(), 0);
+}
+
+void TestImportWindow::acceptedSeasonOpensInTheWholeProgram()
+{
+    QVERIFY(fx->writeDatafile({OpenLeagueFixture()}));
+    frmMain& w = fx->startProgram();
+    // A league open before the import is closed by it.
+    openFirstLeague(w);
+    writeFile(QStringLiteral("myseason.sum"), SummaryLines());
+    writeFile(QStringLiteral("myseason.gms"), ScoresLines());
+
+    pvtest::RunModal(
+        *fx, Window,
+        [&](QDialog& d) {
+            pvtest::Click(d, QStringLiteral("buttImport"));
+            pvtest::Click(d, QStringLiteral("buttAccept"));
+        },
+        [&] { w.Action(QLatin1String(mnuFileImportVersion4))->trigger(); });
+    QCOMPARE(int(CurrentLeague.recordNumber), 2);
+    QTRY_VERIFY(w.Grid1->isVisible());
+    QVERIFY(!w.TreeView1->isVisible());
+    bool bowlerShown = false;
+    for (const QLabel* label : w.findChildren<QLabel*>())
+        bowlerShown = bowlerShown || (label->isVisible() && label->text() == QStringLiteral("Jane Doe"));
+    QVERIFY(bowlerShown);
 }
 
 void TestImportWindow::stepsWaitAndTheWindowStaysMeanwhile()
