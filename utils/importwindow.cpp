@@ -354,15 +354,17 @@ void frmImport::Progress(QLabel* line, const QString& text)
 
 void frmImport::Pause(int ms)
 {
-    // Paints go on while the window waits; clicks and keys wait with it, so
-    // no second import can start inside the first.
+    // Every event is handled while the window waits, clicks and keys too:
+    // held back, a click would land after the wait on whatever button the
+    // next panel has there. The working flag makes Import, Cancel and
+    // closing do nothing meanwhile.
     if (ms <= 0) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
         return;
     }
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
 }
 
 void frmImport::SetWorking(bool working, QPushButton* cancel, QPushButton* help)

@@ -25,7 +25,7 @@ class frmMain;
 
 // The waits that pace the progress lines so the user can follow them, in
 // milliseconds: before each file step and after each week read. While one
-// runs the window takes no clicks or keys.
+// runs, Import, Cancel and closing the window do nothing.
 struct ImportPacing {
     int fileStepMs = 1000;
     int weekStepMs = 100;
