@@ -14,6 +14,7 @@
 #include "stats/summarypanel.h"
 #include "trophies/trophycase.h"
 #include "utils/datafileutilities.h"
+#include "utils/importwindow.h"
 
 namespace pv {
 
@@ -30,6 +31,7 @@ void InstallPieces(frmMain& window)
     InstallTrophyCase(window);
     InstallGraphWindows(window);
     InstallDatafileUtilities(window);
+    InstallImport(window);
     // The statistics pages print what their windows hold when "&Print" is pressed.
     InstallStatisticsPages([] {
         const LeagueThresholds thresholds = LeagueStatisticsThresholds();

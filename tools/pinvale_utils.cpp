@@ -8,6 +8,9 @@
 //   pinvale-utils rebuild DIR     rebuild the datafile from DIR/Rebuild1.txt ...
 //   pinvale-utils rebuild-text N  print league N's rebuild text on stdout,
 //                                 byte for byte as a backup writes RebuildN.txt
+//   pinvale-utils import-v4 STEM "New season name"
+//                                 add STEM.sum and STEM.gms as a new league
+//   pinvale-utils import-raw N    write import.txt into the weeks of league N
 //
 // One line on stderr (stdout for all but rebuild-text) says what was done.
 // Exit status: 0 on success; 2 with the program's message and the reason
@@ -25,7 +28,9 @@
 
 #include "core/datafile.h"
 #include "core/datafileutilities.h"
+#include "core/cp1252.h"
 #include "core/dates.h"
+#include "core/importfiles.h"
 #include "core/leaguerecord.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
@@ -38,6 +43,7 @@ constexpr int Failed = 2;
 
 const char* const Usage =
     "usage: pinvale-utils backup DIR | restore DIR | rebuild DIR | rebuild-text N\n"
+    "                     | import-v4 STEM \"New season name\" | import-raw N\n"
     "Works on pvale.bwl in the current folder.\n";
 
 // The message as the program words it, with %1 for the drive.
@@ -123,19 +129,98 @@ int RebuildText(const std::vector<std::string>& args) {
     return 0;
 }
 
+// A refusal of an import subcommand: the program's message alone.
+int Refuse(const std::string& message) {
+    std::fprintf(stderr, "pinvale-utils: %s\n", message.c_str());
+    return Failed;
+}
+
+// Makes the safety copy before an import writes; false after reporting.
+bool SafetyCopyTaken(int& exitCode) {
+    if (const pv::Status copied = pv::MakeSafetyCopy(pv::DatafileName, LocalNow()); !copied) {
+        exitCode = Fail(pv::SafetyCopyFailureText, copied);
+        return false;
+    }
+    return true;
+}
+
+// import-v4 STEM "New season name": STEM.sum and STEM.gms of the current
+// folder become a new league, as "&Version 4.x Import" and Accept make it.
+int ImportVersion4(const std::vector<std::string>& args) {
+    const std::string& stem = args[0];
+    if (const pv::Status name = pv::CheckOldSeasonName(stem); !name) return Refuse(name.reason);
+    const std::string description(pv::TrimBlanks(args[1]));
+    if (const std::string bad = pv::FirstCharacterOutsideCp1252(description); !bad.empty())
+        return Refuse("the new season name holds \"" + bad + "\", which the datafile cannot store");
+    const std::string stored = pv::Cp1252FromUtf8(description);
+    if (stored.size() > static_cast<std::size_t>(pv::NewSeasonNameLength))
+        return Refuse("the new season name may have at most " + std::to_string(pv::NewSeasonNameLength) + " characters");
+
+    const auto summaryFile = pv::FindImportFile({}, stem + pv::SummaryExtension);
+    if (!summaryFile) return Refuse(pv::SummaryMissingText(stem));
+    const auto scoresFile = pv::FindImportFile({}, stem + pv::ScoresExtension);
+    if (!scoresFile) return Refuse(pv::ScoresMissingText(stem));
+    pv::SeasonSummary summary;
+    pv::ImportedScores scores;
+    pv::Status read = pv::ReadSeasonSummaryFile(*summaryFile, summary);
+    if (read) read = pv::ReadGameScoresFile(*scoresFile, scores);
+    if (!read) return Fail(pv::ImportRefusedText, read);
+
+    int exitCode = 0;
+    if (!SafetyCopyTaken(exitCode)) return exitCode;
+    pv::CurrentLeague.league = pv::ImportedLeague(stored, summary, scores);
+    if (const pv::Status appended = pv::AppendLeague(); !appended) return Fail("the season could not be added", appended);
+    const int added = pv::CurrentLeague.recordNumber;
+    // As after the menu command, the new league is filed under its folder at once.
+    if (const pv::Status derived = pv::DeriveSeasonFolders(); !derived)
+        return Fail("the season folders could not be read again", derived);
+    std::printf("Imported %s and %s as league %d, \"%s\" (%zu weeks, average %s)\n",
+                summaryFile->string().c_str(), scoresFile->string().c_str(), added, description.c_str(),
+                scores.weeks.size(), pv::ImportedAverageText(scores).c_str());
+    return 0;
+}
+
+// import-raw N: import.txt of the current folder written into league N, as
+// "&Raw Scores Import" answered Yes does it for the open league.
+int ImportRawScores(const std::vector<std::string>& args) {
+    const std::string& number = args[0];
+    int n = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+    const int count = pv::LeagueCount();
+    if (error != std::errc() || end != number.data() + number.size() || n < 1 || n > count) {
+        return Refuse("there is no league " + number + " in " + pv::DatafileName + ", which holds " +
+                      std::to_string(count) + (count == 1 ? " league" : " leagues"));
+    }
+    const auto file = pv::FindImportFile({}, pv::RawScoresFileName);
+    if (!file) return Refuse(pv::RawScoresMissingText);
+    pv::ImportedScores scores;
+    if (const pv::Status read = pv::ReadRawScoresFile(*file, scores); !read) return Fail(pv::ImportRefusedText, read);
+
+    int exitCode = 0;
+    if (!SafetyCopyTaken(exitCode)) return exitCode;
+    pv::CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
+    if (const pv::Status opened = pv::OpenLeague(); !opened) return Fail("the league could not be read", opened);
+    pv::ApplyRawScores(pv::CurrentLeague.league, scores);
+    if (const pv::Status saved = pv::SaveLeague(); !saved) return Fail("the scores could not be saved", saved);
+    std::printf("Imported %zu weeks of %s into league %d, \"%s\" (%d games a week, average %s)\n",
+                scores.weeks.size(), file->string().c_str(), n, pv::CurrentLeague.league.LeagueDescription.utf8().c_str(),
+                scores.games, pv::ImportedAverageText(scores).c_str());
+    return 0;
+}
+
 struct Subcommand {
     const char* name;
     std::size_t arguments;
     int (*run)(const std::vector<std::string>& arguments);
 };
 
-// The import subcommands (import-v4 STEM "New season name", import-raw N)
-// join this table beside the utilities they build on.
 const Subcommand Subcommands[] = {
     {"backup", 1, &Backup},
     {"restore", 1, &Restore},
     {"rebuild", 1, &Rebuild},
     {"rebuild-text", 1, &RebuildText},
+    {"import-v4", 2, &ImportVersion4},
+    {"import-raw", 1, &ImportRawScores},
 };
 
 }  // namespace
