@@ -11,7 +11,7 @@
 
 namespace pv {
 
-const std::array<AwardSpec, AwardCount> AwardTable{{
+const std::array<AwardRule, AwardCount> AwardTable{{
     {"Pnl150Game", "150 Game", 1, 1, AwardTest::GameAtLeast, 150, true},
     {"Pnl175Game", "175 Game", 1, 2, AwardTest::GameAtLeast, 175, true},
     {"Pnl200Game", "200 Game", 1, 3, AwardTest::GameAtLeast, 200, true},
@@ -94,14 +94,14 @@ std::vector<WeekFacts> FactsOf(const League& lg)
     return facts;
 }
 
-Occurrences Test(const AwardSpec& spec, const std::vector<WeekFacts>& weeks, int games)
+Occurrences Test(const AwardRule& rule, const std::vector<WeekFacts>& weeks, int games)
 {
     Occurrences o;
     for (const WeekFacts& w : weeks) {
-        switch (spec.test) {
+        switch (rule.test) {
         case AwardTest::GameAtLeast:
         case AwardTest::GameOverAverage: {
-            const int least = spec.test == AwardTest::GameAtLeast ? spec.threshold : w.reference + spec.threshold;
+            const int least = rule.test == AwardTest::GameAtLeast ? rule.threshold : w.reference + rule.threshold;
             for (int g = 1; g <= games; ++g) {
                 const int s = w.score[static_cast<std::size_t>(g)];
                 if (IsBowled(s) && s >= least) o.add(w.date, s, s - w.reference);
@@ -109,10 +109,10 @@ Occurrences Test(const AwardSpec& spec, const std::vector<WeekFacts>& weeks, int
             break;
         }
         case AwardTest::SeriesAtLeast:
-            if (w.series >= spec.threshold) o.add(w.date, w.series, 0);
+            if (w.series >= rule.threshold) o.add(w.date, w.series, 0);
             break;
         case AwardTest::SeriesOverAverage:
-            if (w.series >= 3 * w.reference + spec.threshold) o.add(w.date, w.series, w.series - 3 * w.reference);
+            if (w.series >= 3 * w.reference + rule.threshold) o.add(w.date, w.series, w.series - 3 * w.reference);
             break;
         case AwardTest::Triplicate: {
             const int s = w.score[1];
@@ -126,10 +126,10 @@ Occurrences Test(const AwardSpec& spec, const std::vector<WeekFacts>& weeks, int
 
 std::string Number(long long n) { return std::to_string(n); }
 
-std::vector<BadgeLine> ReceivedLines(const AwardSpec& spec, const Occurrences& o)
+std::vector<BadgeLine> ReceivedLines(const AwardRule& rule, const Occurrences& o)
 {
     const std::string date = FormatDate(o.firstDate, DateFormat::MmDdYy);
-    if (spec.test == AwardTest::Triplicate) {
+    if (rule.test == AwardTest::Triplicate) {
         return {{"Received!", FirstLine},
                 {"Date: " + date, TriplicateDateLine},
                 {"Scores: " + Number(o.first), TriplicateScoresLine}};
@@ -137,9 +137,9 @@ std::vector<BadgeLine> ReceivedLines(const AwardSpec& spec, const Occurrences& o
     std::vector<BadgeLine> lines{{"Received!", FirstLine},
                                  {"Number: " + Number(o.count), NumberLine},
                                  {"First Date: " + date, DateLine}};
-    if (!spec.showsFirst) return lines;
+    if (!rule.showsFirst) return lines;
     const std::string over = " - " + Number(o.over) + " over";
-    switch (spec.test) {
+    switch (rule.test) {
     case AwardTest::GameAtLeast: lines.push_back({"First Game: " + Number(o.first), FirstScoreLine}); break;
     case AwardTest::SeriesAtLeast: lines.push_back({"First Series: " + Number(o.first), FirstScoreLine}); break;
     case AwardTest::GameOverAverage: lines.push_back({"First Score: " + Number(o.first) + over, FirstScoreLine}); break;
@@ -155,14 +155,14 @@ long long WholeLeagueAverage(const League& lg)
     return static_cast<long long>(std::floor(static_cast<double>(LeagueAverage(lg))));
 }
 
-std::vector<BadgeLine> NotReceivedLines(const AwardSpec& spec, const League& lg, bool threeGames)
+std::vector<BadgeLine> NotReceivedLines(const AwardRule& rule, const League& lg, bool threeGames)
 {
-    if (NeedsThreeGames(spec.test) && !threeGames) return {{"Only Available", FirstLine}, {"in 3 game sets", NeededLine}};
+    if (NeedsThreeGames(rule.test) && !threeGames) return {{"Only Available", FirstLine}, {"in 3 game sets", NeededLine}};
     std::vector<BadgeLine> lines{{"Not Received", FirstLine}};
-    if (spec.test == AwardTest::GameOverAverage)
-        lines.push_back({"Score needed: " + Number(WholeLeagueAverage(lg) + spec.threshold), NeededLine});
-    if (spec.test == AwardTest::SeriesOverAverage)
-        lines.push_back({"Series needed: " + Number(WholeLeagueAverage(lg) * 3 + spec.threshold), NeededLine});
+    if (rule.test == AwardTest::GameOverAverage)
+        lines.push_back({"Score needed: " + Number(WholeLeagueAverage(lg) + rule.threshold), NeededLine});
+    if (rule.test == AwardTest::SeriesOverAverage)
+        lines.push_back({"Series needed: " + Number(WholeLeagueAverage(lg) * 3 + rule.threshold), NeededLine});
     return lines;
 }
 
@@ -174,12 +174,12 @@ std::array<Award, AwardCount> TrophyCase(const League& lg)
     const bool threeGames = lg.GamesPerWeek == 3;
     std::array<Award, AwardCount> awards;
     for (std::size_t i = 0; i < AwardTable.size(); ++i) {
-        const AwardSpec& spec = AwardTable[i];
+        const AwardRule& rule = AwardTable[i];
         Award& a = awards[i];
-        a.spec = &spec;
-        const Occurrences o = NeedsThreeGames(spec.test) && !threeGames ? Occurrences{} : Test(spec, weeks, lg.games());
+        a.rule = &rule;
+        const Occurrences o = NeedsThreeGames(rule.test) && !threeGames ? Occurrences{} : Test(rule, weeks, lg.games());
         a.received = o.count > 0;
-        a.lines = a.received ? ReceivedLines(spec, o) : NotReceivedLines(spec, lg, threeGames);
+        a.lines = a.received ? ReceivedLines(rule, o) : NotReceivedLines(rule, lg, threeGames);
     }
     return awards;
 }

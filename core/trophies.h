@@ -29,7 +29,7 @@ enum class AwardTest {
 };
 
 // One row of the award table.
-struct AwardSpec {
+struct AwardRule {
     const char* panel;  // the badge's panel name, "Pnl150Game"
     const char* label;  // the award's name as its badge shows it, "150 Game"
     int column;         // 1..3
@@ -44,7 +44,7 @@ inline constexpr int AwardCount = 23;
 // The awards in the order the trophy case tests and writes them: the nine
 // game awards (column 1), the nine series awards (column 2), the four
 // margin awards and the triplicate (column 3).
-extern const std::array<AwardSpec, AwardCount> AwardTable;
+extern const std::array<AwardRule, AwardCount> AwardTable;
 
 // Only series awards, margin series awards and the triplicate are limited to
 // leagues of three games per week.
@@ -58,7 +58,7 @@ struct BadgeLine {
 };
 
 struct Award {
-    const AwardSpec* spec = nullptr;  // its row of AwardTable
+    const AwardRule* rule = nullptr;  // its row of AwardTable
     bool received = false;
     std::vector<BadgeLine> lines;     // top to bottom
 };

@@ -244,7 +244,7 @@ void CheckFigures(const pv::League& lg) {
 
     const auto awards = pv::TrophyCase(lg);
     for (std::size_t i = 0; i < awards.size(); ++i) {
-        Expect(awards[i].spec == &pv::AwardTable[i], "an award is out of the table's order");
+        Expect(awards[i].rule == &pv::AwardTable[i], "an award is out of the table's order");
         Expect(!awards[i].lines.empty(), "a badge without a text");
     }
 }

@@ -393,7 +393,7 @@ void WriteTrophiesPage(JsonWriter& json, const pv::League& lg) {
     json.beginArray();
     for (const pv::Award& award : pv::TrophyCase(lg)) {
         json.beginObject();
-        json.key("award"); json.value(award.spec->label);
+        json.key("award"); json.value(award.rule->label);
         json.key("received"); json.boolean(award.received);
         json.key("lines");
         json.beginArray();

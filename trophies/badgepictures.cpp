@@ -125,7 +125,7 @@ QColor BadgeColour(AwardTest test)
     return QColor(128, 0, 128);
 }
 
-QPixmap BadgePicture(const AwardSpec& award, QSize pixels, qreal devicePixelRatio)
+QPixmap BadgePicture(const AwardRule& award, QSize pixels, qreal devicePixelRatio)
 {
     const QSize size = pixels.expandedTo(QSize(1, 1));
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;

@@ -19,6 +19,6 @@ QColor BadgeColour(AwardTest test);
 // The picture of `award` filling `pixels` (device-independent pixels),
 // drawn at `devicePixelRatio` device pixels to each so that it stays sharp
 // on a dense screen.
-QPixmap BadgePicture(const AwardSpec& award, QSize pixels, qreal devicePixelRatio = 1.0);
+QPixmap BadgePicture(const AwardRule& award, QSize pixels, qreal devicePixelRatio = 1.0);
 
 }  // namespace pv

@@ -44,9 +44,9 @@ QRect PixelRect(int left, int top, int width, int height)
 }
 
 // "Pnl150Game" -> "pic150Game".
-QString PictureName(const AwardSpec& spec)
+QString PictureName(const AwardRule& rule)
 {
-    return QStringLiteral("pic") + QString::fromLatin1(spec.panel).mid(3);
+    return QStringLiteral("pic") + QString::fromLatin1(rule.panel).mid(3);
 }
 
 class frmTrophyCase final : public QDialog {
@@ -91,17 +91,17 @@ frmTrophyCase::frmTrophyCase(frmMain& window)
 
 void frmTrophyCase::AddBadge(WindowSurface& surface, const Award& award)
 {
-    const AwardSpec& spec = *award.spec;
+    const AwardRule& rule = *award.rule;
     auto* panel = new QFrame(&surface);
-    panel->setObjectName(QString::fromLatin1(spec.panel));
+    panel->setObjectName(QString::fromLatin1(rule.panel));
     panel->setFrameStyle(QFrame::Panel | (award.received ? QFrame::Raised : QFrame::Sunken));
     panel->setLineWidth(2);
-    panel->setGeometry(PixelRect(BadgeLeft(spec.column), BadgeTop(spec.row), BadgeWidth, BadgeHeight));
+    panel->setGeometry(PixelRect(BadgeLeft(rule.column), BadgeTop(rule.row), BadgeWidth, BadgeHeight));
 
     auto* picture = new QLabel(panel);
-    picture->setObjectName(PictureName(spec));
+    picture->setObjectName(PictureName(rule));
     picture->setGeometry(PixelRect(PictureInset, PictureInset, PictureWidth, PictureHeight));
-    picture->setPixmap(BadgePicture(spec, picture->size(), picture->devicePixelRatioF()));
+    picture->setPixmap(BadgePicture(rule, picture->size(), picture->devicePixelRatioF()));
 }
 
 void frmTrophyCase::showEvent(QShowEvent* e)
@@ -126,8 +126,8 @@ int BadgeTop(int row)
 void WriteAwardLines(DrawingSurface& surface, const std::array<Award, AwardCount>& awards)
 {
     for (const Award& award : awards) {
-        const int x = BadgeLeft(award.spec->column) + BadgeWidth + LinesGap;
-        const int top = BadgeTop(award.spec->row);
+        const int x = BadgeLeft(award.rule->column) + BadgeWidth + LinesGap;
+        const int top = BadgeTop(award.rule->row);
         for (const BadgeLine& line : award.lines)
             PrintAt(surface, LinesFont, x, top + line.offset, Text(line.text));
     }

@@ -225,14 +225,14 @@ TEST_P(TrophyCaseCases, AwardsAndTheirLines)
     std::set<std::string> received;
     for (std::size_t i = 0; i < awards.size(); ++i) {
         const Award& a = awards[i];
-        ASSERT_EQ(a.spec, &AwardTable[i]) << "awards come in the table's order";
-        if (a.received) received.insert(a.spec->panel);
+        ASSERT_EQ(a.rule, &AwardTable[i]) << "awards come in the table's order";
+        if (a.received) received.insert(a.rule->panel);
         // A badge always says whether it was received on its first line.
-        ASSERT_FALSE(a.lines.empty()) << a.spec->panel;
-        EXPECT_EQ(a.lines.front().text == "Received!", a.received) << a.spec->panel;
-        const auto expected = c.lines.find(a.spec->panel);
+        ASSERT_FALSE(a.lines.empty()) << a.rule->panel;
+        EXPECT_EQ(a.lines.front().text == "Received!", a.received) << a.rule->panel;
+        const auto expected = c.lines.find(a.rule->panel);
         if (expected != c.lines.end()) {
-            EXPECT_EQ(a.lines, expected->second) << a.spec->panel;
+            EXPECT_EQ(a.lines, expected->second) << a.rule->panel;
         }
     }
     EXPECT_EQ(received, c.received);

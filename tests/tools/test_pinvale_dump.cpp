@@ -850,12 +850,12 @@ TEST_F(PinvaleDump, PagesTrophiesAreTheTrophyCaseOfEachLeague) {
         ASSERT_EQ(trophies.items.size(), awards.size());
         for (std::size_t i = 0; i < awards.size(); ++i) {
             const Json& t = trophies[i];
-            EXPECT_EQ(t["award"].text, awards[i].spec->label);
-            ASSERT_EQ(t["received"].kind, Json::Kind::Bool) << awards[i].spec->label;
-            EXPECT_EQ(t["received"].boolean, awards[i].received) << awards[i].spec->label;
+            EXPECT_EQ(t["award"].text, awards[i].rule->label);
+            ASSERT_EQ(t["received"].kind, Json::Kind::Bool) << awards[i].rule->label;
+            EXPECT_EQ(t["received"].boolean, awards[i].received) << awards[i].rule->label;
             std::vector<std::string> lines;
             for (const pv::BadgeLine& line : awards[i].lines) lines.push_back(line.text);
-            EXPECT_EQ(t["lines"].texts(), lines) << awards[i].spec->label;
+            EXPECT_EQ(t["lines"].texts(), lines) << awards[i].rule->label;
         }
     }
     // What the routine gives, as the window writes it.

@@ -129,12 +129,12 @@ void TestTrophyCase::opensShowsTheBadgesAndCloses()
             QCOMPARE(surface->BackColor(), QColor(0xC0, 0xC0, 0xC0));
 
             for (const Award& a : awards) {
-                const QString name = QString::fromLatin1(a.spec->panel);
+                const QString name = QString::fromLatin1(a.rule->panel);
                 auto* panel = pvtest::Find<QFrame>(d, name);
                 QVERIFY2(panel != nullptr, qPrintable(name));
                 QVERIFY2(panel->isVisible(), qPrintable(name));
                 QCOMPARE(panel->frameShadow(), a.received ? QFrame::Raised : QFrame::Sunken);
-                QCOMPARE(panel->geometry(), PixelRect(BadgeLeft(a.spec->column), BadgeTop(a.spec->row), 1125, 600));
+                QCOMPARE(panel->geometry(), PixelRect(BadgeLeft(a.rule->column), BadgeTop(a.rule->row), 1125, 600));
                 auto* picture = panel->findChild<QLabel*>(QStringLiteral("pic") + name.mid(3));
                 QVERIFY2(picture != nullptr, qPrintable(name));
                 QCOMPARE(picture->geometry(), PixelRect(30, 30, 1050, 525));
@@ -210,8 +210,8 @@ void TestTrophyCase::linesStandBesideTheirBadges()
             const pvtest::SurfaceCall& p = prints[k++];
             QCOMPARE(p.text, QString::fromStdString(line.text));
             QCOMPARE(p.font, 15);
-            QCOMPARE(p.x, BadgeLeft(a.spec->column) + 1125 + 60);
-            QCOMPARE(p.y, BadgeTop(a.spec->row) + line.offset);
+            QCOMPARE(p.x, BadgeLeft(a.rule->column) + 1125 + 60);
+            QCOMPARE(p.y, BadgeTop(a.rule->row) + line.offset);
         }
     }
     QCOMPARE(k, prints.size());
@@ -242,8 +242,8 @@ void TestTrophyCase::everyLineFitsBeforeTheNextColumn()
             for (const Award& a : TrophyCase(CurrentLeague.league)) {
                 for (const BadgeLine& line : a.lines) {
                     const QString text = QString::fromStdString(line.text);
-                    const int right = BadgeLeft(a.spec->column) + 1185 + surface->TextWidth(text);
-                    QVERIFY2(right < edges[a.spec->column - 1], qPrintable(text));
+                    const int right = BadgeLeft(a.rule->column) + 1185 + surface->TextWidth(text);
+                    QVERIFY2(right < edges[a.rule->column - 1], qPrintable(text));
                 }
             }
             pvtest::Click(d, QStringLiteral("buttClose"));
@@ -268,15 +268,15 @@ void TestTrophyCase::screenshot()
     pvtest::RunModal(
         *fx, QStringLiteral("frmTrophyCase"),
         [&](QDialog& d) {
-            for (const AwardSpec& spec : AwardTable) {
-                auto* picture = d.findChild<QLabel*>(QStringLiteral("pic") + QString::fromLatin1(spec.panel).mid(3));
+            for (const AwardRule& rule : AwardTable) {
+                auto* picture = d.findChild<QLabel*>(QStringLiteral("pic") + QString::fromLatin1(rule.panel).mid(3));
                 QVERIFY(picture != nullptr);
                 const QImage image = picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-                const QRgb colour = BadgeColour(spec.test).rgb();
+                const QRgb colour = BadgeColour(rule.test).rgb();
                 bool found = false;
                 for (int y = 0; y < image.height() && !found; ++y)
                     for (int x = 0; x < image.width() && !found; ++x) found = image.pixel(x, y) == colour;
-                QVERIFY2(found, spec.panel);
+                QVERIFY2(found, rule.panel);
             }
             const QImage shot = d.grab().toImage();
             QVERIFY(!shot.isNull());
