@@ -56,6 +56,12 @@ double DateSerial(int year, int month, int day) {
     return static_cast<double>(days - SerialEpoch);
 }
 
+double DateTimeSerial(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+    const std::int64_t milliseconds =
+        ((std::int64_t{hour} * 60 + minute) * 60 + second) * 1000 + millisecond;
+    return DateSerial(year, month, day) + static_cast<double>(milliseconds) / 86400000.0;
+}
+
 bool IsShowableDate(double serial) {
     // Comparisons with NaN are false, and infinities fall outside.
     return serial >= FirstShowable && serial < PastShowable;

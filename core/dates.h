@@ -21,6 +21,12 @@ struct CivilDate {
 // year); callers that take user input check with IsValidDate first.
 double DateSerial(int year, int month, int day);
 
+// The serial of a moment of a calendar day: the day's serial plus the part of
+// the day gone by hour:minute:second.millisecond. The milliseconds are counted
+// whole and divided once, so a time given in seconds and the same time given
+// in milliseconds make the same serial.
+double DateTimeSerial(int year, int month, int day, int hour, int minute, int second, int millisecond = 0);
+
 // The calendar day of a serial (its whole part, rounded down). Empty for NaN,
 // infinities and serials outside the years 100..9999.
 std::optional<CivilDate> CivilFromSerial(double serial);
