@@ -126,18 +126,17 @@ Breakdown ByLaneCondition(const League& lg)
 
 Breakdown ByMonth(const League& lg)
 {
-    static const std::array<const char*, 12> Labels{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const std::array<const char*, 12> Names{"January", "February", "March",     "April",
-                                                   "May",     "June",     "July",      "August",
-                                                   "September", "October", "November", "December"};
     static const std::array<std::uint8_t, 12> Colours{9, 10, 11, 12, 13, 9, 10, 11, 12, 13, 14, 7};
     auto groups = Tally(lg, 12, [](const WeekSlot& slot, int) {
         const auto day = CivilFromSerial(slot.WeekDate);
         return day ? day->month - 1 : -1;
     });
-    return Compose(lg, std::move(groups), {Names.begin(), Names.end()}, {Labels.begin(), Labels.end()},
-                   {Colours.begin(), Colours.end()}, true);
+    std::vector<std::string> names, labels;
+    for (int month = 1; month <= 12; ++month) {
+        names.emplace_back(MonthName(month));
+        labels.emplace_back(MonthAbbreviation(month));
+    }
+    return Compose(lg, std::move(groups), names, labels, {Colours.begin(), Colours.end()}, true);
 }
 
 std::int16_t LaneKey(std::string_view lanes)

@@ -44,6 +44,11 @@ int DaysInMonth(int year, int month);
 // and infinities.
 int Weekday(double serial);
 
+// The name of month 1..12 ("January") and its three-letter abbreviation
+// ("Jan"), as every text of the program writes them; "" for any other number.
+std::string_view MonthName(int month);
+std::string_view MonthAbbreviation(int month);
+
 // The short date text: month/day/four-digit year without leading zeros,
 // "9/3/1996" (years before 1000 are padded: "1/1/0100"). "" where
 // CivilFromSerial is empty.

@@ -69,6 +69,20 @@ TEST(DateTimeSerial, AddsThePartOfTheDayGoneBy) {
     EXPECT_EQ(pv::DateTimeSerial(1899, 12, 29, 12, 0, 0), -0.5);
 }
 
+TEST(MonthName, NamesTheTwelveMonthsAndNothingElse) {
+    const struct {
+        int month;
+        std::string_view name, abbreviation;
+    } cases[] = {
+        {1, "January", "Jan"}, {5, "May", "May"}, {9, "September", "Sep"}, {12, "December", "Dec"},
+        {0, "", ""},           {13, "", ""},      {-1, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pv::MonthName(c.month), c.name) << c.month;
+        EXPECT_EQ(pv::MonthAbbreviation(c.month), c.abbreviation) << c.month;
+    }
+}
+
 TEST(CivilFromSerial, TakesTheDayRoundedDown) {
     for (const auto& c : KnownDays) {
         if (c.date.year < 100) continue;
