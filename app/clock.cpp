@@ -22,7 +22,7 @@ double Now()
     const QDateTime now = QDateTime::currentDateTime();
     const QDate d = now.date();
     const QTime t = now.time();
-    return DateSerial(d.year(), d.month(), d.day()) + t.msecsSinceStartOfDay() / 86400000.0;
+    return DateTimeSerial(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
 }
 
 double Today() { return std::floor(Now()); }

@@ -11,9 +11,6 @@
 namespace pv {
 namespace {
 
-const char* const MonthNames[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                    "July",    "August",   "September", "October", "November", "December"};
-
 int LastListYear()
 {
     const auto today = CivilFromSerial(Today());
@@ -27,7 +24,10 @@ DateLists::DateLists(QComboBox* month, QComboBox* day, QComboBox* year, QObject*
 {
     filling_ = true;
     month_->clear();
-    for (const char* name : MonthNames) month_->addItem(QString::fromLatin1(name));
+    for (int m = 1; m <= 12; ++m) {
+        const std::string_view name = MonthName(m);
+        month_->addItem(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    }
     year_->clear();
     for (int y = FirstListYear; y <= LastListYear(); ++y) year_->addItem(QString::number(y));
     FillDays(1, FirstListYear, 1);

@@ -38,6 +38,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchsupport.h"
 #include "core/dates.h"
 #include "core/datafile.h"
 #include "core/leaguerecord.h"
@@ -47,6 +48,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using pvbench::EnterFolder;
+using pvbench::ReadAll;
+using pvbench::WriteAll;
+using pvbench::WriteFile;
 
 // The folders of the two datafiles: one full league, and 99 full leagues.
 fs::path g_oneLeagueDir;
@@ -83,45 +89,6 @@ std::vector<std::uint8_t> Datafile(int leagues) {
         bytes.insert(bytes.end(), record.begin(), record.end());
     }
     return bytes;
-}
-
-bool WriteAll(int fd, const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t put = ::write(fd, p, size);
-        if (put <= 0) return false;
-        p += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-bool ReadAll(int fd, void* data, std::size_t size, off_t offset) {
-    auto* p = static_cast<std::uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t got = ::pread(fd, p, size, offset);
-        if (got <= 0) return false;
-        p += got;
-        offset += got;
-        size -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes, bool durable) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    if (durable) ok = ::fsync(fd) == 0 && ok;
-    return ::close(fd) == 0 && ok;
-}
-
-// Every benchmark works in the folder of its datafile.
-bool EnterFolder(benchmark::State& state, const fs::path& folder) {
-    std::error_code ec;
-    fs::current_path(folder, ec);
-    if (ec) state.SkipWithError(("cannot enter " + folder.string()).c_str());
-    return !ec;
 }
 
 // Stops the benchmark with the reason when an operation fails.
@@ -356,7 +323,7 @@ public:
             if (run.error_occurred) continue;
             std::string name = run.run_name.function_name;
             if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-            const double ns = run.GetAdjustedRealTime() * ToNanoseconds(run.time_unit);
+            const double ns = run.GetAdjustedRealTime() * pvbench::ToNanoseconds(run.time_unit);
             Entry& entry = m_times[name];
             if (run.run_type != Run::RT_Aggregate) {
                 if (!entry.mean) entry.single = ns;
@@ -393,15 +360,6 @@ public:
     }
 
 private:
-    static double ToNanoseconds(benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1.0;
-        case benchmark::kMicrosecond: return 1e3;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kSecond: return 1e9;
-        }
-        return 1.0;
-    }
     struct Entry {
         std::optional<double> single;
         std::optional<double> mean;

@@ -58,6 +58,7 @@
 #include "app/startup.h"
 #include "app/twips.h"
 #include "app/views.h"
+#include "bench/benchsupport.h"
 #include "core/dates.h"
 #include "core/datafile.h"
 #include "core/leaguerecord.h"
@@ -69,6 +70,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using pvbench::WriteAll;
+using pvbench::WriteFile;
 
 constexpr int kSizes[] = {1, 99, 1000, 5000};
 constexpr int kRenameLeagues = 5000;
@@ -97,36 +101,13 @@ pv::League FullLeague(int n, int folders) {
     return lg;
 }
 
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t size) {
-    while (size > 0) {
-        const ssize_t put = ::write(fd, p, size);
-        if (put <= 0) return false;
-        p += put;
-        size -= static_cast<std::size_t>(put);
-    }
-    return true;
-}
-
-bool WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes, bool durable) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = WriteAll(fd, bytes.data(), bytes.size());
-    if (durable) ok = ::fsync(fd) == 0 && ok;
-    return ::close(fd) == 0 && ok;
-}
-
 bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bytes.resize(static_cast<std::size_t>(fs::file_size(path)));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (got <= 0) break;
-        done += static_cast<std::size_t>(got);
-    }
+    const bool read = pvbench::ReadAll(fd, bytes.data(), bytes.size(), 0);
     ::close(fd);
-    return done == bytes.size();
+    return read;
 }
 
 // Written a record at a time, so that the set-up does not raise the peak
@@ -188,10 +169,7 @@ bool Enter(benchmark::State& state, const fs::path& folder) {
     pv::ResetStore();
     pv::ResetViews();
     SilentPrompter::asked.clear();
-    std::error_code ec;
-    fs::current_path(folder, ec);
-    if (ec) state.SkipWithError(("cannot enter " + folder.string()).c_str());
-    return !ec;
+    return pvbench::EnterFolder(state, folder);
 }
 
 bool Quiet(benchmark::State& state) {
@@ -200,8 +178,17 @@ bool Quiet(benchmark::State& state) {
     return false;
 }
 
-// The main window as start-up leaves it, with every piece installed.
-std::unique_ptr<pv::frmMain> LoadedWindow() {
+// The main window as start-up leaves it on the datafile in `folder`, with
+// every piece installed; null, with the benchmark skipped, when the folder
+// cannot be entered or its season folders cannot be derived.
+std::unique_ptr<pv::frmMain> LoadedWindow(benchmark::State& state, const fs::path& folder) {
+    if (!Enter(state, folder)) return nullptr;
+    pv::BuildFontSets();
+    pv::DetermineScreenClass();
+    if (!pv::DeriveSeasonFolders()) {
+        state.SkipWithError("cannot derive the folders");
+        return nullptr;
+    }
     auto window = std::make_unique<pv::frmMain>();
     pv::InstallPieces(*window);
     window->Load();
@@ -214,14 +201,8 @@ std::unique_ptr<pv::frmMain> LoadedWindow() {
 
 void BM_TreeBuild(benchmark::State& state) {
     const int leagues = static_cast<int>(state.range(0));
-    if (!Enter(state, g_sizeDir[leagues])) return;
-    pv::BuildFontSets();
-    pv::DetermineScreenClass();
-    if (!pv::DeriveSeasonFolders()) {
-        state.SkipWithError("cannot derive the folders");
-        return;
-    }
-    const auto window = LoadedWindow();
+    const auto window = LoadedWindow(state, g_sizeDir[leagues]);
+    if (!window) return;
     for (auto _ : state) {
         pv::Run(pv::View::BuildSeasonTree);
         // The tree lays its rows out on the next turn of the event loop.
@@ -303,14 +284,8 @@ BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 // --- Folder rename ----------------------------------------------------------
 
 void BM_FolderRename(benchmark::State& state) {
-    if (!Enter(state, g_renameDir)) return;
-    pv::BuildFontSets();
-    pv::DetermineScreenClass();
-    if (!pv::DeriveSeasonFolders()) {
-        state.SkipWithError("cannot derive the folders");
-        return;
-    }
-    const auto window = LoadedWindow();
+    const auto window = LoadedWindow(state, g_renameDir);
+    if (!window) return;
     QTreeWidgetItem* folder = pv::NodeWithKey(*window->TreeView1, pv::FolderKey(QStringLiteral("Season 7")));
     if (folder == nullptr || folder->childCount() != kLeaguesPerFolder) {
         state.SkipWithError("no folder of 100 leagues");
@@ -369,7 +344,7 @@ public:
                 continue;
             }
             const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            const double ns = run.GetAdjustedRealTime() * ToNanoseconds(run.time_unit);
+            const double ns = run.GetAdjustedRealTime() * pvbench::ToNanoseconds(run.time_unit);
             Figure& figure = m_figures[name];
             // With repetitions the median stands for the figure (a disk
             // flush now and then does not move it) and the spread is the
@@ -397,15 +372,6 @@ public:
     }
 
 private:
-    static double ToNanoseconds(benchmark::TimeUnit unit) {
-        switch (unit) {
-        case benchmark::kNanosecond: return 1.0;
-        case benchmark::kMicrosecond: return 1e3;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kSecond: return 1e9;
-        }
-        return 1.0;
-    }
     std::map<std::string, Figure> m_figures;
     std::map<std::string, bool> m_fromAggregate;
     bool m_failed = false;

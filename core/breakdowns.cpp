@@ -88,6 +88,24 @@ Breakdown Compose(const League& lg, std::vector<GroupTally> groups, const std::v
     return b;
 }
 
+// A ball or lane condition breakdown: group i is named nameOf(i) (a record
+// text, Windows-1252), which its row shows after a blank and its bar as
+// labelOf(name); the bars are coloured 9, 10, ... in group order.
+Breakdown ComposeNamed(const League& lg, std::vector<GroupTally> groups,
+                       const std::function<std::string(int)>& nameOf,
+                       const std::function<std::string(const std::string&)>& labelOf)
+{
+    std::vector<std::string> names, labels;
+    std::vector<std::uint8_t> colours;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const std::string name = nameOf(static_cast<int>(i));
+        names.push_back(" " + Utf8FromCp1252(name));
+        labels.push_back(Utf8FromCp1252(labelOf(name)));
+        colours.push_back(static_cast<std::uint8_t>(9 + i));
+    }
+    return Compose(lg, std::move(groups), names, labels, colours, false);
+}
+
 }  // namespace
 
 Breakdown ByBall(const League& lg)
@@ -96,15 +114,9 @@ Breakdown ByBall(const League& lg)
         const int ball = slot.BallUsed[static_cast<std::size_t>(g)];
         return ball < BallCount ? ball : 0;
     });
-    std::vector<std::string> names, labels;
-    std::vector<std::uint8_t> colours;
-    for (int i = 0; i < BallCount; ++i) {
-        const std::string name = BallNameOf(lg, static_cast<std::uint8_t>(i));
-        names.push_back(" " + Utf8FromCp1252(name));
-        labels.push_back(Utf8FromCp1252(Fitted(name, 10)));
-        colours.push_back(static_cast<std::uint8_t>(9 + i));
-    }
-    return Compose(lg, std::move(groups), names, labels, colours, false);
+    return ComposeNamed(
+        lg, std::move(groups), [&](int i) { return BallNameOf(lg, static_cast<std::uint8_t>(i)); },
+        [](const std::string& name) { return Fitted(name, 10); });
 }
 
 Breakdown ByLaneCondition(const League& lg)
@@ -113,31 +125,25 @@ Breakdown ByLaneCondition(const League& lg)
         const int condition = slot.LaneCond[static_cast<std::size_t>(g)];
         return condition < LaneConditions ? condition : 0;
     });
-    std::vector<std::string> names, labels;
-    std::vector<std::uint8_t> colours;
-    for (int i = 0; i < LaneConditions; ++i) {
-        const std::string name = lg.ExtraText[static_cast<std::size_t>(FirstLaneConditionText + i)].trimmed();
-        names.push_back(" " + Utf8FromCp1252(name));
-        labels.push_back(Utf8FromCp1252(std::string(TrimBlanks(std::string_view(name).substr(0, 9)))));
-        colours.push_back(static_cast<std::uint8_t>(9 + i));
-    }
-    return Compose(lg, std::move(groups), names, labels, colours, false);
+    return ComposeNamed(
+        lg, std::move(groups),
+        [&](int i) { return lg.ExtraText[static_cast<std::size_t>(FirstLaneConditionText + i)].trimmed(); },
+        [](const std::string& name) { return std::string(TrimBlanks(std::string_view(name).substr(0, 9))); });
 }
 
 Breakdown ByMonth(const League& lg)
 {
-    static const std::array<const char*, 12> Labels{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-    static const std::array<const char*, 12> Names{"January", "February", "March",     "April",
-                                                   "May",     "June",     "July",      "August",
-                                                   "September", "October", "November", "December"};
     static const std::array<std::uint8_t, 12> Colours{9, 10, 11, 12, 13, 9, 10, 11, 12, 13, 14, 7};
     auto groups = Tally(lg, 12, [](const WeekSlot& slot, int) {
         const auto day = CivilFromSerial(slot.WeekDate);
         return day ? day->month - 1 : -1;
     });
-    return Compose(lg, std::move(groups), {Names.begin(), Names.end()}, {Labels.begin(), Labels.end()},
-                   {Colours.begin(), Colours.end()}, true);
+    std::vector<std::string> names, labels;
+    for (int month = 1; month <= 12; ++month) {
+        names.emplace_back(MonthName(month));
+        labels.emplace_back(MonthAbbreviation(month));
+    }
+    return Compose(lg, std::move(groups), names, labels, {Colours.begin(), Colours.end()}, true);
 }
 
 std::int16_t LaneKey(std::string_view lanes)

@@ -56,6 +56,20 @@ double DateSerial(int year, int month, int day) {
     return static_cast<double>(days - SerialEpoch);
 }
 
+double DateTimeSerial(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+    const std::int64_t milliseconds =
+        ((std::int64_t{hour} * 60 + minute) * 60 + second) * 1000 + millisecond;
+    return DateSerial(year, month, day) + static_cast<double>(milliseconds) / 86400000.0;
+}
+
+std::string_view MonthName(int month) {
+    static constexpr std::string_view Names[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                                   "July",    "August",   "September", "October", "November", "December"};
+    return month >= 1 && month <= 12 ? Names[month - 1] : std::string_view();
+}
+
+std::string_view MonthAbbreviation(int month) { return MonthName(month).substr(0, 3); }
+
 bool IsShowableDate(double serial) {
     // Comparisons with NaN are false, and infinities fall outside.
     return serial >= FirstShowable && serial < PastShowable;

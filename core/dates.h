@@ -21,6 +21,12 @@ struct CivilDate {
 // year); callers that take user input check with IsValidDate first.
 double DateSerial(int year, int month, int day);
 
+// The serial of a moment of a calendar day: the day's serial plus the part of
+// the day gone by hour:minute:second.millisecond. The milliseconds are counted
+// whole and divided once, so a time given in seconds and the same time given
+// in milliseconds make the same serial.
+double DateTimeSerial(int year, int month, int day, int hour, int minute, int second, int millisecond = 0);
+
 // The calendar day of a serial (its whole part, rounded down). Empty for NaN,
 // infinities and serials outside the years 100..9999.
 std::optional<CivilDate> CivilFromSerial(double serial);
@@ -37,6 +43,11 @@ int DaysInMonth(int year, int month);
 // 0 = Sunday .. 6 = Saturday, of the serial's day (rounded down); 0 for NaN
 // and infinities.
 int Weekday(double serial);
+
+// The name of month 1..12 ("January") and its three-letter abbreviation
+// ("Jan"), as every text of the program writes them; "" for any other number.
+std::string_view MonthName(int month);
+std::string_view MonthAbbreviation(int month);
 
 // The short date text: month/day/four-digit year without leading zeros,
 // "9/3/1996" (years before 1000 are padded: "1/1/0100"). "" where

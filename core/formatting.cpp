@@ -199,8 +199,6 @@ bool ScaleToInteger(double v, int shift, std::int64_t& out) {
     return true;
 }
 
-constexpr const char* MonthAbbreviations[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr const char* DayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                                      "Thursday", "Friday", "Saturday"};
 
@@ -289,14 +287,14 @@ std::string FormatDate(double serial, DateFormat format) {
         AppendTwoDigits(text, date->year % 100);
         break;
     case DateFormat::MmmDdYyyy:
-        text += MonthAbbreviations[date->month - 1];
+        text += MonthAbbreviation(date->month);
         text += ' ';
         AppendTwoDigits(text, date->day);
         text += ", ";
         AppendFourDigits(text, date->year);
         break;
     case DateFormat::MmmDYyyy:
-        text += MonthAbbreviations[date->month - 1];
+        text += MonthAbbreviation(date->month);
         text += ' ';
         text += std::to_string(date->day);
         text += ", ";
@@ -305,7 +303,7 @@ std::string FormatDate(double serial, DateFormat format) {
     case DateFormat::DdddMmmDdYyyy:
         text += DayNames[Weekday(serial)];
         text += ", ";
-        text += MonthAbbreviations[date->month - 1];
+        text += MonthAbbreviation(date->month);
         text += ' ';
         AppendTwoDigits(text, date->day);
         text += ' ';

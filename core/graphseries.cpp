@@ -22,13 +22,22 @@ std::string AverageText(const LeagueSummary& s, std::int64_t perWeek)
 }
 
 // The common part of both line graphs: the averages and goals at `perWeek`
-// games (1 for the running average, GamesPerWeek for the series).
-LineGraphSeries References(const League& lg, const LeagueSummary& s, std::int64_t perWeek)
+// games (1 for the running average, GamesPerWeek for the series), as lines
+// and as the keys of the window and the legends of the page, whose words
+// begin with `pageWord`.
+LineGraphSeries References(const League& lg, std::int64_t perWeek, const std::string& pageWord)
 {
+    const LeagueSummary s = Summarize(lg);
     LineGraphSeries g;
     g.reference1 = ToInt16(WholePart(s.leagueAverage) * static_cast<double>(perWeek));
     g.reference2 = ToInt16(static_cast<double>(lg.SeasonGoal) * static_cast<double>(perWeek));
     g.emptyScaleValue = g.reference2;
+    const std::string average = AverageText(s, perWeek);
+    const std::string goal = std::to_string(std::int64_t{lg.SeasonGoal} * perWeek);
+    g.averageKey = "League Average (" + average + ")";
+    g.goalKey = "League Goal (" + goal + ")";
+    g.pageAverageLegend = pageWord + " Average (" + average + ")";
+    g.pageGoalLegend = pageWord + " Goal (" + goal + ")";
     return g;
 }
 
@@ -51,40 +60,27 @@ std::vector<FigureBar> GameNumberBars(const League& lg)
 
 LineGraphSeries SeriesGraphSeries(const League& lg)
 {
-    const LeagueSummary s = Summarize(lg);
-    const std::int64_t perWeek = lg.games();
-    LineGraphSeries g = References(lg, s, perWeek);
-    for (int w = 1; w <= s.weeksBowled; ++w) g.points.push_back(WeekSeries(lg, w));
+    LineGraphSeries g = References(lg, lg.games(), "Series");
+    const int weeks = WeeksBowled(lg);
+    for (int w = 1; w <= weeks; ++w) g.points.push_back(WeekSeries(lg, w));
     g.step = 25;
-    const std::string average = AverageText(s, perWeek);
-    const std::string goal = std::to_string(std::int64_t{lg.SeasonGoal} * perWeek);
     g.windowPlotLeft = 480;
-    g.averageKey = "League Average (" + average + ")";
-    g.goalKey = "League Goal (" + goal + ")";
     g.verticalTitle = "Series";
     g.pageTitleLine1 = "Series";
     g.pageTitleLine2 = "Scores";
-    g.pageAverageLegend = "Series Average (" + average + ")";
-    g.pageGoalLegend = "Series Goal (" + goal + ")";
     return g;
 }
 
 LineGraphSeries RunningAverageGraphSeries(const League& lg)
 {
-    const LeagueSummary s = Summarize(lg);
-    LineGraphSeries g = References(lg, s, 1);
-    for (int w = 1; w <= s.weeksBowled; ++w) g.points.push_back(ToInt16(WholePart(AverageThroughWeek(lg, w))));
+    LineGraphSeries g = References(lg, 1, "Season");
+    const int weeks = WeeksBowled(lg);
+    for (int w = 1; w <= weeks; ++w) g.points.push_back(ToInt16(WholePart(AverageThroughWeek(lg, w))));
     g.step = 10;
-    const std::string average = AverageText(s, 1);
-    const std::string goal = std::to_string(lg.SeasonGoal);
     g.windowPlotLeft = 550;
-    g.averageKey = "League Average (" + average + ")";
-    g.goalKey = "League Goal (" + goal + ")";
     g.verticalTitle = "Average";
     g.pageTitleLine1 = "Running";
     g.pageTitleLine2 = "Average";
-    g.pageAverageLegend = "Season Average (" + average + ")";
-    g.pageGoalLegend = "Season Goal (" + goal + ")";
     return g;
 }
 

@@ -53,7 +53,7 @@ bool parseName(const std::string& name, SafetyCopy& out) {
     const int minute = digitsValue(time.substr(2, 2));
     const int second = digitsValue(time.substr(4, 2));
     if (!IsValidDate(year, month, day) || hour > 23 || minute > 59 || second > 59) return false;
-    out.made = DateSerial(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
+    out.made = DateTimeSerial(year, month, day, hour, minute, second);
     out.sequence = sequence;
     return true;
 }

@@ -146,6 +146,15 @@ void WriteExtreme(JsonWriter& json, std::string_view name, const pv::League& lg,
     json.endObject();
 }
 
+// `name`: an array of value(i) for i = 1..count.
+template <typename Value>
+void WriteEach(JsonWriter& json, std::string_view name, int count, Value value) {
+    json.key(name);
+    json.beginArray();
+    for (int i = 1; i <= count; ++i) json.value(value(i));
+    json.endArray();
+}
+
 void WriteStats(JsonWriter& json, const pv::League& lg) {
     const int weeks = pv::WeeksBowled(lg);
     json.key("stats");
@@ -163,22 +172,10 @@ void WriteStats(JsonWriter& json, const pv::League& lg) {
     WriteExtreme(json, "highAverage", lg, pv::HighAverage);
     WriteExtreme(json, "lowAverage", lg, pv::LowAverage);
 
-    json.key("weekSeries");
-    json.beginArray();
-    for (int w = 1; w <= weeks; ++w) json.value(pv::WeekSeries(lg, w));
-    json.endArray();
-    json.key("averageThroughWeek");
-    json.beginArray();
-    for (int w = 1; w <= weeks; ++w) json.value(pv::AverageThroughWeek(lg, w));
-    json.endArray();
-    json.key("averageBeforeWeek");
-    json.beginArray();
-    for (int w = 1; w <= weeks; ++w) json.value(pv::AverageBeforeWeek(lg, w));
-    json.endArray();
-    json.key("gameNumberAverage");
-    json.beginArray();
-    for (int g = 1; g <= lg.games(); ++g) json.value(pv::GameNumberAverage(lg, g));
-    json.endArray();
+    WriteEach(json, "weekSeries", weeks, [&](int w) { return pv::WeekSeries(lg, w); });
+    WriteEach(json, "averageThroughWeek", weeks, [&](int w) { return pv::AverageThroughWeek(lg, w); });
+    WriteEach(json, "averageBeforeWeek", weeks, [&](int w) { return pv::AverageBeforeWeek(lg, w); });
+    WriteEach(json, "gameNumberAverage", lg.games(), [&](int g) { return pv::GameNumberAverage(lg, g); });
     json.endObject();
 }
 
@@ -441,10 +438,8 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
     json.key("league"); json.value(lg.LeagueName.utf8());
     json.key("dayTime"); json.value(lg.LeagueDayTime.utf8());
     json.key("team"); json.value(lg.TeamName.utf8());
-    json.key("members");
-    json.beginArray();
-    for (int m = 1; m <= pv::MemberCount; ++m) json.value(lg.TeamMember[static_cast<std::size_t>(m)].utf8());
-    json.endArray();
+    WriteEach(json, "members", pv::MemberCount,
+              [&](int m) { return lg.TeamMember[static_cast<std::size_t>(m)].utf8(); });
     json.key("gamesPerWeek"); json.value(lg.GamesPerWeek);
     json.key("balls");
     json.beginArray();
@@ -458,12 +453,8 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
     json.key("adjWeeks"); json.value(lg.AdjWeeks);
     json.key("adjPointsWon"); json.value(lg.AdjPointsWon);
     json.key("adjPointsLost"); json.value(lg.AdjPointsLost);
-    json.key("laneConditions");
-    json.beginArray();
-    for (int c = 0; c < pv::LaneConditions; ++c) {
-        json.value(lg.ExtraText[static_cast<std::size_t>(pv::FirstLaneConditionText + c)].utf8());
-    }
-    json.endArray();
+    WriteEach(json, "laneConditions", pv::LaneConditions,
+              [&](int c) { return lg.ExtraText[static_cast<std::size_t>(pv::FirstLaneConditionText + c - 1)].utf8(); });
     json.key("folder"); json.value(lg.ExtraText[pv::FolderText].utf8());
     WriteWeeks(json, lg);
     WriteStats(json, lg);

@@ -53,6 +53,9 @@ std::string Worded(std::string_view text, const std::string& drive) {
     return std::string(text.substr(0, at)) + drive + std::string(text.substr(at + 2));
 }
 
+// "1 league", "3 leagues".
+std::string Leagues(int count) { return std::to_string(count) + (count == 1 ? " league" : " leagues"); }
+
 int Fail(const std::string& message, const pv::Status& status) {
     std::fprintf(stderr, "pinvale-utils: %s\n%s\n", message.c_str(), status.reason.c_str());
     return Failed;
@@ -63,8 +66,8 @@ double LocalNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return pv::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday) +
-           (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) / 86400.0;
+    return pv::DateTimeSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                              local.tm_sec);
 }
 
 // A failure as the menu command tells it.
@@ -81,8 +84,7 @@ int Finish(const pv::UtilityResult& result, const std::string& drive, const char
         return Fail(Worded(pv::DriveProblemText, drive), derived);
     }
     const std::string said(pv::TrimBlanks(done));
-    std::printf("%s (%d %s from %s)\n", said.c_str(), result.leagues, result.leagues == 1 ? "league" : "leagues",
-                drive.c_str());
+    std::printf("%s (%s from %s)\n", said.c_str(), Leagues(result.leagues).c_str(), drive.c_str());
     return 0;
 }
 
@@ -90,8 +92,7 @@ int Backup(const std::vector<std::string>& args) {
     const std::string& drive = args[0];
     const pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, drive);
     if (!result.status) return Report(result, drive);
-    std::printf("Backed up %d %s and their rebuild texts to %s\n", result.leagues,
-                result.leagues == 1 ? "league" : "leagues", drive.c_str());
+    std::printf("Backed up %s and their rebuild texts to %s\n", Leagues(result.leagues).c_str(), drive.c_str());
     return 0;
 }
 
@@ -111,8 +112,8 @@ int RebuildText(const std::vector<std::string>& args) {
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
     const int count = pv::LeagueCount();
     if (error != std::errc() || end != number.data() + number.size() || n < 1 || n > count) {
-        std::fprintf(stderr, "pinvale-utils: there is no league %s in %s, which holds %d %s\n", number.c_str(),
-                     pv::DatafileName, count, count == 1 ? "league" : "leagues");
+        std::fprintf(stderr, "pinvale-utils: there is no league %s in %s, which holds %s\n", number.c_str(),
+                     pv::DatafileName, Leagues(count).c_str());
         return Failed;
     }
     pv::RecordBytes record{};

@@ -1,5 +1,7 @@
 #include "utils/datafileutilities.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QDir>
 
@@ -73,31 +75,50 @@ Status ShowNewDatafile()
     return derived;
 }
 
-// Restore and rebuild: the question, the work under the busy notice, the
-// outcome.
-void ReplaceFromDrive(DriveLetter drive, const QString& question, const QString& notice,
-                      UtilityResult (*work)(const std::filesystem::path&, const std::filesystem::path&, double),
-                      const QString& done, const QString& doneTitle)
+// The drive's folder (chosen the first time) once the user has answered Yes
+// to `question` about it; empty when no folder is chosen or the answer is No.
+QString ConfirmedDriveFolder(DriveLetter drive, const QString& question, const QString& title)
 {
     const QString folder = DriveFolder(drive);
-    if (folder.isEmpty()) return;
-    if (!AskYesNo(question.arg(Letter(drive), QDir::toNativeSeparators(folder)), AttentionTitle, Icon::Exclamation))
-        return;
+    if (folder.isEmpty()) return folder;
+    if (!AskYesNo(question.arg(Letter(drive), QDir::toNativeSeparators(folder)), title, Icon::Exclamation))
+        return QString();
+    return folder;
+}
+
+// Restore, rebuild and restoring a safety copy: `work` replaces the datafile
+// under the busy notice, the new datafile is shown, and the outcome is told;
+// `tellFailure` words a failure other than the safety copy's.
+void ReplaceDatafile(const QString& notice, const std::function<UtilityResult()>& work,
+                     const std::function<void(const Status&)>& tellFailure, const QString& done,
+                     const QString& doneTitle)
+{
     UtilityResult result;
     {
         const BusyPointer busy;
         ShowBusyNotice(notice);
-        result = work(DatafileName, PathOf(folder), Now());
+        result = work();
         if (result.status) result.status = ShowNewDatafile();
         HideBusyNotice();
     }
     if (result.safetyCopyFailed) {
         ReportSafetyCopyFailure(result.status);
     } else if (!result.status) {
-        TellDriveProblem(drive, folder, result.status);
+        tellFailure(result.status);
     } else {
         Tell(done, doneTitle, Icon::Exclamation);
     }
+}
+
+void ReplaceFromDrive(DriveLetter drive, const QString& question, const QString& notice,
+                      UtilityResult (*work)(const std::filesystem::path&, const std::filesystem::path&, double),
+                      const QString& done, const QString& doneTitle)
+{
+    const QString folder = ConfirmedDriveFolder(drive, question, AttentionTitle);
+    if (folder.isEmpty()) return;
+    ReplaceDatafile(
+        notice, [&] { return work(DatafileName, PathOf(folder), Now()); },
+        [&](const Status& status) { TellDriveProblem(drive, folder, status); }, done, doneTitle);
 }
 
 }  // namespace
@@ -113,10 +134,8 @@ QString DriveFolder(DriveLetter drive)
 
 void BackupToDrive(DriveLetter drive)
 {
-    const QString folder = DriveFolder(drive);
+    const QString folder = ConfirmedDriveFolder(drive, BackupQuestion, BackupTitle);
     if (folder.isEmpty()) return;
-    if (!AskYesNo(BackupQuestion.arg(Letter(drive), QDir::toNativeSeparators(folder)), BackupTitle, Icon::Exclamation))
-        return;
     UtilityResult result;
     {
         // The backup reads the records from the datafile, never through the
@@ -152,21 +171,10 @@ void RestoreASafetyCopy()
     if (!AskYesNo(SafetyCopyQuestion.arg(SafetyCopyDateText(copy), SafetyCopyTimeText(copy)), AttentionTitle,
                   Icon::Exclamation))
         return;
-    UtilityResult result;
-    {
-        const BusyPointer busy;
-        ShowBusyNotice(RestoreNotice);
-        result = RestoreSafetyCopy(DatafileName, copy.file, Now());
-        if (result.status) result.status = ShowNewDatafile();
-        HideBusyNotice();
-    }
-    if (result.safetyCopyFailed) {
-        ReportSafetyCopyFailure(result.status);
-    } else if (!result.status) {
-        ReportFailure(result.status, SafetyCopyFailedTitle, SafetyCopyFailed);
-    } else {
-        Tell(Restored, RestoredTitle, Icon::Exclamation);
-    }
+    ReplaceDatafile(
+        RestoreNotice, [&] { return RestoreSafetyCopy(DatafileName, copy.file, Now()); },
+        [](const Status& status) { ReportFailure(status, SafetyCopyFailedTitle, SafetyCopyFailed); }, Restored,
+        RestoredTitle);
 }
 
 void InstallDatafileUtilities(frmMain& window)

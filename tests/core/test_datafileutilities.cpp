@@ -109,11 +109,12 @@ TEST_F(Utilities, BackupRefusesAMissingOrUnwritableDriveAndAnEmptyDatafile) {
     EXPECT_EQ(ReadFile("drive/Rebuild1.txt"), pv::RebuildTextOf(MakeLeague(1)));
     fs::remove_all("drive/pvale.new");
 
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
     ASSERT_EQ(::chmod("drive", 0555), 0);
-    result = pv::BackupDatafile(pv::DatafileName, "drive");
+    AsOrdinaryUser([&] {
+        result = pv::BackupDatafile(pv::DatafileName, "drive");
+        EXPECT_EQ(result.status.reason, std::string("Could not write in drive: ") + std::strerror(EACCES));
+    });
     ::chmod("drive", 0755);
-    EXPECT_EQ(result.status.reason, std::string("Could not write in drive: ") + std::strerror(EACCES));
     EXPECT_EQ(ReadFile("drive/pvale.bwl"), earlier);
     EXPECT_EQ(ReadFile("drive/Rebuild1.txt"), pv::RebuildTextOf(MakeLeague(1)));
 }

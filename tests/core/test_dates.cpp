@@ -47,6 +47,42 @@ TEST(DateSerial, RollsOverMonthsAndDays) {
     }
 }
 
+TEST(DateTimeSerial, AddsThePartOfTheDayGoneBy) {
+    const double day = pv::DateSerial(2026, 12, 20);
+    const struct {
+        int hour, minute, second, millisecond;
+        double serial;
+    } cases[] = {
+        {0, 0, 0, 0, day},
+        {12, 0, 0, 0, day + 0.5},
+        {6, 0, 0, 0, day + 0.25},
+        {12, 5, 1, 0, day + 43501 / 86400.0},
+        // The program's clock gives milliseconds: the same moment to the
+        // bit as the same time written in seconds.
+        {12, 5, 1, 0, day + 43501000 / 86400000.0},
+        {23, 59, 59, 999, day + 86399999 / 86400000.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pv::DateTimeSerial(2026, 12, 20, c.hour, c.minute, c.second, c.millisecond), c.serial)
+            << c.hour << ':' << c.minute << ':' << c.second << '.' << c.millisecond;
+    }
+    EXPECT_EQ(pv::DateTimeSerial(1899, 12, 29, 12, 0, 0), -0.5);
+}
+
+TEST(MonthName, NamesTheTwelveMonthsAndNothingElse) {
+    const struct {
+        int month;
+        std::string_view name, abbreviation;
+    } cases[] = {
+        {1, "January", "Jan"}, {5, "May", "May"}, {9, "September", "Sep"}, {12, "December", "Dec"},
+        {0, "", ""},           {13, "", ""},      {-1, "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(pv::MonthName(c.month), c.name) << c.month;
+        EXPECT_EQ(pv::MonthAbbreviation(c.month), c.abbreviation) << c.month;
+    }
+}
+
 TEST(CivilFromSerial, TakesTheDayRoundedDown) {
     for (const auto& c : KnownDays) {
         if (c.date.year < 100) continue;

@@ -107,12 +107,13 @@ TEST_F(SafetyCopies, AFailureIsReportedAndLeavesTheDatafileAlone) {
     EXPECT_NE(status.reason.find("Safety Copies"), std::string::npos) << status.reason;
     EXPECT_EQ(datafile(), bytes);
 
-    if (::geteuid() == 0) GTEST_SKIP() << "root ignores permission bits";
     fs::remove("Safety Copies");
     fs::create_directory("Safety Copies");
     ASSERT_EQ(::chmod("Safety Copies", 0555), 0);
-    EXPECT_FALSE(pv::MakeSafetyCopy(pv::DatafileName, Noon));
-    EXPECT_EQ(datafile(), bytes);
+    AsOrdinaryUser([&] {
+        EXPECT_FALSE(pv::MakeSafetyCopy(pv::DatafileName, Noon));
+        EXPECT_EQ(datafile(), bytes);
+    });
     ::chmod("Safety Copies", 0755);
 }
 

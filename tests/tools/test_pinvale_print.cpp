@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dates.h"
+#include "core/fixtures.h"
 #include "core/leaguerecord.h"
 #include "core/breakdowns.h"
 #include "core/leaguestatsfigures.h"
@@ -125,24 +126,17 @@ pv::League Season(int weeks)
     return lg;
 }
 
-class PinvalePrint : public ::testing::Test {
+class PinvalePrint : public pvtest::TempFolderTest {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "pinvale-print-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        TempFolderTest::SetUp();
+        m_folder = folder();
         std::ofstream out(m_folder / "pvale.bwl", std::ios::binary);
         for (const pv::League& lg : {Season(3), Season(51)}) {
             const pv::RecordBytes bytes = pv::EncodeRecord(lg);
             out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         }
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::permissions(m_folder, fs::perms::owner_all, fs::perm_options::add, error);
-        fs::remove_all(m_folder, error);
     }
 
     // The files of the folder besides the datafile.
@@ -335,13 +329,14 @@ TEST_F(PinvalePrint, BadArgumentsExit2AndLeaveNoFile)
 
 TEST_F(PinvalePrint, UnwritableFolderLeavesNoFile)
 {
-    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     const fs::path locked = m_folder / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    const Outcome run = RunPrint(m_folder, {"--league", "1", "--report", "scores", "--out", "locked/x.pdf"});
-    EXPECT_EQ(run.exit, 2);
-    EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    AsOrdinaryUser([&] {
+        const Outcome run = RunPrint(m_folder, {"--league", "1", "--report", "scores", "--out", "locked/x.pdf"});
+        EXPECT_EQ(run.exit, 2);
+        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+    });
     EXPECT_TRUE(fs::is_empty(locked));
 }
 
