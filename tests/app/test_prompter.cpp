@@ -1,6 +1,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QTest>
@@ -44,7 +45,7 @@ void TestPrompter::messageBoxIsWideEnoughForItsTitle() {
   QVERIFY(!yes);
   QVERIFY(titleWidth > 0);
   QVERIFY2(
-      width >= titleWidth + 100,
+      width >= titleWidth + 120,
       qPrintable(
           QStringLiteral("box %1 px, title %2 px").arg(width).arg(titleWidth)));
 }
