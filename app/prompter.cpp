@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -34,6 +37,22 @@ QMessageBox::StandardButton ToQt(Answer a)
     return QMessageBox::NoButton;
 }
 
+// The window manager cuts a title wider than its box ("The week of 7/22...
+// will be history!" over a one-line question), so the box is made wide
+// enough for its title in the desktop's bold title face, which is wider than
+// the program's own, with room for the frame's icon and buttons.
+void WidenForTitle(QMessageBox& box, const QString& title)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) return;
+    constexpr int FrameButtonsRoom = 130;
+    QFont bold = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    bold.setBold(true);
+    const int width = QFontMetrics(bold).horizontalAdvance(title) + FrameButtonsRoom;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 class QtPrompter final : public Prompter {
 public:
     Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon,
@@ -49,6 +68,7 @@ public:
         }
         box.setDefaultButton(ToQt(defaultButton));
         box.setEscapeButton(ToQt(escape));
+        WidenForTitle(box, title);
         switch (box.exec()) {
         case QMessageBox::Ok: return Answer::Ok;
         case QMessageBox::Yes: return Answer::Yes;

@@ -255,6 +255,9 @@ private:
         auto* e = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
         if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+            // The Enter that ends an in-place rename is passed on by the
+            // editor to the tree; it finishes the rename and opens nothing.
+            if (IsEditingLabel(*window.TreeView1)) return false;
             const QTreeWidgetItem* node = SelectHighlightedNode(window);
             if (node == nullptr || NodeRecordNumber(*node) == 0) return false;
             OpenSelectedLeague(window);
@@ -266,6 +269,12 @@ private:
             return true;
         }
         return false;
+    }
+
+    static bool IsEditingLabel(const QTreeWidget& tree)
+    {
+        const QList<QLineEdit*> editors = tree.viewport()->findChildren<QLineEdit*>();
+        return std::any_of(editors.begin(), editors.end(), [](const QLineEdit* e) { return e->isVisible(); });
     }
 
     // A context menu asked for from the keyboard by the platform; the mouse's

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -146,6 +147,7 @@ private slots:
     void renameRefused_data();
     void renameRefused();
     void renameLeagueInPlace();
+    void enterOnAnUnchangedNameOpensNothing();
     void renameEndedByAClickElsewhere();
     void renameFolderRewritesOnlyItsLeagues();
     void renameMarkSuppressesOneDrag();
@@ -351,6 +353,8 @@ void TestSeasonEditing::renameLeagueInPlace()
     editor->selectAll();
     QTest::keyClicks(editor, "  " + name + " ");
     QTest::keyClick(editor, Qt::Key_Return);
+    // The editor passes its Enter on to the tree, where Enter opens a league.
+    QVERIFY2(CurrentLeague.league == ClearedLeague(), "the Enter that ended the rename opened the league");
 
     QTRY_COMPARE(Node(w, "key2")->text(0), name);
     QCOMPARE(Text(StoredLeague(fx, 2).LeagueDescription), name);
@@ -360,6 +364,28 @@ void TestSeasonEditing::renameLeagueInPlace()
     QCOMPARE(CurrentLeague.recordNumber, 2);
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QVERIFY(EditStateOf(w).labelJustEdited);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+}
+
+void TestSeasonEditing::enterOnAnUnchangedNameOpensNothing()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(FourLeagues()));
+    frmMain& w = StartExpanded(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    const QByteArray before = DatafileBytes(fx);
+
+    Click(w, "key2");
+    QTest::keyClick(&tree, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = tree.viewport()->findChild<QLineEdit*>()) != nullptr);
+    QPointer<QLineEdit> open = editor;
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(open.isNull() || !open->isVisible());
+    QCoreApplication::processEvents();
+
+    QVERIFY(CurrentLeague.league == ClearedLeague());
+    QCOMPARE(DatafileBytes(fx), before);
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
