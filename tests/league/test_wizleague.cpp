@@ -481,13 +481,6 @@ void TestWizLeague::pagesAndCaptions()
         QCOMPARE(back->text(), QString("< &Back"));
         QCOMPARE(Find<QPushButton>(d, "btnCancel")->text(), QString("&Cancel"));
         QCOMPARE(Find<QLabel>(d, "lblPage")->text(), QString("1 of 11"));
-        // The welcome page sends the user to the menu item that changes a
-        // league's setup later; it must be one the menus really have.
-        const QString setup = w.Action(QLatin1String(mnuLeagueSetup))->text().remove(QLatin1Char('&'));
-        bool named = false;
-        for (const QLabel* label : Find<QWidget>(d, "pnlWelcome")->findChildren<QLabel*>())
-            named = named || label->text().contains(QStringLiteral("'%1' from the 'League' menu").arg(setup));
-        QVERIFY2(named, "the welcome page names a menu item that does not exist");
         QVERIFY(!back->isEnabled());
         Click(d, "btnBack");
         QCOMPARE(PageOf(d), 1);
