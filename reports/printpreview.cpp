@@ -1,6 +1,10 @@
 #include "reports/printpreview.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
@@ -16,9 +20,20 @@ namespace pv {
 
 namespace {
 
-// A letter page shown whole at a readable size, twips.
-constexpr int PreviewWidth = 9000;
-constexpr int PreviewHeight = 11000;
+// The window takes most of the screen's height, so that the page shown
+// whole is as large as it can be, and is as wide as a portrait page needs.
+constexpr double ScreenShare = 0.9;
+constexpr double WidthPerHeight = 0.85;  // a Letter or A4 page and the window's margins
+
+QSize PreviewSize(const QWidget* near)
+{
+    const QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {600, 740};
+    const QRect room = screen->availableGeometry();
+    const int height = int(room.height() * ScreenShare);
+    const int width = std::min(int(height * WidthPerHeight), int(room.width() * ScreenShare));
+    return {width, height};
+}
 
 class frmPrintPreview : public QDialog {
 public:
@@ -58,7 +73,7 @@ public:
 
         connect(print, &QPushButton::clicked, this, &QDialog::accept);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
-        resize(TwipsToPixelsX(PreviewWidth), TwipsToPixelsY(PreviewHeight));
+        resize(PreviewSize(parent));
     }
 
     // The preview goes before the printer it draws on.

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "charts/textplacement.h"
 #include "core/dates.h"
 #include "core/store.h"
+#include "reports/printpreview.h"
 #include "reports/reportframe.h"
 #include "support/pdfpages.h"
 #include "support/programfixture.h"
@@ -156,6 +158,7 @@ private slots:
 
     void preview_data();
     void preview();
+    void previewFitsTheScreenAndScalesItsPens();
 
     void documentsWithoutQuestions_data();
     void documentsWithoutQuestions();
@@ -558,6 +561,40 @@ void TestReportFrame::preview()
         QCOMPARE(pvtest::PdfPageCount(pdf), 2);
         QVERIFY(pvtest::PdfText(pdf, 2).contains(QStringLiteral("Second page")));
     }
+}
+
+// The preview shows the whole page within the screen, and a pen is part of
+// the page: a line 3/300 inch wide stays a hairline on the page shown
+// small, rather than a bar of the printer's pixels covering the figures.
+void TestReportFrame::previewFitsTheScreenAndScalesItsPens()
+{
+    int lineRows = -1;
+    QRect window;
+    QRect room;
+    m_fx->prompter().expectModal(
+        [&](QDialog& d) {
+            window = d.frameGeometry();
+            room = d.screen()->availableGeometry();
+            auto* widget = d.findChild<QPrintPreviewWidget*>(QStringLiteral("picPreview"));
+            if (!widget) return int(QDialog::Rejected);
+            const QImage shot = widget->grab().toImage();
+            // The rows of the line where it crosses the middle of the view.
+            lineRows = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(shot.width() / 2, y)) < 64) ++lineRows;
+            return int(QDialog::Rejected);
+        },
+        QStringLiteral("frmPrintPreview"));
+    ShowPrintPreview([](DrawingSurface& s) {
+        s.Print();
+        s.SetDrawWidth(3);
+        s.Line(0, 8000, s.ScaleWidth(), 8000, PaletteColor(0));
+    });
+    QVERIFY2(room.contains(window), qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5x%6")
+                                                   .arg(window.x()).arg(window.y()).arg(window.width())
+                                                   .arg(window.height()).arg(room.width()).arg(room.height())));
+    QVERIFY(window.height() > room.height() / 2);
+    QVERIFY2(lineRows >= 1 && lineRows <= 3, qPrintable(QString::number(lineRows)));
 }
 
 void TestReportFrame::documentsWithoutQuestions_data()
