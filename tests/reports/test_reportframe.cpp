@@ -145,6 +145,7 @@ private slots:
 
     void pageHeader_data();
     void pageHeader();
+    void longNamesFlowLeftOfPrinted();
 
     void jobRetry_data();
     void jobRetry();
@@ -310,6 +311,31 @@ void TestReportFrame::pageHeader()
     QCOMPARE(QList<int>({rules[0].x, rules[0].y, rules[0].x2, rules[0].y2}), QList<int>({0, 615, 11520, 635}));
     QCOMPARE(rules[0].colour, black);
     QCOMPARE(s.ForeColor(), black);
+}
+
+// The longest bowler name and description flow onto a second line rather
+// than run into the "Printed" line beside them.
+void TestReportFrame::longNamesFlowLeftOfPrinted()
+{
+    CurrentLeague.league.BowlerName.setUtf8("MAXIMILIAN WOLFGANG BARTHOLOMEW-MOUNTWOO");
+    CurrentLeague.league.LeagueDescription.setUtf8("WEDNESDAY MORNING WOMENS HOUSE MAJOR 1998-99");
+    RecordingSurface s;
+    PageHeader(s, QStringLiteral("League Scores"));
+
+    const QString printed = QStringLiteral("Printed Sep 03, 1996 at 02:05:09 PM");
+    const int printedX = 11520 - 100 * int(printed.size());
+    QStringList words;
+    QList<int> lines;
+    for (const pvtest::SurfaceCall& p : s.prints()) {
+        if (p.y < 750 || p.text == printed) continue;
+        QVERIFY2(p.x + 100 * int(p.text.size()) <= printedX - 200, qPrintable(p.toString()));
+        words << p.text;
+        if (!lines.contains(p.y)) lines << p.y;
+    }
+    QCOMPARE(words.join(QLatin1Char(' ')),
+             QStringLiteral("Records for MAXIMILIAN WOLFGANG BARTHOLOMEW-MOUNTWOO, WEDNESDAY MORNING WOMENS HOUSE "
+                            "MAJOR 1998-99"));
+    QCOMPARE(lines, (QList<int>{750, 950}));
 }
 
 void TestReportFrame::jobRetry_data()
