@@ -135,6 +135,7 @@ private slots:
     void monthTableNamesEveryMonth();
     void rangeListColumnsAndFurtherPages();
     void longRangeListPreviewsAndPrintsItsPages();
+    void rangePieLabelsStayApart();
     void weekNotesStopAboveTheGameStatistics();
     void weekGameNotBowled();
     void gameNumberListMovesToANewColumn();
@@ -500,6 +501,35 @@ void TestStatisticsPages::longRangeListPreviewsAndPrintsItsPages()
 
 // Notes too long for their space flow in the column and end above "Game
 // Statistics"; the words printed are the notes' first words.
+// Nine narrow slices side by side at 9 o'clock: their two-line labels are
+// stacked clear of each other and stay above the list of games.
+void TestStatisticsPages::rangePieLabelsStayApart()
+{
+    League lg = FixtureLeague();
+    lg.GamesPerWeek = 9;
+    for (int w = 1; w <= 20; ++w) {
+        WeekSlot& slot = lg.week(w);
+        slot.WeekDate = DateSerial(1996, 9, 3) + 7.0 * (w - 1);
+        for (int g = 1; g <= 9; ++g) slot.Score[std::size_t(g)] = std::int16_t(g == w ? 250 : 150);
+    }
+    CurrentLeague.league = lg;
+    RecordingSurface s;
+    RunSteps(ScoresWithinRangeSteps(lg, 200, 300, false), s);
+
+    // The labels' lines in font 15, in pairs, but for the rest's one line.
+    std::vector<SurfaceCall> lines;
+    for (const SurfaceCall& c : s.prints())
+        if (c.font == 15 && c.text != QLatin1String("Out Of Range")) lines.push_back(c);
+    QCOMPARE(int(lines.size()), 18);
+    std::vector<std::pair<SurfaceCall, SurfaceCall>> labels;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) labels.emplace_back(lines[i], lines[i + 1]);
+    std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.first.y < b.first.y; });
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        QVERIFY2(labels[i].first.y >= labels[i - 1].second.y + s.lineHeight,
+                 qPrintable(labels[i - 1].second.toString() + QStringLiteral(" / ") + labels[i].first.toString()));
+    QVERIFY2(labels.back().second.y + s.lineHeight <= 5400, qPrintable(labels.back().second.toString()));
+}
+
 void TestStatisticsPages::weekNotesStopAboveTheGameStatistics()
 {
     League lg = FixtureLeague();
