@@ -136,6 +136,7 @@ private slots:
     void rangeListColumnsAndFurtherPages();
     void longRangeListPreviewsAndPrintsItsPages();
     void rangePieLabelsStayApart();
+    void weekBlockValuesEndBeforeTheNextBlock();
     void weekNotesStopAboveTheGameStatistics();
     void weekGameNotBowled();
     void gameNumberListMovesToANewColumn();
@@ -580,6 +581,28 @@ void TestStatisticsPages::weekGameNotBowled()
     const auto series = PrintsOf(s, QStringLiteral("(") + Q(WeekStatistics(lg, 2).seriesRow[4]) + QStringLiteral(")"));
     QCOMPARE(int(series.size()), 1);
     QCOMPARE(QList<int>({series[0].x, series[0].y}), QList<int>({2900, 3250}));
+}
+
+// Ball and lane condition names in wide capitals, measured in real faces:
+// each block's values end before the next block's labels, in the smaller
+// face where the value face is too wide, and the last block on the page.
+void TestStatisticsPages::weekBlockValuesEndBeforeTheNextBlock()
+{
+    League lg = FixtureLeague();
+    lg.BallName[1] = "WWWWWWWWWWWWWWW";
+    lg.ExtraText[92] = "WWWWWWWWWW";
+    RecordingSurface s(RecordingSurface::Metrics::ScreenFonts);
+    WeekPage(s, lg, 1, false);
+    int wide = 0;
+    for (const SurfaceCall& c : s.prints()) {
+        const int x = c.x - 1500;  // the block's left edge, for a value
+        if (c.y < 7500 + 855 || (x != 600 && x != 4100 && x != 7600)) continue;
+        s.SetFont(c.font);
+        const int end = c.x + s.TextWidth(c.text);
+        QVERIFY2(end <= std::min(x + 3500 - 100, s.scaleWidth), qPrintable(c.toString()));
+        if (c.text.startsWith(QLatin1String("WWW"))) ++wide;
+    }
+    QCOMPARE(wide, 2);  // game 1's ball and game 3's condition
 }
 
 // Game 1 bowled in each of 40 weeks: weeks 1 to 33 in the first column,
