@@ -135,15 +135,21 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 
     const auto barX = [&](int i) { return left + (i - 1) * barWidth + 150; };
     const LabelPlan plan = PlanBarLabels(surface, bars, barWidth);
-    for (int i = 1; i <= bars; i += plan.every) {
+    // A page names every bar (a reader cannot hover over it): crowded labels
+    // go on `every` rows, one below the other, rather than being left out.
+    const bool rows = printer && plan.every > 1;
+    surface.SetFont(plan.font);
+    const int rowPitch = surface.TextHeight(QString()) + LabelGap;
+    for (int i = 1; i <= bars; i += rows ? 1 : plan.every) {
         const QString& label = BarTable[i].label;
+        const int y = bottom + 45 + (rows ? (i - 1) % plan.every : 0) * rowPitch;
         if (plan.every == 1 && plan.font == LabelFont) {
-            PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, bottom + 45, label);
+            PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, y, label);
         } else {
             // Centred on the bar even where it is wider than the bar.
             surface.SetFont(plan.font);
             const int centre = barX(i) + (15 + barWidth) / 2;
-            PrintAt(surface, plan.font, centre - surface.TextWidth(label) / 2, bottom + 45, label);
+            PrintAt(surface, plan.font, centre - surface.TextWidth(label) / 2, y, label);
         }
     }
 

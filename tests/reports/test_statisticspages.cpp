@@ -137,6 +137,7 @@ private slots:
     void longRangeListPreviewsAndPrintsItsPages();
     void rangePieLabelsStayApart();
     void weekBlockValuesEndBeforeTheNextBlock();
+    void crowdedBarLabelsAllPrintOnRows();
     void weekNotesStopAboveTheGameStatistics();
     void weekGameNotBowled();
     void gameNumberListMovesToANewColumn();
@@ -603,6 +604,29 @@ void TestStatisticsPages::weekBlockValuesEndBeforeTheNextBlock()
         if (c.text.startsWith(QLatin1String("WWW"))) ++wide;
     }
     QCOMPARE(wide, 2);  // game 1's ball and game 3's condition
+}
+
+// Ball names in capitals crowd under their bars: the page still names
+// every bar, on rows where neighbours would run together.
+void TestStatisticsPages::crowdedBarLabelsAllPrintOnRows()
+{
+    League lg = FixtureLeague();
+    for (std::size_t i = 0; i < lg.BallName.size(); ++i) lg.BallName[i] = "MAGNUM WARHEAD " + std::to_string(i);
+    RecordingSurface s(RecordingSurface::Metrics::ScreenFonts);
+    ByBallPage(s, lg, false);
+    std::vector<SurfaceCall> labels;
+    for (const SurfaceCall& c : s.prints())
+        if (c.y > 2500 + 3500 && c.text == QLatin1String("MAGNUM WARH")) labels.push_back(c);
+    QCOMPARE(int(labels.size()), 6);
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        QVERIFY(labels[i].x > labels[i - 1].x);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (labels[j].y != labels[i].y) continue;
+            s.SetFont(labels[j].font);
+            QVERIFY2(labels[j].x + s.TextWidth(labels[j].text) < labels[i].x,
+                     qPrintable(labels[j].toString() + QStringLiteral(" / ") + labels[i].toString()));
+        }
+    }
 }
 
 // Game 1 bowled in each of 40 weeks: weeks 1 to 33 in the first column,
