@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QGraphicsView>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QDialog>
@@ -54,6 +55,10 @@ public:
             if (document) document(surface);
             surface.EndDoc();
         });
+        // Lines of the page come out thinner than a screen pixel at this
+        // size: smoothed, they show as grey lines and keep their dashes.
+        if (auto* view = preview->findChild<QGraphicsView*>())
+            view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         preview->setZoomMode(QPrintPreviewWidget::FitInView);
         preview->updatePreview();
 
