@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "charts/charttables.h"
 #include "charts/drawingsurface.h"
@@ -134,15 +135,21 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 
     const auto barX = [&](int i) { return left + (i - 1) * barWidth + 150; };
     const LabelPlan plan = PlanBarLabels(surface, bars, barWidth);
-    for (int i = 1; i <= bars; i += plan.every) {
+    // A page names every bar (a reader cannot hover over it): crowded labels
+    // go on `every` rows, one below the other, rather than being left out.
+    const bool rows = printer && plan.every > 1;
+    surface.SetFont(plan.font);
+    const int rowPitch = surface.TextHeight(QString()) + LabelGap;
+    for (int i = 1; i <= bars; i += rows ? 1 : plan.every) {
         const QString& label = BarTable[i].label;
+        const int y = bottom + 45 + (rows ? (i - 1) % plan.every : 0) * rowPitch;
         if (plan.every == 1 && plan.font == LabelFont) {
-            PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, bottom + 45, label);
+            PrintCentredBetween(surface, LabelFont, barX(i) + 15, barX(i) + barWidth, y, label);
         } else {
             // Centred on the bar even where it is wider than the bar.
             surface.SetFont(plan.font);
             const int centre = barX(i) + (15 + barWidth) / 2;
-            PrintAt(surface, plan.font, centre - surface.TextWidth(label) / 2, bottom + 45, label);
+            PrintAt(surface, plan.font, centre - surface.TextWidth(label) / 2, y, label);
         }
     }
 
@@ -214,8 +221,62 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
     const bool rest = 100.0 - shares >= MinimumRestShare;
 
     // The slices as a whole are centred on 9 o'clock.
-    float start = float(std::numbers::pi - double(total) / 2);
-    const float firstStart = start;
+    const float firstStart = float(std::numbers::pi - double(total) / 2);
+
+    // Where each slice's label goes. Narrow neighbouring slices would put
+    // their two-line labels on top of each other: on each side the labels
+    // are moved down, in order of height, until each clears the one above;
+    // the leader then leads down to its label.
+    struct Label {
+        bool shown = false;
+        bool right = false;
+        int innerX = 0, innerY = 0, outerX = 0, outerY = 0;
+        int y = 0;  // the height the label's two lines are placed around
+    };
+    Label labels[PieTableSize + 1];
+    {
+        float start = firstStart;
+        for (int j = 1; j <= slices; ++j) {
+            if (!(angles[j] > 0)) continue;
+            const float end = start + angles[j];
+            const float mid = start + (end - start) / 2;
+            if (leader > 0 && mid > 0 && mid <= TwoPi) {
+                const double c = std::cos(double(mid));
+                const double s = std::sin(double(mid));
+                Label& l = labels[j];
+                l.shown = true;
+                l.right = mid <= HalfPi || mid > ThreeHalvesPi;
+                l.innerX = Round(centreX + radius * c);
+                l.innerY = Round(centreY - radius * s);
+                l.outerX = Round(centreX + (radius + leader) * c);
+                l.outerY = Round(centreY - (radius + leader) * s);
+                l.y = l.outerY;
+            }
+            start = end;
+        }
+        // A label's two lines are 135 twips apart; labels keep half a line
+        // between them, so that each label's lines read as a pair.
+        surface.SetFont(SmallFont);
+        const int lineHeight = surface.TextHeight(QString());
+        const int pitch = 135 + lineHeight + lineHeight / 2;
+        for (const bool right : {false, true}) {
+            std::vector<Label*> side;
+            for (int j = 1; j <= slices; ++j)
+                if (labels[j].shown && labels[j].right == right) side.push_back(&labels[j]);
+            std::stable_sort(side.begin(), side.end(), [](const Label* a, const Label* b) { return a->y < b->y; });
+            for (std::size_t i = 1; i < side.size(); ++i) side[i]->y = std::max(side[i]->y, side[i - 1]->y + pitch);
+            // A stack pushed below the pie's foot would run into what lies
+            // under the chart: it is moved up instead.
+            const int lowest = centreY + radius + leader;
+            if (!side.empty() && side.back()->y > lowest) {
+                side.back()->y = lowest;
+                for (std::size_t i = side.size() - 1; i > 0; --i)
+                    side[i - 1]->y = std::min(side[i - 1]->y, side[i]->y - pitch);
+            }
+        }
+    }
+
+    float start = firstStart;
     // With no slice drawn the rest begins where the slices would have.
     float end = start;
     for (int j = 1; j <= slices; ++j) {
@@ -225,22 +286,16 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
         surface.SetFillColor(PaletteColor(slice.fillColour));
         surface.SetFillStyle(slice.fillStyle);
         surface.Wedge(centreX, centreY, radius, start, end, PaletteColor(slice.outlineColour));
-        const float mid = start + (end - start) / 2;
 
-        if (leader > 0 && mid > 0 && mid <= TwoPi) {
-            const double c = std::cos(double(mid));
-            const double s = std::sin(double(mid));
-            const int innerX = Round(centreX + radius * c);
-            const int innerY = Round(centreY - radius * s);
-            const int outerX = Round(centreX + (radius + leader) * c);
-            const int outerY = Round(centreY - (radius + leader) * s);
-            surface.Line(innerX, innerY, outerX, outerY);
-            if (mid <= HalfPi || mid > ThreeHalvesPi) {
-                PrintAt(surface, SmallFont, outerX + 30, outerY - 75, slice.line1);
-                PrintAt(surface, SmallFont, outerX + 30, outerY + 60, slice.line2);
+        const Label& l = labels[j];
+        if (l.shown) {
+            surface.Line(l.innerX, l.innerY, l.outerX, l.y);
+            if (l.right) {
+                PrintAt(surface, SmallFont, l.outerX + 30, l.y - 75, slice.line1);
+                PrintAt(surface, SmallFont, l.outerX + 30, l.y + 60, slice.line2);
             } else {
-                PrintRightAligned(surface, SmallFont, outerX - 15, outerY - 75, slice.line1);
-                PrintRightAligned(surface, SmallFont, outerX - 15, outerY + 60, slice.line2);
+                PrintRightAligned(surface, SmallFont, l.outerX - 15, l.y - 75, slice.line1);
+                PrintRightAligned(surface, SmallFont, l.outerX - 15, l.y + 60, slice.line2);
             }
         }
         start = end;

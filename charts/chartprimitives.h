@@ -30,8 +30,9 @@ enum class ChartDevice { Window, Printer };
 // scaleMin is not drawn; its label under the axis is. Needs scaleMax >
 // scaleMin; a step of 0 or less draws no ticks and no scale labels. Bar
 // labels that would run together are drawn in font 15 instead of 16 and,
-// still crowded, only every other (every third, ...) bar is labelled. On a
-// window a value inside a dark bar is white.
+// still crowded, only every other (every third, ...) bar is labelled on a
+// window; on the printer every bar is, the labels taking turns on two
+// (three, ...) rows. On a window a value inside a dark bar is white.
 void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count,
                   std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
                   std::int16_t scaleMin, std::int16_t scaleMax, std::int16_t step,
@@ -41,7 +42,10 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 // centred on 9 o'clock, and the rest of the circle (when the shares add up to
 // 0.01 less than 100 or more) as one wedge centred on 3 o'clock. leader is
 // the length of the label leader lines; 0 draws no labels. restLabel labels
-// the rest when there is one and the label is not blank. The pie is drawn alike on a window and on the printer;
+// the rest when there is one and the label is not blank. Labels of narrow
+// neighbouring slices are moved down, or up above the pie's foot, until they
+// clear each other, their leaders leading to them. The pie is drawn alike on
+// a window and on the printer;
 // the caller picks printer fill styles through the table. FillStyle is left
 // transparent (1).
 void DrawPieChart(DrawingSurface& surface, std::int16_t count,

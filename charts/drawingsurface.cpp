@@ -40,6 +40,10 @@ struct Scale {
     double y;
     double style = 1.0;  // device pixels per screen pixel, for dashes and hatches
     double pen = 1.0;    // device pixels per DrawWidth unit
+    // A window's pens are counted in its pixels. A page's pens are part of
+    // the page: the print preview shows it scaled down, and a pen that kept
+    // its device width there would cover the figures it marks.
+    bool cosmetic = true;
 
     QPointF point(int tx, int ty) const { return {tx * x, ty * y}; }
     QRectF box(int x1, int y1, int x2, int y2) const
@@ -66,7 +70,7 @@ constexpr double PrinterDotsPerInch = 300.0;
 QPen MakePen(const SurfaceState& state, const QColor& colour, const Scale& s)
 {
     QPen pen(colour, state.drawWidth * s.pen, Qt::SolidLine);
-    pen.setCosmetic(true);
+    pen.setCosmetic(s.cosmetic);
     // Qt's own dash (4, 2) and dot (1, 2) patterns in screen pixels per
     // DrawWidth unit; Qt counts the pattern in pen widths.
     const double unit = s.style / s.pen;
@@ -106,7 +110,7 @@ void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& st
     // Hatch lines are as fine as a line of DrawWidth 1, so that a hatched
     // bar's outline keeps its weight over them.
     QPen pen(state.fillColor, std::max(1.0, std::round(s.pen)));
-    pen.setCosmetic(true);
+    pen.setCosmetic(s.cosmetic);
     p.setPen(pen);
     if (horizontal)
         for (double y = first(b.top()); y <= b.bottom(); y += step) p.drawLine(QPointF(b.left(), y), QPointF(b.right(), y));
@@ -433,7 +437,7 @@ namespace {
 Scale PrinterScale(const QPrinter& printer)
 {
     const double perTwip = printer.resolution() / TwipsPerInch;
-    return {perTwip, perTwip, printer.resolution() / ScreenDpi, printer.resolution() / PrinterDotsPerInch};
+    return {perTwip, perTwip, printer.resolution() / ScreenDpi, printer.resolution() / PrinterDotsPerInch, false};
 }
 
 }  // namespace

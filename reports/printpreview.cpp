@@ -1,6 +1,11 @@
 #include "reports/printpreview.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QGraphicsView>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
@@ -16,9 +21,20 @@ namespace pv {
 
 namespace {
 
-// A letter page shown whole at a readable size, twips.
-constexpr int PreviewWidth = 9000;
-constexpr int PreviewHeight = 11000;
+// The window takes most of the screen's height, so that the page shown
+// whole is as large as it can be, and is as wide as a portrait page needs.
+constexpr double ScreenShare = 0.9;
+constexpr double WidthPerHeight = 0.85;  // a Letter or A4 page and the window's margins
+
+QSize PreviewSize(const QWidget* near)
+{
+    const QScreen* screen = near && near->screen() ? near->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return {600, 740};
+    const QRect room = screen->availableGeometry();
+    const int height = int(room.height() * ScreenShare);
+    const int width = std::min(int(height * WidthPerHeight), int(room.width() * ScreenShare));
+    return {width, height};
+}
 
 class frmPrintPreview : public QDialog {
 public:
@@ -39,6 +55,10 @@ public:
             if (document) document(surface);
             surface.EndDoc();
         });
+        // Lines of the page come out thinner than a screen pixel at this
+        // size: smoothed, they show as grey lines and keep their dashes.
+        if (auto* view = preview->findChild<QGraphicsView*>())
+            view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
         preview->setZoomMode(QPrintPreviewWidget::FitInView);
         preview->updatePreview();
 
@@ -58,7 +78,7 @@ public:
 
         connect(print, &QPushButton::clicked, this, &QDialog::accept);
         connect(close, &QPushButton::clicked, this, &QDialog::reject);
-        resize(TwipsToPixelsX(PreviewWidth), TwipsToPixelsY(PreviewHeight));
+        resize(PreviewSize(parent));
     }
 
     // The preview goes before the printer it draws on.

@@ -30,6 +30,11 @@ const QString PrinterFinalText = QStringLiteral(
     "The problem with the printer was not corrected,\n"
     "please try again after the printer problem is fixed.");
 
+// The header's "Printed" and "Records for" lines, and the least space
+// between them.
+constexpr int HeaderLineFont = 11;
+constexpr int HeaderLineGap = 200;
+
 using Id = PrintJobId;
 using Flow = PrintFlow;
 
@@ -124,16 +129,23 @@ std::vector<PrintStep> PageHeaderSteps(const QString& title)
     steps.push_back([title](DrawingSurface& s) { PrintRightAligned(s, 3, s.ScaleWidth(), 280, title); });
     // A rule 20 twips thick across the page.
     steps.push_back([](DrawingSurface& s) { s.Line(0, 615, s.ScaleWidth(), 635, s.ForeColor(), LineMode::FilledBox); });
-    steps.push_back([](DrawingSurface& s) {
-        const QString printed = QStringLiteral("Printed ") + Text(FormatDate(Today(), DateFormat::MmmDdYyyy)) +
-                                QStringLiteral(" at ") + Text(FormatTime(Now()));
-        PrintRightAligned(s, 11, s.ScaleWidth(), 750, printed);
-    });
-    steps.push_back([](DrawingSurface& s) {
+    // The time is taken once, so the line printed and the room measured
+    // for it below are the same text.
+    const QString printed = QStringLiteral("Printed ") + Text(FormatDate(Today(), DateFormat::MmmDdYyyy)) +
+                            QStringLiteral(" at ") + Text(FormatTime(Now()));
+    steps.push_back([printed](DrawingSurface& s) { PrintRightAligned(s, HeaderLineFont, s.ScaleWidth(), 750, printed); });
+    steps.push_back([printed](DrawingSurface& s) {
         const League& league = CurrentLeague.league;
         const QString records = QStringLiteral("Records for ") + Text(league.BowlerName.utf8()) +
                                 QStringLiteral(", ") + Text(league.LeagueDescription.utf8());
-        PrintAt(s, 11, 0, 750, records);
+        // Long names would run into the "Printed" line on the same height:
+        // they flow onto a second line within the room left of it.
+        s.SetFont(HeaderLineFont);
+        const int room = s.ScaleWidth() - s.TextWidth(printed) - HeaderLineGap;
+        if (s.TextWidth(records) <= room)
+            PrintAt(s, HeaderLineFont, 0, 750, records);
+        else
+            PrintFlowed(s, HeaderLineFont, 0, room, 750, records);
     });
     return steps;
 }

@@ -67,6 +67,20 @@ void PrintColoured(DrawingSurface& s, bool colour, int palette, int font, int x,
     if (colour) s.SetForeColor(PaletteColor(Black));
 }
 
+// A value that must end by xmax, before the next column: in `font` when it
+// fits, else in the smaller bold face of the page header's lines, cut at
+// the end if even that is too wide.
+void PrintWithin(DrawingSurface& s, int font, int x, int xmax, int y, const QString& text)
+{
+    constexpr int SmallerFont = 11;
+    s.SetFont(font);
+    if (x + s.TextWidth(text) <= xmax) return PrintAt(s, font, x, y, text);
+    s.SetFont(SmallerFont);
+    QString fitted = text;
+    while (fitted.size() > 1 && x + s.TextWidth(fitted) > xmax) fitted.chop(1);
+    PrintAt(s, SmallerFont, x, y, fitted);
+}
+
 void PrintContinued(DrawingSurface& s)
 {
     s.SetFont(PrintedFont);
@@ -386,6 +400,8 @@ void WeekPage(DrawingSurface& s, const League& lg, int w, bool colour)
 
     // The notes flow in their column and stop above "Game Statistics".
     constexpr int GamesY = 7500;
+    constexpr int GameBlockPitch = 3500;
+    constexpr int GameBlockGap = 100;
     PrintColoured(s, colour, SectionColour, SectionFont, LabelX, 5000, QStringLiteral("Weekly Notes"));
     const int notesRight = s.ScaleWidth() / 2 - 600;
     const QString notes = FlowedWithin(s, LabelFont, LabelX, notesRight, 5400, GamesY, Text(f.notes));
@@ -411,13 +427,15 @@ void WeekPage(DrawingSurface& s, const League& lg, int w, bool colour)
         else
             PrintAt(s, ValueFont, vx, by + 630, QStringLiteral("Did not bowl"));
         // A game not bowled still shows the ball and condition it holds.
+        // Names in wide capitals would run into the next block's labels.
+        const int vxmax = std::min(bx + GameBlockPitch - GameBlockGap, s.ScaleWidth());
         PrintAt(s, LabelFont, bx, by + 855, QStringLiteral("Ball Used:"));
-        PrintAt(s, ValueFont, vx, by + 855, Text(Utf8FromCp1252(BallNameOf(lg, slot.BallUsed[j]))));
+        PrintWithin(s, ValueFont, vx, vxmax, by + 855, Text(Utf8FromCp1252(BallNameOf(lg, slot.BallUsed[j]))));
         PrintAt(s, LabelFont, bx, by + 1080, QStringLiteral("Lane Condition:"));
-        PrintAt(s, ValueFont, vx, by + 1080, Text(Utf8FromCp1252(LaneConditionName(lg, slot.LaneCond[j]))));
+        PrintWithin(s, ValueFont, vx, vxmax, by + 1080, Text(Utf8FromCp1252(LaneConditionName(lg, slot.LaneCond[j]))));
         PrintAt(s, LabelFont, bx, by + 1305, QStringLiteral("Over/Under:"));
-        PrintAt(s, ValueFont, vx, by + 1305, Text(row[4]));
-        bx += 3500;
+        PrintWithin(s, ValueFont, vx, vxmax, by + 1305, Text(row[4]));
+        bx += GameBlockPitch;
         if (bx > 7600) {
             bx = 600;
             by += 1500;

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPrintPreviewWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include "charts/textplacement.h"
 #include "core/dates.h"
 #include "core/store.h"
+#include "reports/printpreview.h"
 #include "reports/reportframe.h"
 #include "support/pdfpages.h"
 #include "support/programfixture.h"
@@ -143,6 +145,7 @@ private slots:
 
     void pageHeader_data();
     void pageHeader();
+    void longNamesFlowLeftOfPrinted();
 
     void jobRetry_data();
     void jobRetry();
@@ -156,6 +159,7 @@ private slots:
 
     void preview_data();
     void preview();
+    void previewFitsTheScreenAndScalesItsPens();
 
     void documentsWithoutQuestions_data();
     void documentsWithoutQuestions();
@@ -307,6 +311,31 @@ void TestReportFrame::pageHeader()
     QCOMPARE(QList<int>({rules[0].x, rules[0].y, rules[0].x2, rules[0].y2}), QList<int>({0, 615, 11520, 635}));
     QCOMPARE(rules[0].colour, black);
     QCOMPARE(s.ForeColor(), black);
+}
+
+// The longest bowler name and description flow onto a second line rather
+// than run into the "Printed" line beside them.
+void TestReportFrame::longNamesFlowLeftOfPrinted()
+{
+    CurrentLeague.league.BowlerName.setUtf8("MAXIMILIAN WOLFGANG BARTHOLOMEW-MOUNTWOO");
+    CurrentLeague.league.LeagueDescription.setUtf8("WEDNESDAY MORNING WOMENS HOUSE MAJOR 1998-99");
+    RecordingSurface s;
+    PageHeader(s, QStringLiteral("League Scores"));
+
+    const QString printed = QStringLiteral("Printed Sep 03, 1996 at 02:05:09 PM");
+    const int printedX = 11520 - 100 * int(printed.size());
+    QStringList words;
+    QList<int> lines;
+    for (const pvtest::SurfaceCall& p : s.prints()) {
+        if (p.y < 750 || p.text == printed) continue;
+        QVERIFY2(p.x + 100 * int(p.text.size()) <= printedX - 200, qPrintable(p.toString()));
+        words << p.text;
+        if (!lines.contains(p.y)) lines << p.y;
+    }
+    QCOMPARE(words.join(QLatin1Char(' ')),
+             QStringLiteral("Records for MAXIMILIAN WOLFGANG BARTHOLOMEW-MOUNTWOO, WEDNESDAY MORNING WOMENS HOUSE "
+                            "MAJOR 1998-99"));
+    QCOMPARE(lines, (QList<int>{750, 950}));
 }
 
 void TestReportFrame::jobRetry_data()
@@ -558,6 +587,40 @@ void TestReportFrame::preview()
         QCOMPARE(pvtest::PdfPageCount(pdf), 2);
         QVERIFY(pvtest::PdfText(pdf, 2).contains(QStringLiteral("Second page")));
     }
+}
+
+// The preview shows the whole page within the screen, and a pen is part of
+// the page: a line 3/300 inch wide stays a hairline on the page shown
+// small, rather than a bar of the printer's pixels covering the figures.
+void TestReportFrame::previewFitsTheScreenAndScalesItsPens()
+{
+    int lineRows = -1;
+    QRect window;
+    QRect room;
+    m_fx->prompter().expectModal(
+        [&](QDialog& d) {
+            window = d.frameGeometry();
+            room = d.screen()->availableGeometry();
+            auto* widget = d.findChild<QPrintPreviewWidget*>(QStringLiteral("picPreview"));
+            if (!widget) return int(QDialog::Rejected);
+            const QImage shot = widget->grab().toImage();
+            // The rows of the line where it crosses the middle of the view.
+            lineRows = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(shot.width() / 2, y)) < 64) ++lineRows;
+            return int(QDialog::Rejected);
+        },
+        QStringLiteral("frmPrintPreview"));
+    ShowPrintPreview([](DrawingSurface& s) {
+        s.Print();
+        s.SetDrawWidth(3);
+        s.Line(0, 8000, s.ScaleWidth(), 8000, PaletteColor(0));
+    });
+    QVERIFY2(room.contains(window), qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5x%6")
+                                                   .arg(window.x()).arg(window.y()).arg(window.width())
+                                                   .arg(window.height()).arg(room.width()).arg(room.height())));
+    QVERIFY(window.height() > room.height() / 2);
+    QVERIFY2(lineRows >= 1 && lineRows <= 3, qPrintable(QString::number(lineRows)));
 }
 
 void TestReportFrame::documentsWithoutQuestions_data()

@@ -135,6 +135,9 @@ private slots:
     void monthTableNamesEveryMonth();
     void rangeListColumnsAndFurtherPages();
     void longRangeListPreviewsAndPrintsItsPages();
+    void rangePieLabelsStayApart();
+    void weekBlockValuesEndBeforeTheNextBlock();
+    void crowdedBarLabelsAllPrintOnRows();
     void weekNotesStopAboveTheGameStatistics();
     void weekGameNotBowled();
     void gameNumberListMovesToANewColumn();
@@ -500,6 +503,35 @@ void TestStatisticsPages::longRangeListPreviewsAndPrintsItsPages()
 
 // Notes too long for their space flow in the column and end above "Game
 // Statistics"; the words printed are the notes' first words.
+// Nine narrow slices side by side at 9 o'clock: their two-line labels are
+// stacked clear of each other and stay above the list of games.
+void TestStatisticsPages::rangePieLabelsStayApart()
+{
+    League lg = FixtureLeague();
+    lg.GamesPerWeek = 9;
+    for (int w = 1; w <= 20; ++w) {
+        WeekSlot& slot = lg.week(w);
+        slot.WeekDate = DateSerial(1996, 9, 3) + 7.0 * (w - 1);
+        for (int g = 1; g <= 9; ++g) slot.Score[std::size_t(g)] = std::int16_t(g == w ? 250 : 150);
+    }
+    CurrentLeague.league = lg;
+    RecordingSurface s;
+    RunSteps(ScoresWithinRangeSteps(lg, 200, 300, false), s);
+
+    // The labels' lines in font 15, in pairs, but for the rest's one line.
+    std::vector<SurfaceCall> lines;
+    for (const SurfaceCall& c : s.prints())
+        if (c.font == 15 && c.text != QLatin1String("Out Of Range")) lines.push_back(c);
+    QCOMPARE(int(lines.size()), 18);
+    std::vector<std::pair<SurfaceCall, SurfaceCall>> labels;
+    for (std::size_t i = 0; i + 1 < lines.size(); i += 2) labels.emplace_back(lines[i], lines[i + 1]);
+    std::sort(labels.begin(), labels.end(), [](const auto& a, const auto& b) { return a.first.y < b.first.y; });
+    for (std::size_t i = 1; i < labels.size(); ++i)
+        QVERIFY2(labels[i].first.y >= labels[i - 1].second.y + s.lineHeight,
+                 qPrintable(labels[i - 1].second.toString() + QStringLiteral(" / ") + labels[i].first.toString()));
+    QVERIFY2(labels.back().second.y + s.lineHeight <= 5400, qPrintable(labels.back().second.toString()));
+}
+
 void TestStatisticsPages::weekNotesStopAboveTheGameStatistics()
 {
     League lg = FixtureLeague();
@@ -550,6 +582,51 @@ void TestStatisticsPages::weekGameNotBowled()
     const auto series = PrintsOf(s, QStringLiteral("(") + Q(WeekStatistics(lg, 2).seriesRow[4]) + QStringLiteral(")"));
     QCOMPARE(int(series.size()), 1);
     QCOMPARE(QList<int>({series[0].x, series[0].y}), QList<int>({2900, 3250}));
+}
+
+// Ball and lane condition names in wide capitals, measured in real faces:
+// each block's values end before the next block's labels, in the smaller
+// face where the value face is too wide, and the last block on the page.
+void TestStatisticsPages::weekBlockValuesEndBeforeTheNextBlock()
+{
+    League lg = FixtureLeague();
+    lg.BallName[1] = "WWWWWWWWWWWWWWW";
+    lg.ExtraText[92] = "WWWWWWWWWW";
+    RecordingSurface s(RecordingSurface::Metrics::ScreenFonts);
+    WeekPage(s, lg, 1, false);
+    int wide = 0;
+    for (const SurfaceCall& c : s.prints()) {
+        const int x = c.x - 1500;  // the block's left edge, for a value
+        if (c.y < 7500 + 855 || (x != 600 && x != 4100 && x != 7600)) continue;
+        s.SetFont(c.font);
+        const int end = c.x + s.TextWidth(c.text);
+        QVERIFY2(end <= std::min(x + 3500 - 100, s.scaleWidth), qPrintable(c.toString()));
+        if (c.text.startsWith(QLatin1String("WWW"))) ++wide;
+    }
+    QCOMPARE(wide, 2);  // game 1's ball and game 3's condition
+}
+
+// Ball names in capitals crowd under their bars: the page still names
+// every bar, on rows where neighbours would run together.
+void TestStatisticsPages::crowdedBarLabelsAllPrintOnRows()
+{
+    League lg = FixtureLeague();
+    for (std::size_t i = 0; i < lg.BallName.size(); ++i) lg.BallName[i] = "MAGNUM WARHEAD " + std::to_string(i);
+    RecordingSurface s(RecordingSurface::Metrics::ScreenFonts);
+    ByBallPage(s, lg, false);
+    std::vector<SurfaceCall> labels;
+    for (const SurfaceCall& c : s.prints())
+        if (c.y > 2500 + 3500 && c.text == QLatin1String("MAGNUM WARH")) labels.push_back(c);
+    QCOMPARE(int(labels.size()), 6);
+    for (std::size_t i = 1; i < labels.size(); ++i) {
+        QVERIFY(labels[i].x > labels[i - 1].x);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (labels[j].y != labels[i].y) continue;
+            s.SetFont(labels[j].font);
+            QVERIFY2(labels[j].x + s.TextWidth(labels[j].text) < labels[i].x,
+                     qPrintable(labels[j].toString() + QStringLiteral(" / ") + labels[i].toString()));
+        }
+    }
 }
 
 // Game 1 bowled in each of 40 weeks: weeks 1 to 33 in the first column,
