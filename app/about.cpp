@@ -18,8 +18,7 @@ const QString VersionLine = QStringLiteral("The League Bowler's Record Keeper v5
 
 class frmAbout : public QDialog {
 public:
-    explicit frmAbout(QWidget* parent)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    explicit frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
         setObjectName(QStringLiteral("frmAbout"));
         setWindowTitle(QStringLiteral("About Pinvale 95"));

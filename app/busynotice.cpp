@@ -21,8 +21,7 @@ constexpr int NoticeFont = 16;
 class BusyNotice final : public QWidget {
 public:
     BusyNotice()
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     {
         setObjectName(QStringLiteral("BusyNotice"));
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -36,8 +35,7 @@ public:
         const int widthTwips = PixelsToTwipsX(metrics.horizontalAdvance(text)) + ExtraWidthTwips;
         const int left = (ScreenWidthTwips() - widthTwips) / 2;
         const int top = (ScreenHeightTwips() - HeightTwips) / 2;
-        setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(widthTwips),
-                    TwipsToPixelsY(HeightTwips));
+        setGeometry(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(widthTwips), TwipsToPixelsY(HeightTwips));
         update();
     }
 
@@ -88,14 +86,8 @@ void HideBusyNotice()
     if (Notice()) Notice()->close();
 }
 
-BusyPointer::BusyPointer()
-{
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-}
+BusyPointer::BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 
-BusyPointer::~BusyPointer()
-{
-    QGuiApplication::restoreOverrideCursor();
-}
+BusyPointer::~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
 
 }  // namespace pv

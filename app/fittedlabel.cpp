@@ -13,10 +13,7 @@ constexpr double PointStep = 0.5;
 
 }  // namespace
 
-FittedLabel::FittedLabel(const QFont& font, QWidget* parent) : QLabel(parent), m_base(font)
-{
-    setFont(m_base);
-}
+FittedLabel::FittedLabel(const QFont& font, QWidget* parent) : QLabel(parent), m_base(font) { setFont(m_base); }
 
 void FittedLabel::SetFullText(const QString& text)
 {

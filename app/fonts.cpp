@@ -65,8 +65,7 @@ QFont MakeFont(const FontSpec& entry)
 
 void Fill(FontSet& set)
 {
-    for (int n = 1; n <= FontCount; ++n)
-        set[n] = MakeFont(FontTable[n - 1]);
+    for (int n = 1; n <= FontCount; ++n) set[n] = MakeFont(FontTable[n - 1]);
 }
 
 }  // namespace

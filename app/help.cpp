@@ -52,10 +52,11 @@ QString PageOf(int contextNumber)
 // A missing page is said in the viewer, with the place it was looked for.
 QString MissingHelpHtml(const QString& what, const QString& path)
 {
-    return QStringLiteral("<h2>Help is not available</h2>"
-                          "<p>%1 could not be found:</p><p><tt>%2</tt></p>"
-                          "<p>The help pages are installed with the program, in the folder "
-                          "<tt>help</tt> beside it. Reinstalling Pinvale 95 puts them back.</p>")
+    return QStringLiteral(
+               "<h2>Help is not available</h2>"
+               "<p>%1 could not be found:</p><p><tt>%2</tt></p>"
+               "<p>The help pages are installed with the program, in the folder "
+               "<tt>help</tt> beside it. Reinstalling Pinvale 95 puts them back.</p>")
         .arg(what, path.toHtmlEscaped());
 }
 
@@ -163,24 +164,15 @@ void ShowPage(const QString& page)
 
 }  // namespace
 
-void ShowHelpContents()
-{
-    ShowPage(ContentsPage);
-}
+void ShowHelpContents() { ShowPage(ContentsPage); }
 
-void ShowHelpTopic(int contextNumber)
-{
-    ShowPage(PageOf(contextNumber));
-}
+void ShowHelpTopic(int contextNumber) { ShowPage(PageOf(contextNumber)); }
 
 void CloseHelp()
 {
     if (Viewer()) Viewer()->close();
 }
 
-void UseHelpFolder(const QString& folder)
-{
-    FolderOverride() = folder;
-}
+void UseHelpFolder(const QString& folder) { FolderOverride() = folder; }
 
 }  // namespace pv

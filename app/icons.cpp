@@ -26,10 +26,7 @@ const QColor Gold(232, 182, 40);
 const QColor GoldLight(255, 236, 140);
 const QColor GoldDark(150, 104, 10);
 
-QPen OutlinePen(qreal width = 1.0)
-{
-    return QPen(Outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen OutlinePen(qreal width = 1.0) { return QPen(Outline, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 QLinearGradient Vertical(qreal top, qreal bottom, const QColor& from, const QColor& to)
 {
@@ -306,8 +303,10 @@ void DrawBarsAverageGoalLast(QPainter& p)
 void DrawBarsGameNumber(QPainter& p)
 {
     Axes(p);
-    Bars(p, {{12, QColor(40, 110, 230)}, {17, QColor(40, 110, 230)}, {9, QColor(40, 110, 230)}, {15, QColor(40, 110, 230)}},
-         3.5);
+    Bars(
+        p,
+        {{12, QColor(40, 110, 230)}, {17, QColor(40, 110, 230)}, {9, QColor(40, 110, 230)}, {15, QColor(40, 110, 230)}},
+        3.5);
 }
 
 void Line(QPainter& p, const QPolygonF& points, const QColor& colour, bool markers)
@@ -349,9 +348,20 @@ void DrawLineRunningAverage(QPainter& p)
 using Drawing = void (*)(QPainter&);
 
 constexpr std::array<Drawing, ToolbarImageCount> ToolbarDrawings{
-    DrawExit,           DrawAbout,        DrawCheck,   DrawClosedDoor,          DrawScoreSheet,
-    DrawToolbox,        DrawTrophy,       DrawSpeechBubble, DrawPercent,       DrawPie,
-    DrawBarsAverageGoalLast, DrawBarsGameNumber, DrawLineSeries, DrawLineRunningAverage,
+    DrawExit,
+    DrawAbout,
+    DrawCheck,
+    DrawClosedDoor,
+    DrawScoreSheet,
+    DrawToolbox,
+    DrawTrophy,
+    DrawSpeechBubble,
+    DrawPercent,
+    DrawPie,
+    DrawBarsAverageGoalLast,
+    DrawBarsGameNumber,
+    DrawLineSeries,
+    DrawLineRunningAverage,
 };
 
 // One bowling pin standing on (x, baseY), `height` tall.
@@ -364,7 +374,7 @@ void Pin(QPainter& p, qreal x, qreal baseY, qreal height)
     pin.moveTo(at(0, 0));
     pin.cubicTo(at(0.62, 0), at(0.66, 0.17), at(0.44, 0.30));   // head to neck
     pin.cubicTo(at(0.36, 0.38), at(1.0, 0.48), at(1.0, 0.68));  // neck to belly
-    pin.cubicTo(at(1.0, 0.84), at(0.72, 0.94), at(0.6, 1.0));    // belly to base
+    pin.cubicTo(at(1.0, 0.84), at(0.72, 0.94), at(0.6, 1.0));   // belly to base
     pin.lineTo(at(-0.6, 1.0));
     pin.cubicTo(at(-0.72, 0.94), at(-1.0, 0.84), at(-1.0, 0.68));
     pin.cubicTo(at(-1.0, 0.48), at(-0.36, 0.38), at(-0.44, 0.30));

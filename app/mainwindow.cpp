@@ -102,10 +102,9 @@ constexpr std::array<ToolbarButton, 17> ToolbarButtons{{
 
 // The menu items that only work on an open league.
 constexpr std::array<const char*, 13> LeagueOnlyItems{
-    mnuFileImportRaw, mnuLeagueNewScores, mnuLeagueClose,        mnuLeagueSetup,
-    mnuLeagueTrophy,  mnuStatsGraphs,     mnuStatsLeague,        mnuStatsBall,
-    mnuStatsLaneCondition, mnuStatsLaneNumbers, mnuStatsMonth, mnuStatsWhatIf,
-    mnuStatsRange,
+    mnuFileImportRaw, mnuLeagueNewScores, mnuLeagueClose, mnuLeagueSetup,        mnuLeagueTrophy,
+    mnuStatsGraphs,   mnuStatsLeague,     mnuStatsBall,   mnuStatsLaneCondition, mnuStatsLaneNumbers,
+    mnuStatsMonth,    mnuStatsWhatIf,     mnuStatsRange,
 };
 
 bool IsNormalState(Qt::WindowStates s)
@@ -390,9 +389,9 @@ void frmMain::Impl::buildClientArea()
 void frmMain::Impl::resizeRule()
 {
     const Qt::WindowStates state = q->windowState();
-    toolWindows.erase(std::remove_if(toolWindows.begin(), toolWindows.end(),
-                                     [](const QPointer<QWidget>& w) { return w.isNull(); }),
-                      toolWindows.end());
+    toolWindows.erase(
+        std::remove_if(toolWindows.begin(), toolWindows.end(), [](const QPointer<QWidget>& w) { return w.isNull(); }),
+        toolWindows.end());
     if (IsNormalState(state)) {
         for (const QPointer<QWidget>& w : toolWindows)
             if (w->isVisible() && !IsNormalState(w->windowState())) w->showNormal();
@@ -520,10 +519,7 @@ void frmMain::focusInEvent(QFocusEvent* e)
     d->focusGridIfShown();
 }
 
-frmMain* MainWindow()
-{
-    return TheMainWindow;
-}
+frmMain* MainWindow() { return TheMainWindow; }
 
 namespace {
 
@@ -546,15 +542,9 @@ void ApplyState(bool leagueOpen)
 
 }  // namespace
 
-void SetNoLeagueState()
-{
-    ApplyState(false);
-}
+void SetNoLeagueState() { ApplyState(false); }
 
-void SetLeagueOpenState()
-{
-    ApplyState(true);
-}
+void SetLeagueOpenState() { ApplyState(true); }
 
 void ClearLeague()
 {

@@ -44,8 +44,8 @@ void ReadPreferences()
             member = ReadSettingInt16(PreferencesSection, key, member);
         } else {
             // PrintColor is a byte; out-of-range numbers saturate like the others.
-            member = static_cast<T>(std::clamp<std::int32_t>(
-                ReadSettingNumber(PreferencesSection, key, member), 0, 255));
+            member =
+                static_cast<T>(std::clamp<std::int32_t>(ReadSettingNumber(PreferencesSection, key, member), 0, 255));
         }
     });
     Preferences = values;
@@ -54,9 +54,8 @@ void ReadPreferences()
 void WritePreferences(const PreferenceValues& values)
 {
     Preferences = values;
-    ForEachPreference(values, [](const char* key, const auto& member) {
-        WriteSettingNumber(PreferencesSection, key, member);
-    });
+    ForEachPreference(values,
+                      [](const char* key, const auto& member) { WriteSettingNumber(PreferencesSection, key, member); });
 }
 
 void WriteShowTips(std::int16_t value)
@@ -65,19 +64,10 @@ void WriteShowTips(std::int16_t value)
     WriteSettingNumber(PreferencesSection, ShowTipsKey, value);
 }
 
-void ResetPreferences()
-{
-    Preferences = PreferenceValues{};
-}
+void ResetPreferences() { Preferences = PreferenceValues{}; }
 
-std::int16_t ReadTipNum()
-{
-    return ReadSettingInt16(PreferencesSection, TipNumKey, DefaultTipNum);
-}
+std::int16_t ReadTipNum() { return ReadSettingInt16(PreferencesSection, TipNumKey, DefaultTipNum); }
 
-void WriteTipNum(int tipNum)
-{
-    WriteSettingNumber(PreferencesSection, TipNumKey, tipNum);
-}
+void WriteTipNum(int tipNum) { WriteSettingNumber(PreferencesSection, TipNumKey, tipNum); }
 
 }  // namespace pv

@@ -26,8 +26,7 @@ namespace pv {
 namespace {
 
 // PrintColor is a byte, the others 16-bit; the box reaches either.
-using PreferenceMember =
-    std::variant<std::int16_t PreferenceValues::*, std::uint8_t PreferenceValues::*>;
+using PreferenceMember = std::variant<std::int16_t PreferenceValues::*, std::uint8_t PreferenceValues::*>;
 
 struct PreferenceBox {
     const char* name;

@@ -16,11 +16,16 @@ namespace {
 QMessageBox::Icon ToQt(Icon icon)
 {
     switch (icon) {
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::None: break;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Critical:
+        return QMessageBox::Critical;
+    case Icon::None:
+        break;
     }
     return QMessageBox::NoIcon;
 }
@@ -28,11 +33,16 @@ QMessageBox::Icon ToQt(Icon icon)
 QMessageBox::StandardButton ToQt(Answer a)
 {
     switch (a) {
-    case Answer::Ok: return QMessageBox::Ok;
-    case Answer::Cancel: return QMessageBox::Cancel;
-    case Answer::Yes: return QMessageBox::Yes;
-    case Answer::No: return QMessageBox::No;
-    case Answer::Retry: return QMessageBox::Retry;
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Cancel:
+        return QMessageBox::Cancel;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Retry:
+        return QMessageBox::Retry;
     }
     return QMessageBox::NoButton;
 }
@@ -55,27 +65,44 @@ void WidenForTitle(QMessageBox& box, const QString& title)
 
 class QtPrompter final : public Prompter {
 public:
-    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon,
-                   Answer defaultButton) override
+    Answer message(const QString& text, const QString& title, Buttons buttons, Icon icon, Answer defaultButton) override
     {
         QMessageBox box(ToQt(icon), title, text);
         Answer escape = Answer::Ok;
         switch (buttons) {
-        case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); escape = Answer::Ok; break;
-        case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); escape = Answer::Cancel; break;
-        case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); escape = Answer::No; break;
-        case Buttons::RetryCancel: box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel); escape = Answer::Cancel; break;
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            escape = Answer::Ok;
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            escape = Answer::Cancel;
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            escape = Answer::No;
+            break;
+        case Buttons::RetryCancel:
+            box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+            escape = Answer::Cancel;
+            break;
         }
         box.setDefaultButton(ToQt(defaultButton));
         box.setEscapeButton(ToQt(escape));
         WidenForTitle(box, title);
         switch (box.exec()) {
-        case QMessageBox::Ok: return Answer::Ok;
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        case QMessageBox::Retry: return Answer::Retry;
-        case QMessageBox::Cancel: return Answer::Cancel;
-        default: return escape;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Retry:
+            return Answer::Retry;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            return escape;
         }
     }
 

@@ -30,13 +30,11 @@ public:
                            Answer defaultButton) = 0;
 
     // A text input box. Returns "" when cancelled, as an empty answer does.
-    virtual QString inputText(const QString& prompt, const QString& title,
-                              const QString& initial) = 0;
+    virtual QString inputText(const QString& prompt, const QString& title, const QString& initial) = 0;
 
     // Choosers return "" when cancelled.
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
-    virtual QString chooseOpenFile(const QString& title, const QString& startFolder,
-                                   const QString& filter) = 0;
+    virtual QString chooseOpenFile(const QString& title, const QString& startFolder, const QString& filter) = 0;
 
     // Shows a modal window and returns its result code (QDialog::Accepted or
     // Rejected).

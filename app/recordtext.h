@@ -23,10 +23,7 @@ QString Text(const FixedText<N>& field)
 }
 
 // A text core made for display (UTF-8), as shown.
-inline QString Text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
+inline QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // Stores `text` into `field`, cut or padded with blanks to its width. A
 // character outside Windows-1252 becomes "?": boxes refuse such characters

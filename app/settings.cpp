@@ -21,16 +21,12 @@ QString& SettingsFilePath()
 std::unique_ptr<QSettings> OpenStore()
 {
     const QString& path = SettingsFilePath();
-    if (!path.isEmpty())
-        return std::make_unique<QSettings>(path, QSettings::IniFormat);
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       QStringLiteral("Pinvale"), QStringLiteral("Pinvale"));
+    if (!path.isEmpty()) return std::make_unique<QSettings>(path, QSettings::IniFormat);
+    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Pinvale"),
+                                       QStringLiteral("Pinvale"));
 }
 
-QString GroupKey(const QString& section, const QString& key)
-{
-    return section + QLatin1Char('/') + key;
-}
+QString GroupKey(const QString& section, const QString& key) { return section + QLatin1Char('/') + key; }
 
 double ReadNumber(const QString& section, const QString& key, std::int32_t defaultValue)
 {
@@ -76,9 +72,6 @@ void WriteDriveFolder(char drive, const QString& folder)
     WriteSetting(QLatin1String(PreferencesSection), QLatin1String(drive == 'B' ? DriveBKey : DriveAKey), folder);
 }
 
-void UseSettingsFile(const QString& iniPath)
-{
-    SettingsFilePath() = iniPath;
-}
+void UseSettingsFile(const QString& iniPath) { SettingsFilePath() = iniPath; }
 
 }  // namespace pv

@@ -74,14 +74,8 @@ void PlayStartupSound()
     effect->play();
 }
 
-int StartupSoundPlaysStarted()
-{
-    return PlaysStarted();
-}
+int StartupSoundPlaysStarted() { return PlaysStarted(); }
 
-bool StartupSoundPlaying()
-{
-    return !Player().isNull();
-}
+bool StartupSoundPlaying() { return !Player().isNull(); }
 
 }  // namespace pv

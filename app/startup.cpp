@@ -25,10 +25,7 @@
 // The shipped files are compiled into this static library, where nothing
 // refers to their initialiser; without this call the linker would drop them.
 // Q_INIT_RESOURCE declares a function and so must stand outside a namespace.
-static void InitShippedFiles()
-{
-    Q_INIT_RESOURCE(pinvale);
-}
+static void InitShippedFiles() { Q_INIT_RESOURCE(pinvale); }
 
 namespace pv {
 
@@ -44,7 +41,7 @@ StartupDelays& Delays()
 // again whether it has closed.
 constexpr int ModalWaitMs = 250;
 
-constexpr int PictureWidth = 480;   // pixels
+constexpr int PictureWidth = 480;  // pixels
 constexpr int PictureHeight = 290;
 
 // The splash: the product picture in a raised frame, no title bar.
@@ -77,15 +74,9 @@ QString StartupFilePath(const char* name)
     return QFile::exists(copy) ? copy : QString();
 }
 
-void SetStartupDelays(const StartupDelays& delays)
-{
-    Delays() = delays;
-}
+void SetStartupDelays(const StartupDelays& delays) { Delays() = delays; }
 
-StartupDelays CurrentStartupDelays()
-{
-    return Delays();
-}
+StartupDelays CurrentStartupDelays() { return Delays(); }
 
 struct Startup::Impl {
     PieceInstaller installPieces;
@@ -106,10 +97,7 @@ Startup::Startup(PieceInstaller installPieces, QObject* parent) : QObject(parent
     connect(&d->tipDelay, &QTimer::timeout, this, &Startup::tipDelayRanOut);
 }
 
-Startup::~Startup()
-{
-    delete d->splash;
-}
+Startup::~Startup() { delete d->splash; }
 
 void Startup::run()
 {
@@ -131,15 +119,9 @@ void Startup::run()
     d->splashDelay.start(Delays().splash);
 }
 
-QWidget* Startup::splash() const
-{
-    return d->splash;
-}
+QWidget* Startup::splash() const { return d->splash; }
 
-frmMain* Startup::mainWindow() const
-{
-    return d->main.get();
-}
+frmMain* Startup::mainWindow() const { return d->main.get(); }
 
 void Startup::loadMainWindow()
 {

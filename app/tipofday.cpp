@@ -54,7 +54,7 @@ std::optional<TipFileLines> ReadTipFile(const QString& path, int wanted)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
     TipFileLines lines;
-    QByteArray line;  // the kept start of the line being read
+    QByteArray line;       // the kept start of the line being read
     bool pending = false;  // bytes read since the last line break
     auto endLine = [&] {
         if (line.endsWith('\r')) line.chop(1);
@@ -151,8 +151,7 @@ QPixmap LightBulbPicture()
 
 class frmTipOfDay : public QDialog {
 public:
-    explicit frmTipOfDay(QWidget* parent)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    explicit frmTipOfDay(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
         setObjectName(QStringLiteral("frmTipOfDay"));
         setWindowTitle(QStringLiteral("Tip of the Day"));

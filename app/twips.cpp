@@ -18,19 +18,12 @@ constexpr double FallbackDpi = 96.0;
 
 QScreen* PrimaryScreen()
 {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen()
-                                                                         : nullptr;
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
 }
 
-double TwipsPerPixel(double dpi)
-{
-    return TwipsPerInch / (dpi > 0 ? dpi : FallbackDpi);
-}
+double TwipsPerPixel(double dpi) { return TwipsPerInch / (dpi > 0 ? dpi : FallbackDpi); }
 
-int Round(double v)
-{
-    return static_cast<int>(RoundHalfEven(v));
-}
+int Round(double v) { return static_cast<int>(RoundHalfEven(v)); }
 
 }  // namespace
 
@@ -46,25 +39,13 @@ double TwipsPerPixelY()
     return TwipsPerPixel(screen ? screen->logicalDotsPerInchY() : FallbackDpi);
 }
 
-int TwipsToPixelsX(int twips)
-{
-    return Round(twips / TwipsPerPixelX());
-}
+int TwipsToPixelsX(int twips) { return Round(twips / TwipsPerPixelX()); }
 
-int TwipsToPixelsY(int twips)
-{
-    return Round(twips / TwipsPerPixelY());
-}
+int TwipsToPixelsY(int twips) { return Round(twips / TwipsPerPixelY()); }
 
-int PixelsToTwipsX(int pixels)
-{
-    return Round(pixels * TwipsPerPixelX());
-}
+int PixelsToTwipsX(int pixels) { return Round(pixels * TwipsPerPixelX()); }
 
-int PixelsToTwipsY(int pixels)
-{
-    return Round(pixels * TwipsPerPixelY());
-}
+int PixelsToTwipsY(int pixels) { return Round(pixels * TwipsPerPixelY()); }
 
 int ScreenWidthTwips()
 {
@@ -80,17 +61,12 @@ int ScreenHeightTwips()
 
 std::int16_t ScreenClassForWidth(int widthTwips)
 {
-    if (widthTwips >= 13680)
-        return 1024;
-    if (widthTwips >= 10800)
-        return 800;
+    if (widthTwips >= 13680) return 1024;
+    if (widthTwips >= 10800) return 800;
     return 640;
 }
 
-void DetermineScreenClass()
-{
-    ScreenClass = ScreenClassForWidth(ScreenWidthTwips());
-}
+void DetermineScreenClass() { ScreenClass = ScreenClassForWidth(ScreenWidthTwips()); }
 
 void CentreOnScreen(QWidget* w)
 {

@@ -32,19 +32,31 @@ enum class View {
     GraphGameNumber,       // show or hide the game number average graph
     GraphSeries,           // show or hide the series graph
     GraphRunningAverage,   // show or hide the running average graph
-    BackupA, BackupB, RestoreA, RestoreB, RebuildA, RebuildB,
-    ImportVersion4,        // "&Version 4.x Import"
-    ImportRawScores,       // "&Raw Scores Import"
-    GameStats,             // "View Stats for this &Game": frmStatsCell for the grid's current cell
-    WeekStats,             // "View Stats for this &Week": frmStatsRow for the grid's current row
-    ColumnStats,           // "View Stats for this &Column": frmStatsCol for the grid's current column
-    PrintScoresGrid,       // "&Print Scores Grid": the scores report
+    BackupA,
+    BackupB,
+    RestoreA,
+    RestoreB,
+    RebuildA,
+    RebuildB,
+    ImportVersion4,            // "&Version 4.x Import"
+    ImportRawScores,           // "&Raw Scores Import"
+    GameStats,                 // "View Stats for this &Game": frmStatsCell for the grid's current cell
+    WeekStats,                 // "View Stats for this &Week": frmStatsRow for the grid's current row
+    ColumnStats,               // "View Stats for this &Column": frmStatsCol for the grid's current column
+    PrintScoresGrid,           // "&Print Scores Grid": the scores report
     RefreshStatisticsWindows,  // refill the open game, week and game-number statistics windows
     CloseStatisticsWindows,    // close them (the league closed)
     // The "&Print" buttons of the statistics windows and the trophy case:
     // each prints the page of the window that is open.
-    PrintLeagueStatistics, PrintStatsByBall, PrintStatsByLaneCondition, PrintStatsByMonth,
-    PrintStatsByLaneNumbers, PrintScoresWithinRange, PrintGameStats, PrintWeekStats, PrintColumnStats,
+    PrintLeagueStatistics,
+    PrintStatsByBall,
+    PrintStatsByLaneCondition,
+    PrintStatsByMonth,
+    PrintStatsByLaneNumbers,
+    PrintScoresWithinRange,
+    PrintGameStats,
+    PrintWeekStats,
+    PrintColumnStats,
     Count
 };
 

@@ -24,9 +24,12 @@ struct Corner {
 Corner MainDefaultCorner(int screenClass)
 {
     switch (screenClass) {
-    case 1024: return {2310, 2385};
-    case 800: return {630, 1125};
-    default: return {0, 0};
+    case 1024:
+        return {2310, 2385};
+    case 800:
+        return {630, 1125};
+    default:
+        return {0, 0};
     }
 }
 
@@ -92,8 +95,8 @@ TwipsRect UsablePosition(const TwipsRect& stored, const TwipsRect& fallback, int
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         for (const QScreen* screen : QGuiApplication::screens()) {
             const QRect g = screen->geometry();
-            screens.push_back({PixelsToTwipsX(g.x()), PixelsToTwipsY(g.y()), PixelsToTwipsX(g.width()),
-                               PixelsToTwipsY(g.height())});
+            screens.push_back(
+                {PixelsToTwipsX(g.x()), PixelsToTwipsY(g.y()), PixelsToTwipsX(g.width()), PixelsToTwipsY(g.height())});
         }
     }
     return UsablePosition(stored, fallback, minimumWidth, minimumHeight, screens);

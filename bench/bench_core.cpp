@@ -39,8 +39,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/benchsupport.h"
-#include "core/dates.h"
 #include "core/datafile.h"
+#include "core/dates.h"
 #include "core/leaguerecord.h"
 #include "core/statistics.h"
 #include "core/store.h"
@@ -61,7 +61,8 @@ std::vector<std::uint8_t> g_manyLeaguesBytes;
 constexpr int kManyLeagues = 99;
 
 // A league with every one of its 99 weeks bowled, nine games a week.
-pv::League FullLeague(int seed) {
+pv::League FullLeague(int seed)
+{
     pv::League lg = pv::ClearedLeague();
     lg.LeagueDescription = "Benchmark league " + std::to_string(seed);
     lg.BowlerName = "Pat Smith";
@@ -74,7 +75,8 @@ pv::League FullLeague(int seed) {
         slot.WeekPointsWon = static_cast<float>(w % 5) * 0.5f;
         slot.WeekPointsLost = 2.0f - slot.WeekPointsWon * 0.5f;
         for (int g = 1; g <= pv::MaxGames; ++g) {
-            slot.Score[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(120 + (w * 37 + g * 53 + seed * 11) % 160);
+            slot.Score[static_cast<std::size_t>(g)] =
+                static_cast<std::int16_t>(120 + (w * 37 + g * 53 + seed * 11) % 160);
             slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(g % 6);
             slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(w % 7);
         }
@@ -82,7 +84,8 @@ pv::League FullLeague(int seed) {
     return lg;
 }
 
-std::vector<std::uint8_t> Datafile(int leagues) {
+std::vector<std::uint8_t> Datafile(int leagues)
+{
     std::vector<std::uint8_t> bytes;
     for (int i = 1; i <= leagues; ++i) {
         const pv::RecordBytes record = pv::EncodeRecord(FullLeague(i));
@@ -92,14 +95,16 @@ std::vector<std::uint8_t> Datafile(int leagues) {
 }
 
 // Stops the benchmark with the reason when an operation fails.
-bool Check(benchmark::State& state, const pv::Status& status) {
+bool Check(benchmark::State& state, const pv::Status& status)
+{
     if (!status) state.SkipWithError(status.reason.c_str());
     return status.ok();
 }
 
 // --- One full league ------------------------------------------------------------
 
-void BM_RawRead(benchmark::State& state) {
+void BM_RawRead(benchmark::State& state)
+{
     if (!EnterFolder(state, g_oneLeagueDir)) return;
     pv::RecordBytes record;
     for (auto _ : state) {
@@ -115,7 +120,8 @@ void BM_RawRead(benchmark::State& state) {
 }
 BENCHMARK(BM_RawRead);
 
-void BM_LoadLeague(benchmark::State& state) {
+void BM_LoadLeague(benchmark::State& state)
+{
     if (!EnterFolder(state, g_oneLeagueDir)) return;
     pv::CurrentLeague.recordNumber = 1;
     for (auto _ : state) {
@@ -125,7 +131,8 @@ void BM_LoadLeague(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLeague);
 
-void BM_ScoreCells(benchmark::State& state) {
+void BM_ScoreCells(benchmark::State& state)
+{
     const pv::League lg = FullLeague(1);
     for (auto _ : state) {
         // The scores must be read afresh every time, as Summarize reads them.
@@ -143,7 +150,8 @@ void BM_ScoreCells(benchmark::State& state) {
 }
 BENCHMARK(BM_ScoreCells);
 
-void BM_Summarize(benchmark::State& state) {
+void BM_Summarize(benchmark::State& state)
+{
     const pv::League lg = FullLeague(1);
     for (auto _ : state) {
         pv::LeagueSummary summary = pv::Summarize(lg);
@@ -154,7 +162,8 @@ BENCHMARK(BM_Summarize);
 
 // --- 99 full leagues --------------------------------------------------------------
 
-void BM_RawRead99(benchmark::State& state) {
+void BM_RawRead99(benchmark::State& state)
+{
     if (!EnterFolder(state, g_manyLeaguesDir)) return;
     pv::RecordBytes record;
     for (auto _ : state) {
@@ -173,7 +182,8 @@ void BM_RawRead99(benchmark::State& state) {
 }
 BENCHMARK(BM_RawRead99);
 
-void BM_DeriveSeasonFolders(benchmark::State& state) {
+void BM_DeriveSeasonFolders(benchmark::State& state)
+{
     if (!EnterFolder(state, g_manyLeaguesDir)) return;
     for (auto _ : state) {
         if (!Check(state, pv::DeriveSeasonFolders())) break;
@@ -182,7 +192,8 @@ void BM_DeriveSeasonFolders(benchmark::State& state) {
 }
 BENCHMARK(BM_DeriveSeasonFolders);
 
-void BM_RawCopy99(benchmark::State& state) {
+void BM_RawCopy99(benchmark::State& state)
+{
     if (!EnterFolder(state, g_manyLeaguesDir)) return;
     std::vector<std::uint8_t> bytes(g_manyLeaguesBytes.size());
     for (auto _ : state) {
@@ -197,7 +208,8 @@ void BM_RawCopy99(benchmark::State& state) {
 }
 BENCHMARK(BM_RawCopy99);
 
-void BM_DeleteLeague(benchmark::State& state) {
+void BM_DeleteLeague(benchmark::State& state)
+{
     if (!EnterFolder(state, g_manyLeaguesDir)) return;
     for (auto _ : state) {
         if (!Check(state, pv::DeleteLeague(1))) break;
@@ -219,7 +231,8 @@ fs::path g_root;
 
 // The folder of a datafile of `leagues` full leagues, made at first use: the
 // big ones take a moment to write and are not needed by a filtered run.
-const fs::path* SizedFolder(int leagues) {
+const fs::path* SizedFolder(int leagues)
+{
     static std::map<int, fs::path> folders;
     if (const auto it = folders.find(leagues); it != folders.end()) return &it->second;
     const fs::path folder = g_root / ("leagues" + std::to_string(leagues));
@@ -241,7 +254,8 @@ const fs::path* SizedFolder(int leagues) {
 int MiddleRecord(int leagues) { return leagues / 2 + 1; }
 
 // One durable write of record `n` in place: open, pwrite, fsync, close.
-bool InPlaceWrite(const pv::RecordBytes& record, int n) {
+bool InPlaceWrite(const pv::RecordBytes& record, int n)
+{
     const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(pv::RecordSize);
     const int fd = ::open(pv::DatafileName, O_WRONLY | O_CLOEXEC);
     bool ok = fd >= 0;
@@ -259,7 +273,8 @@ bool InPlaceWrite(const pv::RecordBytes& record, int n) {
 // SaveLeague of an edited league and its baseline, an in-place durable write
 // of the same whole record, taken in turns within one loop, so that both meet the same state of a disk
 // that others share. The counters give each one's time and their ratio.
-void BM_SaveAgainstInPlace(benchmark::State& state) {
+void BM_SaveAgainstInPlace(benchmark::State& state)
+{
     const int leagues = static_cast<int>(state.range(0));
     const fs::path* folder = SizedFolder(leagues);
     if (folder == nullptr) {
@@ -301,8 +316,15 @@ void BM_SaveAgainstInPlace(benchmark::State& state) {
     state.counters["inplace_us"] = writeUs;
     state.counters["ratio"] = writeUs > 0 ? saveUs / writeUs : 0.0;
 }
-BENCHMARK(BM_SaveAgainstInPlace)->Arg(1)->Arg(99)->Arg(1000)->Arg(5000)->Repetitions(kSizedRepetitions)
-    ->MinTime(0.05)->DisplayAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_SaveAgainstInPlace)
+    ->Arg(1)
+    ->Arg(99)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Repetitions(kSizedRepetitions)
+    ->MinTime(0.05)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
 
 // --- The table ----------------------------------------------------------------------
 
@@ -317,7 +339,8 @@ public:
         std::optional<double> spread;  // standard deviation / mean, with repetitions
     };
 
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
@@ -346,7 +369,8 @@ public:
         }
     }
 
-    std::optional<Figure> figure(const std::string& name) const {
+    std::optional<Figure> figure(const std::string& name) const
+    {
         const auto it = m_times.find(name);
         if (it == m_times.end()) return std::nullopt;
         const Entry& e = it->second;
@@ -368,7 +392,8 @@ private:
     std::map<std::string, Entry> m_times;
 };
 
-std::string Duration(const std::optional<CollectingReporter::Figure>& f) {
+std::string Duration(const std::optional<CollectingReporter::Figure>& f)
+{
     if (!f) return "-";
     char buf[48];
     const double ns = f->ns;
@@ -387,7 +412,8 @@ std::string Duration(const std::optional<CollectingReporter::Figure>& f) {
     return text;
 }
 
-void PrintTable(const CollectingReporter& r) {
+void PrintTable(const CollectingReporter& r)
+{
     struct Row {
         std::string figure;
         std::string name;
@@ -421,7 +447,7 @@ void PrintTable(const CollectingReporter& r) {
             char buf[48];
             std::snprintf(buf, sizeof buf, "%.2fx +-%.2f", ratio->ns, spread);
             ratioText = buf;
-            verdict = std::string("within 2x: ") + (ratio->ns + 2 * spread <= 2.0   ? "ok"
+            verdict = std::string("within 2x: ") + (ratio->ns + 2 * spread <= 2.0  ? "ok"
                                                     : ratio->ns - 2 * spread > 2.0 ? "over target"
                                                                                    : "unclear");
         }
@@ -461,7 +487,8 @@ void PrintTable(const CollectingReporter& r) {
 }
 
 // The private folder with the two datafiles; removed after the run.
-std::optional<fs::path> MakeWorkFolder() {
+std::optional<fs::path> MakeWorkFolder()
+{
     std::string pattern = (fs::temp_directory_path() / "pinvale-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
     const fs::path root = pattern;
@@ -481,7 +508,8 @@ std::optional<fs::path> MakeWorkFolder() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

@@ -44,9 +44,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QStandardPaths>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -59,8 +59,8 @@
 #include "app/twips.h"
 #include "app/views.h"
 #include "bench/benchsupport.h"
-#include "core/dates.h"
 #include "core/datafile.h"
+#include "core/dates.h"
 #include "core/leaguerecord.h"
 #include "core/store.h"
 #include "program/pieces.h"
@@ -85,7 +85,8 @@ fs::path g_renameDir;
 // A league with every one of its 99 weeks bowled, nine games a week, in
 // folder "Season k". The folders take the leagues in turn, so that the
 // leagues of one folder lie all over the file.
-pv::League FullLeague(int n, int folders) {
+pv::League FullLeague(int n, int folders)
+{
     pv::League lg = pv::ClearedLeague();
     lg.LeagueDescription = "Benchmark league " + std::to_string(n);
     lg.BowlerName = "Pat Smith";
@@ -101,7 +102,8 @@ pv::League FullLeague(int n, int folders) {
     return lg;
 }
 
-bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
+bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes)
+{
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     bytes.resize(static_cast<std::size_t>(fs::file_size(path)));
@@ -112,7 +114,8 @@ bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& bytes) {
 
 // Written a record at a time, so that the set-up does not raise the peak
 // memory that a run of one start-up shows.
-bool MakeDatafile(const fs::path& folder, int leagues) {
+bool MakeDatafile(const fs::path& folder, int leagues)
+{
     std::error_code ec;
     fs::create_directory(folder, ec);
     const int folders = std::max(1, leagues / kLeaguesPerFolder);
@@ -131,24 +134,28 @@ bool MakeDatafile(const fs::path& folder, int leagues) {
 class SilentPrompter final : public pv::Prompter {
 public:
     static inline QString asked;
-    pv::Answer message(const QString& text, const QString&, pv::Buttons, pv::Icon, pv::Answer answer) override {
+    pv::Answer message(const QString& text, const QString&, pv::Buttons, pv::Icon, pv::Answer answer) override
+    {
         asked = text;
         return answer;
     }
     QString inputText(const QString& prompt, const QString&, const QString&) override { return note(prompt); }
     QString chooseFolder(const QString& title, const QString&) override { return note(title); }
     QString chooseOpenFile(const QString& title, const QString&, const QString&) override { return note(title); }
-    int showModal(QDialog&) override {
+    int showModal(QDialog&) override
+    {
         asked = QStringLiteral("a modal window");
         return 0;
     }
-    bool setUpPrinter(QPrinter&) override {
+    bool setUpPrinter(QPrinter&) override
+    {
         asked = QStringLiteral("the print dialog");
         return false;
     }
 
 private:
-    static QString note(const QString& what) {
+    static QString note(const QString& what)
+    {
         asked = what;
         return QString();
     }
@@ -158,21 +165,24 @@ private:
 // size hints on; that says nothing about the program and would bury the table.
 QtMessageHandler g_standardHandler = nullptr;
 
-void DropPlatformChatter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void DropPlatformChatter(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
     if (message.contains(QLatin1String("propagateSizeHints"))) return;
     if (g_standardHandler != nullptr) g_standardHandler(type, context, message);
 }
 
 // Every benchmark starts from the program's state before start-up, in the
 // folder of its datafile.
-bool Enter(benchmark::State& state, const fs::path& folder) {
+bool Enter(benchmark::State& state, const fs::path& folder)
+{
     pv::ResetStore();
     pv::ResetViews();
     SilentPrompter::asked.clear();
     return pvbench::EnterFolder(state, folder);
 }
 
-bool Quiet(benchmark::State& state) {
+bool Quiet(benchmark::State& state)
+{
     if (SilentPrompter::asked.isEmpty()) return true;
     state.SkipWithError(("asked: " + SilentPrompter::asked.toStdString()).c_str());
     return false;
@@ -181,7 +191,8 @@ bool Quiet(benchmark::State& state) {
 // The main window as start-up leaves it on the datafile in `folder`, with
 // every piece installed; null, with the benchmark skipped, when the folder
 // cannot be entered or its season folders cannot be derived.
-std::unique_ptr<pv::frmMain> LoadedWindow(benchmark::State& state, const fs::path& folder) {
+std::unique_ptr<pv::frmMain> LoadedWindow(benchmark::State& state, const fs::path& folder)
+{
     if (!Enter(state, folder)) return nullptr;
     pv::BuildFontSets();
     pv::DetermineScreenClass();
@@ -199,7 +210,8 @@ std::unique_ptr<pv::frmMain> LoadedWindow(benchmark::State& state, const fs::pat
 
 // --- Season tree build -------------------------------------------------------
 
-void BM_TreeBuild(benchmark::State& state) {
+void BM_TreeBuild(benchmark::State& state)
+{
     const int leagues = static_cast<int>(state.range(0));
     const auto window = LoadedWindow(state, g_sizeDir[leagues]);
     if (!window) return;
@@ -216,7 +228,8 @@ void BM_TreeBuild(benchmark::State& state) {
 BENCHMARK(BM_TreeBuild)->Arg(1)->Arg(99)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The other pass of start-up over the datafile, in the splash.
-void BM_DeriveFolders(benchmark::State& state) {
+void BM_DeriveFolders(benchmark::State& state)
+{
     const int leagues = static_cast<int>(state.range(0));
     if (!Enter(state, g_sizeDir[leagues])) return;
     for (auto _ : state) {
@@ -231,7 +244,8 @@ BENCHMARK(BM_DeriveFolders)->Arg(1)->Arg(99)->Arg(1000)->Arg(5000)->Unit(benchma
 
 // --- Start-up ---------------------------------------------------------------
 
-void BM_StartUp(benchmark::State& state) {
+void BM_StartUp(benchmark::State& state)
+{
     const int leagues = static_cast<int>(state.range(0));
     if (!Enter(state, g_sizeDir[leagues])) return;
     // No splash wait; the tip delay never runs out within one start-up.
@@ -265,10 +279,12 @@ BENCHMARK(BM_StartUp)->Arg(1)->Arg(99)->Arg(1000)->Arg(5000)->Unit(benchmark::kM
 
 // The floor of any start-up: a bare main window with a menu bar, a toolbar
 // and a status bar, made, shown and painted once.
-void BM_BareWindow(benchmark::State& state) {
+void BM_BareWindow(benchmark::State& state)
+{
     for (auto _ : state) {
         auto window = std::make_unique<QMainWindow>();
-        for (const char* title : {"&File", "&League", "&Utilities", "&Help"}) window->menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("E&xit"));
+        for (const char* title : {"&File", "&League", "&Utilities", "&Help"})
+            window->menuBar()->addMenu(QString::fromLatin1(title))->addAction(QStringLiteral("E&xit"));
         window->addToolBar(QStringLiteral("Toolbar"))->addAction(QStringLiteral("Exit"));
         window->statusBar()->showMessage(QStringLiteral("Ready"));
         window->show();
@@ -283,7 +299,8 @@ BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- Folder rename ----------------------------------------------------------
 
-void BM_FolderRename(benchmark::State& state) {
+void BM_FolderRename(benchmark::State& state)
+{
     const auto window = LoadedWindow(state, g_renameDir);
     if (!window) return;
     QTreeWidgetItem* folder = pv::NodeWithKey(*window->TreeView1, pv::FolderKey(QStringLiteral("Season 7")));
@@ -310,7 +327,8 @@ BENCHMARK(BM_FolderRename)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The floor a whole-file save could not go below: read the 5000 leagues and
 // write them to a new file, flushed to the disk.
-void BM_DurableRewrite(benchmark::State& state) {
+void BM_DurableRewrite(benchmark::State& state)
+{
     if (!Enter(state, g_renameDir)) return;
     std::vector<std::uint8_t> bytes;
     for (auto _ : state) {
@@ -336,14 +354,16 @@ public:
         std::optional<double> stddev;  // with repetitions only
     };
 
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) {
                 m_failed = true;
                 continue;
             }
-            const std::string name = run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
+            const std::string name =
+                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
             const double ns = run.GetAdjustedRealTime() * pvbench::ToNanoseconds(run.time_unit);
             Figure& figure = m_figures[name];
             // With repetitions the median stands for the figure (a disk
@@ -365,7 +385,8 @@ public:
     // A benchmark stopped with an error: the smoke run fails on it.
     bool failed() const { return m_failed; }
 
-    std::optional<Figure> figure(const std::string& name) const {
+    std::optional<Figure> figure(const std::string& name) const
+    {
         const auto it = m_figures.find(name);
         if (it == m_figures.end()) return std::nullopt;
         return it->second;
@@ -377,7 +398,8 @@ private:
     bool m_failed = false;
 };
 
-std::string Duration(double ns) {
+std::string Duration(double ns)
+{
     char buf[32];
     if (std::fabs(ns) >= 1e6)
         std::snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
@@ -388,7 +410,8 @@ std::string Duration(double ns) {
     return buf;
 }
 
-std::string WithSpread(const CollectingReporter::Figure& f) {
+std::string WithSpread(const CollectingReporter::Figure& f)
+{
     if (!f.stddev) return Duration(f.ns) + " (one run)";
     char buf[24];
     std::snprintf(buf, sizeof buf, " +- %.0f%%", f.mean > 0 ? 100.0 * *f.stddev / f.mean : 0.0);
@@ -398,7 +421,8 @@ std::string WithSpread(const CollectingReporter::Figure& f) {
 // Time per league at each size and the cost of each league added since the
 // size before. Growth is linear when the added cost at 5000 leagues is no
 // more than twice that between 99 and 1000.
-void PrintGrowth(const CollectingReporter& r, const char* title, const char* name) {
+void PrintGrowth(const CollectingReporter& r, const char* title, const char* name)
+{
     std::printf("\n%s\n%8s %20s %14s %22s\n", title, "leagues", "time", "per league", "per league added");
     std::optional<double> added99to1000;
     std::optional<double> added1000to5000;
@@ -418,7 +442,8 @@ void PrintGrowth(const CollectingReporter& r, const char* title, const char* nam
             if (size == 1000) added99to1000 = perLeague;
             if (size == 5000) added1000to5000 = perLeague;
         }
-        std::printf("%8d %20s %14s %22s\n", size, WithSpread(*f).c_str(), Duration(f->ns / size).c_str(), added.c_str());
+        std::printf("%8d %20s %14s %22s\n", size, WithSpread(*f).c_str(), Duration(f->ns / size).c_str(),
+                    added.c_str());
         previous = f;
         previousSize = size;
     }
@@ -429,7 +454,8 @@ void PrintGrowth(const CollectingReporter& r, const char* title, const char* nam
     }
 }
 
-void PrintTable(const CollectingReporter& r) {
+void PrintTable(const CollectingReporter& r)
+{
     PrintGrowth(r, "Season tree build", "BM_TreeBuild");
     PrintGrowth(r, "Season folders derived (part of start-up)", "BM_DeriveFolders");
     PrintGrowth(r, "Start-up, no splash wait", "BM_StartUp");
@@ -452,7 +478,8 @@ void PrintTable(const CollectingReporter& r) {
     }
 }
 
-bool MakeWorkFolder() {
+bool MakeWorkFolder()
+{
     std::string pattern = (fs::temp_directory_path() / "pinvale-bench-tree-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) return false;
     g_root = pattern;
@@ -466,7 +493,8 @@ bool MakeWorkFolder() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Seven repetitions unless the command line says how many.
     std::vector<char*> args(argv, argv + argc);
     bool repetitionsGiven = false;

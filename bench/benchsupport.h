@@ -21,7 +21,8 @@ namespace pvbench {
 
 // Writes all `size` bytes at the file position, however many calls it takes;
 // false on the first failed call.
-inline bool WriteAll(int fd, const void* data, std::size_t size) {
+inline bool WriteAll(int fd, const void* data, std::size_t size)
+{
     const auto* p = static_cast<const std::uint8_t*>(data);
     while (size > 0) {
         const ssize_t put = ::write(fd, p, size);
@@ -34,7 +35,8 @@ inline bool WriteAll(int fd, const void* data, std::size_t size) {
 
 // Reads all `size` bytes from `offset` on; false on the first failed call
 // or at the end of the file.
-inline bool ReadAll(int fd, void* data, std::size_t size, off_t offset) {
+inline bool ReadAll(int fd, void* data, std::size_t size, off_t offset)
+{
     auto* p = static_cast<std::uint8_t*>(data);
     while (size > 0) {
         const ssize_t got = ::pread(fd, p, size, offset);
@@ -47,7 +49,8 @@ inline bool ReadAll(int fd, void* data, std::size_t size, off_t offset) {
 }
 
 // Replaces `path` with `bytes`, flushed to the disk first when `durable`.
-inline bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, bool durable) {
+inline bool WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, bool durable)
+{
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     bool ok = WriteAll(fd, bytes.data(), bytes.size());
@@ -57,7 +60,8 @@ inline bool WriteFile(const std::filesystem::path& path, const std::vector<std::
 
 // Makes `folder` the current folder (the store works on "pvale.bwl" there);
 // otherwise the benchmark is skipped with the reason.
-inline bool EnterFolder(benchmark::State& state, const std::filesystem::path& folder) {
+inline bool EnterFolder(benchmark::State& state, const std::filesystem::path& folder)
+{
     std::error_code ec;
     std::filesystem::current_path(folder, ec);
     if (ec) state.SkipWithError(("cannot enter " + folder.string()).c_str());
@@ -65,12 +69,17 @@ inline bool EnterFolder(benchmark::State& state, const std::filesystem::path& fo
 }
 
 // The nanoseconds in one `unit` of a run's reported time.
-inline double ToNanoseconds(benchmark::TimeUnit unit) {
+inline double ToNanoseconds(benchmark::TimeUnit unit)
+{
     switch (unit) {
-    case benchmark::kNanosecond: return 1.0;
-    case benchmark::kMicrosecond: return 1e3;
-    case benchmark::kMillisecond: return 1e6;
-    case benchmark::kSecond: return 1e9;
+    case benchmark::kNanosecond:
+        return 1.0;
+    case benchmark::kMicrosecond:
+        return 1e3;
+    case benchmark::kMillisecond:
+        return 1e6;
+    case benchmark::kSecond:
+        return 1e9;
     }
     return 1.0;
 }

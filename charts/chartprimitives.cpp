@@ -27,28 +27,16 @@ constexpr double MinimumRestShare = 0.01;
 // Radians per percent of the full circle.
 constexpr float RadiansPerPercent = 0.062831852f;
 
-std::int16_t Round(double v)
-{
-    return ToInt16(v);
-}
+std::int16_t Round(double v) { return ToInt16(v); }
 
 // How a number reads with the sign place kept for a plus sign.
-QString WithLeadingBlank(int v)
-{
-    return QLatin1Char(' ') + QString::number(v);
-}
+QString WithLeadingBlank(int v) { return QLatin1Char(' ') + QString::number(v); }
 
-int Clamp(int count, int size)
-{
-    return std::clamp(count, 0, size);
-}
+int Clamp(int count, int size) { return std::clamp(count, 0, size); }
 
 // A colour on which black text is hard to read: blue, red, magenta and the
 // dark palette colours, by their luminance.
-bool IsDark(const QColor& c)
-{
-    return 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue() < 110;
-}
+bool IsDark(const QColor& c) { return 0.2126 * c.red() + 0.7152 * c.green() + 0.0722 * c.blue() < 110; }
 
 // A tick at height y on both sides of the frame.
 void Ticks(DrawingSurface& s, int left, int right, int y, int length, const QColor& colour)
@@ -97,10 +85,9 @@ LabelPlan PlanBarLabels(DrawingSurface& s, int bars, int barWidth)
 
 }  // namespace
 
-void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count,
-                  std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-                  std::int16_t scaleMin, std::int16_t scaleMax, std::int16_t step,
-                  std::uint8_t axisColour, std::int16_t backColour, std::uint8_t printColour)
+void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count, std::int16_t left, std::int16_t top,
+                  std::int16_t right, std::int16_t bottom, std::int16_t scaleMin, std::int16_t scaleMax,
+                  std::int16_t step, std::uint8_t axisColour, std::int16_t backColour, std::uint8_t printColour)
 {
     const bool printer = device == ChartDevice::Printer;
     const bool hatched = printer && printColour != 1;
@@ -202,9 +189,8 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
     }
 }
 
-void DrawPieChart(DrawingSurface& surface, std::int16_t count,
-                  std::int16_t centreX, std::int16_t centreY, std::int16_t radius, std::int16_t leader,
-                  std::uint8_t restFillColour, std::uint8_t restOutlineColour,
+void DrawPieChart(DrawingSurface& surface, std::int16_t count, std::int16_t centreX, std::int16_t centreY,
+                  std::int16_t radius, std::int16_t leader, std::uint8_t restFillColour, std::uint8_t restOutlineColour,
                   std::uint8_t restFillStyle, const QString& restLabel)
 {
     const int slices = Clamp(count, PieTableSize);
@@ -316,12 +302,10 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
     }
 }
 
-void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t count,
-                   std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-                   std::int16_t axisMin, std::int16_t axisMax, std::int16_t roundTo,
-                   std::int16_t gridStep, std::uint8_t frameColour, std::uint8_t lineColour,
-                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2,
-                   std::uint8_t printColour)
+void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t count, std::int16_t left, std::int16_t top,
+                   std::int16_t right, std::int16_t bottom, std::int16_t axisMin, std::int16_t axisMax,
+                   std::int16_t roundTo, std::int16_t gridStep, std::uint8_t frameColour, std::uint8_t lineColour,
+                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2, std::uint8_t printColour)
 {
     const bool printer = device == ChartDevice::Printer;
     const bool black = printer && printColour != 1;

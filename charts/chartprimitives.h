@@ -33,10 +33,9 @@ enum class ChartDevice { Window, Printer };
 // still crowded, only every other (every third, ...) bar is labelled on a
 // window; on the printer every bar is, the labels taking turns on two
 // (three, ...) rows. On a window a value inside a dark bar is white.
-void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count,
-                  std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-                  std::int16_t scaleMin, std::int16_t scaleMax, std::int16_t step,
-                  std::uint8_t axisColour, std::int16_t backColour, std::uint8_t printColour);
+void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count, std::int16_t left, std::int16_t top,
+                  std::int16_t right, std::int16_t bottom, std::int16_t scaleMin, std::int16_t scaleMax,
+                  std::int16_t step, std::uint8_t axisColour, std::int16_t backColour, std::uint8_t printColour);
 
 // Slices 1..count of PieTable around (centreX, centreY), the slices together
 // centred on 9 o'clock, and the rest of the circle (when the shares add up to
@@ -48,9 +47,8 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 // a window and on the printer;
 // the caller picks printer fill styles through the table. FillStyle is left
 // transparent (1).
-void DrawPieChart(DrawingSurface& surface, std::int16_t count,
-                  std::int16_t centreX, std::int16_t centreY, std::int16_t radius, std::int16_t leader,
-                  std::uint8_t restFillColour, std::uint8_t restOutlineColour,
+void DrawPieChart(DrawingSurface& surface, std::int16_t count, std::int16_t centreX, std::int16_t centreY,
+                  std::int16_t radius, std::int16_t leader, std::uint8_t restFillColour, std::uint8_t restOutlineColour,
                   std::uint8_t restFillStyle, const QString& restLabel);
 
 // Points 1..count of PointTable, one per week, in the plot rectangle, with
@@ -61,11 +59,9 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count,
 // Week numbers sit on one line under the plot; where they would run
 // together only every other (every third, ...) week is numbered.
 // On the printer the pen is left at width 3; the print routines reset it.
-void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t count,
-                   std::int16_t left, std::int16_t top, std::int16_t right, std::int16_t bottom,
-                   std::int16_t axisMin, std::int16_t axisMax, std::int16_t roundTo,
-                   std::int16_t gridStep, std::uint8_t frameColour, std::uint8_t lineColour,
-                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2,
-                   std::uint8_t printColour);
+void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t count, std::int16_t left, std::int16_t top,
+                   std::int16_t right, std::int16_t bottom, std::int16_t axisMin, std::int16_t axisMax,
+                   std::int16_t roundTo, std::int16_t gridStep, std::uint8_t frameColour, std::uint8_t lineColour,
+                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2, std::uint8_t printColour);
 
 }  // namespace pv

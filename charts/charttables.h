@@ -24,11 +24,11 @@ struct BarEntry {
 };
 
 struct PieEntry {
-    float share = 0;                // percent of the full circle
-    std::uint8_t fillColour = 0;    // palette number
-    std::uint8_t fillStyle = 0;     // a FillStyle code (drawingsurface.h)
-    std::uint8_t outlineColour = 0; // palette number
-    QString line1;                  // the two lines of the slice's label
+    float share = 0;                 // percent of the full circle
+    std::uint8_t fillColour = 0;     // palette number
+    std::uint8_t fillStyle = 0;      // a FillStyle code (drawingsurface.h)
+    std::uint8_t outlineColour = 0;  // palette number
+    QString line1;                   // the two lines of the slice's label
     QString line2;
 };
 

@@ -23,16 +23,25 @@ constexpr double TwipsPerInch = 1440.0;
 constexpr double MetresPerInch = 0.0254;
 
 constexpr std::array<QRgb, PaletteSize> Palette{{
-    qRgb(0, 0, 0),       qRgb(0, 0, 128),     qRgb(0, 128, 0),     qRgb(0, 128, 128),
-    qRgb(128, 0, 0),     qRgb(128, 0, 128),   qRgb(128, 128, 0),   qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(0, 0, 255),     qRgb(0, 255, 0),     qRgb(0, 255, 255),
-    qRgb(255, 0, 0),     qRgb(255, 0, 255),   qRgb(255, 255, 0),   qRgb(255, 255, 255),
+    qRgb(0, 0, 0),
+    qRgb(0, 0, 128),
+    qRgb(0, 128, 0),
+    qRgb(0, 128, 128),
+    qRgb(128, 0, 0),
+    qRgb(128, 0, 128),
+    qRgb(128, 128, 0),
+    qRgb(192, 192, 192),
+    qRgb(128, 128, 128),
+    qRgb(0, 0, 255),
+    qRgb(0, 255, 0),
+    qRgb(0, 255, 255),
+    qRgb(255, 0, 0),
+    qRgb(255, 0, 255),
+    qRgb(255, 255, 0),
+    qRgb(255, 255, 255),
 }};
 
-int ToTwips(double v)
-{
-    return static_cast<int>(RoundHalfEven(v));
-}
+int ToTwips(double v) { return static_cast<int>(RoundHalfEven(v)); }
 
 // Device units per twip on each axis.
 struct Scale {
@@ -50,10 +59,7 @@ struct Scale {
     {
         return QRectF(point(std::min(x1, x2), std::min(y1, y2)), point(std::max(x1, x2), std::max(y1, y2)));
     }
-    QRectF square(int cx, int cy, int radius) const
-    {
-        return box(cx - radius, cy - radius, cx + radius, cy + radius);
-    }
+    QRectF square(int cx, int cy, int radius) const { return box(cx - radius, cy - radius, cx + radius, cy + radius); }
 };
 
 // Dash and dot lengths and the spacing of hatch fills are those of the
@@ -113,9 +119,11 @@ void FillInterior(QPainter& p, const QPainterPath& shape, const SurfaceState& st
     pen.setCosmetic(s.cosmetic);
     p.setPen(pen);
     if (horizontal)
-        for (double y = first(b.top()); y <= b.bottom(); y += step) p.drawLine(QPointF(b.left(), y), QPointF(b.right(), y));
+        for (double y = first(b.top()); y <= b.bottom(); y += step)
+            p.drawLine(QPointF(b.left(), y), QPointF(b.right(), y));
     if (vertical)
-        for (double x = first(b.left()); x <= b.right(); x += step) p.drawLine(QPointF(x, b.top()), QPointF(x, b.bottom()));
+        for (double x = first(b.left()); x <= b.right(); x += step)
+            p.drawLine(QPointF(x, b.top()), QPointF(x, b.bottom()));
     // "/" lines are x + y = c, "\" lines x - y = c.
     if (upward)
         for (double c = first(b.left() + b.top()); c <= b.right() + b.bottom(); c += step)
@@ -178,8 +186,8 @@ void PaintLine(QPainter& p, const Scale& s, const SurfaceState& state, int x1, i
 
 enum class Round { Circle, Arc, Wedge };
 
-void PaintRound(QPainter& p, const Scale& s, const SurfaceState& state, int x, int y, int radius,
-                double start, double end, const QColor& colour, Round kind)
+void PaintRound(QPainter& p, const Scale& s, const SurfaceState& state, int x, int y, int radius, double start,
+                double end, const QColor& colour, Round kind)
 {
     const QRectF square = s.square(x, y, radius);
     const auto [from, span] = QtAngles(start, end);
@@ -197,9 +205,15 @@ void PaintRound(QPainter& p, const Scale& s, const SurfaceState& state, int x, i
     p.setPen(MakePen(state, colour, s));
     p.setBrush(Qt::NoBrush);
     switch (kind) {
-    case Round::Circle: p.drawEllipse(square); break;
-    case Round::Arc: p.drawArc(square, from, span); break;
-    case Round::Wedge: p.drawPie(square, from, span); break;
+    case Round::Circle:
+        p.drawEllipse(square);
+        break;
+    case Round::Arc:
+        p.drawArc(square, from, span);
+        break;
+    case Round::Wedge:
+        p.drawPie(square, from, span);
+        break;
     }
 }
 
@@ -223,10 +237,7 @@ void StatefulSurface::SetFillStyle(int style)
     if (style >= FillSolid && style <= FillDiagonalCross) m_state.fillStyle = style;
 }
 
-void StatefulSurface::SetDrawWidth(int pixels)
-{
-    m_state.drawWidth = std::max(1, pixels);
-}
+void StatefulSurface::SetDrawWidth(int pixels) { m_state.drawWidth = std::max(1, pixels); }
 
 void StatefulSurface::SetDrawStyle(int style)
 {
@@ -249,10 +260,7 @@ void StatefulSurface::Home()
 
 namespace {
 
-Scale ScreenScale()
-{
-    return {1.0 / TwipsPerPixelX(), 1.0 / TwipsPerPixelY()};
-}
+Scale ScreenScale() { return {1.0 / TwipsPerPixelX(), 1.0 / TwipsPerPixelY()}; }
 
 }  // namespace
 
@@ -270,10 +278,7 @@ void WindowSurface::SetBackColor(QColor colour)
     Cls();
 }
 
-void WindowSurface::SetRedraw(std::function<void(WindowSurface&)> redraw)
-{
-    m_redraw = std::move(redraw);
-}
+void WindowSurface::SetRedraw(std::function<void(WindowSurface&)> redraw) { m_redraw = std::move(redraw); }
 
 void WindowSurface::Redraw()
 {
@@ -344,20 +349,11 @@ void WindowSurface::Print(const QString& text)
     NewLine(TextHeight(text));
 }
 
-void WindowSurface::Print()
-{
-    NewLine(TextHeight(QString()));
-}
+void WindowSurface::Print() { NewLine(TextHeight(QString())); }
 
-int WindowSurface::ScaleWidth() const
-{
-    return PixelsToTwipsX(width());
-}
+int WindowSurface::ScaleWidth() const { return PixelsToTwipsX(width()); }
 
-int WindowSurface::ScaleHeight() const
-{
-    return PixelsToTwipsY(height());
-}
+int WindowSurface::ScaleHeight() const { return PixelsToTwipsY(height()); }
 
 void WindowSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour, LineMode mode)
 {
@@ -373,8 +369,7 @@ void WindowSurface::Circle(int x, int y, int radius, std::optional<QColor> colou
     {
         QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
-        PaintRound(p, ScreenScale(), State(), x, y, radius, 0, 0, colour.value_or(State().foreColor),
-                   Round::Circle);
+        PaintRound(p, ScreenScale(), State(), x, y, radius, 0, 0, colour.value_or(State().foreColor), Round::Circle);
     }
     update();
 }
@@ -384,8 +379,7 @@ void WindowSurface::Arc(int x, int y, int radius, double start, double end, std:
     {
         QPainter p(&picture());
         p.setRenderHint(QPainter::Antialiasing);
-        PaintRound(p, ScreenScale(), State(), x, y, radius, start, end, colour.value_or(State().foreColor),
-                   Round::Arc);
+        PaintRound(p, ScreenScale(), State(), x, y, radius, start, end, colour.value_or(State().foreColor), Round::Arc);
     }
     update();
 }
@@ -408,24 +402,15 @@ void WindowSurface::Cls()
     update();
 }
 
-int WindowSurface::Width() const
-{
-    return PixelsToTwipsX(isWindow() ? frameGeometry().width() : width());
-}
+int WindowSurface::Width() const { return PixelsToTwipsX(isWindow() ? frameGeometry().width() : width()); }
 
-int WindowSurface::Height() const
-{
-    return PixelsToTwipsY(isWindow() ? frameGeometry().height() : height());
-}
+int WindowSurface::Height() const { return PixelsToTwipsY(isWindow() ? frameGeometry().height() : height()); }
 
 // --------------------------------------------------------------- printer
 
 PrinterSurface::PrinterSurface(QPrinter& printer) : m_printer(printer) {}
 
-PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer)
-    : m_owned(std::move(printer)), m_printer(*m_owned)
-{
-}
+PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : m_owned(std::move(printer)), m_printer(*m_owned) {}
 
 PrinterSurface::~PrinterSurface()
 {
@@ -506,15 +491,15 @@ int PrinterSurface::ScaleHeight() const
 void PrinterSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour, LineMode mode)
 {
     if (ready())
-        PaintLine(m_painter, PrinterScale(m_printer), State(), x1, y1, x2, y2,
-                  colour.value_or(State().foreColor), mode);
+        PaintLine(m_painter, PrinterScale(m_printer), State(), x1, y1, x2, y2, colour.value_or(State().foreColor),
+                  mode);
 }
 
 void PrinterSurface::Circle(int x, int y, int radius, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, 0, 0,
-                   colour.value_or(State().foreColor), Round::Circle);
+        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, 0, 0, colour.value_or(State().foreColor),
+                   Round::Circle);
 }
 
 void PrinterSurface::Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour)

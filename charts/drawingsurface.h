@@ -95,11 +95,9 @@ public:
     virtual void Circle(int x, int y, int radius, std::optional<QColor> colour = {}) = 0;
     // The arc alone from `start` to `end`, radians counter-clockwise from
     // 3 o'clock (0..2π; an end below the start goes on past 2π).
-    virtual void Arc(int x, int y, int radius, double start, double end,
-                     std::optional<QColor> colour = {}) = 0;
+    virtual void Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour = {}) = 0;
     // The arc plus both radii, its interior painted by FillStyle/FillColor.
-    virtual void Wedge(int x, int y, int radius, double start, double end,
-                       std::optional<QColor> colour = {}) = 0;
+    virtual void Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour = {}) = 0;
 
     // 0 solid, 1 transparent, 2 horizontal, 3 vertical, 4 upward diagonal,
     // 5 downward diagonal, 6 cross, 7 diagonal cross; others are ignored.
@@ -213,10 +211,8 @@ public:
     void Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour = {},
               LineMode mode = LineMode::Line) override;
     void Circle(int x, int y, int radius, std::optional<QColor> colour = {}) override;
-    void Arc(int x, int y, int radius, double start, double end,
-             std::optional<QColor> colour = {}) override;
-    void Wedge(int x, int y, int radius, double start, double end,
-               std::optional<QColor> colour = {}) override;
+    void Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour = {}) override;
+    void Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour = {}) override;
     void Cls() override;
     int Width() const override;
     int Height() const override;
@@ -263,10 +259,8 @@ public:
     void Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour = {},
               LineMode mode = LineMode::Line) override;
     void Circle(int x, int y, int radius, std::optional<QColor> colour = {}) override;
-    void Arc(int x, int y, int radius, double start, double end,
-             std::optional<QColor> colour = {}) override;
-    void Wedge(int x, int y, int radius, double start, double end,
-               std::optional<QColor> colour = {}) override;
+    void Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour = {}) override;
+    void Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour = {}) override;
     void Cls() override {}
     int Width() const override;
     int Height() const override;

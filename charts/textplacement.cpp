@@ -13,20 +13,11 @@ namespace {
 // Extra space between the lines of a broken PrintAt text, twips.
 constexpr int BrokenLineGap = 30;
 
-std::string Utf8(const QString& text)
-{
-    return text.toStdString();
-}
+std::string Utf8(const QString& text) { return text.toStdString(); }
 
-QString Words(const std::string& text, int k, int m)
-{
-    return QString::fromStdString(GetWords(text, k, m));
-}
+QString Words(const std::string& text, int k, int m) { return QString::fromStdString(GetWords(text, k, m)); }
 
-int Half(int v)
-{
-    return static_cast<int>(RoundHalfEven(v / 2.0));
-}
+int Half(int v) { return static_cast<int>(RoundHalfEven(v / 2.0)); }
 
 void PrintAtPosition(DrawingSurface& surface, int x, int y, const QString& text)
 {

@@ -14,8 +14,7 @@ namespace pv {
 namespace {
 
 Status failed(const char* what, const std::filesystem::path& file, int error) {
-    return Status::failure(std::string("Could not ") + what + " " + file.string() + ": " +
-                           std::strerror(error));
+    return Status::failure(std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(error));
 }
 
 // Closes the descriptor on every early return.

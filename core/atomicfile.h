@@ -25,8 +25,7 @@ Status ReadWholeFile(const std::filesystem::path& file, std::string& out);
 // the user made read-only is refused and left as it is. When `file` is a
 // symbolic link, the file it names is replaced (the temporary file then goes
 // beside that file) and the link stays.
-Status ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
-                   const std::filesystem::path& temporary);
+Status ReplaceFile(const std::filesystem::path& file, std::string_view bytes, const std::filesystem::path& temporary);
 
 // The same with the temporary name beside the target: its name + ".new".
 Status ReplaceFile(const std::filesystem::path& file, std::string_view bytes);

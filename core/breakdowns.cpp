@@ -22,15 +22,13 @@ const char* const NoShare = "0.00";
 std::string Number(std::int64_t v) { return std::to_string(v); }
 
 // A share of `whole` as "##0.00", guarded by its base.
-std::string Share(std::int64_t part, std::int64_t whole)
-{
+std::string Share(std::int64_t part, std::int64_t whole) {
     return whole < 1 ? NoShare : FormatPercentage(part, whole, "##0.00");
 }
 
 // A text fitted to exactly `width` characters: cut, or padded with blanks.
 // Record texts hold one byte per character (Windows-1252).
-std::string Fitted(std::string cp1252, std::size_t width)
-{
+std::string Fitted(std::string cp1252, std::size_t width) {
     cp1252.resize(width, ' ');
     return cp1252;
 }
@@ -38,8 +36,7 @@ std::string Fitted(std::string cp1252, std::size_t width)
 // Tallies every bowled game of the bowled weeks into the group `groupOf`
 // gives it (a negative group takes the game nowhere).
 std::vector<GroupTally> Tally(const League& lg, std::size_t groupCount,
-                              const std::function<int(const WeekSlot&, int g)>& groupOf)
-{
+                              const std::function<int(const WeekSlot&, int g)>& groupOf) {
     std::vector<GroupTally> groups(groupCount);
     const int weeks = WeeksBowled(lg);
     for (int w = 1; w <= weeks; ++w) {
@@ -65,9 +62,7 @@ std::string AverageText(std::int64_t pins, std::int64_t games) { return FormatQu
 // row name (UTF-8), labels[i] its bar label and colours[i] its colour;
 // `withWholes` writes "count of whole" where the others write the count.
 Breakdown Compose(const League& lg, std::vector<GroupTally> groups, const std::vector<std::string>& names,
-                  const std::vector<std::string>& labels, const std::vector<std::uint8_t>& colours,
-                  bool withWholes)
-{
+                  const std::vector<std::string>& labels, const std::vector<std::uint8_t>& colours, bool withWholes) {
     const std::int64_t gamesBowled = GamesBowled(lg);
     Breakdown b;
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -91,10 +86,8 @@ Breakdown Compose(const League& lg, std::vector<GroupTally> groups, const std::v
 // A ball or lane condition breakdown: group i is named nameOf(i) (a record
 // text, Windows-1252), which its row shows after a blank and its bar as
 // labelOf(name); the bars are coloured 9, 10, ... in group order.
-Breakdown ComposeNamed(const League& lg, std::vector<GroupTally> groups,
-                       const std::function<std::string(int)>& nameOf,
-                       const std::function<std::string(const std::string&)>& labelOf)
-{
+Breakdown ComposeNamed(const League& lg, std::vector<GroupTally> groups, const std::function<std::string(int)>& nameOf,
+                       const std::function<std::string(const std::string&)>& labelOf) {
     std::vector<std::string> names, labels;
     std::vector<std::uint8_t> colours;
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -108,8 +101,7 @@ Breakdown ComposeNamed(const League& lg, std::vector<GroupTally> groups,
 
 }  // namespace
 
-Breakdown ByBall(const League& lg)
-{
+Breakdown ByBall(const League& lg) {
     auto groups = Tally(lg, BallCount, [](const WeekSlot& slot, int g) {
         const int ball = slot.BallUsed[static_cast<std::size_t>(g)];
         return ball < BallCount ? ball : 0;
@@ -119,8 +111,7 @@ Breakdown ByBall(const League& lg)
         [](const std::string& name) { return Fitted(name, 10); });
 }
 
-Breakdown ByLaneCondition(const League& lg)
-{
+Breakdown ByLaneCondition(const League& lg) {
     auto groups = Tally(lg, LaneConditions, [](const WeekSlot& slot, int g) {
         const int condition = slot.LaneCond[static_cast<std::size_t>(g)];
         return condition < LaneConditions ? condition : 0;
@@ -131,8 +122,7 @@ Breakdown ByLaneCondition(const League& lg)
         [](const std::string& name) { return std::string(TrimBlanks(std::string_view(name).substr(0, 9))); });
 }
 
-Breakdown ByMonth(const League& lg)
-{
+Breakdown ByMonth(const League& lg) {
     static const std::array<std::uint8_t, 12> Colours{9, 10, 11, 12, 13, 9, 10, 11, 12, 13, 14, 7};
     auto groups = Tally(lg, 12, [](const WeekSlot& slot, int) {
         const auto day = CivilFromSerial(slot.WeekDate);
@@ -146,8 +136,7 @@ Breakdown ByMonth(const League& lg)
     return Compose(lg, std::move(groups), names, labels, {Colours.begin(), Colours.end()}, true);
 }
 
-std::int16_t LaneKey(std::string_view lanes)
-{
+std::int16_t LaneKey(std::string_view lanes) {
     constexpr std::int16_t Default = 1;
     constexpr std::int64_t Highest = std::numeric_limits<std::int16_t>::max();
     lanes = TrimBlanks(lanes);
@@ -163,8 +152,7 @@ std::int16_t LaneKey(std::string_view lanes)
     return key < 1 ? Default : static_cast<std::int16_t>(key);
 }
 
-LaneNumbersBreakdown ByLaneNumbers(const League& lg)
-{
+LaneNumbersBreakdown ByLaneNumbers(const League& lg) {
     struct Pair {
         std::int32_t games = 0, pins = 0, atOver = 0, won = 0, lost = 0;
     };

@@ -29,7 +29,7 @@ struct BarFigure {
 
 // The tallies of one group, for pages that lay the figures out their own way.
 struct GroupTally {
-    std::int32_t games = 0;   // bowled games
+    std::int32_t games = 0;  // bowled games
     std::int32_t pins = 0;
     std::int32_t atOver = 0;  // games at/over the average of their week
 };
@@ -37,9 +37,9 @@ struct GroupTally {
 using GridRow = std::vector<std::string>;
 
 struct Breakdown {
-    std::vector<BarFigure> bars;      // one per group, groups without games too
-    std::vector<GroupTally> groups;   // one per group, in the bars' order
-    std::vector<GridRow> rows;        // one per group with games, five cells
+    std::vector<BarFigure> bars;     // one per group, groups without games too
+    std::vector<GroupTally> groups;  // one per group, in the bars' order
+    std::vector<GridRow> rows;       // one per group with games, five cells
 };
 
 // Balls 0..5 (0 is "Unknown"); a ball number above 5 counts as ball 0, as

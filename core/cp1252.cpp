@@ -91,7 +91,8 @@ std::string Cp1252FromUtf8(std::string_view utf8) {
         // A sequence cut short by the end or by a byte that cannot continue it
         // is one '?'; the byte that stopped it is read again on its own.
         std::size_t j = i + 1;
-        while (j < n && j < i + static_cast<std::size_t>(length) && IsContinuation(static_cast<unsigned char>(utf8[j]))) {
+        while (j < n && j < i + static_cast<std::size_t>(length) &&
+               IsContinuation(static_cast<unsigned char>(utf8[j]))) {
             c = (c << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
             ++j;
         }

@@ -1,11 +1,11 @@
 #include "core/datafile.h"
 
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,8 +46,7 @@ private:
 };
 
 Status failed(const char* what, const std::filesystem::path& file, int error) {
-    return Status::failure(std::string("Could not ") + what + " " + file.string() + ": " +
-                           std::strerror(error));
+    return Status::failure(std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(error));
 }
 
 // A failure of a file or folder that serves `file`, the datafile: the message
@@ -57,9 +56,8 @@ Status failedFor(const std::string& what, const std::filesystem::path& file, int
 }
 
 Status noSuchRecord(const char* what, const std::filesystem::path& file, int n, int count) {
-    return Status::failure(std::string("Could not ") + what + " record " + std::to_string(n) +
-                           " of " + file.string() + ": the file holds " + std::to_string(count) +
-                           (count == 1 ? " record." : " records."));
+    return Status::failure(std::string("Could not ") + what + " record " + std::to_string(n) + " of " + file.string() +
+                           ": the file holds " + std::to_string(count) + (count == 1 ? " record." : " records."));
 }
 
 // Records in a file of `size` bytes. RecordSize is odd, so twice the
@@ -422,16 +420,16 @@ struct Span {
 // the old bytes from the first to the last one that differs; `spans` get,
 // per write, the bytes to write: those, and all of a record's part beyond
 // the old end. A record named twice in the list is kept and written whole.
-Status writeJournal(const std::filesystem::path& target, int fd, off_t length,
-                    const std::vector<RecordWrite>& writes, Journal& journal, std::vector<Span>& spans) {
+Status writeJournal(const std::filesystem::path& target, int fd, off_t length, const std::vector<RecordWrite>& writes,
+                    Journal& journal, std::vector<Span>& spans) {
     journal = Journal{};
     journal.oldLength = static_cast<std::uint64_t>(length);
     spans.assign(writes.size(), Span{});
     std::vector<int> seen;
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const RecordWrite& write = writes[i];
-        const bool twice = std::count_if(writes.begin(), writes.end(),
-                                         [&](const RecordWrite& w) { return w.n == write.n; }) > 1;
+        const bool twice =
+            std::count_if(writes.begin(), writes.end(), [&](const RecordWrite& w) { return w.n == write.n; }) > 1;
         const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
         if (start >= length || std::find(seen.begin(), seen.end(), write.n) != seen.end()) continue;
         seen.push_back(write.n);
@@ -448,8 +446,9 @@ Status writeJournal(const std::filesystem::path& target, int fd, off_t length,
         }
         spans[i] = {first, old.size() < RecordSize ? RecordSize : last};
         if (last > first) {
-            journal.entries.push_back({write.n, std::vector<std::uint8_t>(old.begin() + static_cast<std::ptrdiff_t>(first),
-                                                                         old.begin() + static_cast<std::ptrdiff_t>(last)),
+            journal.entries.push_back({write.n,
+                                       std::vector<std::uint8_t>(old.begin() + static_cast<std::ptrdiff_t>(first),
+                                                                 old.begin() + static_cast<std::ptrdiff_t>(last)),
                                        static_cast<int>(first)});
         }
     }

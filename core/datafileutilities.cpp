@@ -66,8 +66,7 @@ Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes) {
     if (Status read = ReadWholeFile(file, bytes); !read) return read;
     if (bytes.empty() || bytes.size() % RecordSize != 0) {
         return Status::failure(file.string() + " is not a datafile: its size, " + std::to_string(bytes.size()) +
-                               " bytes, is not a whole number of leagues of " + std::to_string(RecordSize) +
-                               " bytes.");
+                               " bytes, is not a whole number of leagues of " + std::to_string(RecordSize) + " bytes.");
     }
     return Status::success();
 }
@@ -111,16 +110,14 @@ UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::f
     return UtilityResult{Status::success(), false, count};
 }
 
-UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive,
-                              double now) {
+UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now) {
     if (Status usable = CheckDriveFolder(drive, false); !usable) return failedWith(usable);
     std::string bytes;
     if (Status read = ReadDatafileCopy(drive / DatafileName, bytes); !read) return failedWith(read);
     return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize));
 }
 
-UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive,
-                              double now) {
+UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now) {
     if (Status usable = CheckDriveFolder(drive, false); !usable) return failedWith(usable);
     std::string bytes;
     int count = 0;
@@ -141,8 +138,7 @@ UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::
     return replaceDatafile(datafile, bytes, now, count);
 }
 
-UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std::filesystem::path& copy,
-                                double now) {
+UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std::filesystem::path& copy, double now) {
     std::string bytes;
     if (Status read = ReadDatafileCopy(copy, bytes); !read) return failedWith(read);
     return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize));

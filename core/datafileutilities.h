@@ -20,8 +20,7 @@ namespace pv {
 // Texts the menu commands and the command-line tool both show. %1 is the
 // drive as the user knows it: "Drive A: (/media/stick)" in the program, the
 // folder itself on the command line.
-inline constexpr const char* DriveProblemText =
-    "There was a problem accessing %1, correct the problem and try again.";
+inline constexpr const char* DriveProblemText = "There was a problem accessing %1, correct the problem and try again.";
 inline constexpr const char* RestoredText = "Datafile has been successfully restored!";
 inline constexpr const char* RebuiltText = "Datafile has been successfully rebuilt!  ";
 
@@ -54,8 +53,7 @@ UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::f
 
 // Replaces `datafile` by drive/"pvale.bwl" after checking the copy
 // (ReadDatafileCopy) and making a safety copy at `now` (local date serial).
-UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive,
-                              double now);
+UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now);
 
 // Reads drive/Rebuild1.txt, Rebuild2.txt, ... up to the first missing one
 // (and below RebuildTextLimit), every one of them before anything is
@@ -63,14 +61,12 @@ UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::
 // rebuilt records (each as SaveLeague stores it, with the first gap in its
 // week slots closed). A text that cannot be read, or no Rebuild1.txt at
 // all, leaves the datafile as it was.
-UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive,
-                              double now);
+UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now);
 
 // Puts the safety copy (or any datafile copy) `copy` back as `datafile`:
 // checked and read first, then a safety copy of the current datafile, then
 // the replacement. Reading first matters: the new safety copy may push
 // `copy` itself out of the kept ones.
-UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std::filesystem::path& copy,
-                                double now);
+UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std::filesystem::path& copy, double now);
 
 }  // namespace pv

@@ -14,9 +14,7 @@ constexpr std::int64_t SerialEpoch = -25569;
 constexpr double FirstShowable = -657434.0;
 constexpr double PastShowable = 2958466.0;
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
 // Exact integer conversions of the proleptic Gregorian calendar over 400-year
 // eras, counted from 1 March so that the leap day ends the year.
@@ -57,14 +55,14 @@ double DateSerial(int year, int month, int day) {
 }
 
 double DateTimeSerial(int year, int month, int day, int hour, int minute, int second, int millisecond) {
-    const std::int64_t milliseconds =
-        ((std::int64_t{hour} * 60 + minute) * 60 + second) * 1000 + millisecond;
+    const std::int64_t milliseconds = ((std::int64_t{hour} * 60 + minute) * 60 + second) * 1000 + millisecond;
     return DateSerial(year, month, day) + static_cast<double>(milliseconds) / 86400000.0;
 }
 
 std::string_view MonthName(int month) {
-    static constexpr std::string_view Names[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                                   "July",    "August",   "September", "October", "November", "December"};
+    static constexpr std::string_view Names[12] = {"January",   "February", "March",    "April",
+                                                   "May",       "June",     "July",     "August",
+                                                   "September", "October",  "November", "December"};
     return month >= 1 && month <= 12 ? Names[month - 1] : std::string_view();
 }
 

@@ -13,15 +13,13 @@ constexpr const char* SeasonAveragePattern = "##0.0000";
 
 // A league with no games, or a damaged one whose adjustments make the games
 // negative, has an average of 0.
-std::string SeasonAverage(std::int64_t pins, std::int64_t games)
-{
+std::string SeasonAverage(std::int64_t pins, std::int64_t games) {
     return FormatQuotient(games > 0 ? pins : 0, games > 0 ? games : 1, SeasonAveragePattern);
 }
 
 }  // namespace
 
-FinalTally ComputeFinalTally(const League& lg, std::span<const std::int16_t> scores, double date)
-{
+FinalTally ComputeFinalTally(const League& lg, std::span<const std::int16_t> scores, double date) {
     FinalTally t;
     const std::size_t games = std::min(scores.size(), static_cast<std::size_t>(lg.games()));
     for (std::size_t g = 0; g < games; ++g) {

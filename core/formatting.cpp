@@ -199,8 +199,7 @@ bool ScaleToInteger(double v, int shift, std::int64_t& out) {
     return true;
 }
 
-constexpr const char* DayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
-                                     "Thursday", "Friday", "Saturday"};
+constexpr const char* DayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 void AppendTwoDigits(std::string& text, int n) {
     text += static_cast<char>('0' + n / 10 % 10);

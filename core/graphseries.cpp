@@ -15,8 +15,7 @@ constexpr std::array<std::uint8_t, MaxGames + 1> GameNumberColours{0, 9, 12, 10,
 // The league average, or the series average, as the keys write it: the
 // exact quotient of the league's pins (times `perWeek`) over its games,
 // rounded once; ".00" when no game is counted.
-std::string AverageText(const LeagueSummary& s, std::int64_t perWeek)
-{
+std::string AverageText(const LeagueSummary& s, std::int64_t perWeek) {
     if (s.gamesBowled <= 0) return FormatNumber(0.0, "###.00");
     return FormatQuotient(std::int64_t{s.totalPins} * perWeek, std::int64_t{s.gamesBowled}, "###.00");
 }
@@ -25,8 +24,7 @@ std::string AverageText(const LeagueSummary& s, std::int64_t perWeek)
 // games (1 for the running average, GamesPerWeek for the series), as lines
 // and as the keys of the window and the legends of the page, whose words
 // begin with `pageWord`.
-LineGraphSeries References(const League& lg, std::int64_t perWeek, const std::string& pageWord)
-{
+LineGraphSeries References(const League& lg, std::int64_t perWeek, const std::string& pageWord) {
     const LeagueSummary s = Summarize(lg);
     LineGraphSeries g;
     g.reference1 = ToInt16(WholePart(s.leagueAverage) * static_cast<double>(perWeek));
@@ -43,23 +41,21 @@ LineGraphSeries References(const League& lg, std::int64_t perWeek, const std::st
 
 }  // namespace
 
-std::vector<FigureBar> AverageGoalLastBars(const League& lg)
-{
+std::vector<FigureBar> AverageGoalLastBars(const League& lg) {
     const int last = WeeksBowled(lg);
     const float lastAverage = AverageOf(WeekSeries(lg, last), WeekGamesBowled(lg, last));
     return {{LeagueAverage(lg), 9, "Avg"}, {static_cast<float>(lg.SeasonGoal), 12, "Goal"}, {lastAverage, 10, "Last"}};
 }
 
-std::vector<FigureBar> GameNumberBars(const League& lg)
-{
+std::vector<FigureBar> GameNumberBars(const League& lg) {
     std::vector<FigureBar> bars;
     for (int g = 1; g <= lg.games(); ++g)
-        bars.push_back({GameNumberAverage(lg, g), GameNumberColours[static_cast<std::size_t>(g)], "Gm" + std::to_string(g)});
+        bars.push_back(
+            {GameNumberAverage(lg, g), GameNumberColours[static_cast<std::size_t>(g)], "Gm" + std::to_string(g)});
     return bars;
 }
 
-LineGraphSeries SeriesGraphSeries(const League& lg)
-{
+LineGraphSeries SeriesGraphSeries(const League& lg) {
     LineGraphSeries g = References(lg, lg.games(), "Series");
     const int weeks = WeeksBowled(lg);
     for (int w = 1; w <= weeks; ++w) g.points.push_back(WeekSeries(lg, w));
@@ -71,8 +67,7 @@ LineGraphSeries SeriesGraphSeries(const League& lg)
     return g;
 }
 
-LineGraphSeries RunningAverageGraphSeries(const League& lg)
-{
+LineGraphSeries RunningAverageGraphSeries(const League& lg) {
     LineGraphSeries g = References(lg, 1, "Season");
     const int weeks = WeeksBowled(lg);
     for (int w = 1; w <= weeks; ++w) g.points.push_back(ToInt16(WholePart(AverageThroughWeek(lg, w))));

@@ -15,14 +15,13 @@
 namespace pv {
 namespace {
 
-constexpr std::size_t NameWidth = 40;           // BowlerName .. TeamName
-constexpr std::size_t QuotedWordWidth = 40;     // a word quoted in a message
+constexpr std::size_t NameWidth = 40;        // BowlerName .. TeamName
+constexpr std::size_t QuotedWordWidth = 40;  // a word quoted in a message
 constexpr std::string_view Utf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr char EndOfFileMark = '\x1A';
 
 // The lines of a file's text, each without its line end, tabs made blanks.
-std::vector<std::string> LinesOf(std::string_view text)
-{
+std::vector<std::string> LinesOf(std::string_view text) {
     std::string converted;
     if (text.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
         converted = Cp1252FromUtf8(text.substr(Utf8ByteOrderMark.size()));
@@ -42,13 +41,11 @@ std::vector<std::string> LinesOf(std::string_view text)
     return lines;
 }
 
-Status Refused(const std::string& fileName, std::size_t lineNumber, const std::string& problem)
-{
+Status Refused(const std::string& fileName, std::size_t lineNumber, const std::string& problem) {
     return Status::failure(fileName + ", line " + std::to_string(lineNumber) + ": " + problem);
 }
 
-std::string Quoted(std::string_view word)
-{
+std::string Quoted(std::string_view word) {
     std::string shown(word.substr(0, QuotedWordWidth));
     if (word.size() > QuotedWordWidth) shown += "...";
     return "\"" + Utf8FromCp1252(shown) + "\"";
@@ -57,23 +54,20 @@ std::string Quoted(std::string_view word)
 std::string Word(std::string_view line, int k) { return GetWords(line, k, 1); }
 
 // Cut to a field's width; a cut may leave a blank at the end.
-std::string FieldText(std::string text, std::size_t width)
-{
+std::string FieldText(std::string text, std::size_t width) {
     if (text.size() > width) text.resize(width);
     return std::string(TrimBlanks(text));
 }
 
 // The line `n` (from 1) with at least `words` words, or the failure.
-Status NeedLine(const std::vector<std::string>& lines, std::size_t n, int words, const std::string& fileName)
-{
+Status NeedLine(const std::vector<std::string>& lines, std::size_t n, int words, const std::string& fileName) {
     if (n > lines.size()) return Refused(fileName, n, "the file ends before this line.");
     if (WordCount(lines[n - 1]) < words)
         return Refused(fileName, n, "the line needs at least " + std::to_string(words) + " words.");
     return Status::success();
 }
 
-Status ReadDate(std::string_view word, const std::string& fileName, std::size_t n, double& out)
-{
+Status ReadDate(std::string_view word, const std::string& fileName, std::size_t n, double& out) {
     const std::optional<double> date = ParseShortDate(word);
     if (!date) return Refused(fileName, n, Quoted(word) + " is not a date.");
     out = *date;
@@ -81,12 +75,10 @@ Status ReadDate(std::string_view word, const std::string& fileName, std::size_t 
 }
 
 // One week line: the date and `games` scores after it.
-Status ReadWeekLine(std::string_view line, int games, const std::string& fileName, std::size_t n,
-                    ImportedWeek& week)
-{
+Status ReadWeekLine(std::string_view line, int games, const std::string& fileName, std::size_t n, ImportedWeek& week) {
     if (WordCount(line) < games + 1)
-        return Refused(fileName, n, "the line needs a date and " + std::to_string(games) +
-                                        (games == 1 ? " score." : " scores."));
+        return Refused(fileName, n,
+                       "the line needs a date and " + std::to_string(games) + (games == 1 ? " score." : " scores."));
     const std::string dateWord = Word(line, 1);
     if (Status read = ReadDate(dateWord, fileName, n, week.date); !read) return read;
     // A slot holding this date is an unused one: its scores would be dropped
@@ -105,8 +97,7 @@ Status ReadWeekLine(std::string_view line, int games, const std::string& fileNam
 // Weeks from line `first` (from 1) on, `games` scores each, to the first
 // blank line, the end or the 99th week.
 Status ReadWeeks(const std::vector<std::string>& lines, std::size_t first, int games, const std::string& fileName,
-                 ImportedScores& out)
-{
+                 ImportedScores& out) {
     ImportedScores read;
     read.games = games;
     for (std::size_t n = first; n <= lines.size() && read.weeks.size() < WeekSlots; ++n) {
@@ -126,8 +117,7 @@ Status ReadWeeks(const std::vector<std::string>& lines, std::size_t first, int g
     return Status::success();
 }
 
-Status ReadTextFile(const std::filesystem::path& file, std::string& out)
-{
+Status ReadTextFile(const std::filesystem::path& file, std::string& out) {
     std::error_code error;
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error) return Status::failure("Could not read " + file.string() + ": " + error.message());
@@ -143,8 +133,7 @@ Status ReadTextFile(const std::filesystem::path& file, std::string& out)
 }
 
 template <class Out, class Reader>
-Status ReadFile(const std::filesystem::path& file, Out& out, Reader reader)
-{
+Status ReadFile(const std::filesystem::path& file, Out& out, Reader reader) {
     std::string text;
     if (Status read = ReadTextFile(file, text); !read) return read;
     return reader(text, file.filename().string(), out);
@@ -152,26 +141,23 @@ Status ReadFile(const std::filesystem::path& file, Out& out, Reader reader)
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return LowerAscii(x) == LowerAscii(y); });
 }
 
 }  // namespace
 
-std::string SummaryMissingText(std::string_view stem)
-{
-    return "The season export file, '" + std::string(stem) + SummaryExtension + "', could not be found! Import aborted.";
+std::string SummaryMissingText(std::string_view stem) {
+    return "The season export file, '" + std::string(stem) + SummaryExtension +
+           "', could not be found! Import aborted.";
 }
 
-std::string ScoresMissingText(std::string_view stem)
-{
+std::string ScoresMissingText(std::string_view stem) {
     return "The scores export file, '" + std::string(stem) + ScoresExtension + "', could not be found! Import aborted.";
 }
 
-std::optional<std::int16_t> ImportedScore(std::string_view word)
-{
+std::optional<std::int16_t> ImportedScore(std::string_view word) {
     const std::optional<double> value = ParseNumber(word);
     if (!value) return std::nullopt;
     if (*value >= NoScoreFrom) return NotBowled;
@@ -180,8 +166,7 @@ std::optional<std::int16_t> ImportedScore(std::string_view word)
     return static_cast<std::int16_t>(score);
 }
 
-Status ReadSeasonSummary(std::string_view text, const std::string& fileName, SeasonSummary& out)
-{
+Status ReadSeasonSummary(std::string_view text, const std::string& fileName, SeasonSummary& out) {
     const std::vector<std::string> lines = LinesOf(text);
     // Each needed line with the words it must hold, in file order, so that
     // the first fault named is the first one in the file.
@@ -209,8 +194,7 @@ Status ReadSeasonSummary(std::string_view text, const std::string& fileName, Sea
     return Status::success();
 }
 
-Status ReadGameScores(std::string_view text, const std::string& fileName, ImportedScores& out)
-{
+Status ReadGameScores(std::string_view text, const std::string& fileName, ImportedScores& out) {
     constexpr std::size_t HeaderLine = 5;
     constexpr int WordsBesideGames = 6;
     constexpr std::size_t FirstWeekLine = 7;
@@ -225,45 +209,38 @@ Status ReadGameScores(std::string_view text, const std::string& fileName, Import
     return ReadWeeks(lines, FirstWeekLine, games, fileName, out);
 }
 
-Status ReadRawScores(std::string_view text, const std::string& fileName, ImportedScores& out)
-{
+Status ReadRawScores(std::string_view text, const std::string& fileName, ImportedScores& out) {
     const std::vector<std::string> lines = LinesOf(text);
     const int words = lines.empty() ? 0 : WordCount(lines.front());
     const int games = words - 1;
     if (games < 1 || games > MaxGames)
         return Refused(fileName, 1,
-                       "the first line has " + std::to_string(words) +
-                           (words == 1 ? " word" : " words") + "; it needs a date and 1 to 9 scores.");
+                       "the first line has " + std::to_string(words) + (words == 1 ? " word" : " words") +
+                           "; it needs a date and 1 to 9 scores.");
     return ReadWeeks(lines, 1, games, fileName, out);
 }
 
-Status ReadSeasonSummaryFile(const std::filesystem::path& file, SeasonSummary& out)
-{
+Status ReadSeasonSummaryFile(const std::filesystem::path& file, SeasonSummary& out) {
     return ReadFile(file, out, ReadSeasonSummary);
 }
 
-Status ReadGameScoresFile(const std::filesystem::path& file, ImportedScores& out)
-{
+Status ReadGameScoresFile(const std::filesystem::path& file, ImportedScores& out) {
     return ReadFile(file, out, ReadGameScores);
 }
 
-Status ReadRawScoresFile(const std::filesystem::path& file, ImportedScores& out)
-{
+Status ReadRawScoresFile(const std::filesystem::path& file, ImportedScores& out) {
     return ReadFile(file, out, ReadRawScores);
 }
 
-Status CheckOldSeasonName(std::string_view stem)
-{
-    const bool allowed =
-        !TrimBlanks(stem).empty() && std::none_of(stem.begin(), stem.end(), [](char c) {
-            const auto byte = static_cast<unsigned char>(c);
-            return c == '/' || c == '\\' || c == ':' || c == '.' || byte < 0x20 || byte == 0x7F;
-        });
+Status CheckOldSeasonName(std::string_view stem) {
+    const bool allowed = !TrimBlanks(stem).empty() && std::none_of(stem.begin(), stem.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return c == '/' || c == '\\' || c == ':' || c == '.' || byte < 0x20 || byte == 0x7F;
+    });
     return allowed ? Status::success() : Status::failure(OldSeasonNameRule);
 }
 
-std::optional<std::filesystem::path> FindImportFile(const std::filesystem::path& folder, const std::string& name)
-{
+std::optional<std::filesystem::path> FindImportFile(const std::filesystem::path& folder, const std::string& name) {
     // The working folder's files go by their names alone, as FileExists
     // takes them ("./import.txt" would start with a dot).
     const bool here = folder.empty();
@@ -281,20 +258,18 @@ std::optional<std::filesystem::path> FindImportFile(const std::filesystem::path&
     return *std::min_element(matches.begin(), matches.end());
 }
 
-std::string WeekProgressText(int weekNumber, const ImportedWeek& week, int games)
-{
+std::string WeekProgressText(int weekNumber, const ImportedWeek& week, int games) {
     std::string text = "Week# " + std::to_string(weekNumber) + " " + ShortDateText(week.date);
-    for (int g = 1; g <= games && g <= MaxGames; ++g) text += " " + std::to_string(week.score[static_cast<std::size_t>(g)]);
+    for (int g = 1; g <= games && g <= MaxGames; ++g)
+        text += " " + std::to_string(week.score[static_cast<std::size_t>(g)]);
     return text;
 }
 
-std::string ImportedAverageText(const ImportedScores& scores)
-{
+std::string ImportedAverageText(const ImportedScores& scores) {
     return scores.count > 0 ? FormatQuotientGeneral(scores.total, scores.count) : "0";
 }
 
-std::int16_t ImportedSeasonGoal(const ImportedScores& scores)
-{
+std::int16_t ImportedSeasonGoal(const ImportedScores& scores) {
     if (scores.total <= 0 || scores.count <= 0) return GoalWithoutScores;
     // (total + 10 x count) / count rounded half to even in whole numbers, so
     // that no float of the average rounds a near-half the wrong way.
@@ -305,8 +280,7 @@ std::int16_t ImportedSeasonGoal(const ImportedScores& scores)
     return ToInt16(static_cast<double>(whole + (up ? 1 : 0)));
 }
 
-League ImportedLeague(std::string_view description, const SeasonSummary& summary, const ImportedScores& scores)
-{
+League ImportedLeague(std::string_view description, const SeasonSummary& summary, const ImportedScores& scores) {
     League league = ClearedLeague();
     league.LeagueDescription = description;
     league.BowlerName = summary.bowler;
@@ -320,8 +294,7 @@ League ImportedLeague(std::string_view description, const SeasonSummary& summary
     return league;
 }
 
-void ApplyRawScores(League& league, const ImportedScores& scores)
-{
+void ApplyRawScores(League& league, const ImportedScores& scores) {
     const int games = std::clamp(scores.games, 0, MaxGames);
     const int weeks = std::min(static_cast<int>(scores.weeks.size()), WeekSlots);
     league.GamesPerWeek = static_cast<std::uint8_t>(games);
@@ -329,7 +302,8 @@ void ApplyRawScores(League& league, const ImportedScores& scores)
         const ImportedWeek& read = scores.weeks[static_cast<std::size_t>(w - 1)];
         WeekSlot& slot = league.week(w);
         slot.WeekDate = read.date;
-        for (int g = 1; g <= games; ++g) slot.Score[static_cast<std::size_t>(g)] = read.score[static_cast<std::size_t>(g)];
+        for (int g = 1; g <= games; ++g)
+            slot.Score[static_cast<std::size_t>(g)] = read.score[static_cast<std::size_t>(g)];
     }
 }
 

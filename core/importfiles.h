@@ -52,10 +52,10 @@ inline constexpr char ImportRefusedText[] = "The files could not be imported. No
 // The particulars of a season summary, in Windows-1252, each cut to the
 // width of the field it goes into.
 struct SeasonSummary {
-    std::string bowler;  // line 6: words 4 up to the first "at" (or to the end)
-    std::string house;   // line 6: the words after that "at" ("" without one)
-    std::string league;  // line 9: words 3 to the end
-    std::string team;    // line 10: words 3 to the end
+    std::string bowler;            // line 6: words 4 up to the first "at" (or to the end)
+    std::string house;             // line 6: the words after that "at" ("" without one)
+    std::string league;            // line 9: words 3 to the end
+    std::string team;              // line 10: words 3 to the end
     double startDate = EmptyDate;  // line 11, word 2
     double endDate = EmptyDate;    // line 12, word 2
 };

@@ -19,7 +19,8 @@ void put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
 bool take(const std::uint8_t* data, std::size_t size, std::size_t& at, int bytes, std::uint64_t& value) {
     if (size - at < static_cast<std::size_t>(bytes)) return false;
     value = 0;
-    for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(data[at + static_cast<std::size_t>(i)]) << (8 * i);
+    for (int i = 0; i < bytes; ++i)
+        value |= static_cast<std::uint64_t>(data[at + static_cast<std::size_t>(i)]) << (8 * i);
     at += static_cast<std::size_t>(bytes);
     return true;
 }

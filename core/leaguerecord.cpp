@@ -152,9 +152,7 @@ void DecodeRecordInto(const std::uint8_t* bytes, std::size_t size, League& leagu
     auto text = [bytes](auto& field, std::size_t offset) {
         std::memcpy(field.bytes.data(), bytes + offset, field.bytes.size());
     };
-    auto value = [bytes](auto& field, std::size_t offset) {
-        std::memcpy(&field, bytes + offset, sizeof field);
-    };
+    auto value = [bytes](auto& field, std::size_t offset) { std::memcpy(&field, bytes + offset, sizeof field); };
     text(league.LeagueDescription, offsets::LeagueDescription);
     text(league.BowlerName, offsets::BowlerName);
     text(league.HouseName, offsets::HouseName);

@@ -16,14 +16,14 @@
 namespace pv {
 
 inline constexpr std::size_t RecordSize = 25121;
-inline constexpr int WeekSlots = 99;      // week slots 1..99
-inline constexpr int MaxGames = 9;        // game columns 1..9
-inline constexpr int ExtraTexts = 99;     // ExtraText(1..99)
-inline constexpr int BallCount = 6;       // BallName(0..5), 0 is "Unknown"
-inline constexpr int MemberCount = 5;     // TeamMember(1..5)
+inline constexpr int WeekSlots = 99;               // week slots 1..99
+inline constexpr int MaxGames = 9;                 // game columns 1..9
+inline constexpr int ExtraTexts = 99;              // ExtraText(1..99)
+inline constexpr int BallCount = 6;                // BallName(0..5), 0 is "Unknown"
+inline constexpr int MemberCount = 5;              // TeamMember(1..5)
 inline constexpr int FirstLaneConditionText = 90;  // ExtraText(90..96) name conditions 0..6
 inline constexpr int LaneConditions = 7;
-inline constexpr int FolderText = 99;      // ExtraText(99) holds the season folder name
+inline constexpr int FolderText = 99;  // ExtraText(99) holds the season folder name
 
 // 1 January 1980 as a day serial (days since 30 December 1899). A week slot
 // whose date equals it exactly is unused.
@@ -42,7 +42,10 @@ struct FixedText {
         bytes.fill(' ');
         for (std::size_t i = 0; i < N && i < cp1252.size(); ++i) bytes[i] = cp1252[i];
     }
-    FixedText& operator=(std::string_view cp1252) { assign(cp1252); return *this; }
+    FixedText& operator=(std::string_view cp1252) {
+        assign(cp1252);
+        return *this;
+    }
 
     // The whole field, trailing blanks included, in Windows-1252.
     std::string raw() const { return std::string(bytes.data(), N); }
@@ -98,7 +101,7 @@ struct League {
     std::int16_t AdjWeeks = 0;
     float AdjPointsWon = 0.0f;
     float AdjPointsLost = 0.0f;
-    std::array<WeekSlot, WeekSlots + 1> Week;  // Week[1..99]
+    std::array<WeekSlot, WeekSlots + 1> Week;             // Week[1..99]
     std::array<FixedText<40>, ExtraTexts + 1> ExtraText;  // ExtraText[1..99]
 
     League();  // the cleared league (see ClearedLeague)
@@ -163,9 +166,7 @@ inline constexpr std::size_t ExtraText = 21161;
 
 // Two-dimensional fields run the week index fastest: (w, g) is element
 // (w - 1) + 99 * (g - 1).
-constexpr std::size_t cell(int w, int g) {
-    return static_cast<std::size_t>((w - 1) + WeekSlots * (g - 1));
-}
+constexpr std::size_t cell(int w, int g) { return static_cast<std::size_t>((w - 1) + WeekSlots * (g - 1)); }
 }  // namespace offsets
 
 }  // namespace pv

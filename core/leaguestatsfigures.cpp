@@ -19,29 +19,25 @@ std::string Number(std::int64_t v) { return std::to_string(v); }
 
 std::string DateText(double serial) { return FormatDate(serial, DateFormat::MmDdYy); }
 
-std::string TeamRecord(float won, float lost)
-{
+std::string TeamRecord(float won, float lost) {
     return FormatNumber(won, PointsPattern) + " - " + FormatNumber(lost, PointsPattern) + " = " +
            WinPercentText(won, lost) + "%";
 }
 
 }  // namespace
 
-std::int16_t DefaultSeriesThreshold(const League& lg)
-{
+std::int16_t DefaultSeriesThreshold(const League& lg) {
     return static_cast<std::int16_t>(lg.games() * DefaultGamesThreshold);
 }
 
 std::int16_t ThresholdOf(std::string_view typed) { return ToInt16(LeadingNumber(typed)); }
 
-std::string CountCaption(std::int64_t count, std::int64_t base)
-{
+std::string CountCaption(std::int64_t count, std::int64_t base) {
     const std::string percentage = base < 1 ? NoPercentage : FormatPercentage(count, base, PercentagePattern);
     return Number(count) + " of " + Number(base) + " = " + percentage + "%";
 }
 
-std::string GamesAtOverThreshold(const League& lg, std::int16_t threshold)
-{
+std::string GamesAtOverThreshold(const League& lg, std::int16_t threshold) {
     const int weeks = WeeksBowled(lg);
     std::int64_t count = 0;
     for (int w = 1; w <= weeks; ++w)
@@ -52,8 +48,7 @@ std::string GamesAtOverThreshold(const League& lg, std::int16_t threshold)
     return CountCaption(count, GamesBowled(lg));
 }
 
-std::string SeriesAtOverThreshold(const League& lg, std::int16_t threshold)
-{
+std::string SeriesAtOverThreshold(const League& lg, std::int16_t threshold) {
     const int weeks = WeeksBowled(lg);
     std::int64_t count = 0;
     for (int w = 1; w <= weeks; ++w)
@@ -61,9 +56,7 @@ std::string SeriesAtOverThreshold(const League& lg, std::int16_t threshold)
     return CountCaption(count, weeks);
 }
 
-LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold,
-                                         std::int16_t seriesThreshold)
-{
+LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold, std::int16_t seriesThreshold) {
     const int weeks = WeeksBowled(lg);
     const int perWeek = lg.games();
     const int goal = lg.SeasonGoal;
@@ -129,8 +122,7 @@ LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThr
     return f;
 }
 
-LeagueStatisticsFigures LeagueStatistics(const League& lg)
-{
+LeagueStatisticsFigures LeagueStatistics(const League& lg) {
     return LeagueStatistics(lg, DefaultGamesThreshold, DefaultSeriesThreshold(lg));
 }
 

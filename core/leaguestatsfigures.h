@@ -37,15 +37,15 @@ std::string SeriesAtOverThreshold(const League& lg, std::int16_t threshold);
 
 struct LeagueStatisticsFigures {
     // "Game Statistics"
-    std::string totalGames;            // GamesBowled, adjustment included
-    std::string gameAverage;           // "##0.0000"
-    std::string gamesAtOverAverage;    // each game against the average of its time
+    std::string totalGames;          // GamesBowled, adjustment included
+    std::string gameAverage;         // "##0.0000"
+    std::string gamesAtOverAverage;  // each game against the average of its time
     std::string gamesAtOverGoal;
-    std::string gamesThreshold;        // the threshold the next figure used
+    std::string gamesThreshold;  // the threshold the next figure used
     std::string gamesAtOverThreshold;
     // "Series Statistics"
     std::string totalWeeks;
-    std::string seriesAverage;         // the league average times the games per week, "###.00"
+    std::string seriesAverage;  // the league average times the games per week, "###.00"
     std::string seriesAtOverAverage;
     std::string seriesAtOverGoal;
     std::string seriesThreshold;
@@ -61,8 +61,7 @@ struct LeagueStatisticsFigures {
     std::vector<std::string> allSeries;
 };
 
-LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold,
-                                         std::int16_t seriesThreshold);
+LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold, std::int16_t seriesThreshold);
 // The figures as the window shows them when it opens: with the default
 // thresholds.
 LeagueStatisticsFigures LeagueStatistics(const League& lg);

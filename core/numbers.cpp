@@ -121,9 +121,12 @@ std::optional<double> ParseNumber(std::string_view text) {
     bool point = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
-        if (IsDigit(c)) digits = true;
-        else if (c == '.' && !point) point = true;
-        else break;
+        if (IsDigit(c))
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            break;
     }
     if (!digits) return std::nullopt;
     if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
@@ -137,7 +140,8 @@ std::optional<double> ParseNumber(std::string_view text) {
     if (i != text.size()) return std::nullopt;
 
     std::string number(text);
-    if (const auto e = number.find_first_of("eE"); e != std::string::npos && number[e + 1] == '+') number.erase(e + 1, 1);
+    if (const auto e = number.find_first_of("eE"); e != std::string::npos && number[e + 1] == '+')
+        number.erase(e + 1, 1);
     double value = 0.0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;

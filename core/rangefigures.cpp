@@ -23,20 +23,13 @@ constexpr std::array<int, 4> TableRaises{1, 2, 10, 50};
 constexpr std::array<int, 3> TableWeeks{1, 2, 10};
 
 // The whole part of the league average, as a whole number.
-std::int64_t WholeAverage(const League& lg)
-{
-    return static_cast<std::int64_t>(WholePart(LeagueAverage(lg)));
-}
+std::int64_t WholeAverage(const League& lg) { return static_cast<std::int64_t>(WholePart(LeagueAverage(lg))); }
 
 }  // namespace
 
-std::int16_t BoxNumber(std::string_view text)
-{
-    return ToInt16(LeadingNumber(text));
-}
+std::int16_t BoxNumber(std::string_view text) { return ToInt16(LeadingNumber(text)); }
 
-RangeFigures ScoresWithinRange(const League& lg, std::int16_t low, std::int16_t high)
-{
+RangeFigures ScoresWithinRange(const League& lg, std::int16_t low, std::int16_t high) {
     RangeFigures f;
     f.low = std::to_string(low);
     f.high = std::to_string(high);
@@ -73,26 +66,21 @@ RangeFigures ScoresWithinRange(const League& lg, std::int16_t low, std::int16_t 
         s.fillColour = SliceColours[static_cast<std::size_t>(g)];
         s.outlineColour = SliceOutline;
         s.label1 = "Game " + std::to_string(g);
-        s.label2 = std::to_string(count) + " in = " +
-                   (bowled < 1 ? std::string("0.00") : FormatPercentage(count, bowled, "##0.00")) + "%";
+        s.label2 = std::to_string(count) +
+                   " in = " + (bowled < 1 ? std::string("0.00") : FormatPercentage(count, bowled, "##0.00")) + "%";
         f.pie.push_back(std::move(s));
     }
     return f;
 }
 
-std::string WhatIfCurrentAverage(const League& lg)
-{
+std::string WhatIfCurrentAverage(const League& lg) {
     const std::int64_t games = GamesBowled(lg);
     return games < 1 ? FormatNumber(0.0, "##0.00") : FormatQuotient(TotalPins(lg), games, "##0.00");
 }
 
-std::string WhatIfNewAverage(const League& lg, int raise)
-{
-    return std::to_string(WholeAverage(lg) + raise);
-}
+std::string WhatIfNewAverage(const League& lg, int raise) { return std::to_string(WholeAverage(lg) + raise); }
 
-std::string WhatIfResult(const League& lg, int raise, int weeks)
-{
+std::string WhatIfResult(const League& lg, int raise, int weeks) {
     if (weeks <= 0) return {};
     const std::int64_t g = GamesBowled(lg);
     const std::int64_t p = TotalPins(lg);
@@ -113,21 +101,16 @@ std::string WhatIfResult(const League& lg, int raise, int weeks)
     return shoot + "each of the next " + std::to_string(weeks) + " weeks to raise your average by " + r + pins;
 }
 
-std::string WhatIfShootNext(const League& lg)
-{
-    return std::to_string(lg.games() * 200);
-}
+std::string WhatIfShootNext(const League& lg) { return std::to_string(lg.games() * 200); }
 
-std::string WhatIfShootResult(const League& lg, std::string_view shootText)
-{
+std::string WhatIfShootResult(const League& lg, std::string_view shootText) {
     const std::int64_t series = BoxNumber(shootText);
     const std::int64_t games = static_cast<std::int64_t>(GamesBowled(lg)) + lg.games();
     if (games < 1) return FormatNumber(0.0, "##0.00");
     return FormatQuotient(series + TotalPins(lg), games, "##0.00");
 }
 
-WhatIfFigures WhatIf(const League& lg)
-{
+WhatIfFigures WhatIf(const League& lg) {
     WhatIfFigures f;
     f.currentAverage = WhatIfCurrentAverage(lg);
     f.newAverage = WhatIfNewAverage(lg, 1);

@@ -39,13 +39,13 @@ inline constexpr std::uint8_t RangeRestColour = 1;
 inline constexpr const char* RangeRestLabel = "Out Of Range";
 
 struct RangeFigures {
-    std::string low;                     // the limits as written back to the boxes
+    std::string low;  // the limits as written back to the boxes
     std::string high;
     std::string gamesWithinRange;
-    std::string totalGamesBowled;        // GamesBowled, AdjGames included
-    std::string percentageInRange;       // "11.90%", or "0" when no game was bowled
-    std::vector<std::string> games;      // "205\t09/03/96\t\t1", ascending by score
-    std::vector<RangePieSlice> pie;      // game numbers 1..GamesPerWeek
+    std::string totalGamesBowled;    // GamesBowled, AdjGames included
+    std::string percentageInRange;   // "11.90%", or "0" when no game was bowled
+    std::vector<std::string> games;  // "205\t09/03/96\t\t1", ascending by score
+    std::vector<RangePieSlice> pie;  // game numbers 1..GamesPerWeek
 };
 
 // The bowled games of weeks 1..WeeksBowled whose score lies between low and
@@ -81,8 +81,8 @@ struct WhatIfCase {
 
 struct WhatIfFigures {
     std::string currentAverage;
-    std::string newAverage;     // for a raise of 1, as the window opens
-    std::string result;         // raise 1 over 1 week
+    std::string newAverage;  // for a raise of 1, as the window opens
+    std::string result;      // raise 1 over 1 week
     std::string shootNext;
     std::string shootResult;
     std::vector<WhatIfCase> table;  // raises 1, 2, 10, 50 over 1, 2 and 10 weeks

@@ -24,9 +24,7 @@ constexpr std::string_view LineEnd = "\r\n";
 // A backslash written before this character would be read as the start of
 // an escape: the letters of the escapes, a backslash, and the line breaks,
 // which are themselves written as escapes.
-bool readsAsEscape(char next) {
-    return next == 'r' || next == 'n' || next == '\\' || next == '\r' || next == '\n';
-}
+bool readsAsEscape(char next) { return next == 'r' || next == 'n' || next == '\\' || next == '\r' || next == '\n'; }
 
 // A text field at its full width, with line breaks and the backslashes that
 // would read as their escapes written as escapes.
@@ -280,25 +278,21 @@ bool ParseRebuildText(std::string_view text, League& out, RebuildTextError& erro
     }
     if (in.words(words)) in.whole(words, out.SeasonGoal);
     if (in.words(words)) {
-        in.number(words, 1, out.AdjPins) && in.number(words, 2, out.AdjGames) &&
-            in.number(words, 3, out.AdjWeeks) && in.number(words, 4, out.AdjPointsWon) &&
-            in.number(words, 5, out.AdjPointsLost);
+        in.number(words, 1, out.AdjPins) && in.number(words, 2, out.AdjGames) && in.number(words, 3, out.AdjWeeks) &&
+            in.number(words, 4, out.AdjPointsWon) && in.number(words, 5, out.AdjPointsLost);
     }
     for (int w = 1; w <= WeekSlots && !in.failed(); ++w) {
         WeekSlot& slot = out.week(w);
         if (in.words(words)) in.date(words, slot.WeekDate);
         if (in.words(words)) {
-            for (int g = 1; g <= MaxGames && in.number(words, g, slot.Score[static_cast<std::size_t>(g)]); ++g) {
-            }
+            for (int g = 1; g <= MaxGames && in.number(words, g, slot.Score[static_cast<std::size_t>(g)]); ++g) {}
         }
         in.text(slot.WeekNotes);
         if (in.words(words)) {
-            for (int g = 1; g <= MaxGames && in.number(words, g, slot.BallUsed[static_cast<std::size_t>(g)]); ++g) {
-            }
+            for (int g = 1; g <= MaxGames && in.number(words, g, slot.BallUsed[static_cast<std::size_t>(g)]); ++g) {}
         }
         if (in.words(words)) {
-            for (int g = 1; g <= MaxGames && in.number(words, g, slot.LaneCond[static_cast<std::size_t>(g)]); ++g) {
-            }
+            for (int g = 1; g <= MaxGames && in.number(words, g, slot.LaneCond[static_cast<std::size_t>(g)]); ++g) {}
         }
         in.text(slot.WeekLanes);
         in.text(out.ExtraText[static_cast<std::size_t>(w)]);

@@ -27,9 +27,9 @@ std::filesystem::path SafetyCopiesFolder(const std::filesystem::path& datafile);
 
 struct SafetyCopy {
     std::filesystem::path file;
-    double made = 0;    // local date serial of the second in its name
-    int sequence = 1;   // 1 for the plain name, then 2, 3, ...
-    int leagues = 0;    // the records it holds
+    double made = 0;   // local date serial of the second in its name
+    int sequence = 1;  // 1 for the plain name, then 2, 3, ...
+    int leagues = 0;   // the records it holds
 };
 
 // Copies the records of `datafile` (as ReadAllRecords gives them, so a
@@ -41,8 +41,7 @@ struct SafetyCopy {
 // nothing to keep: nothing is made and the call succeeds with `made` empty.
 // A failure leaves the datafile untouched; the caller must not go on with
 // its command.
-Status MakeSafetyCopy(const std::filesystem::path& datafile, double now,
-                      std::filesystem::path* made = nullptr);
+Status MakeSafetyCopy(const std::filesystem::path& datafile, double now, std::filesystem::path* made = nullptr);
 
 // The safety copies of `datafile`, newest first (by the time and sequence in
 // their names). Files of other names are not listed.

@@ -5,14 +5,12 @@
 
 namespace pv {
 
-std::string ListScoreText(int score)
-{
+std::string ListScoreText(int score) {
     const std::string text = std::to_string(score);
     return score >= 10 && score <= 99 ? "0" + text : text;
 }
 
-std::vector<std::string> SortedScoreList(std::vector<ScoreListEntry> entries)
-{
+std::vector<std::string> SortedScoreList(std::vector<ScoreListEntry> entries) {
     std::sort(entries.begin(), entries.end(), [](const ScoreListEntry& a, const ScoreListEntry& b) {
         return a.number != b.number ? a.number < b.number : a.text < b.text;
     });

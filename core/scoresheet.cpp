@@ -15,21 +15,16 @@ namespace {
 
 constexpr std::string_view AveragePattern = "##0.00";
 
-std::string RightTrimmed(const std::string& s)
-{
+std::string RightTrimmed(const std::string& s) {
     const std::size_t end = s.find_last_not_of(' ');
     return end == std::string::npos ? std::string() : s.substr(0, end + 1);
 }
 
 }  // namespace
 
-int ScoreSheetPages(int weeksBowled)
-{
-    return weeksBowled >= ScoreSheetFirstPageRows ? 2 : 1;
-}
+int ScoreSheetPages(int weeksBowled) { return weeksBowled >= ScoreSheetFirstPageRows ? 2 : 1; }
 
-ScoreSheet ScoreSheetOf(const League& lg)
-{
+ScoreSheet ScoreSheetOf(const League& lg) {
     ScoreSheet sheet;
     const int games = lg.games();
     const int weeks = WeeksBowled(lg);
@@ -78,8 +73,7 @@ ScoreSheet ScoreSheetOf(const League& lg)
         pinsThrough += series;
         gamesThrough += bowled;
         row.average = FormatQuotient(pinsThrough, gamesThrough, AveragePattern);
-        row.averageOutline =
-            gamesThrough > 0 && static_cast<int>(AverageThroughWeek(lg, w)) == highAverage;
+        row.averageOutline = gamesThrough > 0 && static_cast<int>(AverageThroughWeek(lg, w)) == highAverage;
         sheet.rows.push_back(std::move(row));
     }
 

@@ -29,11 +29,11 @@ struct ScoreSheetGame {
 };
 
 struct ScoreSheetRow {
-    std::string week;     // "3"
-    std::string date;     // "mmm dd, yyyy"
-    std::string lanes;    // WeekLanes as stored, without its trailing blanks, UTF-8
+    std::string week;                   // "3"
+    std::string date;                   // "mmm dd, yyyy"
+    std::string lanes;                  // WeekLanes as stored, without its trailing blanks, UTF-8
     std::vector<ScoreSheetGame> games;  // games 1..GamesPerWeek
-    std::string series;   // WeekSeries, "0" for a week with no game bowled
+    std::string series;                 // WeekSeries, "0" for a week with no game bowled
     bool seriesOutline = false;
     bool seriesUnderline = false;
     std::string average;  // AverageThroughWeek in "##0.00"

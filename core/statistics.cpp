@@ -16,8 +16,7 @@ bool IsBowled(std::int16_t score) { return score >= 0; }
 
 template <typename T>
 T Saturate(std::int64_t v) {
-    return static_cast<T>(std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(),
-                                                   std::numeric_limits<T>::max()));
+    return static_cast<T>(std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
 }
 
 // The integer part (rounded down) of a running average, as the highs, lows
@@ -189,17 +188,13 @@ float LeagueAverage(const League& lg) { return Summarize(lg).leagueAverage; }
 float TotalPointsWon(const League& lg) { return Summarize(lg).totalPointsWon; }
 float TotalPointsLost(const League& lg) { return Summarize(lg).totalPointsLost; }
 
-std::int16_t WeekSeries(const League& lg, int w) {
-    return IsWeek(w) ? SeriesOf(TallyWeek(lg, w)) : 0;
-}
+std::int16_t WeekSeries(const League& lg, int w) { return IsWeek(w) ? SeriesOf(TallyWeek(lg, w)) : 0; }
 
 std::int16_t WeekGamesBowled(const League& lg, int w) {
     return IsWeek(w) ? Saturate<std::int16_t>(TallyWeek(lg, w).games) : 0;
 }
 
-std::int16_t GamesThroughWeek(const League& lg, int n) {
-    return Saturate<std::int16_t>(RunThrough(lg, n).games);
-}
+std::int16_t GamesThroughWeek(const League& lg, int n) { return Saturate<std::int16_t>(RunThrough(lg, n).games); }
 
 float AverageThroughWeek(const League& lg, int n) {
     const Running r = RunThrough(lg, n);

@@ -12,8 +12,8 @@ namespace pv {
 CurrentLeagueState CurrentLeague;
 std::vector<std::string> SeasonFolderList;
 
-const std::array<const char*, LaneConditions> DefaultLaneConditionNames = {
-    "Unsure", "Very Oily", "Oily", "Average", "Dry", "Very Dry", "Unstable"};
+const std::array<const char*, LaneConditions> DefaultLaneConditionNames = {"Unsure", "Very Oily", "Oily",    "Average",
+                                                                           "Dry",    "Very Dry",  "Unstable"};
 
 namespace {
 
@@ -121,8 +121,7 @@ RecordBytes StoredRecordOf(const League& league) {
     int shift = 0;
     for (int i = 1; i <= WeekSlots; ++i) {
         stored.week(i - shift) = league.week(i);
-        if (i < WeekSlots && league.week(i).WeekDate == EmptyDate &&
-            league.week(i + 1).WeekDate != EmptyDate) {
+        if (i < WeekSlots && league.week(i).WeekDate == EmptyDate && league.week(i + 1).WeekDate != EmptyDate) {
             shift = 1;
         }
     }
@@ -135,9 +134,8 @@ void ClearLeagueData() { CurrentLeague.league = ClearedLeague(); }
 Status AppendLeague() {
     const int count = LeagueCount();
     if (count >= MaxLeagues) {
-        return Status::failure(std::string("Could not add a league to ") + DatafileName +
-                               ": it already holds " + std::to_string(count) +
-                               " leagues, the most it can hold.");
+        return Status::failure(std::string("Could not add a league to ") + DatafileName + ": it already holds " +
+                               std::to_string(count) + " leagues, the most it can hold.");
     }
     const std::int16_t previous = CurrentLeague.recordNumber;
     CurrentLeague.recordNumber = recordNumberOf(count + 1);

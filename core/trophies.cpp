@@ -37,10 +37,8 @@ const std::array<AwardRule, AwardCount> AwardTable{{
     {"PnlTriplicate", "Triplicate", 3, 5, AwardTest::Triplicate, 0, true},
 }};
 
-bool NeedsThreeGames(AwardTest test)
-{
-    return test == AwardTest::SeriesAtLeast || test == AwardTest::SeriesOverAverage ||
-           test == AwardTest::Triplicate;
+bool NeedsThreeGames(AwardTest test) {
+    return test == AwardTest::SeriesAtLeast || test == AwardTest::SeriesOverAverage || test == AwardTest::Triplicate;
 }
 
 namespace {
@@ -62,8 +60,7 @@ struct Occurrences {
     int first = 0;  // the score or series
     int over = 0;   // the amount over the average (margin awards)
 
-    void add(double date, int value, int by)
-    {
+    void add(double date, int value, int by) {
         if (count++ == 0) {
             firstDate = date;
             first = value;
@@ -80,8 +77,7 @@ struct WeekFacts {
     std::array<std::int16_t, MaxGames + 1> score{};
 };
 
-std::vector<WeekFacts> FactsOf(const League& lg)
-{
+std::vector<WeekFacts> FactsOf(const League& lg) {
     const int weeks = WeeksBowled(lg);
     std::vector<WeekFacts> facts(static_cast<std::size_t>(weeks));
     for (int w = 1; w <= weeks; ++w) {
@@ -94,8 +90,7 @@ std::vector<WeekFacts> FactsOf(const League& lg)
     return facts;
 }
 
-Occurrences Test(const AwardRule& rule, const std::vector<WeekFacts>& weeks, int games)
-{
+Occurrences Test(const AwardRule& rule, const std::vector<WeekFacts>& weeks, int games) {
     Occurrences o;
     for (const WeekFacts& w : weeks) {
         switch (rule.test) {
@@ -126,38 +121,44 @@ Occurrences Test(const AwardRule& rule, const std::vector<WeekFacts>& weeks, int
 
 std::string Number(long long n) { return std::to_string(n); }
 
-std::vector<BadgeLine> ReceivedLines(const AwardRule& rule, const Occurrences& o)
-{
+std::vector<BadgeLine> ReceivedLines(const AwardRule& rule, const Occurrences& o) {
     const std::string date = FormatDate(o.firstDate, DateFormat::MmDdYy);
     if (rule.test == AwardTest::Triplicate) {
         return {{"Received!", FirstLine},
                 {"Date: " + date, TriplicateDateLine},
                 {"Scores: " + Number(o.first), TriplicateScoresLine}};
     }
-    std::vector<BadgeLine> lines{{"Received!", FirstLine},
-                                 {"Number: " + Number(o.count), NumberLine},
-                                 {"First Date: " + date, DateLine}};
+    std::vector<BadgeLine> lines{
+        {"Received!", FirstLine}, {"Number: " + Number(o.count), NumberLine}, {"First Date: " + date, DateLine}};
     if (!rule.showsFirst) return lines;
     const std::string over = " - " + Number(o.over) + " over";
     switch (rule.test) {
-    case AwardTest::GameAtLeast: lines.push_back({"First Game: " + Number(o.first), FirstScoreLine}); break;
-    case AwardTest::SeriesAtLeast: lines.push_back({"First Series: " + Number(o.first), FirstScoreLine}); break;
-    case AwardTest::GameOverAverage: lines.push_back({"First Score: " + Number(o.first) + over, FirstScoreLine}); break;
-    case AwardTest::SeriesOverAverage: lines.push_back({"First Series: " + Number(o.first) + over, FirstScoreLine}); break;
-    case AwardTest::Triplicate: break;
+    case AwardTest::GameAtLeast:
+        lines.push_back({"First Game: " + Number(o.first), FirstScoreLine});
+        break;
+    case AwardTest::SeriesAtLeast:
+        lines.push_back({"First Series: " + Number(o.first), FirstScoreLine});
+        break;
+    case AwardTest::GameOverAverage:
+        lines.push_back({"First Score: " + Number(o.first) + over, FirstScoreLine});
+        break;
+    case AwardTest::SeriesOverAverage:
+        lines.push_back({"First Series: " + Number(o.first) + over, FirstScoreLine});
+        break;
+    case AwardTest::Triplicate:
+        break;
     }
     return lines;
 }
 
 // The whole part (rounded down) of the league average, adjustments included.
-long long WholeLeagueAverage(const League& lg)
-{
+long long WholeLeagueAverage(const League& lg) {
     return static_cast<long long>(std::floor(static_cast<double>(LeagueAverage(lg))));
 }
 
-std::vector<BadgeLine> NotReceivedLines(const AwardRule& rule, const League& lg, bool threeGames)
-{
-    if (NeedsThreeGames(rule.test) && !threeGames) return {{"Only Available", FirstLine}, {"in 3 game sets", NeededLine}};
+std::vector<BadgeLine> NotReceivedLines(const AwardRule& rule, const League& lg, bool threeGames) {
+    if (NeedsThreeGames(rule.test) && !threeGames)
+        return {{"Only Available", FirstLine}, {"in 3 game sets", NeededLine}};
     std::vector<BadgeLine> lines{{"Not Received", FirstLine}};
     if (rule.test == AwardTest::GameOverAverage)
         lines.push_back({"Score needed: " + Number(WholeLeagueAverage(lg) + rule.threshold), NeededLine});
@@ -168,8 +169,7 @@ std::vector<BadgeLine> NotReceivedLines(const AwardRule& rule, const League& lg,
 
 }  // namespace
 
-std::array<Award, AwardCount> TrophyCase(const League& lg)
-{
+std::array<Award, AwardCount> TrophyCase(const League& lg) {
     const std::vector<WeekFacts> weeks = FactsOf(lg);
     const bool threeGames = lg.GamesPerWeek == 3;
     std::array<Award, AwardCount> awards;

@@ -35,8 +35,8 @@ struct AwardRule {
     int column;         // 1..3
     int row;            // 1..9
     AwardTest test;
-    int threshold;      // score, series or margin; unused by the triplicate
-    bool showsFirst;    // the received lines end with the first score or series
+    int threshold;    // score, series or margin; unused by the triplicate
+    bool showsFirst;  // the received lines end with the first score or series
 };
 
 inline constexpr int AwardCount = 23;
@@ -60,7 +60,7 @@ struct BadgeLine {
 struct Award {
     const AwardRule* rule = nullptr;  // its row of AwardTable
     bool received = false;
-    std::vector<BadgeLine> lines;     // top to bottom
+    std::vector<BadgeLine> lines;  // top to bottom
 };
 
 // The 23 awards of `lg`, in AwardTable's order. A triplicate needs all three

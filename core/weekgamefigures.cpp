@@ -12,19 +12,15 @@
 namespace pv {
 namespace {
 
-constexpr std::uint8_t OwnColour = 9;     // the week's or the game number's bar
+constexpr std::uint8_t OwnColour = 9;  // the week's or the game number's bar
 constexpr std::uint8_t LeagueColour = 12;
 constexpr std::uint8_t GoalColour = 10;
 
-int ScoreOf(const League& lg, int w, int g)
-{
-    return lg.week(w).Score[static_cast<std::size_t>(g)];
-}
+int ScoreOf(const League& lg, int w, int g) { return lg.week(w).Score[static_cast<std::size_t>(g)]; }
 
 // How a score (or a series) stands against the average it is judged by.
 std::string Difference(std::int64_t value, std::int64_t average, const char* over, const char* under,
-                       const char* even)
-{
+                       const char* even) {
     if (value > average) return std::to_string(value - average) + over;
     if (value < average) return std::to_string(average - value) + under;
     return even;
@@ -33,8 +29,7 @@ std::string Difference(std::int64_t value, std::int64_t average, const char* ove
 std::string Plain(std::int64_t v) { return std::to_string(v); }
 
 std::array<FigureBar, 3> Bars(float own, const char* ownLabel, float league, const char* leagueLabel,
-                              const League& lg)
-{
+                              const League& lg) {
     return {{{static_cast<float>(WholePart(own)), OwnColour, ownLabel},
              {league, LeagueColour, leagueLabel},
              {static_cast<float>(lg.SeasonGoal), GoalColour, "Goal"}}};
@@ -42,13 +37,11 @@ std::array<FigureBar, 3> Bars(float own, const char* ownLabel, float league, con
 
 }  // namespace
 
-bool HasBowledGame(const League& lg, int w, int g)
-{
+bool HasBowledGame(const League& lg, int w, int g) {
     return w >= 1 && w <= WeeksBowled(lg) && g >= 1 && g <= lg.games() && IsBowled(ScoreOf(lg, w, g));
 }
 
-GameFigures GameStatistics(const League& lg, int w, int g)
-{
+GameFigures GameStatistics(const League& lg, int w, int g) {
     GameFigures f;
     if (!HasBowledGame(lg, w, g)) return f;
     const WeekSlot& slot = lg.week(w);
@@ -66,8 +59,7 @@ GameFigures GameStatistics(const League& lg, int w, int g)
     return f;
 }
 
-WeekFigures WeekStatistics(const League& lg, int w)
-{
+WeekFigures WeekStatistics(const League& lg, int w) {
     WeekFigures f;
     const int weeks = WeeksBowled(lg);
     if (w < 1 || w > weeks) return f;
@@ -88,8 +80,7 @@ WeekFigures WeekStatistics(const League& lg, int w)
     f.pointsWon = FormatGeneral(slot.WeekPointsWon);
     f.pointsLost = FormatGeneral(slot.WeekPointsLost);
     f.notes = slot.WeekNotes.utf8();
-    f.basedOn = std::string(w == 1 ? "(Based on this week's " : "(Based on last week's ") + Plain(used) +
-                " average)";
+    f.basedOn = std::string(w == 1 ? "(Based on this week's " : "(Based on last week's ") + Plain(used) + " average)";
 
     for (int j = 1; j <= games; ++j) {
         const int score = ScoreOf(lg, w, j);
@@ -115,8 +106,7 @@ WeekFigures WeekStatistics(const League& lg, int w)
     return f;
 }
 
-GameNumberFigures GameNumberStatistics(const League& lg, int g)
-{
+GameNumberFigures GameNumberStatistics(const League& lg, int g) {
     GameNumberFigures f;
     const int weeks = WeeksBowled(lg);
     const bool inRecord = g >= 1 && g <= lg.games();
@@ -141,8 +131,7 @@ GameNumberFigures GameNumberStatistics(const League& lg, int g)
     f.totalPins = Plain(pins);
     f.gameAverage = count < 1 ? FormatNumber(0.0, "###.00") : FormatQuotient(pins, count, "###.00");
     f.avgOrHigher = Plain(atOrAbove) + " of " + Plain(count) + " (" +
-                    (count < 1 ? FormatNumber(0.0, "##0.00") : FormatPercentage(atOrAbove, count, "##0.00")) +
-                    "%)";
+                    (count < 1 ? FormatNumber(0.0, "##0.00") : FormatPercentage(atOrAbove, count, "##0.00")) + "%)";
     f.chartTitle1 = "Game " + Plain(g) + " Average vs.";
     f.chartTitle2 = "League and Goal";
     f.bars = Bars(AverageOf(pins, count), "Game", LeagueAverage(lg), "League", lg);

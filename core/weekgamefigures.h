@@ -37,13 +37,13 @@ bool HasBowledGame(const League& lg, int w, int g);
 struct GameFigures {
     std::string weekNumber;
     std::string gameNumber;
-    std::string date;           // "mmm dd, yyyy"
+    std::string date;  // "mmm dd, yyyy"
     std::string score;
     std::string averageUsed;
     std::string lanes;
     std::string ballUsed;
     std::string laneCondition;
-    std::string overUnder;      // "12 Pins Under", "8 Pins Over!", "You hit your average!"
+    std::string overUnder;  // "12 Pins Under", "8 Pins Over!", "You hit your average!"
 };
 
 // Game g of week w. Needs HasBowledGame(lg, w, g); otherwise every text is
@@ -51,26 +51,26 @@ struct GameFigures {
 GameFigures GameStatistics(const League& lg, int w, int g);
 
 struct WeekFigures {
-    std::string caption;        // "Statistics for Week 3"
-    std::string leagueDate;     // "mmm dd, yyyy"
+    std::string caption;     // "Statistics for Week 3"
+    std::string leagueDate;  // "mmm dd, yyyy"
     std::string lanes;
     std::string series;
-    std::string weekAverage;    // "##0.00"
+    std::string weekAverage;  // "##0.00"
     std::string averageUsed;
-    std::string gamesBowled;    // "2 of 3"
+    std::string gamesBowled;  // "2 of 3"
     std::string totalGames;
     std::string pointsWon;
     std::string pointsLost;
     std::string notes;
-    std::string basedOn;        // "(Based on this week's 180 average)"
+    std::string basedOn;  // "(Based on this week's 180 average)"
     // Gm#, Score, Ball Used, Lane Cond, +/- Avg. for games 1..GamesPerWeek.
     std::vector<std::array<std::string, 5>> rows;
     std::array<std::string, 5> seriesRow;
-    std::string chartTitle1;    // "Week 3 Average vs."
-    std::string chartTitle2;    // "Running and Goal"
+    std::string chartTitle1;  // "Week 3 Average vs."
+    std::string chartTitle2;  // "Running and Goal"
     std::array<FigureBar, 3> bars;
-    bool hasPrevious = false;   // "< &Last Week" is enabled
-    bool hasNext = false;       // "&Next Week >" is enabled
+    bool hasPrevious = false;  // "< &Last Week" is enabled
+    bool hasNext = false;      // "&Next Week >" is enabled
 };
 
 // The week window's chart rectangle, twips.
@@ -82,19 +82,19 @@ inline constexpr std::int16_t WeekChartRight = 7710, WeekChartBottom = 3000;
 WeekFigures WeekStatistics(const League& lg, int w);
 
 struct GameNumberFigures {
-    std::string caption;        // "Statistics for Game 2"
-    std::string heading;        // "Game 2 Scores"
+    std::string caption;              // "Statistics for Game 2"
+    std::string heading;              // "Game 2 Scores"
     std::vector<std::string> scores;  // "095\t09/10/96", ascending by score
     std::string numberOfGames;
     std::string numberOfWeeks;
     std::string totalPins;
-    std::string gameAverage;    // "###.00"
-    std::string avgOrHigher;    // "5 of 10 (50.00%)"
-    std::string chartTitle1;    // "Game 2 Average vs."
-    std::string chartTitle2;    // "League and Goal"
+    std::string gameAverage;  // "###.00"
+    std::string avgOrHigher;  // "5 of 10 (50.00%)"
+    std::string chartTitle1;  // "Game 2 Average vs."
+    std::string chartTitle2;  // "League and Goal"
     std::array<FigureBar, 3> bars;
-    bool hasPrevious = false;   // "< &Last Game" is enabled
-    bool hasNext = false;       // "&Next Game >" is enabled
+    bool hasPrevious = false;  // "< &Last Game" is enabled
+    bool hasNext = false;      // "&Next Game >" is enabled
 };
 
 // The game-number window's chart rectangle, twips.

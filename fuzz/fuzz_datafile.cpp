@@ -47,18 +47,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void Fault(const char* what) {
+[[noreturn]] void Fault(const char* what)
+{
     std::fprintf(stderr, "fuzz_datafile: %s\n", what);
     std::abort();
 }
 
-void Expect(bool holds, const char* what) {
+void Expect(bool holds, const char* what)
+{
     if (!holds) Fault(what);
 }
 
 // The datafile every input is written to, in a folder made once per run and
 // removed at exit.
-const fs::path& InputFile() {
+const fs::path& InputFile()
+{
     static const fs::path file = [] {
         std::string pattern = (fs::temp_directory_path() / "pinvale-fuzz-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) Fault("cannot make a temporary folder");
@@ -77,7 +80,8 @@ bool SameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == st
 
 // The record count of a file of `size` bytes: size / RecordSize rounded to
 // the nearest whole number, halves to the even one.
-std::size_t ExpectedCount(std::size_t size) {
+std::size_t ExpectedCount(std::size_t size)
+{
     const std::size_t whole = size / pv::RecordSize;
     const std::size_t rest = size % pv::RecordSize;
     const std::size_t twice = 2 * rest;
@@ -86,17 +90,20 @@ std::size_t ExpectedCount(std::size_t size) {
     return whole;
 }
 
-void CheckText(const std::string& raw) {
+void CheckText(const std::string& raw)
+{
     Expect(pv::Cp1252FromUtf8(pv::Utf8FromCp1252(raw)) == raw, "Windows-1252 text does not round-trip");
 }
 
 template <std::size_t N>
-void CheckText(const pv::FixedText<N>& text) {
+void CheckText(const pv::FixedText<N>& text)
+{
     CheckText(text.raw());
     (void)text.utf8();
 }
 
-void CheckDate(double serial) {
+void CheckDate(double serial)
+{
     static constexpr pv::DateFormat formats[] = {pv::DateFormat::MmDdYy, pv::DateFormat::MmmDdYyyy,
                                                  pv::DateFormat::MmmDYyyy, pv::DateFormat::DdddMmmDdYyyy};
     const auto civil = pv::CivilFromSerial(serial);
@@ -119,7 +126,8 @@ void CheckDate(double serial) {
 }
 
 void CheckFigure(const pv::DatedFigure& f, std::int16_t (*search)(const pv::League&, double&), const pv::League& lg,
-                 const char* what) {
+                 const char* what)
+{
     // Whether the search wrote its out-parameter shows only as a change, and
     // a WeekDate from the file may equal any one start value; it cannot equal
     // two different ones.
@@ -138,7 +146,8 @@ void CheckFigure(const pv::DatedFigure& f, std::int16_t (*search)(const pv::Leag
     if (f.taken) Expect(SameBits(date, f.date), what);
 }
 
-void CheckStatistics(const pv::League& lg) {
+void CheckStatistics(const pv::League& lg)
+{
     const pv::LeagueSummary s = pv::Summarize(lg);
     Expect(s.weeksBowled == pv::WeeksBowled(lg), "Summarize: weeksBowled");
     Expect(s.gamesBowled == pv::GamesBowled(lg), "Summarize: gamesBowled");
@@ -175,17 +184,20 @@ void CheckStatistics(const pv::League& lg) {
 }
 
 // A text a window shows is UTF-8 made from the record's Windows-1252.
-void CheckShown(const std::string& utf8) {
+void CheckShown(const std::string& utf8)
+{
     Expect(pv::Utf8FromCp1252(pv::Cp1252FromUtf8(utf8)) == utf8, "a shown text is not Windows-1252 in UTF-8");
 }
 
 template <typename Rows>
-void CheckRows(const Rows& rows) {
+void CheckRows(const Rows& rows)
+{
     for (const auto& row : rows)
         for (const std::string& cell : row) CheckShown(cell);
 }
 
-void CheckBreakdown(const pv::Breakdown& b, std::size_t groups) {
+void CheckBreakdown(const pv::Breakdown& b, std::size_t groups)
+{
     Expect(b.bars.size() == groups && b.groups.size() == groups, "a breakdown lost a group");
     Expect(b.rows.size() <= groups, "a breakdown has more rows than groups");
     for (const auto& row : b.rows) Expect(row.size() == 5, "a breakdown row is not five cells");
@@ -198,7 +210,8 @@ void CheckBreakdown(const pv::Breakdown& b, std::size_t groups) {
 // Most figures judge each week by the average before it, a pass over the
 // weeks before; the subjects that repeat that pass are sampled at the ends
 // so that a run still tries many inputs.
-void CheckFigures(const pv::League& lg) {
+void CheckFigures(const pv::League& lg)
+{
     const int weeks = pv::WeeksBowled(lg);
     const int games = lg.games();
 
@@ -217,7 +230,8 @@ void CheckFigures(const pv::League& lg) {
     for (const auto& row : lanes.rows) Expect(row.size() == 7, "a lane-pair row is not seven cells");
 
     for (const auto& [low, high] : {std::pair<std::int16_t, std::int16_t>{pv::InitialLowLimit, pv::InitialHighLimit},
-                                    {-32768, 32767}, {300, 200}}) {
+                                    {-32768, 32767},
+                                    {300, 200}}) {
         const pv::RangeFigures range = pv::ScoresWithinRange(lg, low, high);
         Expect(range.pie.size() == static_cast<std::size_t>(games), "the pie is not one slice per game number");
     }
@@ -249,7 +263,8 @@ void CheckFigures(const pv::League& lg) {
     }
 }
 
-void CheckLeague(const pv::League& lg) {
+void CheckLeague(const pv::League& lg)
+{
     CheckStatistics(lg);
     CheckFigures(lg);
 
@@ -275,7 +290,8 @@ void CheckLeague(const pv::League& lg) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const fs::path& file = InputFile();
     if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
         const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
@@ -288,7 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const pv::Status read = pv::ReadAllRecords(file, records);
     Expect(read.ok(), "ReadAllRecords failed on an ordinary file");
     Expect(records.size() == ExpectedCount(size), "record count is not the rounded length");
-    Expect(static_cast<std::size_t>(pv::RecordCount(file)) == records.size(), "RecordCount disagrees with ReadAllRecords");
+    Expect(static_cast<std::size_t>(pv::RecordCount(file)) == records.size(),
+           "RecordCount disagrees with ReadAllRecords");
 
     std::vector<pv::League> leagues;
     leagues.reserve(records.size());

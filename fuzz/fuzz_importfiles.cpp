@@ -52,7 +52,8 @@ void CheckSummary(std::string_view text)
     }
     for (const std::string* t : {&summary.bowler, &summary.house, &summary.league, &summary.team})
         Expect(t->size() <= 40, "a summary text is wider than its field");
-    Expect(pv::IsShowableDate(summary.startDate) && pv::IsShowableDate(summary.endDate), "a summary date cannot be shown");
+    Expect(pv::IsShowableDate(summary.startDate) && pv::IsShowableDate(summary.endDate),
+           "a summary date cannot be shown");
 }
 
 void CheckScores(const pv::ImportedScores& scores)

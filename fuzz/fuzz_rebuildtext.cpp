@@ -21,12 +21,14 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
+[[noreturn]] void Fail(const char* what)
+{
     std::fprintf(stderr, "fuzz_rebuildtext: %s\n", what);
     std::abort();
 }
 
-pv::League SeedLeague() {
+pv::League SeedLeague()
+{
     pv::League lg = pv::ClearedLeague();
     lg.LeagueDescription = "Tuesday Trios";
     lg.BowlerName = "Ren\xE9";
@@ -45,7 +47,8 @@ pv::League SeedLeague() {
     return lg;
 }
 
-void Check(std::string_view text) {
+void Check(std::string_view text)
+{
     pv::League first;
     pv::RebuildTextError error;
     if (!pv::ParseRebuildText(text, first, error)) {
@@ -66,7 +69,8 @@ void Check(std::string_view text) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     Check(input);
     static const std::string good = pv::RebuildTextOf(SeedLeague());

@@ -43,12 +43,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void Fault(const char* what) {
+[[noreturn]] void Fault(const char* what)
+{
     std::fprintf(stderr, "fuzz_store: %s\n", what);
     std::abort();
 }
 
-void Expect(bool holds, const char* what) {
+void Expect(bool holds, const char* what)
+{
     if (!holds) Fault(what);
 }
 
@@ -56,7 +58,8 @@ constexpr std::size_t MaxOperations = 8;
 
 // Enters a folder made once per run and removed at exit; the store works on
 // "pvale.bwl" in the current folder.
-void EnterWorkFolder() {
+void EnterWorkFolder()
+{
     static const bool entered = [] {
         std::string pattern = (fs::temp_directory_path() / "pinvale-fuzz-store-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) Fault("cannot make a temporary folder");
@@ -72,14 +75,16 @@ void EnterWorkFolder() {
     (void)entered;
 }
 
-void WriteInput(const fs::path& file, const std::uint8_t* data, std::size_t size) {
+void WriteInput(const fs::path& file, const std::uint8_t* data, std::size_t size)
+{
     std::FILE* f = std::fopen(file.c_str(), "wb");
     if (f == nullptr) Fault("cannot create the input file");
     const bool written = size == 0 || std::fwrite(data, 1, size, f) == size;
     if (std::fclose(f) != 0 || !written) Fault("cannot write the input file");
 }
 
-std::vector<pv::RecordBytes> ReadBack() {
+std::vector<pv::RecordBytes> ReadBack()
+{
     std::vector<pv::RecordBytes> records;
     const pv::Status read = pv::ReadAllRecords(pv::DatafileName, records);
     if (!read) Fault(read.reason.c_str());
@@ -90,7 +95,8 @@ pv::League Decoded(const pv::RecordBytes& record) { return pv::DecodeRecord(reco
 
 // A league changed so that its stored record differs from what was read:
 // another bowler, and a week emptied so that the save closes a gap.
-pv::League Changed(pv::League league, unsigned choice) {
+pv::League Changed(pv::League league, unsigned choice)
+{
     league.BowlerName = "Fuzz " + std::to_string(choice);
     league.week(1 + static_cast<int>(choice % pv::WeekSlots)) = pv::EmptyWeekSlot();
     return league;
@@ -98,13 +104,14 @@ pv::League Changed(pv::League league, unsigned choice) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
     if (size == 0) return 0;
     EnterWorkFolder();
     const std::uint8_t* end = data + size;
     const std::uint8_t* at = data + 1;
-    const std::size_t operations = std::min<std::size_t>(std::min<std::size_t>(data[0] & 0x0f, MaxOperations),
-                                                         static_cast<std::size_t>(end - at));
+    const std::size_t operations =
+        std::min<std::size_t>(std::min<std::size_t>(data[0] & 0x0f, MaxOperations), static_cast<std::size_t>(end - at));
     const std::uint8_t* script = at;
     at += operations;
     std::vector<std::uint8_t> journal;
@@ -160,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         case 1: {  // append a copy of a record, changed
-            const pv::League base = count > 0 ? Decoded(model[arg % static_cast<unsigned>(count)]) : pv::ClearedLeague();
+            const pv::League base =
+                count > 0 ? Decoded(model[arg % static_cast<unsigned>(count)]) : pv::ClearedLeague();
             pv::CurrentLeague.league = Changed(base, arg + 7);
             status = pv::AppendLeague();
             if (status) {
@@ -181,7 +189,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const int k = 1 + static_cast<int>((arg / 3) % static_cast<unsigned>(std::max(count, j) + 1));
             std::vector<pv::LeagueToSave> leagues;
             for (const int n : {j, k}) {
-                const pv::League base = n <= count ? Decoded(model[static_cast<std::size_t>(n - 1)]) : pv::ClearedLeague();
+                const pv::League base =
+                    n <= count ? Decoded(model[static_cast<std::size_t>(n - 1)]) : pv::ClearedLeague();
                 leagues.push_back({n, Changed(base, arg + static_cast<unsigned>(n))});
             }
             status = pv::SaveLeagues(leagues);
@@ -209,7 +218,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     }
                     leagues.push_back(league);
                 }
-                Expect(pv::SeasonFolderList == pv::FolderNamesOf(leagues), "the folder list is not the leagues' folders");
+                Expect(pv::SeasonFolderList == pv::FolderNamesOf(leagues),
+                       "the folder list is not the leagues' folders");
                 Expect(pv::CurrentLeague.recordNumber == 0, "DeriveSeasonFolders left a record number");
             }
             break;

@@ -16,7 +16,8 @@
 
 namespace {
 
-pv::League SeedLeague() {
+pv::League SeedLeague()
+{
     pv::League lg = pv::ClearedLeague();
     lg.LeagueDescription = "Tuesday Trios";
     lg.BowlerName = "Ren\xE9";
@@ -43,7 +44,8 @@ pv::League SeedLeague() {
 // Games per week beyond nine, a ball and a lane condition beyond the table,
 // scores below -1 and above 300, dates that are no day, lanes that are no
 // number and points that are no number.
-pv::League DamagedLeague() {
+pv::League DamagedLeague()
+{
     pv::League lg = SeedLeague();
     lg.GamesPerWeek = 200;
     lg.AdjGames = -40;
@@ -62,8 +64,8 @@ pv::League DamagedLeague() {
     return lg;
 }
 
-bool Write(const std::filesystem::path& path, const std::string& prefix, const pv::RecordBytes& bytes,
-           std::size_t size) {
+bool Write(const std::filesystem::path& path, const std::string& prefix, const pv::RecordBytes& bytes, std::size_t size)
+{
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(prefix.data(), static_cast<std::streamsize>(prefix.size()));
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(size));
@@ -72,7 +74,8 @@ bool Write(const std::filesystem::path& path, const std::string& prefix, const p
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::fprintf(stderr, "usage: make_seed DATAFILE_FOLDER STORE_FOLDER\n");
         return 2;

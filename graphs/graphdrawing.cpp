@@ -49,10 +49,7 @@ void DrawLines(DrawingSurface& s, const LineGraphSeries& series, std::uint8_t pr
 
 }  // namespace
 
-std::int16_t ChartTwips(double twips)
-{
-    return ToInt16(twips);
-}
+std::int16_t ChartTwips(double twips) { return ToInt16(twips); }
 
 std::int16_t FillBarTable(const std::vector<FigureBar>& bars)
 {

@@ -70,10 +70,7 @@ constexpr int LineMinimumTwips = 2700;
 
 constexpr int BesideOverlap = 15;  // twips the window overlaps the main window's right edge
 
-const GraphWindowSetup& SetupOf(GraphKind kind)
-{
-    return Setups[static_cast<std::size_t>(kind)];
-}
+const GraphWindowSetup& SetupOf(GraphKind kind) { return Setups[static_cast<std::size_t>(kind)]; }
 
 void SetButton(const GraphWindowSetup& setup, bool pressed)
 {
@@ -92,7 +89,8 @@ class GraphWindow final : public QWidget {
 public:
     explicit GraphWindow(GraphKind kind)
         : QWidget(MainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-          m_kind(kind), m_setup(SetupOf(kind))
+          m_kind(kind),
+          m_setup(SetupOf(kind))
     {
         setObjectName(QLatin1String(m_setup.name));
         setWindowTitle(QLatin1String(m_setup.caption));
@@ -127,7 +125,8 @@ public:
     // The height the window has, or would open with, twips.
     static int HeightOf(GraphKind kind)
     {
-        if (const GraphWindow* w = Windows[static_cast<std::size_t>(kind)]) return PixelsToTwipsY(w->frameGeometry().height());
+        if (const GraphWindow* w = Windows[static_cast<std::size_t>(kind)])
+            return PixelsToTwipsY(w->frameGeometry().height());
         const TwipsRect stored = ReadGraphWindowPosition(QLatin1String(SetupOf(kind).positionPrefix));
         return stored.height > 0 ? stored.height : SetupOf(kind).defaultHeight;
     }
@@ -216,7 +215,8 @@ private:
         // On the smallest screens the window stays inside the main window's
         // right edge; elsewhere it stands just outside it.
         const int left = ScreenClass <= 640 ? mainLeft + mainWidth - width : mainLeft + mainWidth - BesideOverlap;
-        const int top = m_setup.place == Place::BesideMainTop ? mainTop : mainTop + HeightOf(GraphKind::AverageGoalLast);
+        const int top =
+            m_setup.place == Place::BesideMainTop ? mainTop : mainTop + HeightOf(GraphKind::AverageGoalLast);
         return {left, top, 0, 0};
     }
 

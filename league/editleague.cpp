@@ -183,11 +183,14 @@ QWidget* frmEditLeague::LeagueInfoTab()
         grid->addWidget(box, r, 1);
         return box;
     };
-    tabSeason = row(0, QStringLiteral("League Description"), NewBox("tabSeason", Text(lg.LeagueDescription), 45, NameBoxWidth));
+    tabSeason =
+        row(0, QStringLiteral("League Description"), NewBox("tabSeason", Text(lg.LeagueDescription), 45, NameBoxWidth));
     tabBowler = row(1, QStringLiteral("Bowler Name"), NewBox("tabBowler", Text(lg.BowlerName), 40, NameBoxWidth));
     tabHouse = row(2, QStringLiteral("Bowling Center"), NewBox("tabHouse", Text(lg.HouseName), 40, NameBoxWidth));
-    tabLeagueName = row(3, QStringLiteral("League Name"), NewBox("tabLeagueName", Text(lg.LeagueName), 40, NameBoxWidth));
-    tabLeagueDay = row(4, QStringLiteral("League Day/Time"), NewBox("tabLeagueDay", Text(lg.LeagueDayTime), 40, NameBoxWidth));
+    tabLeagueName =
+        row(3, QStringLiteral("League Name"), NewBox("tabLeagueName", Text(lg.LeagueName), 40, NameBoxWidth));
+    tabLeagueDay =
+        row(4, QStringLiteral("League Day/Time"), NewBox("tabLeagueDay", Text(lg.LeagueDayTime), 40, NameBoxWidth));
 
     auto* dates = new QGroupBox;
     auto* dateGrid = new QGridLayout(dates);
@@ -235,8 +238,8 @@ QWidget* frmEditLeague::LeagueOptionsTab()
     auto* laneColumn = new QVBoxLayout(lanes);
     for (int c = 0; c < LaneConditions; ++c) {
         const QByteArray name = QStringLiteral("tabLaneType(%1)").arg(c).toLatin1();
-        tabLaneType[c] = NewBox(name.constData(), Text(lg.ExtraText[FirstLaneConditionText + c]), 10,
-                                ShortBoxWidth - 300);
+        tabLaneType[c] =
+            NewBox(name.constData(), Text(lg.ExtraText[FirstLaneConditionText + c]), 10, ShortBoxWidth - 300);
         laneColumn->addWidget(tabLaneType[c]);
     }
     laneColumn->addStretch();
@@ -342,7 +345,8 @@ frmEditLeague::NumberBox& frmEditLeague::AddNumberBox(const char* name, const QS
 {
     m_numbers.push_back({NewBox(name, text, width, widthTwips), width, whole, text});
     const std::size_t index = m_numbers.size() - 1;
-    connect(m_numbers.back().box, &QLineEdit::editingFinished, this, [this, index] { LeaveNumberBox(m_numbers[index]); });
+    connect(m_numbers.back().box, &QLineEdit::editingFinished, this,
+            [this, index] { LeaveNumberBox(m_numbers[index]); });
     return m_numbers.back();
 }
 
@@ -384,7 +388,8 @@ bool frmEditLeague::TextsRefused()
     for (int i = 1; i < BallCount; ++i) boxes.emplace_back(tabBallName[i], QStringLiteral("Ball %1").arg(i));
     for (int c = 0; c < LaneConditions; ++c) boxes.emplace_back(tabLaneType[c], QStringLiteral("Lane Set-up"));
     boxes.emplace_back(tabTeam, QStringLiteral("Team Name"));
-    for (int m = 1; m <= MemberCount; ++m) boxes.emplace_back(tabTeamMember[m], QStringLiteral("Team Member %1").arg(m));
+    for (int m = 1; m <= MemberCount; ++m)
+        boxes.emplace_back(tabTeamMember[m], QStringLiteral("Team Member %1").arg(m));
     for (const auto& [box, name] : boxes) {
         if (!RefuseUnstorableText(box->text(), name)) continue;
         ShowBox(box);

@@ -37,8 +37,8 @@ std::optional<double> NumberInBox(const QString& text, bool blankIsZero)
     return ParseNumber(text.toStdString());
 }
 
-bool RefuseNumber(const QString& text, const QString& box, double lowest, double highest, bool whole,
-                  bool blankIsZero, const QString& note)
+bool RefuseNumber(const QString& text, const QString& box, double lowest, double highest, bool whole, bool blankIsZero,
+                  const QString& note)
 {
     const std::optional<double> number = NumberInBox(text, blankIsZero);
     if (number) {

@@ -43,8 +43,8 @@ std::optional<double> NumberInBox(const QString& text, bool blankIsZero);
 // lowest..highest: shows a message naming the box and its range, with
 // `note` after it, and returns true. Returns false, showing nothing, for a
 // text that can be stored.
-bool RefuseNumber(const QString& text, const QString& box, double lowest, double highest, bool whole,
-                  bool blankIsZero, const QString& note = QString());
+bool RefuseNumber(const QString& text, const QString& box, double lowest, double highest, bool whole, bool blankIsZero,
+                  const QString& note = QString());
 
 // Installs the bodies of View::NewSeasonWizard (the season tree's "Create A
 // New &League") and View::LeagueSetup ("View/Edit &League Setup" and the

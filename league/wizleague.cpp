@@ -530,16 +530,35 @@ void WizLeague::ShowPage(int n)
 
     QWidget* focus = nullptr;
     switch (n) {
-    case 2: focus = txtSeason; break;
-    case 3: focus = txtBowler; break;
-    case 4: focus = txtHouse; break;
-    case 5: focus = txtLeagueName; break;
-    case 6: focus = txtTeamName; break;
-    case 8: focus = chkBall[1]; break;
-    case 9: focus = cboStartMonth; break;
-    case 10: focus = txtGoal; break;
-    case 11: focus = txtAdjPins; break;
-    default: break;
+    case 2:
+        focus = txtSeason;
+        break;
+    case 3:
+        focus = txtBowler;
+        break;
+    case 4:
+        focus = txtHouse;
+        break;
+    case 5:
+        focus = txtLeagueName;
+        break;
+    case 6:
+        focus = txtTeamName;
+        break;
+    case 8:
+        focus = chkBall[1];
+        break;
+    case 9:
+        focus = cboStartMonth;
+        break;
+    case 10:
+        focus = txtGoal;
+        break;
+    case 11:
+        focus = txtAdjPins;
+        break;
+    default:
+        break;
     }
     if (focus != nullptr) focus->setFocus();
 }
@@ -564,9 +583,15 @@ QLineEdit* WizLeague::TextRefused(int page)
 {
     std::vector<std::pair<QLineEdit*, QString>> boxes;
     switch (page) {
-    case 2: boxes = {{txtSeason, QStringLiteral("Season Name")}}; break;
-    case 3: boxes = {{txtBowler, QStringLiteral("Bowler Name")}}; break;
-    case 4: boxes = {{txtHouse, QStringLiteral("House Name")}}; break;
+    case 2:
+        boxes = {{txtSeason, QStringLiteral("Season Name")}};
+        break;
+    case 3:
+        boxes = {{txtBowler, QStringLiteral("Bowler Name")}};
+        break;
+    case 4:
+        boxes = {{txtHouse, QStringLiteral("House Name")}};
+        break;
     case 5:
         boxes = {{txtLeagueName, QStringLiteral("League Name")}, {txtLeagueDay, QStringLiteral("League Day/Time")}};
         break;
@@ -575,7 +600,8 @@ QLineEdit* WizLeague::TextRefused(int page)
         for (int m = 1; m <= MemberCount; ++m)
             boxes.emplace_back(txtTeamMember[static_cast<std::size_t>(m)], QStringLiteral("Team Member %1").arg(m));
         break;
-    default: break;
+    default:
+        break;
     }
     for (const auto& [box, name] : boxes)
         if (RefuseUnstorableText(box->text(), name)) return box;
@@ -672,8 +698,8 @@ void WizLeague::Finish()
     // its box is stored as the box shows it.
     for (const Required& r : required) {
         if (!TrimmedText(r.box->text()).isEmpty()) continue;
-        r.box->setText(CurrentPrompter().inputText(QString::fromLatin1(r.prompt), QString::fromLatin1(r.title),
-                                                    QString()));
+        r.box->setText(
+            CurrentPrompter().inputText(QString::fromLatin1(r.prompt), QString::fromLatin1(r.title), QString()));
         if (TrimmedText(r.box->text()).isEmpty()) return;
     }
     // The texts of every page, prompt answers included, and the numbers.

@@ -37,7 +37,7 @@ void InstallPieces(frmMain& window)
         const LeagueThresholds thresholds = LeagueStatisticsThresholds();
         const RangeLimits limits = ScoresWithinRangeLimits();
         const GridStatsSubject subject = GridStatsSubjects();
-        return StatisticsInputs{thresholds.games, thresholds.series, limits.low,  limits.high,
+        return StatisticsInputs{thresholds.games, thresholds.series, limits.low,   limits.high,
                                 subject.cellWeek, subject.cellGame,  subject.week, subject.gameNumber};
     });
 }

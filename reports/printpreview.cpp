@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QDialog>
 #include <QGraphicsView>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/prompter.h"

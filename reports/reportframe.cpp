@@ -4,11 +4,11 @@
 
 #include <QPrinter>
 
-#include "app/recordtext.h"
 #include "app/busynotice.h"
 #include "app/clock.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "charts/drawingsurface.h"
 #include "charts/textplacement.h"
 #include "core/formatting.h"
@@ -60,8 +60,8 @@ const std::array<PrintJob, 12> PrintJobs{{
 
 bool Confirmed(const PrintJob& job)
 {
-    return CurrentPrompter().message(job.confirmText, job.confirmTitle, Buttons::YesNo, Icon::Question,
-                                     Answer::Yes) == Answer::Yes;
+    return CurrentPrompter().message(job.confirmText, job.confirmTitle, Buttons::YesNo, Icon::Question, Answer::Yes) ==
+           Answer::Yes;
 }
 
 // The preview, when the preference asks for it; true when the job goes on
@@ -73,8 +73,8 @@ bool PreviewAccepted(const DocumentRoutine& document)
 
 bool AskRetry()
 {
-    return CurrentPrompter().message(PrinterWarningText, PrinterErrorTitle, Buttons::RetryCancel,
-                                     Icon::Exclamation, Answer::Retry) == Answer::Retry;
+    return CurrentPrompter().message(PrinterWarningText, PrinterErrorTitle, Buttons::RetryCancel, Icon::Exclamation,
+                                     Answer::Retry) == Answer::Retry;
 }
 
 // Shows the job's busy notice, if it has one, for as long as it lives, so
@@ -111,10 +111,7 @@ QString ConfirmPagesText(int pages)
            QStringLiteral(" will be printed, continue?");
 }
 
-QString GameNumberTitle(int game)
-{
-    return QStringLiteral("Statistics for Game ") + QString::number(game);
-}
+QString GameNumberTitle(int game) { return QStringLiteral("Statistics for Game ") + QString::number(game); }
 
 std::vector<PrintStep> PageHeaderSteps(const QString& title)
 {
@@ -133,11 +130,12 @@ std::vector<PrintStep> PageHeaderSteps(const QString& title)
     // for it below are the same text.
     const QString printed = QStringLiteral("Printed ") + Text(FormatDate(Today(), DateFormat::MmmDdYyyy)) +
                             QStringLiteral(" at ") + Text(FormatTime(Now()));
-    steps.push_back([printed](DrawingSurface& s) { PrintRightAligned(s, HeaderLineFont, s.ScaleWidth(), 750, printed); });
+    steps.push_back(
+        [printed](DrawingSurface& s) { PrintRightAligned(s, HeaderLineFont, s.ScaleWidth(), 750, printed); });
     steps.push_back([printed](DrawingSurface& s) {
         const League& league = CurrentLeague.league;
-        const QString records = QStringLiteral("Records for ") + Text(league.BowlerName.utf8()) +
-                                QStringLiteral(", ") + Text(league.LeagueDescription.utf8());
+        const QString records = QStringLiteral("Records for ") + Text(league.BowlerName.utf8()) + QStringLiteral(", ") +
+                                Text(league.LeagueDescription.utf8());
         // Long names would run into the "Printed" line on the same height:
         // they flow onto a second line within the room left of it.
         s.SetFont(HeaderLineFont);

@@ -100,15 +100,13 @@ PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurf
 
 // The same for a step-retry job: PageHeaderSteps(job.headerTitle) and
 // `steps`, then EndDoc; the first failure abandons the document.
-PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps,
-                              DrawingSurface& surface);
+PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps, DrawingSurface& surface);
 
 // One run of a job-retry print routine: confirmation (No, a closed preview
 // or a cancelled print dialog: Done, nothing printed), busy notice,
 // PrintDocument. A printer failure gives Failed; the notice is hidden
 // either way.
-PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body,
-                         const PrinterSource& printer = SystemPrinter);
+PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body, const PrinterSource& printer = SystemPrinter);
 
 // The command around a job-retry print routine: runs it; on failure the
 // "Printer Error!" warning with Retry and Cancel, and Retry runs it once

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "app/recordtext.h"
 #include "app/preferences.h"
+#include "app/recordtext.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"
 #include "charts/textplacement.h"
@@ -136,9 +136,6 @@ void ScoresReport()
     RunPrintJob(ScoresReportJob(sheet), [&](DrawingSurface& s) { ScoresReportBody(s, sheet, colour); });
 }
 
-void InstallScoresReport(frmMain&)
-{
-    InstallView(View::PrintScoresGrid, ScoresReport);
-}
+void InstallScoresReport(frmMain&) { InstallView(View::PrintScoresGrid, ScoresReport); }
 
 }  // namespace pv

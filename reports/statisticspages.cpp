@@ -55,7 +55,6 @@ constexpr int PrintedFont = 11;
 constexpr int PrintedY = 750;
 constexpr int ContinuedGap = 30;
 
-
 // Grid cells begin with a blank that the window's columns use as a margin.
 QString Cell(const std::string& utf8) { return TrimmedText(Text(utf8)); }
 
@@ -275,9 +274,9 @@ void ByLaneConditionPage(DrawingSurface& s, const League& lg, bool colour)
 void ByMonthPage(DrawingSurface& s, const League& lg, bool colour)
 {
     // The table names every month, with games or not.
-    static const std::array<const char*, 12> MonthNames{"January", "February", "March",     "April",
-                                                        "May",     "June",     "July",      "August",
-                                                        "September", "October", "November", "December"};
+    static const std::array<const char*, 12> MonthNames{"January",   "February", "March",    "April",
+                                                        "May",       "June",     "July",     "August",
+                                                        "September", "October",  "November", "December"};
     constexpr int Left = 2250, Top = 2500, Right = 9000, Bottom = 6000;
     const Breakdown b = ByMonth(lg);
     std::vector<PageBar> bars;
@@ -313,9 +312,9 @@ void ByLaneNumberPage(DrawingSurface& s, const League& lg, bool colour)
     constexpr int Pitch = LanePairsPitch;
     const auto headings = [&] {
         if (colour) s.SetForeColor(PaletteColor(TableHeadingColour));
-        const std::pair<int, const char*> columns[] = {{2100, "Lanes"},       {3000, "Games"},  {3900, "Pins"},
-                                                       {4800, "Average"},     {5800, "At/Over Avg"},
-                                                       {7200, "Pts Won"},     {8400, "Pts Lost"}};
+        const std::pair<int, const char*> columns[] = {{2100, "Lanes"},   {3000, "Games"},       {3900, "Pins"},
+                                                       {4800, "Average"}, {5800, "At/Over Avg"}, {7200, "Pts Won"},
+                                                       {8400, "Pts Lost"}};
         for (const auto& [x, caption] : columns) PrintAt(s, SmallValueFont, x, Top, QLatin1String(caption));
         if (colour) s.SetForeColor(PaletteColor(Black));
     };
@@ -346,8 +345,9 @@ void SingleGamePage(DrawingSurface& s, const League& lg, int w, int g, bool colo
 {
     const GameFigures f = GameStatistics(lg, w, g);
     if (colour) s.SetForeColor(PaletteColor(SectionColour));
-    PrintCentred(s, SectionFont, 3000,
-                 QStringLiteral("Statistics for Week ") + Text(f.weekNumber) + QStringLiteral(" Game ") + Text(f.gameNumber));
+    PrintCentred(
+        s, SectionFont, 3000,
+        QStringLiteral("Statistics for Week ") + Text(f.weekNumber) + QStringLiteral(" Game ") + Text(f.gameNumber));
     if (colour) s.SetForeColor(PaletteColor(Black));
     PrintCentred(s, NoteFont, 3400, Text(f.date));
     const int labelRight = s.ScaleWidth() / 2 - 45;
@@ -506,12 +506,13 @@ std::vector<PrintStep> LeagueStatisticsSteps(const League& lg, std::int16_t game
                 list.text(ValueFont, valueX, y + offsets[i], Text(*figures[i].second));
         }
     };
-    section(2400, "Game Statistics", 4750,
-            {{QStringLiteral("Total Games:"), &f.totalGames},
-             {QStringLiteral("Game Average:"), &f.gameAverage},
-             {QStringLiteral("Games at/over Average:"), &f.gamesAtOverAverage},
-             {QStringLiteral("Games at/over Goal:"), &f.gamesAtOverGoal},
-             {QStringLiteral("Games at/over ") + Text(f.gamesThreshold) + QStringLiteral(":"), &f.gamesAtOverThreshold}});
+    section(
+        2400, "Game Statistics", 4750,
+        {{QStringLiteral("Total Games:"), &f.totalGames},
+         {QStringLiteral("Game Average:"), &f.gameAverage},
+         {QStringLiteral("Games at/over Average:"), &f.gamesAtOverAverage},
+         {QStringLiteral("Games at/over Goal:"), &f.gamesAtOverGoal},
+         {QStringLiteral("Games at/over ") + Text(f.gamesThreshold) + QStringLiteral(":"), &f.gamesAtOverThreshold}});
     section(4800, "Series Statistics", 4750,
             {{QStringLiteral("Total Weeks:"), &f.totalWeeks},
              {QStringLiteral("Series Average:"), &f.seriesAverage},
@@ -588,15 +589,11 @@ std::vector<PrintStep> RangeSteps(const RangeFigures& f, bool colour)
         const QString game = entry.right(1);
         const int column = onPage / RangeRows;
         const int y = top + RangeRowPitch * (onPage % RangeRows);
-        list.steps.push_back([=](DrawingSurface& s) {
-            PrintAt(s, SmallValueFont, RangeColumnX(s, column), y, score);
-        });
-        list.steps.push_back([=](DrawingSurface& s) {
-            PrintAt(s, SmallLabelFont, RangeColumnX(s, column) + 480, y, date);
-        });
-        list.steps.push_back([=](DrawingSurface& s) {
-            PrintAt(s, SmallLabelFont, RangeColumnX(s, column) + 1350, y, game);
-        });
+        list.steps.push_back([=](DrawingSurface& s) { PrintAt(s, SmallValueFont, RangeColumnX(s, column), y, score); });
+        list.steps.push_back(
+            [=](DrawingSurface& s) { PrintAt(s, SmallLabelFont, RangeColumnX(s, column) + 480, y, date); });
+        list.steps.push_back(
+            [=](DrawingSurface& s) { PrintAt(s, SmallLabelFont, RangeColumnX(s, column) + 1350, y, game); });
     }
     return list.steps;
 }
@@ -608,19 +605,20 @@ std::vector<PrintStep> ScoresWithinRangeSteps(const League& lg, std::int16_t low
     return RangeSteps(ScoresWithinRange(lg, low, high), colour);
 }
 
-std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const League& lg,
-                                                      const StatisticsInputs& in, bool colour)
+std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const League& lg, const StatisticsInputs& in,
+                                                      bool colour)
 {
     // The bodies draw from a copy taken now: a preview and the printer get
     // the same page.
     const auto league = std::make_shared<const League>(lg);
     const auto body = [&](PrintJobId id, void (*draw)(DrawingSurface&, const League&, bool)) {
-        return StatisticsPrint{PrintJobFor(id), [league, draw, colour](DrawingSurface& s) { draw(s, *league, colour); },
-                               {}};
+        return StatisticsPrint{
+            PrintJobFor(id), [league, draw, colour](DrawingSurface& s) { draw(s, *league, colour); }, {}};
     };
     switch (page) {
     case StatisticsPage::LeagueStatistics:
-        return StatisticsPrint{PrintJobFor(PrintJobId::LeagueStatistics), {},
+        return StatisticsPrint{PrintJobFor(PrintJobId::LeagueStatistics),
+                               {},
                                LeagueStatisticsSteps(lg, in.gamesThreshold, in.seriesThreshold, colour)};
     case StatisticsPage::ScoresWithinRange: {
         PrintJob job = PrintJobFor(PrintJobId::ScoresWithinRange);
@@ -628,9 +626,12 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
         job.confirmText = ConfirmPages(PagesFor(f.games.size(), RangeEntriesPerPage));
         return StatisticsPrint{job, {}, RangeSteps(f, colour)};
     }
-    case StatisticsPage::ByBall: return body(PrintJobId::ByBall, ByBallPage);
-    case StatisticsPage::ByLaneCondition: return body(PrintJobId::ByLaneCondition, ByLaneConditionPage);
-    case StatisticsPage::ByMonth: return body(PrintJobId::ByMonth, ByMonthPage);
+    case StatisticsPage::ByBall:
+        return body(PrintJobId::ByBall, ByBallPage);
+    case StatisticsPage::ByLaneCondition:
+        return body(PrintJobId::ByLaneCondition, ByLaneConditionPage);
+    case StatisticsPage::ByMonth:
+        return body(PrintJobId::ByMonth, ByMonthPage);
     case StatisticsPage::ByLaneNumber: {
         StatisticsPrint print = body(PrintJobId::ByLaneNumber, ByLaneNumberPage);
         print.job.confirmText = ConfirmPages(PagesFor(ByLaneNumbers(lg).rows.size(), LanePairsPerPage));
@@ -655,8 +656,8 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
         if (g < 1 || g > lg.games()) return std::nullopt;
         PrintJob job = PrintJobFor(PrintJobId::GameNumber);
         job.headerTitle = GameNumberTitle(g);
-        return StatisticsPrint{job, [league, g, colour](DrawingSurface& s) { GameNumberPage(s, *league, g, colour); },
-                               {}};
+        return StatisticsPrint{
+            job, [league, g, colour](DrawingSurface& s) { GameNumberPage(s, *league, g, colour); }, {}};
     }
     }
     return std::nullopt;

@@ -36,7 +36,7 @@ struct StatisticsInputs {
     std::int16_t seriesThreshold = 600;
     std::int16_t lowLimit = InitialLowLimit;
     std::int16_t highLimit = InitialHighLimit;
-    int cellWeek = 0;    // the one-game window's week and game
+    int cellWeek = 0;  // the one-game window's week and game
     int cellGame = 0;
     int week = 0;        // the week window's week
     int gameNumber = 0;  // the game-number window's game number
@@ -95,8 +95,7 @@ void GameNumberPage(DrawingSurface& s, const League& lg, int g, bool colour);
 // to further pages, each with the page header and "continued".
 std::vector<PrintStep> LeagueStatisticsSteps(const League& lg, std::int16_t gamesThreshold,
                                              std::int16_t seriesThreshold, bool colour);
-std::vector<PrintStep> ScoresWithinRangeSteps(const League& lg, std::int16_t low, std::int16_t high,
-                                              bool colour);
+std::vector<PrintStep> ScoresWithinRangeSteps(const League& lg, std::int16_t low, std::int16_t high, bool colour);
 
 // Installs the nine Print* views of the statistics windows: each prints the
 // current league's page with the inputs `inputs` gives at that moment, in

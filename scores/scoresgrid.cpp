@@ -7,9 +7,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QEvent>
-#include <QKeyEvent>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -49,9 +49,9 @@ const QString AverageHeader = QStringLiteral("Running Avg");
 
 // The grid's popup items in menu order; the first six follow the current cell.
 enum Item { GameStats, WeekStats, ColumnStats, EditGame, EditWeek, DeleteWeek, Print, ItemCount };
-constexpr std::array<const char*, ItemCount> ItemNames{
-    mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats, mnuGridEditGame,
-    mnuGridEditWeek,  mnuGridDeleteWeek, mnuGridPrint};
+constexpr std::array<const char*, ItemCount> ItemNames{mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats,
+                                                       mnuGridEditGame,  mnuGridEditWeek,  mnuGridDeleteWeek,
+                                                       mnuGridPrint};
 
 // Which popup items make sense for the cell in row r, column c.
 std::array<bool, ItemCount> ItemsFor(int r, int c)
@@ -64,10 +64,7 @@ std::array<bool, ItemCount> ItemsFor(int r, int c)
     return {bowledGame, bowledWeek, gameColumn, bowledWeek && gameColumn, bowledWeek, bowledWeek, true};
 }
 
-QAction* ItemAction(const frmMain& w, Item item)
-{
-    return w.Action(QLatin1String(ItemNames[item]));
-}
+QAction* ItemAction(const frmMain& w, Item item) { return w.Action(QLatin1String(ItemNames[item])); }
 
 void SetItemEnabling(const frmMain& w)
 {
@@ -84,14 +81,29 @@ void RunItem(Item item)
     const int c = CurrentGridColumn();
     if (!ItemsFor(r, c)[item]) return;
     switch (item) {
-    case GameStats: Run(View::GameStats); break;
-    case WeekStats: Run(View::WeekStats); break;
-    case ColumnStats: Run(View::ColumnStats); break;
-    case EditGame: EditGameCommand(r, c); break;
-    case EditWeek: EditWeekCommand(r); break;
-    case DeleteWeek: DeleteWeekCommand(r); break;
-    case Print: Run(View::PrintScoresGrid); break;
-    case ItemCount: break;
+    case GameStats:
+        Run(View::GameStats);
+        break;
+    case WeekStats:
+        Run(View::WeekStats);
+        break;
+    case ColumnStats:
+        Run(View::ColumnStats);
+        break;
+    case EditGame:
+        EditGameCommand(r, c);
+        break;
+    case EditWeek:
+        EditWeekCommand(r);
+        break;
+    case DeleteWeek:
+        DeleteWeekCommand(r);
+        break;
+    case Print:
+        Run(View::PrintScoresGrid);
+        break;
+    case ItemCount:
+        break;
     }
 }
 

@@ -45,7 +45,7 @@ namespace {
 
 constexpr char UnknownLanes[] = "Unknown";
 constexpr int NotesLength = int(decltype(WeekSlot::WeekNotes)::width);
-constexpr int ScoreLength = 3;     // characters the user may type into the score box
+constexpr int ScoreLength = 3;  // characters the user may type into the score box
 
 QWidget* ParentWindow() { return MainWindow(); }
 
@@ -54,10 +54,7 @@ void RepaintMainWindow()
     if (frmMain* w = MainWindow()) w->update();
 }
 
-bool IsBowledWeek(int row)
-{
-    return row >= 1 && row <= WeekSlots && row <= WeeksBowled(CurrentLeague.league);
-}
+bool IsBowledWeek(int row) { return row >= 1 && row <= WeekSlots && row <= WeeksBowled(CurrentLeague.league); }
 
 QFont TitleFont(const QWidget& w)
 {
@@ -87,8 +84,8 @@ QPushButton* Button(const QString& name, const QString& caption)
 class EditorDialog : public QDialog {
 public:
     EditorDialog(const QString& name, const QString& caption)
-        : QDialog(ParentWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                      Qt::MSWindowsFixedSizeDialogHint)
+        : QDialog(ParentWindow(),
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     {
         setObjectName(name);
         setWindowTitle(caption);
@@ -121,7 +118,8 @@ protected:
 
 class frmEditWeek : public EditorDialog {
 public:
-    explicit frmEditWeek(int week) : EditorDialog(QStringLiteral("frmEditWeek"), QStringLiteral("Week Editor")), m_week(week)
+    explicit frmEditWeek(int week)
+        : EditorDialog(QStringLiteral("frmEditWeek"), QStringLiteral("Week Editor")), m_week(week)
     {
         lblWeek = new QLabel(QStringLiteral("Editing Week %1").arg(week));
         lblWeek->setObjectName(QStringLiteral("lblWeek"));
@@ -315,9 +313,9 @@ public:
         chkBowled = new QCheckBox(QStringLiteral("I did not bowl this game!"));
         chkBowled->setObjectName(QStringLiteral("chkBowled"));
         connect(chkBowled, &QCheckBox::clicked, this, [this](bool checked) { BowledClicked(checked); });
-        auto* lblBowled = new QLabel(QStringLiteral(
-            "If you didn't bowl this game, check the above box and it will not be calculated into your "
-            "averages or stats."));
+        auto* lblBowled = new QLabel(
+            QStringLiteral("If you didn't bowl this game, check the above box and it will not be calculated into your "
+                           "averages or stats."));
         lblBowled->setObjectName(QStringLiteral("lblBowled"));
         lblBowled->setWordWrap(true);
 
@@ -338,8 +336,8 @@ public:
         auto* conditions = new QVBoxLayout(fraLaneCond);
         m_condGroup = new QButtonGroup(this);
         for (int i = 0; i < LaneConditions; ++i) {
-            radLaneCond[i] = Option(QStringLiteral("radLaneCond(%1)").arg(i),
-                                    Text(lg.ExtraText[FirstLaneConditionText + i]));
+            radLaneCond[i] =
+                Option(QStringLiteral("radLaneCond(%1)").arg(i), Text(lg.ExtraText[FirstLaneConditionText + i]));
             m_condGroup->addButton(radLaneCond[i], i);
             conditions->addWidget(radLaneCond[i]);
         }
@@ -419,14 +417,15 @@ private:
     void Step(int by)
     {
         const double value = ScoreValue();
-        if ((by > 0 && value < HighestScore) || (by < 0 && value > 0))
-            SetScoreText(Text(FormatGeneral(value + by)));
+        if ((by > 0 && value < HighestScore) || (by < 0 && value > 0)) SetScoreText(Text(FormatGeneral(value + by)));
     }
 
     static void Select(QButtonGroup* group, int id)
     {
-        if (QAbstractButton* b = group->button(id)) b->setChecked(true);
-        else group->button(0)->setChecked(true);  // a damaged index names option 0
+        if (QAbstractButton* b = group->button(id))
+            b->setChecked(true);
+        else
+            group->button(0)->setChecked(true);  // a damaged index names option 0
     }
 
     void SelectStoredOptions()
@@ -437,8 +436,8 @@ private:
 
     void BowledClicked(bool checked)
     {
-        for (QWidget* w : {static_cast<QWidget*>(fraScore), static_cast<QWidget*>(fraBallUsed),
-                           static_cast<QWidget*>(fraLaneCond)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(fraScore), static_cast<QWidget*>(fraBallUsed), static_cast<QWidget*>(fraLaneCond)})
             w->setEnabled(!checked);
         if (checked) {
             SetScoreText(QString::number(NotBowled));
@@ -482,7 +481,8 @@ private:
         QString answer = CurrentPrompter().inputText(prompt, title, m_ballName[i].trimmed()).trimmed();
         // A name the record cannot hold is refused and asked again, with the
         // answer kept for correcting.
-        while (RefuseUnstorableText(answer, title)) answer = CurrentPrompter().inputText(prompt, title, answer).trimmed();
+        while (RefuseUnstorableText(answer, title))
+            answer = CurrentPrompter().inputText(prompt, title, answer).trimmed();
         if (answer.isEmpty()) {
             Deselect(m_ballGroup, option);
             if (m_ballName[0] != QLatin1String(UnassignedBallName)) radBallUsed[0]->setChecked(true);
@@ -503,8 +503,7 @@ private:
     {
         const std::optional<double> value = ParseNumber(txtGameScore->text().trimmed().toStdString());
         const bool programs = m_programScoreText == txtGameScore->text();
-        if (value && (IsScoreInRange(*value) ||
-                      (programs && *value >= LowestScore && *value <= HighestScore)))
+        if (value && (IsScoreInRange(*value) || (programs && *value >= LowestScore && *value <= HighestScore)))
             return ToInt16(*value);
         Tell(QStringLiteral("The score of Game %1 must be a whole number from 0 to 300, or -1 for a game not "
                             "bowled.   ")

@@ -3,16 +3,13 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "core/formatting.h"
 #include "app/prompter.h"
+#include "core/formatting.h"
 #include "core/numbers.h"
 
 namespace pv {
 
-QString ShownBallName(const QString& name)
-{
-    return name.trimmed().isEmpty() ? QStringLiteral("(no name)") : name;
-}
+QString ShownBallName(const QString& name) { return name.trimmed().isEmpty() ? QStringLiteral("(no name)") : name; }
 
 void FillLanePairs(QComboBox* box)
 {
@@ -50,9 +47,8 @@ std::optional<float> PointsFromBox(QComboBox* box, const QString& what)
 {
     const std::optional<float> points = PointsFromText(box->currentText());
     if (!points) {
-        const QString message = NumberOf(box->currentText())
-                                    ? QStringLiteral("%1 must be from 0 to 9999.   ")
-                                    : QStringLiteral("%1 must be a number, such as 2.5.   ");
+        const QString message = NumberOf(box->currentText()) ? QStringLiteral("%1 must be from 0 to 9999.   ")
+                                                             : QStringLiteral("%1 must be a number, such as 2.5.   ");
         Tell(message.arg(what), what, Icon::Exclamation);
         box->setFocus();
         if (box->lineEdit()) box->lineEdit()->selectAll();

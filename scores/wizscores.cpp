@@ -385,8 +385,8 @@ QWidget* WizScores::BuildScores()
 
     chkBowled = new QCheckBox(QStringLiteral("I did not bowl this game!"));
     chkBowled->setObjectName(QStringLiteral("chkBowled"));
-    auto* explanation =
-        new QLabel(QStringLiteral("If you did not bowl this game, check this box and it will not be used in your stats."));
+    auto* explanation = new QLabel(
+        QStringLiteral("If you did not bowl this game, check this box and it will not be used in your stats."));
     explanation->setObjectName(QStringLiteral("lblDidNotBowl"));
     explanation->setWordWrap(true);
     connect(chkBowled, &QCheckBox::clicked, this, [this](bool checked) { DidNotBowlClicked(checked); });

@@ -35,10 +35,8 @@ const QString LongSeasonName = QStringLiteral("Season names can be no longer tha
 const QString RenameErrorTitle = QStringLiteral("Rename Error");
 const QString BlankName = QStringLiteral("You must enter a new name!   ");
 const QString LongName = QStringLiteral("Names can be no longer that 40 characters!   ");
-const QString LeagueNameInUse =
-    QStringLiteral("That League name is already in use! Please select a unique name.   ");
-const QString SeasonNameInUse =
-    QStringLiteral("That Season name is already in use! Please select a unique name.   ");
+const QString LeagueNameInUse = QStringLiteral("That League name is already in use! Please select a unique name.   ");
+const QString SeasonNameInUse = QStringLiteral("That Season name is already in use! Please select a unique name.   ");
 
 const QString GoneTitle = QStringLiteral("It's Gone!");
 const QString DeleteLeagueQuestion = QStringLiteral("Are you sure you want to permanently remove this League?  ");
@@ -59,7 +57,6 @@ public:
     explicit EditStateHolder(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(EditStateName)); }
     SeasonEditState state;
 };
-
 
 bool InFolderList(const std::string& entry)
 {
@@ -86,7 +83,8 @@ void RenameLeague(frmMain& window, QTreeWidgetItem& node, const QString& name)
     }
     ClearLeague();
     if (!status) {
-        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be renamed."));
+        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle),
+                      QStringLiteral("The league could not be renamed."));
         return;
     }
     node.setText(0, name);
@@ -112,7 +110,8 @@ void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName
     ClearLeague();
 
     if (!status) {
-        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The season could not be renamed."));
+        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle),
+                      QStringLiteral("The season could not be renamed."));
         return;
     }
     std::replace(SeasonFolderList.begin(), SeasonFolderList.end(), oldEntry, newEntry);
@@ -262,7 +261,8 @@ void DropOnNode(frmMain& window, QTreeWidgetItem* target)
     }
     ClearLeague();
     if (!status) {
-        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be moved."));
+        ReportFailure(status, QString::fromLatin1(DatafileErrorTitle),
+                      QStringLiteral("The league could not be moved."));
         return;
     }
     // The rebuild keeps expanded flags by index only; a folder created since
@@ -284,7 +284,8 @@ void DeleteSelectedItem(frmMain& window)
             const BusyPointer busy;
             const Status deleted = DeleteLeague(CurrentLeague.recordNumber);
             if (!deleted) {
-                ReportFailure(deleted, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be deleted."));
+                ReportFailure(deleted, QString::fromLatin1(DatafileErrorTitle),
+                              QStringLiteral("The league could not be deleted."));
                 return;
             }
             // Every later league has a new record number, and so a new key.
@@ -324,7 +325,8 @@ void DeleteSelectedItem(frmMain& window)
     if (next == nullptr && place > 0) next = tree.topLevelItem(place - 1);
     SelectNode(window, next);
     if (!derived) {
-        ReportFailure(derived, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The season folders could not be read again."));
+        ReportFailure(derived, QString::fromLatin1(DatafileErrorTitle),
+                      QStringLiteral("The season folders could not be read again."));
         return;
     }
     Tell(SeasonDeleted, GoneTitle, Icon::Exclamation);

@@ -44,7 +44,6 @@ constexpr char KeyPrefix[] = "key";
 constexpr char FolderKeyPrefix[] = "key0  ";
 constexpr int TreeMarginTwips = 30;
 
-
 const QIcon& TreeIcon(TreeImage image);
 
 // A node outside any tree, with its key, text, image and index.
@@ -116,8 +115,7 @@ QPixmap DrawOpenFolder()
     p.setPen(QColor(Outline));
     // The back of the folder with its tab, then the front flap tilted open.
     p.setBrush(QColor(FolderShade));
-    p.drawPolygon(QPolygon({QPoint(0, 2), QPoint(4, 2), QPoint(5, 3), QPoint(10, 3), QPoint(10, 11),
-                            QPoint(0, 11)}));
+    p.drawPolygon(QPolygon({QPoint(0, 2), QPoint(4, 2), QPoint(5, 3), QPoint(10, 3), QPoint(10, 11), QPoint(0, 11)}));
     p.setBrush(QColor(FolderYellow));
     p.drawPolygon(QPolygon({QPoint(3, 6), QPoint(12, 6), QPoint(9, 11), QPoint(0, 11)}));
     return pixmap;
@@ -181,8 +179,7 @@ public:
             window->TreeView1,
             [window, key, text] {
                 if (window == nullptr) return;
-                if (QTreeWidgetItem* node = NodeWithKey(*window->TreeView1, key))
-                    RenameNode(*window, *node, text);
+                if (QTreeWidgetItem* node = NodeWithKey(*window->TreeView1, key)) RenameNode(*window, *node, text);
             },
             Qt::QueuedConnection);
     }
@@ -196,8 +193,8 @@ private:
 // Menu key and Shift+F10. It watches the tree and its viewport.
 class TreeEvents final : public QObject {
 public:
-    TreeEvents(frmMain& window, QTreeWidget& tree) : QObject(&tree), m_window(&window), m_tree(&tree),
-                                                     m_viewport(tree.viewport())
+    TreeEvents(frmMain& window, QTreeWidget& tree)
+        : QObject(&tree), m_window(&window), m_tree(&tree), m_viewport(tree.viewport())
     {
         m_tree->installEventFilter(this);
         m_viewport->installEventFilter(this);
@@ -317,7 +314,8 @@ private:
         case QEvent::MouseMove: {
             auto* e = static_cast<QMouseEvent*>(event);
             const bool leftDown = (e->buttons() & Qt::LeftButton) != 0;
-            const bool gesture = leftDown && m_pressed &&
+            const bool gesture =
+                leftDown && m_pressed &&
                 (e->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance();
             TreeMouseMove(window, gesture);
             if (gesture && state.dragging) m_pressed = false;  // one drag per press
@@ -392,10 +390,7 @@ int RecordNumberOfKey(const QString& key)
     return number;
 }
 
-QString FolderNameOf(const std::string& entry)
-{
-    return Text(FixedText<40>(entry));
-}
+QString FolderNameOf(const std::string& entry) { return Text(FixedText<40>(entry)); }
 
 std::string FolderEntryOf(const QString& name)
 {
@@ -411,7 +406,8 @@ QPixmap SeasonTreeImage(TreeImage image)
     switch (image) {
     case TreeImage::OpenFolder:
     case TreeImage::ClosedFolder:
-    case TreeImage::League: return Images().pixmaps[ImageSlot(image)];
+    case TreeImage::League:
+        return Images().pixmaps[ImageSlot(image)];
     }
     return BlankImage();
 }
@@ -447,8 +443,7 @@ QTreeWidgetItem* AddFolderNode(QTreeWidget& tree, const QString& name)
     return node;
 }
 
-QTreeWidgetItem* AddLeagueNode(QTreeWidget& tree, const QString& folderName, int recordNumber,
-                               const QString& text)
+QTreeWidgetItem* AddLeagueNode(QTreeWidget& tree, const QString& folderName, int recordNumber, const QString& text)
 {
     QTreeWidgetItem* folder = NodeWithKey(tree, FolderKey(folderName));
     if (folder == nullptr) folder = AddFolderNode(tree, folderName);
@@ -600,7 +595,8 @@ void BuildSeasonTree(frmMain& window)
     SelectHighlightedNode(window);
     // A rebuilt tree has no drag under way and no edit just ended.
     EditStateOf(window) = SeasonEditState{};
-    ReportFailure(filled, QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The leagues could not be read from the datafile."));
+    ReportFailure(filled, QString::fromLatin1(DatafileErrorTitle),
+                  QStringLiteral("The leagues could not be read from the datafile."));
 }
 
 void NodeClick(frmMain& window, QTreeWidgetItem& node)
@@ -681,7 +677,9 @@ void OpenSelectedLeague(frmMain& window)
     SelectHighlightedNode(window);
     if (CurrentLeague.recordNumber == 0) return;
     const BusyPointer busy;
-    if (ReportFailure(OpenLeague(), QString::fromLatin1(DatafileErrorTitle), QStringLiteral("The league could not be opened."))) return;
+    if (ReportFailure(OpenLeague(), QString::fromLatin1(DatafileErrorTitle),
+                      QStringLiteral("The league could not be opened.")))
+        return;
     Run(View::FillScoresGrid);
     SetLeagueOpenState();
     Run(View::RefreshSummary);
@@ -724,21 +722,21 @@ void InstallSeasonManager(frmMain& window)
             if (w != nullptr) command(*w);
         };
     };
-    QObject::connect(AddCommand(menu, mnuSeasonOpen, QStringLiteral("&Open Selected League")),
-                     &QAction::triggered, &tree, run(OpenSelectedLeague));
+    QObject::connect(AddCommand(menu, mnuSeasonOpen, QStringLiteral("&Open Selected League")), &QAction::triggered,
+                     &tree, run(OpenSelectedLeague));
     menu.addSeparator();
     QObject::connect(AddCommand(menu, mnuSeasonNewFolder, QStringLiteral("Create A New &Season Folder")),
                      &QAction::triggered, &tree, run(CreateSeasonFolder));
-    QObject::connect(AddCommand(menu, mnuSeasonNewLeague, QStringLiteral("Create A New &League")),
-                     &QAction::triggered, &tree, run(CreateNewLeague));
+    QObject::connect(AddCommand(menu, mnuSeasonNewLeague, QStringLiteral("Create A New &League")), &QAction::triggered,
+                     &tree, run(CreateNewLeague));
     menu.addSeparator();
-    QObject::connect(AddCommand(menu, mnuSeasonExpandAll, QStringLiteral("&Expand All Seasons")),
-                     &QAction::triggered, &tree, [&tree] { ExpandAllSeasons(tree); });
+    QObject::connect(AddCommand(menu, mnuSeasonExpandAll, QStringLiteral("&Expand All Seasons")), &QAction::triggered,
+                     &tree, [&tree] { ExpandAllSeasons(tree); });
     QObject::connect(AddCommand(menu, mnuSeasonCollapseAll, QStringLiteral("&Collapse All Seasons")),
                      &QAction::triggered, &tree, [&tree] { CollapseAllSeasons(tree); });
     menu.addSeparator();
-    QObject::connect(AddCommand(menu, mnuSeasonDelete, QStringLiteral("&Delete Selected Item")),
-                     &QAction::triggered, &tree, run(DeleteSelectedItem));
+    QObject::connect(AddCommand(menu, mnuSeasonDelete, QStringLiteral("&Delete Selected Item")), &QAction::triggered,
+                     &tree, run(DeleteSelectedItem));
     SetSelectionCommands(window, false, false, false);
 
     // Whatever moves the highlight (a click, the keyboard, a press on one

@@ -69,8 +69,7 @@ QTreeWidgetItem* AddFolderNode(QTreeWidget& tree, const QString& name);
 // Adds a league node (key LeagueKey(recordNumber), league image) as the last
 // child of the folder node keyed FolderKey(folderName). A folder node that
 // is missing is added first, so that a league is never left out of the tree.
-QTreeWidgetItem* AddLeagueNode(QTreeWidget& tree, const QString& folderName, int recordNumber,
-                               const QString& text);
+QTreeWidgetItem* AddLeagueNode(QTreeWidget& tree, const QString& folderName, int recordNumber, const QString& text);
 // Deletes `node` and its children and numbers the later nodes down.
 void RemoveNode(QTreeWidget& tree, QTreeWidgetItem* node);
 

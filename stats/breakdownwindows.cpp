@@ -13,11 +13,11 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "app/recordtext.h"
 #include "app/busynotice.h"
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "charts/chartprimitives.h"
@@ -43,7 +43,7 @@ struct WindowSpec {
     int chartMargin;  // twips from either side of the chart surface to the chart frame; 0: no chart
     int chartWidth;   // twips of the chart surface
     std::vector<Column> columns;
-    int rows;         // grid rows, the header row included; at least this many
+    int rows;  // grid rows, the header row included; at least this many
 };
 
 // The ball window's bars are wider than the others': its labels are ten
@@ -52,29 +52,61 @@ constexpr int ChartWidth = 6360, BallChartWidth = 7080;  // twips
 
 const WindowSpec& SpecOf(BreakdownKind kind)
 {
-    static const WindowSpec ball{"frmStatsBall", "Statistics By Ball Used", View::PrintStatsByBall, 405, BallChartWidth,
-                                 {{" Ball Name", 1515, false}, {"Average", 840, true}, {"Pins", 840, true},
-                                  {" Games", 1170, false}, {" At/Over Avg", 1170, false}},
+    static const WindowSpec ball{"frmStatsBall",
+                                 "Statistics By Ball Used",
+                                 View::PrintStatsByBall,
+                                 405,
+                                 BallChartWidth,
+                                 {{" Ball Name", 1515, false},
+                                  {"Average", 840, true},
+                                  {"Pins", 840, true},
+                                  {" Games", 1170, false},
+                                  {" At/Over Avg", 1170, false}},
                                  7};
-    static const WindowSpec condition{"frmStatsLaneCondition", "Average By Lane Condition",
-                                      View::PrintStatsByLaneCondition, 400, ChartWidth,
-                                      {{" Condition", 1515, false}, {"Average", 840, true}, {"Pins", 840, true},
-                                       {" Games", 1170, false}, {" At/Over Avg", 1170, false}},
+    static const WindowSpec condition{"frmStatsLaneCondition",
+                                      "Average By Lane Condition",
+                                      View::PrintStatsByLaneCondition,
+                                      400,
+                                      ChartWidth,
+                                      {{" Condition", 1515, false},
+                                       {"Average", 840, true},
+                                       {"Pins", 840, true},
+                                       {" Games", 1170, false},
+                                       {" At/Over Avg", 1170, false}},
                                       8};
-    static const WindowSpec month{"frmStatsMonth", "Statistics by Month", View::PrintStatsByMonth, 400, ChartWidth,
-                                  {{" Month", 960, false}, {"Average", 810, true}, {"Pins", 810, true},
-                                   {" Games", 1470, false}, {" At/Over Avg", 1470, false}},
+    static const WindowSpec month{"frmStatsMonth",
+                                  "Statistics by Month",
+                                  View::PrintStatsByMonth,
+                                  400,
+                                  ChartWidth,
+                                  {{" Month", 960, false},
+                                   {"Average", 810, true},
+                                   {"Pins", 810, true},
+                                   {" Games", 1470, false},
+                                   {" At/Over Avg", 1470, false}},
                                   13};
-    static const WindowSpec lanes{"frmStatsLaneNumbers", "Statistics by Lane Numbers", View::PrintStatsByLaneNumbers, 0, 0,
-                                  {{"Lanes", 660, true}, {"Games", 660, true}, {"Pins", 660, true},
-                                   {"Average", 720, true}, {"At/Over Avg", 1500, true}, {"Pts Won", 720, true},
+    static const WindowSpec lanes{"frmStatsLaneNumbers",
+                                  "Statistics by Lane Numbers",
+                                  View::PrintStatsByLaneNumbers,
+                                  0,
+                                  0,
+                                  {{"Lanes", 660, true},
+                                   {"Games", 660, true},
+                                   {"Pins", 660, true},
+                                   {"Average", 720, true},
+                                   {"At/Over Avg", 1500, true},
+                                   {"Pts Won", 720, true},
                                    {"Pts Lost", 720, true}},
                                   11};
     switch (kind) {
-    case BreakdownKind::Ball: return ball;
-    case BreakdownKind::LaneCondition: return condition;
-    case BreakdownKind::Month: return month;
-    case BreakdownKind::LaneNumbers: break;
+    case BreakdownKind::Ball:
+        return ball;
+    case BreakdownKind::LaneCondition:
+        return condition;
+    case BreakdownKind::Month:
+        return month;
+    case BreakdownKind::LaneNumbers:
+        break;
     }
     return lanes;
 }
@@ -86,7 +118,7 @@ constexpr int ChartTop = 225, ChartBottom = 3015;
 constexpr int ScaleMin = 0, ScaleMax = 300, ScaleStep = 50;
 constexpr int AxisColour = 0, BackColour = 8;
 
-constexpr int RowHeight = 240;   // twips
+constexpr int RowHeight = 240;  // twips
 constexpr int MostRowsShown = 16;
 
 class frmStatsBreakdown final : public QDialog {
@@ -144,7 +176,8 @@ frmStatsBreakdown::frmStatsBreakdown(QWidget* parent, BreakdownKind kind)
         chart->setObjectName(QStringLiteral("picChart"));
         chart->SetBackColor(palette().window().color());
         chart->setFixedSize(TwipsToPixelsX(m_spec.chartWidth), TwipsToPixelsY(SurfaceHeight));
-        chart->SetRedraw([bars = b.bars, margin = m_spec.chartMargin](WindowSurface& s) { DrawChart(s, bars, margin); });
+        chart->SetRedraw(
+            [bars = b.bars, margin = m_spec.chartMargin](WindowSurface& s) { DrawChart(s, bars, margin); });
         layout->addWidget(chart, 0, Qt::AlignHCenter);
     }
 

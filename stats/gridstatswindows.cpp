@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include <QEvent>
-#include <QWindowStateChangeEvent>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPointer>
 #include <QTableWidget>
+#include <QWindowStateChangeEvent>
 
 #include "app/busynotice.h"
 #include "app/mainwindow.h"
@@ -61,8 +61,8 @@ void DrawThreeBars(WindowSurface& surface, const std::array<FigureBar, 3>& bars,
 class StatsToolWindow : public QWidget {
 public:
     explicit StatsToolWindow(const QString& name)
-        : QWidget(MainWindow(), Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                    Qt::MSWindowsFixedSizeDialogHint)
+        : QWidget(MainWindow(),
+                  Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     {
         setObjectName(name);
         setAttribute(Qt::WA_DeleteOnClose);
@@ -87,8 +87,7 @@ protected:
         QWidget::changeEvent(e);
         if (e->type() != QEvent::WindowStateChange) return;
         const auto* change = static_cast<QWindowStateChangeEvent*>(e);
-        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized))
-            Refresh();
+        if ((change->oldState() & Qt::WindowMinimized) && !(windowState() & Qt::WindowMinimized)) Refresh();
     }
 
 private:
@@ -183,8 +182,8 @@ private:
 // One week
 
 constexpr int RowWidth = 7950;
-constexpr int RowTableTop = 3420;      // the "Game Statistics" frame
-constexpr int RowHeaderHeight = 270;   // twips of the table's rows
+constexpr int RowTableTop = 3420;     // the "Game Statistics" frame
+constexpr int RowHeaderHeight = 270;  // twips of the table's rows
 constexpr int RowGameHeight = 255;
 constexpr int RowSeparatorHeight = 60;
 // The table spans the window, so that names of 15 characters and "+/- Avg."
@@ -202,8 +201,8 @@ public:
         picStatsRow = SurfaceUnder(*this, QStringLiteral("picStatsRow"), RowWidth, WindowHeight(3));
         picStatsRow->SetRedraw([this](WindowSurface& s) { DrawChart(s); });
 
-        QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Week"), 120, 120, 2940,
-                                 3120);
+        QGroupBox* facts =
+            Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Week"), 120, 120, 2940, 3120);
         int top = 300;
         const auto fact = [facts, &top](const QString& name, const QString& caption) {
             Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1440);
@@ -224,13 +223,13 @@ public:
         lblPointsLost = fact(QStringLiteral("lblPointsLost"), QStringLiteral("Lost:"));
 
         QGroupBox* notes = Frame(this, QStringLiteral("fraNotes"), QStringLiteral("Notes"), 3180, 120, 2340, 3120);
-        lblNotes = Label(notes, QStringLiteral("lblNotes"), QString(), 120, 300, 2100, 2700,
-                         Qt::AlignLeft | Qt::AlignTop);
+        lblNotes =
+            Label(notes, QStringLiteral("lblNotes"), QString(), 120, 300, 2100, 2700, Qt::AlignLeft | Qt::AlignTop);
         lblNotes->setWordWrap(true);
         lblNotes->setFrameStyle(QFrame::Box | QFrame::Plain);
 
-        fraGameStats = Frame(this, QStringLiteral("fraGameStats"), QStringLiteral("Game Statistics"), 120,
-                             RowTableTop, RowFrameWidth, 1000);
+        fraGameStats = Frame(this, QStringLiteral("fraGameStats"), QStringLiteral("Game Statistics"), 120, RowTableTop,
+                             RowFrameWidth, 1000);
         lblBasedOn = Label(fraGameStats, QStringLiteral("lblBasedOn"), QString(), 120, 270, RowTableWidth);
         grdGames = new QTableWidget(fraGameStats);
         grdGames->setObjectName(QStringLiteral("grdGames"));
@@ -361,8 +360,8 @@ private:
     }
 
     WindowSurface* picStatsRow;
-    QLabel *lblLeagueDate, *lblLanes, *lblSeries, *lblWeekAverage, *lblAverageUsed, *lblGamesBowled,
-        *lblTotalGames, *lblPointsWon, *lblPointsLost, *lblNotes, *lblBasedOn;
+    QLabel *lblLeagueDate, *lblLanes, *lblSeries, *lblWeekAverage, *lblAverageUsed, *lblGamesBowled, *lblTotalGames,
+        *lblPointsWon, *lblPointsLost, *lblNotes, *lblBasedOn;
     QGroupBox* fraGameStats;
     QTableWidget* grdGames;
     QPushButton *btnLastWeek, *btnNextWeek, *btnPrint, *btnClose;
@@ -391,8 +390,8 @@ public:
         Place(lstScores, 120, 390, 2160, 4680);
         lstScores->setItemDelegate(new TabColumns({30, 900}, lstScores));
 
-        QGroupBox* facts = Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Column"), 2400, 3360,
-                                 3900, 1740);
+        QGroupBox* facts =
+            Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Column"), 2400, 3360, 3900, 1740);
         int top = 270;
         const auto fact = [facts, &top](const QString& name, const QString& caption) {
             Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1740);

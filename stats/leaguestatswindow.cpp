@@ -16,11 +16,11 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/recordtext.h"
 #include "app/busynotice.h"
 #include "app/fonts.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"

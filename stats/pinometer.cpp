@@ -55,10 +55,7 @@ constexpr double PointerShoulder = 0.22;  // of the length, where it is widest
 constexpr int PointerHalfWidth = 20;      // twips
 constexpr int HubRadius = 60;
 
-int Round(double v)
-{
-    return static_cast<int>(RoundHalfEven(v));
-}
+int Round(double v) { return static_cast<int>(RoundHalfEven(v)); }
 
 struct Point {
     int x;
@@ -100,7 +97,7 @@ void MarkLabel(DrawingSurface& s, const PinOMeter& dial, double a, const QString
 void Pointer(DrawingSurface& s, const PinOMeter& dial, double a, double length, const QColor& colour)
 {
     const double ux = std::cos(a), uy = -std::sin(a);  // along the axis, screen y down
-    const double nx = -uy, ny = ux;                     // across it
+    const double nx = -uy, ny = ux;                    // across it
     auto point = [&](double along, double across) {
         return Point{Round(dial.centreX + along * ux + across * nx), Round(dial.centreY + along * uy + across * ny)};
     };
@@ -209,7 +206,8 @@ void DrawPinOMeter(DrawingSurface& s, const PinOMeter& dial)
     }
     s.SetDrawWidth(1);
     const double smallStep = ScaleSpan / (dial.smallMarks - 1);
-    for (int i = 1; i <= dial.smallMarks; ++i) Mark(s, dial, ScaleStart + (i - 1) * smallStep, SmallMarkInner, colour(1));
+    for (int i = 1; i <= dial.smallMarks; ++i)
+        Mark(s, dial, ScaleStart + (i - 1) * smallStep, SmallMarkInner, colour(1));
 
     Pointer(s, dial, DialAngle(dial, dial.average), AveragePointerLength * r, colour(2));
     Pointer(s, dial, DialAngle(dial, dial.goal), GoalPointerLength * r, colour(3));

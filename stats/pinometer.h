@@ -28,8 +28,8 @@ struct PinOMeter {
     // Palette numbers 0..15: mark labels, scale (arc and marks), average
     // pointer, goal pointer, hub, counter captions, counter totals.
     std::array<int, 7> colours{};
-    int lowest = 0;   // value at the lower left end of the scale
-    int highest = 0;  // value at the lower right end; above `lowest`
+    int lowest = 0;         // value at the lower left end of the scale
+    int highest = 0;        // value at the lower right end; above `lowest`
     int numberedMarks = 0;  // at least 2
     int smallMarks = 0;     // at least 2
     int average = 0;

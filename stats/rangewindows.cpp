@@ -31,8 +31,8 @@ constexpr int ShootLength = 4;
 
 RangeLimits LastLimits{InitialLowLimit, InitialHighLimit};
 
-constexpr Qt::WindowFlags ToolDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                                            Qt::MSWindowsFixedSizeDialogHint;
+constexpr Qt::WindowFlags ToolDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
 // A modal window centred on the screen whenever it is shown.
 class CentredDialog : public QDialog {
@@ -73,19 +73,19 @@ public:
 
         // The limits on one row with room for their captions, "Calculate!"
         // beneath at the right; the frame is as high as "Range Statistics".
-        QGroupBox* select = Frame(this, QStringLiteral("fraSelectRange"), QStringLiteral("Select Range"), 3480, 660,
-                                  3960, 1140);
+        QGroupBox* select =
+            Frame(this, QStringLiteral("fraSelectRange"), QStringLiteral("Select Range"), 3480, 660, 3960, 1140);
         Label(select, QStringLiteral("lblLowLimit"), QStringLiteral("Low limit:"), 120, 300, 960);
         cboLowLimit = LimitBox(select, QStringLiteral("cboLowLimit"), InitialLowLimit, 1080);
         Label(select, QStringLiteral("lblHighLimit"), QStringLiteral("High limit:"), 2040, 300, 1080);
         cboHighLimit = LimitBox(select, QStringLiteral("cboHighLimit"), InitialHighLimit, 3120);
-        QPushButton* calculate = Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"), 2520,
-                                        660, 1320);
+        QPushButton* calculate =
+            Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"), 2520, 660, 1320);
         calculate->setDefault(true);
         connect(calculate, &QPushButton::clicked, this, [this] { Calculate(); });
 
-        QGroupBox* stats = Frame(this, QStringLiteral("fraRangeStats"), QStringLiteral("Range Statistics"), 120, 660,
-                                 3240, 1140);
+        QGroupBox* stats =
+            Frame(this, QStringLiteral("fraRangeStats"), QStringLiteral("Range Statistics"), 120, 660, 3240, 1140);
         const auto statRow = [stats](const QString& name, const QString& caption, int top) {
             Label(stats, name + QStringLiteral("Caption"), caption, 120, top, 1980);
             QLabel* value = Label(stats, name, QString(), 2100, top, 1020, 240, Qt::AlignRight | Qt::AlignVCenter);
@@ -96,8 +96,8 @@ public:
         lblTotalGames = statRow(QStringLiteral("lblTotalGames"), QStringLiteral("Total Games Bowled:"), 540);
         lblPercent = statRow(QStringLiteral("lblPercent"), QStringLiteral("Percentage in Range:"), 810);
 
-        QGroupBox* games = Frame(this, QStringLiteral("fraRangeScores"), QStringLiteral("Games Within Range"), 120,
-                                 1920, 2880, 3300);
+        QGroupBox* games =
+            Frame(this, QStringLiteral("fraRangeScores"), QStringLiteral("Games Within Range"), 120, 1920, 2880, 3300);
         Label(games, QStringLiteral("lblScoreCaption"), QStringLiteral("Score"), 150, 270, 600);
         Label(games, QStringLiteral("lblDateCaption"), QStringLiteral("Date"), 900, 270, 900);
         Label(games, QStringLiteral("lblGameCaption"), QStringLiteral("Game #"), 1950, 270, 800);
@@ -161,8 +161,7 @@ private:
             e.line2 = Text(slice.label2);
         }
         DrawPieChart(surface, static_cast<std::int16_t>(count), RangePieCentreX, RangePieCentreY, RangePieRadius,
-                     RangePieLeader, RangeRestColour, RangeRestColour, FillSolid,
-                     QString::fromLatin1(RangeRestLabel));
+                     RangePieLeader, RangeRestColour, RangeRestColour, FillSolid, QString::fromLatin1(RangeRestLabel));
     }
 
     WindowSurface* picRange = nullptr;

@@ -61,15 +61,9 @@ struct Rect {
     int left, top, width, height;
 };
 
-QString DateText(double serial)
-{
-    return QString::fromStdString(FormatDate(serial, DateFormat::MmDdYy));
-}
+QString DateText(double serial) { return QString::fromStdString(FormatDate(serial, DateFormat::MmDdYy)); }
 
-QString CssColour(int palette)
-{
-    return PaletteColor(palette).name();
-}
+QString CssColour(int palette) { return PaletteColor(palette).name(); }
 
 void Place(QWidget* widget, const Rect& r)
 {
@@ -192,10 +186,7 @@ void BuildHighLowTab(QWidget* page, const QString& kind)
     }
 }
 
-QWidget* Page(const QTabWidget* tabs, const char* name)
-{
-    return tabs->findChild<QWidget*>(QLatin1String(name));
-}
+QWidget* Page(const QTabWidget* tabs, const char* name) { return tabs->findChild<QWidget*>(QLatin1String(name)); }
 
 void SetCaption(frmMain& w, const QString& name, const QString& text)
 {
@@ -261,8 +252,9 @@ void RefreshSummary(frmMain& w)
     SetCaption(w, QStringLiteral("PnlMainName"), Text(lg.BowlerName));
     // The exact quotient rounded once: the 32-bit average's own decimals
     // would be rounded a second time (51254 over 341 would show 150.31).
-    SetCaption(w, QStringLiteral("lblMainAverage"),
-               QString::fromStdString(FormatQuotient(std::int64_t{sum.totalPins}, std::int64_t{sum.gamesBowled}, "##0.00")));
+    SetCaption(
+        w, QStringLiteral("lblMainAverage"),
+        QString::fromStdString(FormatQuotient(std::int64_t{sum.totalPins}, std::int64_t{sum.gamesBowled}, "##0.00")));
     SetCaption(w, QStringLiteral("lblMainGoal"), QString::number(lg.SeasonGoal));
 
     picture->Cls();

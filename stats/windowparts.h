@@ -13,10 +13,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QStyledItemDelegate>
 #include <QPushButton>
-#include <QStyle>
 #include <QString>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QWidget>
 
 #include "app/recordtext.h"
@@ -98,8 +98,8 @@ public:
         QStyle* style = plain.widget ? plain.widget->style() : nullptr;
         if (style) style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, plain.widget);
         painter->save();
-        painter->setPen(plain.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                                  : QPalette::Text));
+        painter->setPen(
+            plain.palette.color(option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         for (int i = 0; i < fields.size(); ++i) {
             const int stop = m_stops[std::size_t(std::min<qsizetype>(i, qsizetype(m_stops.size()) - 1))];
             QRect r = option.rect;

@@ -48,21 +48,35 @@ public:
     void beginArray() { open('['); }
     void endArray() { close(']'); }
 
-    void key(std::string_view k) {
+    void key(std::string_view k)
+    {
         separate();
         quote(k);
         m_out += ':';
         m_afterKey = true;
     }
 
-    void value(std::string_view s) { separate(); quote(s); }
+    void value(std::string_view s)
+    {
+        separate();
+        quote(s);
+    }
     void value(const char* s) { value(std::string_view(s)); }
-    void value(long long v) { separate(); m_out += std::to_string(v); }
+    void value(long long v)
+    {
+        separate();
+        m_out += std::to_string(v);
+    }
     void value(int v) { value(static_cast<long long>(v)); }
-    void boolean(bool b) { separate(); m_out += b ? "true" : "false"; }
+    void boolean(bool b)
+    {
+        separate();
+        m_out += b ? "true" : "false";
+    }
     // The shortest decimal that reads back as the same float; JSON has no
     // NaN or infinity, so a damaged value shows as null.
-    void value(float v) {
+    void value(float v)
+    {
         separate();
         if (!std::isfinite(v)) {
             m_out += "null";
@@ -72,11 +86,16 @@ public:
         auto res = std::to_chars(buf, buf + sizeof buf, v);
         m_out.append(buf, res.ptr);
     }
-    void null() { separate(); m_out += "null"; }
+    void null()
+    {
+        separate();
+        m_out += "null";
+    }
 
     // A day serial as "YYYY-MM-DD", or null for the empty date and for a
     // serial that names no showable day.
-    void date(double serial) {
+    void date(double serial)
+    {
         const auto civil = serial == pv::EmptyDate ? std::nullopt : pv::CivilFromSerial(serial);
         if (!civil) {
             null();
@@ -88,16 +107,19 @@ public:
     }
 
 private:
-    void open(char c) {
+    void open(char c)
+    {
         separate();
         m_out += c;
         m_first = true;
     }
-    void close(char c) {
+    void close(char c)
+    {
         m_out += c;
         m_first = false;
     }
-    void separate() {
+    void separate()
+    {
         if (m_afterKey) {
             m_afterKey = false;
         } else if (!m_first) {
@@ -105,7 +127,8 @@ private:
         }
         m_first = false;
     }
-    void quote(std::string_view s) {
+    void quote(std::string_view s)
+    {
         m_out += '"';
         for (unsigned char c : s) {
             if (c == '"' || c == '\\') {
@@ -130,7 +153,8 @@ private:
 // A high or low with the date of the week it was taken from; the date stays
 // null when the search took no week.
 template <typename Search>
-void WriteExtreme(JsonWriter& json, std::string_view name, const pv::League& lg, Search search) {
+void WriteExtreme(JsonWriter& json, std::string_view name, const pv::League& lg, Search search)
+{
     double date = std::numeric_limits<double>::quiet_NaN();
     const int value = search(lg, date);
     json.key(name);
@@ -148,23 +172,31 @@ void WriteExtreme(JsonWriter& json, std::string_view name, const pv::League& lg,
 
 // `name`: an array of value(i) for i = 1..count.
 template <typename Value>
-void WriteEach(JsonWriter& json, std::string_view name, int count, Value value) {
+void WriteEach(JsonWriter& json, std::string_view name, int count, Value value)
+{
     json.key(name);
     json.beginArray();
     for (int i = 1; i <= count; ++i) json.value(value(i));
     json.endArray();
 }
 
-void WriteStats(JsonWriter& json, const pv::League& lg) {
+void WriteStats(JsonWriter& json, const pv::League& lg)
+{
     const int weeks = pv::WeeksBowled(lg);
     json.key("stats");
     json.beginObject();
-    json.key("weeksBowled"); json.value(weeks);
-    json.key("gamesBowled"); json.value(pv::GamesBowled(lg));
-    json.key("totalPins"); json.value(static_cast<long long>(pv::TotalPins(lg)));
-    json.key("leagueAverage"); json.value(pv::LeagueAverage(lg));
-    json.key("totalPointsWon"); json.value(pv::TotalPointsWon(lg));
-    json.key("totalPointsLost"); json.value(pv::TotalPointsLost(lg));
+    json.key("weeksBowled");
+    json.value(weeks);
+    json.key("gamesBowled");
+    json.value(pv::GamesBowled(lg));
+    json.key("totalPins");
+    json.value(static_cast<long long>(pv::TotalPins(lg)));
+    json.key("leagueAverage");
+    json.value(pv::LeagueAverage(lg));
+    json.key("totalPointsWon");
+    json.value(pv::TotalPointsWon(lg));
+    json.key("totalPointsLost");
+    json.value(pv::TotalPointsLost(lg));
     WriteExtreme(json, "highGame", lg, pv::HighGame);
     WriteExtreme(json, "lowGame", lg, pv::LowGame);
     WriteExtreme(json, "highSeries", lg, pv::HighSeries);
@@ -179,27 +211,37 @@ void WriteStats(JsonWriter& json, const pv::League& lg) {
     json.endObject();
 }
 
-void WriteWeeks(JsonWriter& json, const pv::League& lg) {
+void WriteWeeks(JsonWriter& json, const pv::League& lg)
+{
     json.key("weeks");
     json.beginArray();
     const int weeks = pv::WeeksBowled(lg);
     for (int w = 1; w <= weeks; ++w) {
         const pv::WeekSlot& slot = lg.week(w);
         json.beginObject();
-        json.key("week"); json.value(w);
-        json.key("date"); json.date(slot.WeekDate);
-        json.key("lanes"); json.value(slot.WeekLanes.utf8());
-        json.key("pointsWon"); json.value(slot.WeekPointsWon);
-        json.key("pointsLost"); json.value(slot.WeekPointsLost);
-        json.key("notes"); json.value(slot.WeekNotes.utf8());
+        json.key("week");
+        json.value(w);
+        json.key("date");
+        json.date(slot.WeekDate);
+        json.key("lanes");
+        json.value(slot.WeekLanes.utf8());
+        json.key("pointsWon");
+        json.value(slot.WeekPointsWon);
+        json.key("pointsLost");
+        json.value(slot.WeekPointsLost);
+        json.key("notes");
+        json.value(slot.WeekNotes.utf8());
         json.key("games");
         json.beginArray();
         for (int g = 1; g <= lg.games(); ++g) {
             const auto i = static_cast<std::size_t>(g);
             json.beginObject();
-            json.key("score"); json.value(slot.Score[i]);
-            json.key("ball"); json.value(slot.BallUsed[i]);
-            json.key("laneCondition"); json.value(slot.LaneCond[i]);
+            json.key("score");
+            json.value(slot.Score[i]);
+            json.key("ball");
+            json.value(slot.BallUsed[i]);
+            json.key("laneCondition");
+            json.value(slot.LaneCond[i]);
             json.endObject();
         }
         json.endArray();
@@ -217,33 +259,40 @@ void WriteWeeks(JsonWriter& json, const pv::League& lg) {
 // Small pieces the pages share: a list of texts, a member holding one, and
 // the bars of a chart.
 template <typename Texts>
-void WriteTexts(JsonWriter& json, const Texts& texts) {
+void WriteTexts(JsonWriter& json, const Texts& texts)
+{
     json.beginArray();
     for (const std::string& text : texts) json.value(text);
     json.endArray();
 }
 
-void WriteText(JsonWriter& json, std::string_view name, const std::string& text) {
+void WriteText(JsonWriter& json, std::string_view name, const std::string& text)
+{
     json.key(name);
     json.value(text);
 }
 
 template <typename Bars>
-void WriteBars(JsonWriter& json, const Bars& bars) {
+void WriteBars(JsonWriter& json, const Bars& bars)
+{
     json.key("bars");
     json.beginArray();
     for (const auto& bar : bars) {
         json.beginObject();
-        json.key("value"); json.value(bar.value);
-        json.key("colour"); json.value(static_cast<int>(bar.colour));
-        json.key("label"); json.value(bar.label);
+        json.key("value");
+        json.value(bar.value);
+        json.key("colour");
+        json.value(static_cast<int>(bar.colour));
+        json.key("label");
+        json.value(bar.label);
         json.endObject();
     }
     json.endArray();
 }
 
 template <typename Rows>
-void WriteRows(JsonWriter& json, const Rows& rows) {
+void WriteRows(JsonWriter& json, const Rows& rows)
+{
     json.key("rows");
     json.beginArray();
     for (const auto& row : rows) WriteTexts(json, row);
@@ -252,7 +301,8 @@ void WriteRows(JsonWriter& json, const Rows& rows) {
 
 // "leagueStatistics": the League Statistics window with its default
 // thresholds.
-void WriteLeagueStatisticsPage(JsonWriter& json, const pv::League& lg) {
+void WriteLeagueStatisticsPage(JsonWriter& json, const pv::League& lg)
+{
     const pv::LeagueStatisticsFigures f = pv::LeagueStatistics(lg);
     json.beginObject();
     WriteText(json, "totalGames", f.totalGames);
@@ -269,14 +319,17 @@ void WriteLeagueStatisticsPage(JsonWriter& json, const pv::League& lg) {
     WriteText(json, "seriesAtOverThreshold", f.seriesAtOverThreshold);
     WriteText(json, "overAverageTeamRecord", f.overAverageTeamRecord);
     WriteText(json, "underAverageTeamRecord", f.underAverageTeamRecord);
-    json.key("allGames"); WriteTexts(json, f.allGames);
-    json.key("allSeries"); WriteTexts(json, f.allSeries);
+    json.key("allGames");
+    WriteTexts(json, f.allGames);
+    json.key("allSeries");
+    WriteTexts(json, f.allSeries);
     json.endObject();
 }
 
 // The ball, lane condition and month breakdowns: their bars and their grid
 // rows (only the groups with games have a row).
-void WriteBreakdown(JsonWriter& json, const pv::Breakdown& b) {
+void WriteBreakdown(JsonWriter& json, const pv::Breakdown& b)
+{
     json.beginObject();
     WriteBars(json, b.bars);
     WriteRows(json, b.rows);
@@ -287,14 +340,16 @@ void WriteByBallPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(js
 void WriteByLaneConditionPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(json, pv::ByLaneCondition(lg)); }
 void WriteByMonthPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(json, pv::ByMonth(lg)); }
 
-void WriteByLaneNumbersPage(JsonWriter& json, const pv::League& lg) {
+void WriteByLaneNumbersPage(JsonWriter& json, const pv::League& lg)
+{
     json.beginObject();
     WriteRows(json, pv::ByLaneNumbers(lg).rows);
     json.endObject();
 }
 
 // "scoresWithinRange": the range window with the limits it opens with.
-void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg) {
+void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg)
+{
     const pv::RangeFigures f = pv::ScoresWithinRange(lg, pv::InitialLowLimit, pv::InitialHighLimit);
     json.beginObject();
     WriteText(json, "low", f.low);
@@ -302,12 +357,14 @@ void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg) {
     WriteText(json, "gamesWithinRange", f.gamesWithinRange);
     WriteText(json, "totalGamesBowled", f.totalGamesBowled);
     WriteText(json, "percentageInRange", f.percentageInRange);
-    json.key("games"); WriteTexts(json, f.games);
+    json.key("games");
+    WriteTexts(json, f.games);
     json.key("pie");
     json.beginArray();
     for (const pv::RangePieSlice& slice : f.pie) {
         json.beginObject();
-        json.key("share"); json.value(slice.share);
+        json.key("share");
+        json.value(slice.share);
         WriteText(json, "label1", slice.label1);
         WriteText(json, "label2", slice.label2);
         json.endObject();
@@ -317,7 +374,8 @@ void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg) {
 }
 
 // "whatIf": the window as it opens, and the results of the common choices.
-void WriteWhatIfPage(JsonWriter& json, const pv::League& lg) {
+void WriteWhatIfPage(JsonWriter& json, const pv::League& lg)
+{
     const pv::WhatIfFigures f = pv::WhatIf(lg);
     json.beginObject();
     WriteText(json, "currentAverage", f.currentAverage);
@@ -329,8 +387,10 @@ void WriteWhatIfPage(JsonWriter& json, const pv::League& lg) {
     json.beginArray();
     for (const pv::WhatIfCase& c : f.table) {
         json.beginObject();
-        json.key("raise"); json.value(c.raise);
-        json.key("weeks"); json.value(c.weeks);
+        json.key("raise");
+        json.value(c.raise);
+        json.key("weeks");
+        json.value(c.weeks);
         WriteText(json, "result", c.result);
         json.endObject();
     }
@@ -339,7 +399,8 @@ void WriteWhatIfPage(JsonWriter& json, const pv::League& lg) {
 }
 
 // "weeks": the week window on each bowled week.
-void WriteWeeksPage(JsonWriter& json, const pv::League& lg) {
+void WriteWeeksPage(JsonWriter& json, const pv::League& lg)
+{
     json.beginArray();
     const int weeks = pv::WeeksBowled(lg);
     for (int w = 1; w <= weeks; ++w) {
@@ -358,7 +419,8 @@ void WriteWeeksPage(JsonWriter& json, const pv::League& lg) {
         WriteText(json, "notes", f.notes);
         WriteText(json, "basedOn", f.basedOn);
         WriteRows(json, f.rows);
-        json.key("seriesRow"); WriteTexts(json, f.seriesRow);
+        json.key("seriesRow");
+        WriteTexts(json, f.seriesRow);
         WriteBars(json, f.bars);
         json.endObject();
     }
@@ -366,14 +428,16 @@ void WriteWeeksPage(JsonWriter& json, const pv::League& lg) {
 }
 
 // "gameNumbers": the game-number window on each game number of the week.
-void WriteGameNumbersPage(JsonWriter& json, const pv::League& lg) {
+void WriteGameNumbersPage(JsonWriter& json, const pv::League& lg)
+{
     json.beginArray();
     for (int g = 1; g <= lg.games(); ++g) {
         const pv::GameNumberFigures f = pv::GameNumberStatistics(lg, g);
         json.beginObject();
         WriteText(json, "caption", f.caption);
         WriteText(json, "heading", f.heading);
-        json.key("scores"); WriteTexts(json, f.scores);
+        json.key("scores");
+        WriteTexts(json, f.scores);
         WriteText(json, "numberOfGames", f.numberOfGames);
         WriteText(json, "numberOfWeeks", f.numberOfWeeks);
         WriteText(json, "totalPins", f.totalPins);
@@ -386,12 +450,15 @@ void WriteGameNumbersPage(JsonWriter& json, const pv::League& lg) {
 }
 
 // "trophies": the 23 awards in the trophy case's order.
-void WriteTrophiesPage(JsonWriter& json, const pv::League& lg) {
+void WriteTrophiesPage(JsonWriter& json, const pv::League& lg)
+{
     json.beginArray();
     for (const pv::Award& award : pv::TrophyCase(lg)) {
         json.beginObject();
-        json.key("award"); json.value(award.rule->label);
-        json.key("received"); json.boolean(award.received);
+        json.key("award");
+        json.value(award.rule->label);
+        json.key("received");
+        json.boolean(award.received);
         json.key("lines");
         json.beginArray();
         for (const pv::BadgeLine& line : award.lines) json.value(line.text);
@@ -419,7 +486,8 @@ constexpr Page Pages[] = {
     {"trophies", WriteTrophiesPage},
 };
 
-void WritePages(JsonWriter& json, const pv::League& lg) {
+void WritePages(JsonWriter& json, const pv::League& lg)
+{
     json.key("pages");
     json.beginObject();
     for (const Page& page : Pages) {
@@ -429,40 +497,59 @@ void WritePages(JsonWriter& json, const pv::League& lg) {
     json.endObject();
 }
 
-void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages) {
+void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
+{
     json.beginObject();
-    json.key("record"); json.value(record);
-    json.key("description"); json.value(lg.LeagueDescription.utf8());
-    json.key("bowler"); json.value(lg.BowlerName.utf8());
-    json.key("house"); json.value(lg.HouseName.utf8());
-    json.key("league"); json.value(lg.LeagueName.utf8());
-    json.key("dayTime"); json.value(lg.LeagueDayTime.utf8());
-    json.key("team"); json.value(lg.TeamName.utf8());
+    json.key("record");
+    json.value(record);
+    json.key("description");
+    json.value(lg.LeagueDescription.utf8());
+    json.key("bowler");
+    json.value(lg.BowlerName.utf8());
+    json.key("house");
+    json.value(lg.HouseName.utf8());
+    json.key("league");
+    json.value(lg.LeagueName.utf8());
+    json.key("dayTime");
+    json.value(lg.LeagueDayTime.utf8());
+    json.key("team");
+    json.value(lg.TeamName.utf8());
     WriteEach(json, "members", pv::MemberCount,
               [&](int m) { return lg.TeamMember[static_cast<std::size_t>(m)].utf8(); });
-    json.key("gamesPerWeek"); json.value(lg.GamesPerWeek);
+    json.key("gamesPerWeek");
+    json.value(lg.GamesPerWeek);
     json.key("balls");
     json.beginArray();
     for (const auto& ball : lg.BallName) json.value(ball.utf8());
     json.endArray();
-    json.key("startDate"); json.date(lg.StartDate);
-    json.key("endDate"); json.date(lg.EndDate);
-    json.key("seasonGoal"); json.value(lg.SeasonGoal);
-    json.key("adjPins"); json.value(static_cast<long long>(lg.AdjPins));
-    json.key("adjGames"); json.value(lg.AdjGames);
-    json.key("adjWeeks"); json.value(lg.AdjWeeks);
-    json.key("adjPointsWon"); json.value(lg.AdjPointsWon);
-    json.key("adjPointsLost"); json.value(lg.AdjPointsLost);
+    json.key("startDate");
+    json.date(lg.StartDate);
+    json.key("endDate");
+    json.date(lg.EndDate);
+    json.key("seasonGoal");
+    json.value(lg.SeasonGoal);
+    json.key("adjPins");
+    json.value(static_cast<long long>(lg.AdjPins));
+    json.key("adjGames");
+    json.value(lg.AdjGames);
+    json.key("adjWeeks");
+    json.value(lg.AdjWeeks);
+    json.key("adjPointsWon");
+    json.value(lg.AdjPointsWon);
+    json.key("adjPointsLost");
+    json.value(lg.AdjPointsLost);
     WriteEach(json, "laneConditions", pv::LaneConditions,
               [&](int c) { return lg.ExtraText[static_cast<std::size_t>(pv::FirstLaneConditionText + c - 1)].utf8(); });
-    json.key("folder"); json.value(lg.ExtraText[pv::FolderText].utf8());
+    json.key("folder");
+    json.value(lg.ExtraText[pv::FolderText].utf8());
     WriteWeeks(json, lg);
     WriteStats(json, lg);
     if (pages) WritePages(json, lg);
     json.endObject();
 }
 
-int Fail(const std::string& reason) {
+int Fail(const std::string& reason)
+{
     std::fprintf(stderr, "pinvale-dump: %s\n", reason.c_str());
     return 2;
 }
@@ -474,7 +561,8 @@ struct Options {
 
 // "--pages" may stand before or after the datafile; any other argument is
 // the datafile, of which there is at most one.
-bool ReadOptions(int argc, char** argv, Options& options) {
+bool ReadOptions(int argc, char** argv, Options& options)
+{
     bool named = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -492,7 +580,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     Options options;
     if (!ReadOptions(argc, argv, options)) return Fail("usage: pinvale-dump [--pages] [DATAFILE]");
     const std::filesystem::path& file = options.file;

@@ -45,8 +45,8 @@
 #include "core/statistics.h"
 #include "core/store.h"
 #include "core/weekgamefigures.h"
-#include "reports/reportframe.h"
 #include "graphs/graphprinting.h"
+#include "reports/reportframe.h"
 #include "reports/scoresreport.h"
 #include "reports/statisticspages.h"
 
@@ -72,10 +72,7 @@ struct ReportEntry {
     pv::PrintResult (*print)(const ReportRequest& request, pv::DrawingSurface& surface);
 };
 
-bool Colour()
-{
-    return pv::Preferences.PrintColor == 1;
-}
+bool Colour() { return pv::Preferences.PrintColor == 1; }
 
 // A statistics page as its window shows it when it opens (default
 // thresholds and limits), for the week and game asked for.
@@ -96,8 +93,8 @@ const ReportEntry Reports[] = {
      [](const ReportRequest&, pv::DrawingSurface& surface) {
          const pv::ScoreSheet sheet = pv::ScoreSheetOf(pv::CurrentLeague.league);
          return pv::PrintDocument(
-             pv::ScoresReportJob(sheet),
-             [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, Colour()); }, surface);
+             pv::ScoresReportJob(sheet), [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, Colour()); },
+             surface);
      }},
     {"series-graph", false, false,
      [](const ReportRequest&, pv::DrawingSurface& surface) {
@@ -193,7 +190,8 @@ std::string ReadArguments(int argc, char** argv, Arguments& args)
             args.out = value;
         } else {
             const std::optional<int> number = PositiveNumber(value);
-            if (!number) return std::string(option) + " needs a whole number from 1, not \"" + std::string(value) + "\"";
+            if (!number)
+                return std::string(option) + " needs a whole number from 1, not \"" + std::string(value) + "\"";
             (option == "--league" ? args.league : option == "--week" ? args.week : args.game) = number;
         }
     }
@@ -312,8 +310,7 @@ int Run(int argc, char** argv)
     if (target.isDir()) return Fail("cannot write " + args.out + ": it is a folder");
     QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".pinvale-print-XXXXXX.pdf")));
     temporary.setAutoRemove(false);
-    if (!temporary.open())
-        return Fail("cannot write " + args.out + ": " + temporary.errorString().toStdString());
+    if (!temporary.open()) return Fail("cannot write " + args.out + ": " + temporary.errorString().toStdString());
     const QString partial = temporary.fileName();
     temporary.close();
 
@@ -345,7 +342,4 @@ int Run(int argc, char** argv)
 
 }  // namespace pvprint
 
-int main(int argc, char** argv)
-{
-    return pvprint::Run(argc, argv);
-}
+int main(int argc, char** argv) { return pvprint::Run(argc, argv); }

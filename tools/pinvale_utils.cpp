@@ -26,9 +26,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/datafileutilities.h"
-#include "core/cp1252.h"
 #include "core/dates.h"
 #include "core/importfiles.h"
 #include "core/leaguerecord.h"
@@ -47,7 +47,8 @@ const char* const Usage =
     "Works on pvale.bwl in the current folder.\n";
 
 // The message as the program words it, with %1 for the drive.
-std::string Worded(std::string_view text, const std::string& drive) {
+std::string Worded(std::string_view text, const std::string& drive)
+{
     const auto at = text.find("%1");
     if (at == std::string_view::npos) return std::string(text);
     return std::string(text.substr(0, at)) + drive + std::string(text.substr(at + 2));
@@ -56,13 +57,15 @@ std::string Worded(std::string_view text, const std::string& drive) {
 // "1 league", "3 leagues".
 std::string Leagues(int count) { return std::to_string(count) + (count == 1 ? " league" : " leagues"); }
 
-int Fail(const std::string& message, const pv::Status& status) {
+int Fail(const std::string& message, const pv::Status& status)
+{
     std::fprintf(stderr, "pinvale-utils: %s\n%s\n", message.c_str(), status.reason.c_str());
     return Failed;
 }
 
 // Now on the local clock, as the program names its safety copies.
-double LocalNow() {
+double LocalNow()
+{
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -71,14 +74,16 @@ double LocalNow() {
 }
 
 // A failure as the menu command tells it.
-int Report(const pv::UtilityResult& result, const std::string& drive) {
+int Report(const pv::UtilityResult& result, const std::string& drive)
+{
     if (result.safetyCopyFailed) return Fail(pv::SafetyCopyFailureText, result.status);
     return Fail(Worded(pv::DriveProblemText, drive), result.status);
 }
 
 // After a restore or a rebuild the program derives the season folders
 // again, which names a blank folder "Sample Season #1" in the datafile.
-int Finish(const pv::UtilityResult& result, const std::string& drive, const char* done) {
+int Finish(const pv::UtilityResult& result, const std::string& drive, const char* done)
+{
     if (!result.status) return Report(result, drive);
     if (const pv::Status derived = pv::DeriveSeasonFolders(); !derived) {
         return Fail(Worded(pv::DriveProblemText, drive), derived);
@@ -88,7 +93,8 @@ int Finish(const pv::UtilityResult& result, const std::string& drive, const char
     return 0;
 }
 
-int Backup(const std::vector<std::string>& args) {
+int Backup(const std::vector<std::string>& args)
+{
     const std::string& drive = args[0];
     const pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, drive);
     if (!result.status) return Report(result, drive);
@@ -96,17 +102,20 @@ int Backup(const std::vector<std::string>& args) {
     return 0;
 }
 
-int Restore(const std::vector<std::string>& args) {
+int Restore(const std::vector<std::string>& args)
+{
     const std::string& drive = args[0];
     return Finish(pv::RestoreDatafile(pv::DatafileName, drive, LocalNow()), drive, pv::RestoredText);
 }
 
-int Rebuild(const std::vector<std::string>& args) {
+int Rebuild(const std::vector<std::string>& args)
+{
     const std::string& drive = args[0];
     return Finish(pv::RebuildDatafile(pv::DatafileName, drive, LocalNow()), drive, pv::RebuiltText);
 }
 
-int RebuildText(const std::vector<std::string>& args) {
+int RebuildText(const std::vector<std::string>& args)
+{
     const std::string& number = args[0];
     int n = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
@@ -131,13 +140,15 @@ int RebuildText(const std::vector<std::string>& args) {
 }
 
 // A refusal of an import subcommand: the program's message alone.
-int Refuse(const std::string& message) {
+int Refuse(const std::string& message)
+{
     std::fprintf(stderr, "pinvale-utils: %s\n", message.c_str());
     return Failed;
 }
 
 // Makes the safety copy before an import writes; false after reporting.
-bool SafetyCopyTaken(int& exitCode) {
+bool SafetyCopyTaken(int& exitCode)
+{
     if (const pv::Status copied = pv::MakeSafetyCopy(pv::DatafileName, LocalNow()); !copied) {
         exitCode = Fail(pv::SafetyCopyFailureText, copied);
         return false;
@@ -147,7 +158,8 @@ bool SafetyCopyTaken(int& exitCode) {
 
 // import-v4 STEM "New season name": STEM.sum and STEM.gms of the current
 // folder become a new league, as "&Version 4.x Import" and Accept make it.
-int ImportVersion4(const std::vector<std::string>& args) {
+int ImportVersion4(const std::vector<std::string>& args)
+{
     const std::string& stem = args[0];
     if (const pv::Status name = pv::CheckOldSeasonName(stem); !name) return Refuse(name.reason);
     const std::string description(pv::TrimBlanks(args[1]));
@@ -155,7 +167,8 @@ int ImportVersion4(const std::vector<std::string>& args) {
         return Refuse("the new season name holds \"" + bad + "\", which the datafile cannot store");
     const std::string stored = pv::Cp1252FromUtf8(description);
     if (stored.size() > static_cast<std::size_t>(pv::NewSeasonNameLength))
-        return Refuse("the new season name may have at most " + std::to_string(pv::NewSeasonNameLength) + " characters");
+        return Refuse("the new season name may have at most " + std::to_string(pv::NewSeasonNameLength) +
+                      " characters");
 
     const auto summaryFile = pv::FindImportFile({}, stem + pv::SummaryExtension);
     if (!summaryFile) return Refuse(pv::SummaryMissingText(stem));
@@ -170,20 +183,22 @@ int ImportVersion4(const std::vector<std::string>& args) {
     int exitCode = 0;
     if (!SafetyCopyTaken(exitCode)) return exitCode;
     pv::CurrentLeague.league = pv::ImportedLeague(stored, summary, scores);
-    if (const pv::Status appended = pv::AppendLeague(); !appended) return Fail("the season could not be added", appended);
+    if (const pv::Status appended = pv::AppendLeague(); !appended)
+        return Fail("the season could not be added", appended);
     const int added = pv::CurrentLeague.recordNumber;
     // As after the menu command, the new league is filed under its folder at once.
     if (const pv::Status derived = pv::DeriveSeasonFolders(); !derived)
         return Fail("the season folders could not be read again", derived);
-    std::printf("Imported %s and %s as league %d, \"%s\" (%zu weeks, average %s)\n",
-                summaryFile->string().c_str(), scoresFile->string().c_str(), added, description.c_str(),
-                scores.weeks.size(), pv::ImportedAverageText(scores).c_str());
+    std::printf("Imported %s and %s as league %d, \"%s\" (%zu weeks, average %s)\n", summaryFile->string().c_str(),
+                scoresFile->string().c_str(), added, description.c_str(), scores.weeks.size(),
+                pv::ImportedAverageText(scores).c_str());
     return 0;
 }
 
 // import-raw N: import.txt of the current folder written into league N, as
 // "&Raw Scores Import" answered Yes does it for the open league.
-int ImportRawScores(const std::vector<std::string>& args) {
+int ImportRawScores(const std::vector<std::string>& args)
+{
     const std::string& number = args[0];
     int n = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
@@ -203,9 +218,9 @@ int ImportRawScores(const std::vector<std::string>& args) {
     if (const pv::Status opened = pv::OpenLeague(); !opened) return Fail("the league could not be read", opened);
     pv::ApplyRawScores(pv::CurrentLeague.league, scores);
     if (const pv::Status saved = pv::SaveLeague(); !saved) return Fail("the scores could not be saved", saved);
-    std::printf("Imported %zu weeks of %s into league %d, \"%s\" (%d games a week, average %s)\n",
-                scores.weeks.size(), file->string().c_str(), n, pv::CurrentLeague.league.LeagueDescription.utf8().c_str(),
-                scores.games, pv::ImportedAverageText(scores).c_str());
+    std::printf("Imported %zu weeks of %s into league %d, \"%s\" (%d games a week, average %s)\n", scores.weeks.size(),
+                file->string().c_str(), n, pv::CurrentLeague.league.LeagueDescription.utf8().c_str(), scores.games,
+                pv::ImportedAverageText(scores).c_str());
     return 0;
 }
 
@@ -226,7 +241,8 @@ const Subcommand Subcommands[] = {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const Subcommand& command : Subcommands) {
         if (!args.empty() && args[0] == command.name && args.size() == command.arguments + 1) {

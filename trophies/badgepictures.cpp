@@ -86,8 +86,10 @@ void Medal(QPainter& p)
         const qreal r = k % 2 == 0 ? 5.0 : 2.1;
         const qreal a = -std::numbers::pi / 2 + k * std::numbers::pi / 5;
         const QPointF pt = centre + QPointF(r * std::cos(a), r * std::sin(a));
-        if (k == 0) star.moveTo(pt);
-        else star.lineTo(pt);
+        if (k == 0)
+            star.moveTo(pt);
+        else
+            star.lineTo(pt);
     }
     star.closeSubpath();
     p.setPen(QPen(GoldDark, 0.5));
@@ -116,11 +118,14 @@ void Ball(QPainter& p, QPointF centre, qreal radius, const QColor& colour)
 QColor BadgeColour(AwardTest test)
 {
     switch (test) {
-    case AwardTest::GameAtLeast: return QColor(0, 128, 0);
-    case AwardTest::SeriesAtLeast: return QColor(128, 0, 0);
+    case AwardTest::GameAtLeast:
+        return QColor(0, 128, 0);
+    case AwardTest::SeriesAtLeast:
+        return QColor(128, 0, 0);
     case AwardTest::GameOverAverage:
     case AwardTest::SeriesOverAverage:
-    case AwardTest::Triplicate: break;
+    case AwardTest::Triplicate:
+        break;
     }
     return QColor(128, 0, 128);
 }

@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <QString>
 
-#include "app/recordtext.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"
@@ -44,10 +44,7 @@ QRect PixelRect(int left, int top, int width, int height)
 }
 
 // "Pnl150Game" -> "pic150Game".
-QString PictureName(const AwardRule& rule)
-{
-    return QStringLiteral("pic") + QString::fromLatin1(rule.panel).mid(3);
-}
+QString PictureName(const AwardRule& rule) { return QStringLiteral("pic") + QString::fromLatin1(rule.panel).mid(3); }
 
 class frmTrophyCase final : public QDialog {
 public:
@@ -118,18 +115,14 @@ int BadgeLeft(int column)
     return column >= 1 && column <= 3 ? Lefts[column - 1] : Lefts[0];
 }
 
-int BadgeTop(int row)
-{
-    return 90 + 630 * (row - 1);
-}
+int BadgeTop(int row) { return 90 + 630 * (row - 1); }
 
 void WriteAwardLines(DrawingSurface& surface, const std::array<Award, AwardCount>& awards)
 {
     for (const Award& award : awards) {
         const int x = BadgeLeft(award.rule->column) + BadgeWidth + LinesGap;
         const int top = BadgeTop(award.rule->row);
-        for (const BadgeLine& line : award.lines)
-            PrintAt(surface, LinesFont, x, top + line.offset, Text(line.text));
+        for (const BadgeLine& line : award.lines) PrintAt(surface, LinesFont, x, top + line.offset, Text(line.text));
     }
 }
 

@@ -25,7 +25,8 @@ namespace pv {
 namespace {
 
 // %1 is the drive's letter, %2 its folder.
-const QString BackupQuestion = QStringLiteral("Are you sure you wish to back-up your datafile to floppy drive %1: (%2)?  ");
+const QString BackupQuestion =
+    QStringLiteral("Are you sure you wish to back-up your datafile to floppy drive %1: (%2)?  ");
 const QString BackupTitle = QStringLiteral("Make Back-up");
 const QString BackupNotice = QStringLiteral("Backing up Datafile...");
 const QString RestoreQuestion = QStringLiteral(
@@ -51,7 +52,8 @@ const QString SafetyCopyQuestion = QStringLiteral(
 const QString NoSafetyCopies = QStringLiteral("There are no safety copies to restore.  ");
 const QString SafetyCopiesTitle = QStringLiteral("Restore a Safety Copy");
 const QString SafetyCopyFailedTitle = QStringLiteral("Datafile Error");
-const QString SafetyCopyFailed = QStringLiteral("The safety copy could not be put back; the datafile was left as it is.");
+const QString SafetyCopyFailed =
+    QStringLiteral("The safety copy could not be put back; the datafile was left as it is.");
 
 QString Letter(DriveLetter drive) { return QString(QLatin1Char(drive)); }
 
@@ -60,8 +62,7 @@ std::filesystem::path PathOf(const QString& folder) { return std::filesystem::pa
 void TellDriveProblem(DriveLetter drive, const QString& folder, const Status& status)
 {
     Tell(FailureText(status, DriveProblem.arg(DriveName.arg(Letter(drive), QDir::toNativeSeparators(folder)))),
-         DriveErrorTitle,
-         Icon::Exclamation);
+         DriveErrorTitle, Icon::Exclamation);
 }
 
 // The datafile was replaced: the season folders are derived from it again,

@@ -51,16 +51,10 @@ const QString ProgramTitle = QStringLiteral("Pinvale 95");
 const QString ImportTitle = QStringLiteral("Import");
 const QString RescueTitle = QStringLiteral("Rescue complete");
 
-QString ShortDate(double serial)
-{
-    return Text(ShortDateText(serial));
-}
+QString ShortDate(double serial) { return Text(ShortDateText(serial)); }
 
 // A summary text (Windows-1252) shown through the record text conversion.
-QString Shown(const std::string& cp1252)
-{
-    return Text(FixedText<40>(cp1252));
-}
+QString Shown(const std::string& cp1252) { return Text(FixedText<40>(cp1252)); }
 
 QLabel* WrappedLabel(const QString& text, QWidget* parent)
 {
@@ -136,8 +130,8 @@ private:
 };
 
 frmImport::frmImport(frmMain& window, Panel panel)
-    : QDialog(&window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(&window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint),
       m_window(window)
 {
     setObjectName(QStringLiteral("frmImport"));
@@ -194,8 +188,8 @@ QWidget* frmImport::MakeNormalPanel()
     txtOldSeason->setObjectName(QStringLiteral("txtOldSeason"));
     txtOldSeason->setMaxLength(OldSeasonLength);
     oldLayout->addWidget(txtOldSeason);
-    oldLayout->addWidget(
-        WrappedLabel(QStringLiteral("The old season name is the filename that your old records were kept in."), oldSeason));
+    oldLayout->addWidget(WrappedLabel(
+        QStringLiteral("The old season name is the filename that your old records were kept in."), oldSeason));
     oldLayout->addWidget(WrappedLabel(QStringLiteral("Do not include any extension!"), oldSeason));
     layout->addWidget(oldSeason);
 
@@ -251,9 +245,9 @@ QWidget* frmImport::MakeAcceptPanel()
     info->setObjectName(QStringLiteral("fraSeasonInfo"));
     auto* grid = new QGridLayout(info);
     const std::pair<const char*, QLabel**> rows[] = {
-        {"Season name:", &lblSeasonName},   {"Bowler name:", &lblBowlerName}, {"Bowling center:", &lblBowlingCenter},
-        {"League name:", &lblLeagueName},   {"Team name:", &lblTeamName},     {"Average:", &lblAverage},
-        {"# weeks:", &lblWeeks},            {"Start date:", &lblStartDate},   {"End date:", &lblEndDate},
+        {"Season name:", &lblSeasonName}, {"Bowler name:", &lblBowlerName}, {"Bowling center:", &lblBowlingCenter},
+        {"League name:", &lblLeagueName}, {"Team name:", &lblTeamName},     {"Average:", &lblAverage},
+        {"# weeks:", &lblWeeks},          {"Start date:", &lblStartDate},   {"End date:", &lblEndDate},
     };
     const char* names[] = {"lblSeasonName", "lblBowlerName", "lblBowlingCenter", "lblLeagueName", "lblTeamName",
                            "lblAverage",    "lblWeeks",      "lblStartDate",     "lblEndDate"};
@@ -571,15 +565,9 @@ void frmImport::ImportRawScores()
 
 }  // namespace
 
-void SetImportPacing(const ImportPacing& pacing)
-{
-    Pacing() = pacing;
-}
+void SetImportPacing(const ImportPacing& pacing) { Pacing() = pacing; }
 
-ImportPacing CurrentImportPacing()
-{
-    return Pacing();
-}
+ImportPacing CurrentImportPacing() { return Pacing(); }
 
 void RunVersion4Import(frmMain& window)
 {

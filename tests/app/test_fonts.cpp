@@ -18,10 +18,7 @@ private slots:
     void facesResolveToMetricCompatibleFaces();
 };
 
-void TestFonts::initTestCase()
-{
-    BuildFontSets();
-}
+void TestFonts::initTestCase() { BuildFontSets(); }
 
 void TestFonts::font_data()
 {
@@ -75,10 +72,14 @@ void TestFonts::facesResolveToMetricCompatibleFaces_data()
     QTest::addColumn<QString>("face");
     QTest::addColumn<QString>("installed");
 
-    QTest::newRow("Arial") << "Arial" << "Liberation Sans";
-    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
-    QTest::newRow("Times New Roman") << "Times New Roman" << "Liberation Serif";
-    QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+    QTest::newRow("Arial") << "Arial"
+                           << "Liberation Sans";
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif"
+                                   << "Liberation Sans";
+    QTest::newRow("Times New Roman") << "Times New Roman"
+                                     << "Liberation Serif";
+    QTest::newRow("Courier New") << "Courier New"
+                                 << "Liberation Mono";
 }
 
 // Every face the program names is drawn in a face of the same widths, in

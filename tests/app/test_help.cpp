@@ -16,10 +16,7 @@ using namespace pv;
 namespace {
 
 // The pages as shipped, found through the fixtures' compile-time path.
-QString SourcePages()
-{
-    return QDir::cleanPath(QStringLiteral(PINVALE_TEST_DATA "/../../resources/help"));
-}
+QString SourcePages() { return QDir::cleanPath(QStringLiteral(PINVALE_TEST_DATA "/../../resources/help")); }
 
 QList<QWidget*> Viewers()
 {
@@ -78,10 +75,14 @@ void TestHelp::opensThePageOfARequest_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("contents") << 0 << "contents.html" << "Contents";
-    QTest::newRow("top ten tips") << 1480 << "toptentips.html" << "Orlo's Top Ten Tips";
-    QTest::newRow("import") << 90 << "import.html" << "Importing scores";
-    QTest::newRow("unknown number: contents") << 4711 << "contents.html" << "Contents";
+    QTest::newRow("contents") << 0 << "contents.html"
+                              << "Contents";
+    QTest::newRow("top ten tips") << 1480 << "toptentips.html"
+                                  << "Orlo's Top Ten Tips";
+    QTest::newRow("import") << 90 << "import.html"
+                            << "Importing scores";
+    QTest::newRow("unknown number: contents") << 4711 << "contents.html"
+                                              << "Contents";
 }
 
 void TestHelp::opensThePageOfARequest()
@@ -164,19 +165,18 @@ void TestHelp::contentsCoversEveryMenuCommand()
 {
     const QStringList commands = {
         // File
-        "Preferences", "Datafile Utilities", "Backup Datafile", "Backup to Drive A:", "Backup to Drive B:",
-        "Restore Datafile", "Restore from Drive A:", "Restore from Drive B:", "Rebuild Datafile",
-        "Rebuild from Drive A:", "Rebuild from Drive B:", "Import", "Version 4.x Import", "Raw Scores Import",
-        "Exit",
+        "Preferences", "Datafile Utilities", "Backup Datafile",
+        "Backup to Drive A:", "Backup to Drive B:", "Restore Datafile",
+        "Restore from Drive A:", "Restore from Drive B:", "Rebuild Datafile",
+        "Rebuild from Drive A:", "Rebuild from Drive B:", "Import", "Version 4.x Import", "Raw Scores Import", "Exit",
         // League
         "New Scores Wizard...", "Close Current League", "View/Edit League Setup", "Trophy Case",
         // Statistics
-        "Graphs", "Average-Goal-Last", "Game Number Average", "League Series", "Running Average",
-        "League Statistics", "by Ball Used", "by Lane Condition", "by Lane Numbers", "by Month",
-        "What If...?", "Scores Within Range",
+        "Graphs", "Average-Goal-Last", "Game Number Average", "League Series", "Running Average", "League Statistics",
+        "by Ball Used", "by Lane Condition", "by Lane Numbers", "by Month", "What If...?", "Scores Within Range",
         // Scores grid popup
-        "View Stats for this Game", "View Stats for this Week", "View Stats for this Column",
-        "Edit this Game", "Edit this Week", "Delete this Week", "Print Scores Grid",
+        "View Stats for this Game", "View Stats for this Week", "View Stats for this Column", "Edit this Game",
+        "Edit this Week", "Delete this Week", "Print Scores Grid",
         // Season Manager popup
         "Open Selected League", "Create A New Season Folder", "Create A New League", "Expand All Seasons",
         "Collapse All Seasons", "Delete Selected Item",

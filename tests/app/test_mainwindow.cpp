@@ -102,10 +102,7 @@ private:
     std::unique_ptr<pvtest::ProgramFixture> fx;
 };
 
-void TestMainWindow::init()
-{
-    fx = std::make_unique<pvtest::ProgramFixture>();
-}
+void TestMainWindow::init() { fx = std::make_unique<pvtest::ProgramFixture>(); }
 
 void TestMainWindow::cleanup()
 {
@@ -129,32 +126,32 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("File") << mnuFile
-                          << QStringList{"&Preferences", "&Datafile Utilities", "&Import", "-", "E&xit"};
-    QTest::newRow("Datafile Utilities")
-        << mnuFileUtilities
-        << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile", "Restore a &Safety Copy..."};
+    QTest::newRow("File") << mnuFile << QStringList{"&Preferences", "&Datafile Utilities", "&Import", "-", "E&xit"};
+    QTest::newRow("Datafile Utilities") << mnuFileUtilities
+                                        << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile",
+                                                       "Restore a &Safety Copy..."};
     QTest::newRow("Backup") << mnuFileBackup << QStringList{"Backup to Drive &A:", "Backup to Drive &B:"};
     QTest::newRow("Restore") << mnuFileRestore << QStringList{"Restore from Drive &A:", "Restore from Drive &B:"};
     QTest::newRow("Rebuild") << mnuFileRebuild << QStringList{"Rebuild from Drive &A:", "Rebuild from Drive &B:"};
     QTest::newRow("Import") << mnuFileImport << QStringList{"&Version 4.x Import", "&Raw Scores Import"};
-    QTest::newRow("League") << mnuLeague
-                            << QStringList{"&New Scores Wizard...", "-", "&Close Current League",
-                                           "View/Edit &League Setup", "-", "&Trophy Case"};
-    QTest::newRow("Statistics") << mnuStats
-                                << QStringList{"&Graphs", "-", "&League Statistics", "by &Ball Used",
-                                               "by Lane &Condition", "by Lane &Numbers", "by &Month", "-",
-                                               "What &If...?", "Scores Within &Range"};
+    QTest::newRow("League") << mnuLeague << QStringList{"&New Scores Wizard...",   "-", "&Close Current League",
+                                                        "View/Edit &League Setup", "-", "&Trophy Case"};
+    QTest::newRow("Statistics")
+        << mnuStats
+        << QStringList{
+               "&Graphs",   "-", "&League Statistics", "by &Ball Used",       "by Lane &Condition", "by Lane &Numbers",
+               "by &Month", "-", "What &If...?",       "Scores Within &Range"};
     QTest::newRow("Graphs") << mnuStatsGraphs
                             << QStringList{"&Average-Goal-Last", "&Game Number Average", "&League Series",
                                            "&Running Average"};
     QTest::newRow("Help") << mnuHelp
                           << QStringList{"&Pinvale Help", "&Orlo's Top Ten Tips", "Tip of the &Day", "-",
                                          "&About Pinvale"};
-    QTest::newRow("Scores Grid") << mnuScoresGrid
-                                 << QStringList{"View Stats for this &Game", "View Stats for this &Week",
-                                                "View Stats for this &Column", "-", "Edit this G&ame",
-                                                "Edit this W&eek", "&Delete this Week", "-", "&Print Scores Grid"};
+    QTest::newRow("Scores Grid")
+        << mnuScoresGrid
+        << QStringList{"View Stats for this &Game", "View Stats for this &Week", "View Stats for this &Column", "-",
+                       "Edit this G&ame",           "Edit this W&eek",           "&Delete this Week",           "-",
+                       "&Print Scores Grid"};
     QTest::newRow("Season Manager") << mnuSeasonManager << QStringList{};
 }
 
@@ -284,17 +281,15 @@ void TestMainWindow::programStates_data()
 
     for (const char* key : {tbExit, tbAbout, tbPreferences, "tbSeparator4", "tbSeparator9", "tbSeparator13"})
         QTest::newRow(key) << key << true << true;
-    for (const char* key : {tbClose, tbNewScores, tbSetUp, tbTrophy, tbWhatIf, tbLeagueStats, tbRange,
-                            tbGrAvGoLa, tbGrGameNo, tbGrSeries, tbGrRunAvg})
+    for (const char* key : {tbClose, tbNewScores, tbSetUp, tbTrophy, tbWhatIf, tbLeagueStats, tbRange, tbGrAvGoLa,
+                            tbGrGameNo, tbGrSeries, tbGrRunAvg})
         QTest::newRow(key) << key << false << true;
-    for (const char* item : {mnuFileImportRaw, mnuLeagueNewScores, mnuLeagueClose, mnuLeagueSetup,
-                             mnuLeagueTrophy, mnuStatsGraphs, mnuStatsLeague, mnuStatsBall,
-                             mnuStatsLaneCondition, mnuStatsLaneNumbers, mnuStatsMonth, mnuStatsWhatIf,
-                             mnuStatsRange})
+    for (const char* item : {mnuFileImportRaw, mnuLeagueNewScores, mnuLeagueClose, mnuLeagueSetup, mnuLeagueTrophy,
+                             mnuStatsGraphs, mnuStatsLeague, mnuStatsBall, mnuStatsLaneCondition, mnuStatsLaneNumbers,
+                             mnuStatsMonth, mnuStatsWhatIf, mnuStatsRange})
         QTest::newRow(item) << item << false << true;
-    for (const char* item : {mnuFileImport, mnuFileExit, mnuFilePreferences, mnuFileUtilities,
-                             mnuFileImportVersion4, mnuHelpContents, mnuHelpTopTen, mnuHelpTip,
-                             mnuHelpAbout, mnuLeague, mnuStats})
+    for (const char* item : {mnuFileImport, mnuFileExit, mnuFilePreferences, mnuFileUtilities, mnuFileImportVersion4,
+                             mnuHelpContents, mnuHelpTopTen, mnuHelpTip, mnuHelpAbout, mnuLeague, mnuStats})
         QTest::newRow(item) << item << true << true;
 }
 
@@ -403,8 +398,8 @@ void TestMainWindow::commandsRunTheirViews_data()
     row(mnuStatsRange, "Range", {View::ScoresWithinRange});
     row(mnuLeagueClose, "Close", {View::RefreshSummary, View::CloseGraphWindows, View::BuildSeasonTree});
     // The grid's popup runs nothing until the scores grid connects it.
-    for (const char* item : {mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats, mnuGridEditGame,
-                             mnuGridEditWeek, mnuGridDeleteWeek, mnuGridPrint})
+    for (const char* item : {mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats, mnuGridEditGame, mnuGridEditWeek,
+                             mnuGridDeleteWeek, mnuGridPrint})
         row(item, "", {});
 }
 
@@ -415,15 +410,35 @@ void TestMainWindow::commandsRunTheirViews()
     QFETCH(QList<View>, views);
     frmMain& w = fx->createMainWindow();
     openLeague(w);
-    std::initializer_list<View> all{
-        View::BuildSeasonTree,      View::RefreshSummary,       View::FillScoresGrid,     View::RedrawGraphs,
-        View::ShowPreferredGraphs,  View::CloseGraphWindows,    View::NewSeasonWizard,    View::NewScoresWizard,
-        View::LeagueSetup,          View::TrophyCase,           View::WhatIf,             View::LeagueStatistics,
-        View::ScoresWithinRange,    View::StatsByBall,          View::StatsByLaneCondition, View::StatsByLaneNumbers,
-        View::StatsByMonth,         View::GraphAverageGoalLast, View::GraphGameNumber,    View::GraphSeries,
-        View::GraphRunningAverage,  View::BackupA,              View::BackupB,            View::RestoreA,
-        View::RestoreB,             View::RebuildA,             View::RebuildB,           View::ImportVersion4,
-        View::ImportRawScores};
+    std::initializer_list<View> all{View::BuildSeasonTree,
+                                    View::RefreshSummary,
+                                    View::FillScoresGrid,
+                                    View::RedrawGraphs,
+                                    View::ShowPreferredGraphs,
+                                    View::CloseGraphWindows,
+                                    View::NewSeasonWizard,
+                                    View::NewScoresWizard,
+                                    View::LeagueSetup,
+                                    View::TrophyCase,
+                                    View::WhatIf,
+                                    View::LeagueStatistics,
+                                    View::ScoresWithinRange,
+                                    View::StatsByBall,
+                                    View::StatsByLaneCondition,
+                                    View::StatsByLaneNumbers,
+                                    View::StatsByMonth,
+                                    View::GraphAverageGoalLast,
+                                    View::GraphGameNumber,
+                                    View::GraphSeries,
+                                    View::GraphRunningAverage,
+                                    View::BackupA,
+                                    View::BackupB,
+                                    View::RestoreA,
+                                    View::RestoreB,
+                                    View::RebuildA,
+                                    View::RebuildB,
+                                    View::ImportVersion4,
+                                    View::ImportRawScores};
     fx->logViews(all);
 
     w.Action(menuItem)->trigger();
@@ -490,8 +505,7 @@ void TestMainWindow::placedFromStoredPositions()
     QFETCH(QRect, twips);
     const char* parts[] = {"Left", "Top", "Width", "Height"};
     for (int i = 0; i < 4; ++i)
-        if (!stored[i].isEmpty())
-            WriteSetting(WindowPositionsSection, QStringLiteral("Main") + parts[i], stored[i]);
+        if (!stored[i].isEmpty()) WriteSetting(WindowPositionsSection, QStringLiteral("Main") + parts[i], stored[i]);
     ScreenClass = std::int16_t(screenClass);
 
     frmMain& w = fx->createMainWindow(false);
@@ -807,7 +821,8 @@ void TestMainWindow::positionsStoredOnShutdown()
     ExitCommand();
     QVERIFY(!w.isVisible());
     if (!stored) {
-        for (const char* part : {"Left", "Top", "Width", "Height"}) QCOMPARE(StoredMain(part), QStringLiteral("absent"));
+        for (const char* part : {"Left", "Top", "Width", "Height"})
+            QCOMPARE(StoredMain(part), QStringLiteral("absent"));
         return;
     }
     QCOMPARE(StoredMain("Left"), QString::number(PixelsToTwipsX(w.x())));

@@ -5,8 +5,8 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/preferencesdialog.h"
 #include "app/preferences.h"
+#include "app/preferencesdialog.h"
 #include "support/programfixture.h"
 
 using namespace pv;
@@ -56,10 +56,7 @@ PreferenceValues OneDiffers(int on, int onValue)
     return p;
 }
 
-QCheckBox* Box(QDialog& d, const char* name)
-{
-    return d.findChild<QCheckBox*>(QString::fromLatin1(name));
-}
+QCheckBox* Box(QDialog& d, const char* name) { return d.findChild<QCheckBox*>(QString::fromLatin1(name)); }
 
 void Click(QDialog& d, const char* buttonName)
 {
@@ -129,8 +126,7 @@ void TestPreferencesDialog::boxesShowTheirPreference()
                     QCOMPARE(box->text(), QString::fromLatin1(Rows[i].caption));
                     QCOMPARE(box->isChecked(), i == row ? value == 1 : value == 0);
                     auto* frame = qobject_cast<QGroupBox*>(box->parentWidget());
-                    QCOMPARE(frame != nullptr && frame->title() == QStringLiteral("Pre-open Graphs"),
-                             Rows[i].inFrame);
+                    QCOMPARE(frame != nullptr && frame->title() == QStringLiteral("Pre-open Graphs"), Rows[i].inFrame);
                 }
             }();
             Click(d, "btnCancel");
@@ -174,7 +170,7 @@ void TestPreferencesDialog::saveWritesEveryKey()
 {
     // Defaults in force, nothing stored yet; the user flips two boxes.
     m_fx->prompter().expectModal([&](QDialog& d) {
-        Box(d, "PrefPlaySounds")->click();   // 1 -> 0
+        Box(d, "PrefPlaySounds")->click();    // 1 -> 0
         Box(d, "PrefLoadGrSeries")->click();  // 0 -> 1
         Click(d, "btnSave");
         return d.result();
@@ -193,8 +189,7 @@ void TestPreferencesDialog::saveWritesEveryKey()
     all.sort();
     QCOMPARE(keys, all);
     const char* expectedTexts[] = {"1", "0", "0", "1", "1", "0", "1", "1", "1", "1", "0"};
-    for (int i = 0; i < int(std::size(Rows)); ++i)
-        QCOMPARE(Stored(Rows[i].key), QString::fromLatin1(expectedTexts[i]));
+    for (int i = 0; i < int(std::size(Rows)); ++i) QCOMPARE(Stored(Rows[i].key), QString::fromLatin1(expectedTexts[i]));
 }
 
 void TestPreferencesDialog::cancelChangesNothing()

@@ -14,17 +14,16 @@ Q_DECLARE_METATYPE(pv::TwipsRect)
 
 namespace {
 
-const QStringList PreferenceKeys = {"Remember",     "PlaySounds",   "PrintColor",   "PrintPreview",
-                                    "ConfirmExit",  "ConfirmClose", "ShowTips",     "LoadGrAvGoLa",
+const QStringList PreferenceKeys = {"Remember",     "PlaySounds",   "PrintColor",  "PrintPreview",
+                                    "ConfirmExit",  "ConfirmClose", "ShowTips",    "LoadGrAvGoLa",
                                     "LoadGrGameNo", "LoadGrSeries", "LoadGrRunAvg"};
 
 // The program-wide value of one preference, by its settings key.
 int PreferenceByKey(const QString& key)
 {
     const PreferenceValues& p = Preferences;
-    const int values[] = {p.Remember,     p.PlaySounds,   p.PrintColor,   p.PrintPreview,
-                          p.ConfirmExit,  p.ConfirmClose, p.ShowTips,     p.LoadGrAvGoLa,
-                          p.LoadGrGameNo, p.LoadGrSeries, p.LoadGrRunAvg};
+    const int values[] = {p.Remember, p.PlaySounds,   p.PrintColor,   p.PrintPreview, p.ConfirmExit, p.ConfirmClose,
+                          p.ShowTips, p.LoadGrAvGoLa, p.LoadGrGameNo, p.LoadGrSeries, p.LoadGrRunAvg};
     return values[PreferenceKeys.indexOf(key)];
 }
 
@@ -134,8 +133,7 @@ void TestSettings::readPreference()
     QFETCH(QString, stored);
     QFETCH(int, expected);
 
-    if (present)
-        Store("Preferences", key, stored);
+    if (present) Store("Preferences", key, stored);
     if (key == "TipNum") {
         QCOMPARE(ReadTipNum(), expected);
         return;
@@ -172,8 +170,7 @@ void TestSettings::writePreferencesWritesAllAsDecimalTexts()
     expectedKeys.sort();
     QCOMPARE(keys, expectedKeys);
     const QString texts[] = {"0", "0", "1", "0", "0", "1", "0", "0", "0", "1", "1"};
-    for (int i = 0; i < PreferenceKeys.size(); ++i)
-        QCOMPARE(ini.value(PreferenceKeys[i]).toString(), texts[i]);
+    for (int i = 0; i < PreferenceKeys.size(); ++i) QCOMPARE(ini.value(PreferenceKeys[i]).toString(), texts[i]);
     ini.endGroup();
 
     ResetPreferences();
@@ -251,9 +248,8 @@ void TestSettings::mainWindowPosition_data()
     QTest::newRow("640 nothing stored") << 640 << QStringList{} << TwipsRect{0, 0, 8250, 6750};
     QTest::newRow("stored 0 is 0") << 1024 << QStringList{"MainLeft", "0", "MainHeight", "0"}
                                    << TwipsRect{0, 2385, 8250, 0};
-    QTest::newRow("all stored") << 800
-                                << QStringList{"MainLeft", "15", "MainTop", "30", "MainWidth", "9000",
-                                               "MainHeight", "7000"}
+    QTest::newRow("all stored") << 800 << QStringList{"MainLeft",  "15",   "MainTop",    "30",
+                                                      "MainWidth", "9000", "MainHeight", "7000"}
                                 << TwipsRect{15, 30, 9000, 7000};
     // Twips on a wide screen exceed the 16-bit range.
     QTest::newRow("beyond int16") << 640 << QStringList{"MainLeft", "40000"} << TwipsRect{40000, 0, 8250, 6750};
@@ -266,8 +262,7 @@ void TestSettings::mainWindowPosition()
     QFETCH(QStringList, stored);
     QFETCH(TwipsRect, expected);
 
-    for (int i = 0; i + 1 < stored.size(); i += 2)
-        Store("Window Positions", stored[i], stored[i + 1]);
+    for (int i = 0; i + 1 < stored.size(); i += 2) Store("Window Positions", stored[i], stored[i + 1]);
     QCOMPARE(ReadMainWindowPosition(screenClass), expected);
 }
 
@@ -290,8 +285,7 @@ void TestSettings::graphWindowPosition()
     QFETCH(QStringList, stored);
     QFETCH(TwipsRect, expected);
 
-    for (int i = 0; i + 1 < stored.size(); i += 2)
-        Store("Window Positions", stored[i], stored[i + 1]);
+    for (int i = 0; i + 1 < stored.size(); i += 2) Store("Window Positions", stored[i], stored[i + 1]);
     QCOMPARE(ReadGraphWindowPosition(prefix), expected);
 }
 

@@ -9,10 +9,7 @@ using namespace pv;
 
 namespace {
 
-QString ShippedChime()
-{
-    return QStringLiteral(PINVALE_TEST_DATA "/../../resources/pvale.wav");
-}
+QString ShippedChime() { return QStringLiteral(PINVALE_TEST_DATA "/../../resources/pvale.wav"); }
 
 }  // namespace
 

@@ -51,10 +51,7 @@ QPoint CentredOnScreen(QSize size)
             TwipsToPixelsY((ScreenHeightTwips() - PixelsToTwipsY(size.height())) / 2)};
 }
 
-bool IsBackground(QRgb pixel)
-{
-    return qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80;
-}
+bool IsBackground(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 80; }
 
 }  // namespace
 
@@ -333,7 +330,7 @@ void TestStartup::busyNotice()
     const int textWidth = metrics.horizontalAdvance(text);
     const QSize size(TwipsToPixelsX(PixelsToTwipsX(textWidth) + 600), TwipsToPixelsY(1100));
     QCOMPARE(notice->size(), size);
-    QCOMPARE(notice->pos(), QPoint(TwipsToPixelsX((ScreenWidthTwips() - PixelsToTwipsX(size.width()) ) / 2),
+    QCOMPARE(notice->pos(), QPoint(TwipsToPixelsX((ScreenWidthTwips() - PixelsToTwipsX(size.width())) / 2),
                                    TwipsToPixelsY((ScreenHeightTwips() - 1100) / 2)));
 
     // The text is drawn centred across the notice, its top 400 twips down.
@@ -395,11 +392,15 @@ void TestStartup::reportFailure_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("expectedText");
 
-    QTest::newRow("success shows nothing") << "" << "Could not save." << "";
-    QTest::newRow("what and why") << "Could not write pvale.bwl: No space left on device."
-                                  << "The league could not be saved."
-                                  << "The league could not be saved.\n\nCould not write pvale.bwl: No space left on device.";
-    QTest::newRow("why alone") << "Could not read pvale.bwl: Permission denied." << ""
+    QTest::newRow("success shows nothing") << ""
+                                           << "Could not save."
+                                           << "";
+    QTest::newRow("what and why")
+        << "Could not write pvale.bwl: No space left on device."
+        << "The league could not be saved."
+        << "The league could not be saved.\n\nCould not write pvale.bwl: No space left on device.";
+    QTest::newRow("why alone") << "Could not read pvale.bwl: Permission denied."
+                               << ""
                                << "Could not read pvale.bwl: Permission denied.";
 }
 

@@ -136,25 +136,42 @@ void TestTipOfDay::openingShowsTip_data()
     QTest::addColumn<QString>("storedAfter");
 
     const QByteArray ten = NumberedTips(10);
-    QTest::newRow("no TipNum yet: line 1") << true << ten << "" << "Tip 1" << "2";
-    QTest::newRow("last line") << true << ten << "10" << "Tip 10" << "11";
-    QTest::newRow("past the end: line 1") << true << ten << "11" << "Tip 1" << "2";
-    QTest::newRow("zero: line 1") << true << ten << "0" << "Tip 1" << "2";
-    QTest::newRow("CRLF lines") << true << QByteArray("first\r\nsecond\r\n") << "2" << "second" << "3";
-    QTest::newRow("last line without a break")
-        << true << QByteArray("first\nsecond") << "2" << "second" << "3";
-    QTest::newRow("break at the end adds no line")
-        << true << QByteArray("first\nsecond\n") << "3" << "first" << "2";
-    QTest::newRow("empty lines count") << true << QByteArray("a\n\nc\n") << "3" << "c" << "4";
+    QTest::newRow("no TipNum yet: line 1") << true << ten << ""
+                                           << "Tip 1"
+                                           << "2";
+    QTest::newRow("last line") << true << ten << "10"
+                               << "Tip 10"
+                               << "11";
+    QTest::newRow("past the end: line 1") << true << ten << "11"
+                                          << "Tip 1"
+                                          << "2";
+    QTest::newRow("zero: line 1") << true << ten << "0"
+                                  << "Tip 1"
+                                  << "2";
+    QTest::newRow("CRLF lines") << true << QByteArray("first\r\nsecond\r\n") << "2"
+                                << "second"
+                                << "3";
+    QTest::newRow("last line without a break") << true << QByteArray("first\nsecond") << "2"
+                                               << "second"
+                                               << "3";
+    QTest::newRow("break at the end adds no line") << true << QByteArray("first\nsecond\n") << "3"
+                                                   << "first"
+                                                   << "2";
+    QTest::newRow("empty lines count") << true << QByteArray("a\n\nc\n") << "3"
+                                       << "c"
+                                       << "4";
     QTest::newRow("long line shown whole")
         << true << QByteArray(QByteArray(300, 'x') + "\n") << "" << QString(300, QLatin1Char('x')) << "2";
-    QTest::newRow("Windows-1252 text") << true << QByteArray("caf\xe9 \x96 300\n") << "" << "caf\u00e9 \u2013 300"
+    QTest::newRow("Windows-1252 text") << true << QByteArray("caf\xe9 \x96 300\n") << ""
+                                       << "caf\u00e9 \u2013 300"
                                        << "2";
     // Only the start of an over-long line is read and shown.
     const QByteArray huge = QByteArray(3'000'000, 'x') + "\nsecond\n";
-    QTest::newRow("over-long line: its first 4096 bytes") << true << huge << "" << QString(4096, QLatin1Char('x'))
-                                                           << "2";
-    QTest::newRow("the line after an over-long one") << true << huge << "2" << "second" << "3";
+    QTest::newRow("over-long line: its first 4096 bytes")
+        << true << huge << "" << QString(4096, QLatin1Char('x')) << "2";
+    QTest::newRow("the line after an over-long one") << true << huge << "2"
+                                                     << "second"
+                                                     << "3";
     QTest::newRow("CRLF line of exactly 4096 bytes")
         << true << QByteArray(QByteArray(4096, 'y') + "\r\nz\r\n") << "" << QString(4096, QLatin1Char('y')) << "2";
     // Without a Tips.txt of its own the working folder has the shipped tips.

@@ -38,8 +38,7 @@ void TestWindowPositions::usablePosition_data()
     QTest::addColumn<TwipsRect>("expected");
 
     QTest::newRow("on the first screen") << TwipsRect{1500, 900, 9000, 7200} << TwipsRect{1500, 900, 9000, 7200};
-    QTest::newRow("on the second screen") << TwipsRect{20000, -1500, 9000, 7200}
-                                          << TwipsRect{20000, -1500, 9000, 7200};
+    QTest::newRow("on the second screen") << TwipsRect{20000, -1500, 9000, 7200} << TwipsRect{20000, -1500, 9000, 7200};
     QTest::newRow("across both screens") << TwipsRect{12000, 100, 9000, 7200} << TwipsRect{12000, 100, 9000, 7200};
     QTest::newRow("mostly off, a corner to grab")
         << TwipsRect{-8700, -6900, 9000, 7200} << TwipsRect{-8700, -6900, 9000, 7200};

@@ -59,10 +59,7 @@ QString Print(int x, int y, int font, const QString& text, const QString& colour
     return QStringLiteral("Print %1,%2 f%3 %4 \"%5\"").arg(x).arg(y).arg(font).arg(colour, text);
 }
 
-QString Setter(const char* op, int value)
-{
-    return QStringLiteral("%1 %2").arg(QLatin1String(op)).arg(value);
-}
+QString Setter(const char* op, int value) { return QStringLiteral("%1 %2").arg(QLatin1String(op)).arg(value); }
 
 // Compares two call lists and shows both whole when they differ.
 void CompareLogs(const QStringList& actual, const QStringList& expected)
@@ -86,8 +83,7 @@ void SetBars(const std::vector<float>& values)
 void DrawBars(RecordingSurface& s, ChartDevice device, int count, int printColour = 0, int scaleMin = 0,
               int axisColour = 0)
 {
-    DrawBarChart(s, device, count, BarLeft, BarTop, BarRight, BarBottom, scaleMin, 300, 50, axisColour, 8,
-                 printColour);
+    DrawBarChart(s, device, count, BarLeft, BarTop, BarRight, BarBottom, scaleMin, 300, 50, axisColour, 8, printColour);
 }
 
 void SetPoints(const std::vector<int>& points)
@@ -96,8 +92,8 @@ void SetPoints(const std::vector<int>& points)
     for (int p : points) PointTable[k++] = std::int16_t(p);
 }
 
-void DrawPlot(RecordingSurface& s, ChartDevice device, int count, int axisMin, int axisMax,
-              int printColour = 0, int reference1 = 165, int reference2 = 185, int right = PlotRight)
+void DrawPlot(RecordingSurface& s, ChartDevice device, int count, int axisMin, int axisMax, int printColour = 0,
+              int reference1 = 165, int reference2 = 185, int right = PlotRight)
 {
     DrawLineGraph(s, device, count, PlotLeft, PlotTop, right, PlotBottom, axisMin, axisMax, 10, 10, 0, 10, 8,
                   reference1, reference2, printColour);
@@ -153,15 +149,9 @@ private slots:
     void drawsOnWindowSurface();
 };
 
-void TestChartPrimitives::initTestCase()
-{
-    BuildFontSets();
-}
+void TestChartPrimitives::initTestCase() { BuildFontSets(); }
 
-void TestChartPrimitives::init()
-{
-    ResetChartTables();
-}
+void TestChartPrimitives::init() { ResetChartTables(); }
 
 // ------------------------------------------------------------ bar chart
 
@@ -256,8 +246,7 @@ void TestChartPrimitives::barShapes()
     CompareLogs(Log(s, {"Box", "FilledBox", "SetFillStyle", "SetDrawWidth"}), expected);
 
     // The black printer draws the ticks in black too.
-    const QString tickColour = device == ChartDevice::Printer && printColour != 1 ? Black
-                                                                                  : QStringLiteral("#000080");
+    const QString tickColour = device == ChartDevice::Printer && printColour != 1 ? Black : QStringLiteral("#000080");
     for (const SurfaceCall& c : s.callsOf(QStringLiteral("Line"))) QCOMPARE(c.colour.name(), tickColour);
 
     // Bar labels sit under the axis, centred on the bar's inner part; value
@@ -349,8 +338,8 @@ void TestChartPrimitives::barLabelsCrowded_data()
     // Nine bars "Gm1" to "Gm9" as the game number chart draws them, measured
     // in the screen fonts. 0: room for font 16; 1: for font 15 only; 2: not
     // even for that, but for every other label.
-    QTest::newRow("room for the label face") << 0 << 16
-                                             << QStringList{"Gm1", "Gm2", "Gm3", "Gm4", "Gm5", "Gm6", "Gm7", "Gm8", "Gm9"};
+    QTest::newRow("room for the label face")
+        << 0 << 16 << QStringList{"Gm1", "Gm2", "Gm3", "Gm4", "Gm5", "Gm6", "Gm7", "Gm8", "Gm9"};
     QTest::newRow("a smaller face") << 1 << 15
                                     << QStringList{"Gm1", "Gm2", "Gm3", "Gm4", "Gm5", "Gm6", "Gm7", "Gm8", "Gm9"};
     QTest::newRow("every other bar") << 2 << 15 << QStringList{"Gm1", "Gm3", "Gm5", "Gm7", "Gm9"};
@@ -450,15 +439,15 @@ void TestChartPrimitives::pieWedges_data()
         << std::vector<float>{50, 50} << std::vector<WedgeCase>{{1, 0, 180}, {2, 180, 360}};
     // 32-bit shares that add up to 100 fall short of the circle by a
     // rounding error, which is no rest.
-    QTest::newRow("10 and 90: no rest")
-        << std::vector<float>{10, 90} << std::vector<WedgeCase>{{1, 0, 36}, {2, 36, 360}};
-    QTest::newRow("ninths: no rest")
-        << std::vector<float>{100.0f / 9, 800.0f / 9} << std::vector<WedgeCase>{{1, 0, 40}, {2, 40, 360}};
+    QTest::newRow("10 and 90: no rest") << std::vector<float>{10, 90}
+                                        << std::vector<WedgeCase>{{1, 0, 36}, {2, 36, 360}};
+    QTest::newRow("ninths: no rest") << std::vector<float>{100.0f / 9, 800.0f / 9}
+                                     << std::vector<WedgeCase>{{1, 0, 40}, {2, 40, 360}};
     QTest::newRow("0.005 short: no rest")
         << std::vector<float>{50, 49.995f} << std::vector<WedgeCase>{{1, 0.009, 180.009}, {2, 180.009, 359.991}};
-    QTest::newRow("0.02 short: a rest")
-        << std::vector<float>{50, 49.98f}
-        << std::vector<WedgeCase>{{1, 0.036, 180.036}, {2, 180.036, 359.964}, {0, 359.964, 0.036}};
+    QTest::newRow("0.02 short: a rest") << std::vector<float>{50, 49.98f}
+                                        << std::vector<WedgeCase>{
+                                               {1, 0.036, 180.036}, {2, 180.036, 359.964}, {0, 359.964, 0.036}};
     QTest::newRow("all 0: the whole disc is the rest")
         << std::vector<float>{0, 0} << std::vector<WedgeCase>{{0, 180, 180}};
     QTest::newRow("a share of 0 draws no wedge")
@@ -511,29 +500,26 @@ void TestChartPrimitives::pieLabels_data()
     // the right half, right-aligned 15 twips before one on the left half.
     QTest::newRow("both sides and the rest")
         << std::vector<float>{10, 80} << 225 << "Out Of Range"
-        << QStringList{Line(5823, 2531, 6005, 2399, Black),       Print(6035, 2324, 15, "A1"),
-                       Print(6035, 2459, 15, "A2"),               Line(4239, 3338, 4025, 3408, Black),
-                       Print(3810, 3333, 15, "B1"),               Print(3810, 3468, 15, "B2"),
-                       Line(5995, 3060, 6220, 3060, Black),       Print(6250, 2985, 15, "Out Of Range")};
+        << QStringList{Line(5823, 2531, 6005, 2399, Black), Print(6035, 2324, 15, "A1"),
+                       Print(6035, 2459, 15, "A2"),         Line(4239, 3338, 4025, 3408, Black),
+                       Print(3810, 3333, 15, "B1"),         Print(3810, 3468, 15, "B2"),
+                       Line(5995, 3060, 6220, 3060, Black), Print(6250, 2985, 15, "Out Of Range")};
     // Middles exactly at 12 o'clock (right) and 6 o'clock (left).
-    QTest::newRow("quarter boundaries")
-        << std::vector<float>{50, 50} << 225 << ""
-        << QStringList{Line(5095, 2160, 5095, 1935, Black), Print(5125, 1860, 15, "A1"),
-                       Print(5125, 1995, 15, "A2"),         Line(5095, 3960, 5095, 4185, Black),
-                       Print(4880, 4110, 15, "B1"),         Print(4880, 4245, 15, "B2")};
+    QTest::newRow("quarter boundaries") << std::vector<float>{50, 50} << 225 << ""
+                                        << QStringList{
+                                               Line(5095, 2160, 5095, 1935, Black), Print(5125, 1860, 15, "A1"),
+                                               Print(5125, 1995, 15, "A2"),         Line(5095, 3960, 5095, 4185, Black),
+                                               Print(4880, 4110, 15, "B1"),         Print(4880, 4245, 15, "B2")};
     QTest::newRow("middle at 9 o'clock exactly: left side")
         << std::vector<float>{100} << 225 << ""
-        << QStringList{Line(4195, 3060, 3970, 3060, Black), Print(3755, 2985, 15, "A1"),
-                       Print(3755, 3120, 15, "A2")};
+        << QStringList{Line(4195, 3060, 3970, 3060, Black), Print(3755, 2985, 15, "A1"), Print(3755, 3120, 15, "A2")};
     QTest::newRow("blank rest label: no leader for the rest")
         << std::vector<float>{25} << 225 << "   "
-        << QStringList{Line(4195, 3060, 3970, 3060, Black), Print(3755, 2985, 15, "A1"),
-                       Print(3755, 3120, 15, "A2")};
+        << QStringList{Line(4195, 3060, 3970, 3060, Black), Print(3755, 2985, 15, "A1"), Print(3755, 3120, 15, "A2")};
     QTest::newRow("adding up to 100: no rest label")
         << std::vector<float>{10, 90} << 225 << "Out Of Range"
-        << QStringList{Line(5951, 2782, 6165, 2712, Black), Print(6195, 2637, 15, "A1"),
-                       Print(6195, 2772, 15, "A2"),         Line(4239, 3338, 4025, 3408, Black),
-                       Print(3810, 3333, 15, "B1"),         Print(3810, 3468, 15, "B2")};
+        << QStringList{Line(5951, 2782, 6165, 2712, Black), Print(6195, 2637, 15, "A1"), Print(6195, 2772, 15, "A2"),
+                       Line(4239, 3338, 4025, 3408, Black), Print(3810, 3333, 15, "B1"), Print(3810, 3468, 15, "B2")};
     QTest::newRow("leader 0: no labels") << std::vector<float>{10, 80} << 0 << "Out Of Range" << QStringList{};
 }
 
@@ -568,12 +554,18 @@ void TestChartPrimitives::lineAutomaticBounds_data()
 
     // An automatic bound (1) leaves at least one step of roundTo beyond the
     // points, more above when the top point lies on a step.
-    QTest::newRow("143 to 187") << std::vector<int>{160, 143, 187, 170} << 1 << 1 << 10 << " 200" << " 130";
-    QTest::newRow("top point 190") << std::vector<int>{160, 143, 190, 170} << 1 << 1 << 10 << " 210" << " 130";
-    QTest::newRow("lowest point on a step") << std::vector<int>{150, 140, 170} << 1 << 1 << 10 << " 190" << " 130";
-    QTest::newRow("series by 25") << std::vector<int>{540, 480, 620} << 1 << 1 << 25 << " 650" << " 450";
-    QTest::newRow("fixed bounds kept") << std::vector<int>{160, 143, 187} << 100 << 250 << 10 << " 250" << " 100";
-    QTest::newRow("one bound fixed") << std::vector<int>{160, 143, 187} << 100 << 1 << 10 << " 200" << " 100";
+    QTest::newRow("143 to 187") << std::vector<int>{160, 143, 187, 170} << 1 << 1 << 10 << " 200"
+                                << " 130";
+    QTest::newRow("top point 190") << std::vector<int>{160, 143, 190, 170} << 1 << 1 << 10 << " 210"
+                                   << " 130";
+    QTest::newRow("lowest point on a step") << std::vector<int>{150, 140, 170} << 1 << 1 << 10 << " 190"
+                                            << " 130";
+    QTest::newRow("series by 25") << std::vector<int>{540, 480, 620} << 1 << 1 << 25 << " 650"
+                                  << " 450";
+    QTest::newRow("fixed bounds kept") << std::vector<int>{160, 143, 187} << 100 << 250 << 10 << " 250"
+                                       << " 100";
+    QTest::newRow("one bound fixed") << std::vector<int>{160, 143, 187} << 100 << 1 << 10 << " 200"
+                                     << " 100";
 }
 
 void TestChartPrimitives::lineAutomaticBounds()
@@ -588,8 +580,8 @@ void TestChartPrimitives::lineAutomaticBounds()
     SetPoints(points);
     RecordingSurface s;
     DrawLineGraph(s, ChartDevice::Window, std::int16_t(points.size()), PlotLeft, PlotTop, PlotRight, PlotBottom,
-                  std::int16_t(axisMin), std::int16_t(axisMax), std::int16_t(roundTo), std::int16_t(roundTo), 0, 10,
-                  8, 0, 0, 0);
+                  std::int16_t(axisMin), std::int16_t(axisMax), std::int16_t(roundTo), std::int16_t(roundTo), 0, 10, 8,
+                  0, 0, 0);
 
     // The scale labels (font 16) run from the top bound, at the plot's top,
     // down to the bottom one.
@@ -616,7 +608,8 @@ void TestChartPrimitives::lineOnWindow()
     };
     // Weeks 500 twips apart (5990 / 6 is more than the most, 500).
     const int xs[] = {1050, 1550, 2050, 2550, 3050};
-    for (int x : xs) lines << Line(x, PlotTop, x, PlotTop + 120, Black) << Line(x, PlotBottom, x, PlotBottom - 120, Black);
+    for (int x : xs)
+        lines << Line(x, PlotTop, x, PlotTop + 120, Black) << Line(x, PlotBottom, x, PlotBottom - 120, Black);
     // Grid every 461 twips, from the first step below the top down to the
     // last step above the bottom.
     for (int y : {836, 1297, 1758, 2219, 2680}) lines << Line(PlotLeft + 15, y, PlotRight, y, Black);
@@ -624,15 +617,13 @@ void TestChartPrimitives::lineOnWindow()
     lines << Line(565, 1988, 6540, 1988, QStringLiteral("#ff00ff"))
           << Line(565, 1066, 6540, 1066, QStringLiteral("#00ffff"));
     const int ys[] = {2679, 1758, 2218, 1297, 1527};
-    for (int k = 0; k < 5; ++k)
-        lines << QStringLiteral("Circle %1,%2 r15 0..0 %3").arg(xs[k]).arg(ys[k]).arg(green);
+    for (int k = 0; k < 5; ++k) lines << QStringLiteral("Circle %1,%2 r15 0..0 %3").arg(xs[k]).arg(ys[k]).arg(green);
     for (int k = 0; k < 4; ++k) lines << Line(xs[k], ys[k], xs[k + 1], ys[k + 1], green);
     CompareLogs(Log(s, {"Line", "Box", "FilledBox", "Circle"}), lines);
 
     QStringList prints;
     const int labelTops[] = {275, 736, 1197, 1658, 2119, 2580, 3041};
-    for (int i = 0; i < 7; ++i)
-        prints << Print(110, labelTops[i], 16, QStringLiteral(" %1").arg(200 - 10 * i));
+    for (int i = 0; i < 7; ++i) prints << Print(110, labelTops[i], 16, QStringLiteral(" %1").arg(200 - 10 * i));
     for (int k = 0; k < 5; ++k) prints << Print(xs[k] - 50, PlotBottom + 45, 15, QString::number(k + 1));
     CompareLogs(Log(s, {"Print"}), prints);
 
@@ -658,8 +649,8 @@ void TestChartPrimitives::lineWeekLabels_data()
         << ChartDevice::Window << 4 << 114 << QStringList{Print(614, b + 45, 15, "1"), Print(842, b + 45, 15, "3")};
     QTest::newRow("window, 12 weeks 164 apart: two digits crowd")
         << ChartDevice::Window << 12 << 164
-        << QStringList{Print(664, b + 45, 15, "1"),  Print(992, b + 45, 15, "3"),   Print(1320, b + 45, 15, "5"),
-                       Print(1648, b + 45, 15, "7"), Print(1976, b + 45, 15, "9"),  Print(2254, b + 45, 15, "11")};
+        << QStringList{Print(664, b + 45, 15, "1"),  Print(992, b + 45, 15, "3"),  Print(1320, b + 45, 15, "5"),
+                       Print(1648, b + 45, 15, "7"), Print(1976, b + 45, 15, "9"), Print(2254, b + 45, 15, "11")};
     QTest::newRow("window, 12 weeks 100 apart: every third week")
         << ChartDevice::Window << 12 << 100
         << QStringList{Print(600, b + 45, 15, "1"), Print(900, b + 45, 15, "4"), Print(1200, b + 45, 15, "7"),
@@ -733,10 +724,12 @@ void TestChartPrimitives::lineOnPrinter_data()
     const auto ref = [](int y, int width, int style, const QString& colour) {
         return QStringLiteral("%1 w%2 s%3").arg(Line(565, y, 6540, y, colour)).arg(width).arg(style);
     };
-    QTest::newRow("colour")
-        << 1
-        << QStringList{"FilledBox w3", "Box w3 #000000", ref(1988, 3, 0, "#ff00ff"), ref(1066, 3, 0, "#00ffff"),
-                       "Circle w1 s0 #00ff00", "Line w3 #00ff00"};
+    QTest::newRow("colour") << 1 << QStringList{"FilledBox w3",
+                                                "Box w3 #000000",
+                                                ref(1988, 3, 0, "#ff00ff"),
+                                                ref(1066, 3, 0, "#00ffff"),
+                                                "Circle w1 s0 #00ff00",
+                                                "Line w3 #00ff00"};
     QTest::newRow("black: dashed average, dotted goal")
         << 0
         << QStringList{"Box w3 #000000", ref(1988, 1, 1, Black), ref(1066, 1, 2, Black), "Circle w1 s0 #000000",
@@ -756,8 +749,7 @@ void TestChartPrimitives::lineOnPrinter()
     QStringList actual;
     for (const SurfaceCall& c : calls) {
         if (c.op == QLatin1String("FilledBox")) actual << QStringLiteral("FilledBox w%1").arg(c.drawWidth);
-        if (c.op == QLatin1String("Box"))
-            actual << QStringLiteral("Box w%1 %2").arg(c.drawWidth).arg(c.colour.name());
+        if (c.op == QLatin1String("Box")) actual << QStringLiteral("Box w%1 %2").arg(c.drawWidth).arg(c.colour.name());
         if (c.op == QLatin1String("Line") && c.x == 565 && c.x2 == PlotRight)
             if (c.y == 1988 || c.y == 1066)
                 actual << QStringLiteral("%1 w%2 s%3").arg(c.toString()).arg(c.drawWidth).arg(c.drawStyle);

@@ -108,12 +108,10 @@ void TestDrawingSurface::palette_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<QColor>("rgb");
-    const int rgb[16][3] = {{0, 0, 0},       {0, 0, 128},     {0, 128, 0},   {0, 128, 128},
-                            {128, 0, 0},     {128, 0, 128},   {128, 128, 0}, {192, 192, 192},
-                            {128, 128, 128}, {0, 0, 255},     {0, 255, 0},   {0, 255, 255},
-                            {255, 0, 0},     {255, 0, 255},   {255, 255, 0}, {255, 255, 255}};
-    for (int n = 0; n < 16; ++n)
-        QTest::addRow("%d", n) << n << QColor(rgb[n][0], rgb[n][1], rgb[n][2]);
+    const int rgb[16][3] = {{0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {0, 128, 128},  {128, 0, 0}, {128, 0, 128},
+                            {128, 128, 0}, {192, 192, 192}, {128, 128, 128}, {0, 0, 255},    {0, 255, 0}, {0, 255, 255},
+                            {255, 0, 0},   {255, 0, 255},   {255, 255, 0},   {255, 255, 255}};
+    for (int n = 0; n < 16; ++n) QTest::addRow("%d", n) << n << QColor(rgb[n][0], rgb[n][1], rgb[n][2]);
     QTest::newRow("below the palette") << -1 << QColor(0, 0, 0);
     QTest::newRow("above the palette") << 16 << QColor(0, 0, 0);
 }
@@ -131,32 +129,36 @@ void TestDrawingSurface::everySurfaceKeepsTheStateAlike_data()
     QTest::addColumn<Drawing>("set");
     QTest::addColumn<QList<int>>("expected");  // font, fill style, draw width, draw style, x, y
 
-    const auto row = [](const char* name, Drawing set, QList<int> expected) {
-        QTest::newRow(name) << set << expected;
-    };
+    const auto row = [](const char* name, Drawing set, QList<int> expected) { QTest::newRow(name) << set << expected; };
     row("defaults", [](DrawingSurface&) {}, {16, FillTransparent, 1, DrawSolid, 0, 0});
-    row("values taken", [](DrawingSurface& s) {
-        s.SetFont(3);
-        s.SetFillStyle(FillCross);
-        s.SetDrawWidth(4);
-        s.SetDrawStyle(DrawDot);
-        s.SetCurrentX(720);
-        s.SetCurrentY(-45);
-    }, {3, FillCross, 4, DrawDot, 720, -45});
-    row("numbers outside their range ignored", [](DrawingSurface& s) {
-        s.SetFont(5);
-        s.SetFont(0);
-        s.SetFont(18);
-        s.SetFillStyle(FillSolid);
-        s.SetFillStyle(8);
-        s.SetFillStyle(-1);
-        s.SetDrawStyle(DrawDash);
-        s.SetDrawStyle(3);
-    }, {5, FillSolid, 1, DrawDash, 0, 0});
-    row("a width below 1 is 1", [](DrawingSurface& s) {
-        s.SetDrawWidth(3);
-        s.SetDrawWidth(0);
-    }, {16, FillTransparent, 1, DrawSolid, 0, 0});
+    row("values taken",
+        [](DrawingSurface& s) {
+            s.SetFont(3);
+            s.SetFillStyle(FillCross);
+            s.SetDrawWidth(4);
+            s.SetDrawStyle(DrawDot);
+            s.SetCurrentX(720);
+            s.SetCurrentY(-45);
+        },
+        {3, FillCross, 4, DrawDot, 720, -45});
+    row("numbers outside their range ignored",
+        [](DrawingSurface& s) {
+            s.SetFont(5);
+            s.SetFont(0);
+            s.SetFont(18);
+            s.SetFillStyle(FillSolid);
+            s.SetFillStyle(8);
+            s.SetFillStyle(-1);
+            s.SetDrawStyle(DrawDash);
+            s.SetDrawStyle(3);
+        },
+        {5, FillSolid, 1, DrawDash, 0, 0});
+    row("a width below 1 is 1",
+        [](DrawingSurface& s) {
+            s.SetDrawWidth(3);
+            s.SetDrawWidth(0);
+        },
+        {16, FillTransparent, 1, DrawSolid, 0, 0});
     row("negative width", [](DrawingSurface& s) { s.SetDrawWidth(-7); }, {16, FillTransparent, 1, DrawSolid, 0, 0});
 }
 
@@ -174,8 +176,7 @@ void TestDrawingSurface::everySurfaceKeepsTheStateAlike()
         s->SetForeColor(PaletteColor(12));
         s->SetFillColor(PaletteColor(9));
         set(*s);
-        const QList<int> state{s->Font(), s->FillStyle(), s->DrawWidth(), s->DrawStyle(), s->CurrentX(),
-                               s->CurrentY()};
+        const QList<int> state{s->Font(), s->FillStyle(), s->DrawWidth(), s->DrawStyle(), s->CurrentX(), s->CurrentY()};
         QCOMPARE(state, expected);
         QCOMPARE(s->ForeColor(), PaletteColor(12));
         QCOMPARE(s->FillColor(), PaletteColor(9));
@@ -197,13 +198,11 @@ void TestDrawingSurface::windowShapes_data()
     QTest::newRow("filled box is solid in its colour")
         << Drawing([=](DrawingSurface& s) { s.Line(1500, 1500, 750, 750, red, LineMode::FilledBox); })
         << std::vector<Probe>{{1125, 1125, red}, {750, 750, red}, {600, 1125, white}, {1125, 1700, white}};
-    QTest::newRow("box interior by fill style and colour")
-        << Drawing([=](DrawingSurface& s) {
-               s.SetFillStyle(FillSolid);
-               s.SetFillColor(green);
-               s.Line(750, 750, 2250, 2250, blue, LineMode::Box);
-           })
-        << std::vector<Probe>{{1500, 1500, green}, {750, 1500, blue}, {2250, 1500, blue}, {600, 1500, white}};
+    QTest::newRow("box interior by fill style and colour") << Drawing([=](DrawingSurface& s) {
+        s.SetFillStyle(FillSolid);
+        s.SetFillColor(green);
+        s.Line(750, 750, 2250, 2250, blue, LineMode::Box);
+    }) << std::vector<Probe>{{1500, 1500, green}, {750, 1500, blue}, {2250, 1500, blue}, {600, 1500, white}};
     QTest::newRow("box is transparent by default")
         << Drawing([=](DrawingSurface& s) { s.Line(750, 750, 2250, 2250, blue, LineMode::Box); })
         << std::vector<Probe>{{1500, 1500, white}, {750, 1500, blue}};
@@ -222,77 +221,71 @@ void TestDrawingSurface::windowShapes_data()
                                       << std::vector<Probe>{probe(100, 64, green), probe(100, 68, white)};
     QTest::newRow("vertical hatch") << hatched(FillVertical)
                                     << std::vector<Probe>{probe(64, 100, green), probe(68, 100, white)};
-    QTest::newRow("upward diagonal hatch") << hatched(FillUpwardDiagonal)
-                                           << std::vector<Probe>{probe(60, 68, green), probe(60, 64, white)};
-    QTest::newRow("downward diagonal hatch") << hatched(FillDownwardDiagonal)
-                                             << std::vector<Probe>{probe(68, 60, green), probe(66, 60, white)};
+    QTest::newRow("upward diagonal hatch")
+        << hatched(FillUpwardDiagonal) << std::vector<Probe>{probe(60, 68, green), probe(60, 64, white)};
+    QTest::newRow("downward diagonal hatch")
+        << hatched(FillDownwardDiagonal) << std::vector<Probe>{probe(68, 60, green), probe(66, 60, white)};
     QTest::newRow("cross hatch") << hatched(FillCross)
                                  << std::vector<Probe>{probe(100, 64, green), probe(64, 100, green),
                                                        probe(68, 100, white)};
     QTest::newRow("diagonal cross hatch")
         << hatched(FillDiagonalCross)
         << std::vector<Probe>{probe(60, 68, green), probe(68, 60, green), probe(66, 60, white)};
-    QTest::newRow("line without a colour uses ForeColor")
-        << Drawing([=](DrawingSurface& s) {
-               s.SetForeColor(red);
-               s.Line(0, 750, 4500, 750);
-           })
-        << std::vector<Probe>{{1500, 750, red}, {1500, 900, white}};
-    QTest::newRow("circle interior by fill style")
-        << Drawing([=](DrawingSurface& s) {
-               s.SetFillStyle(FillSolid);
-               s.SetFillColor(green);
-               s.Circle(c, c, r, blue);
-           })
-        << std::vector<Probe>{{c, c, green}, {c + 1000, c, green}, {c + 1400, c + 1400, white}};
+    QTest::newRow("line without a colour uses ForeColor") << Drawing([=](DrawingSurface& s) {
+        s.SetForeColor(red);
+        s.Line(0, 750, 4500, 750);
+    }) << std::vector<Probe>{{1500, 750, red}, {1500, 900, white}};
+    QTest::newRow("circle interior by fill style") << Drawing([=](DrawingSurface& s) {
+        s.SetFillStyle(FillSolid);
+        s.SetFillColor(green);
+        s.Circle(c, c, r, blue);
+    }) << std::vector<Probe>{{c, c, green}, {c + 1000, c, green}, {c + 1400, c + 1400, white}};
     // Angles run counter-clockwise from 3 o'clock, which is upwards on the
     // screen for the first quarter.
-    QTest::newRow("wedge of the first quarter")
-        << Drawing([=](DrawingSurface& s) {
-               s.SetFillStyle(FillSolid);
-               s.SetFillColor(green);
-               s.Wedge(c, c, r, 0, Pi / 2, blue);
-           })
-        << std::vector<Probe>{{c + 600, c - 600, green}, {c + 600, c + 600, white}, {c - 600, c - 600, white},
-                              {c - 600, c + 600, white}};
-    QTest::newRow("wedge of the second quarter")
-        << Drawing([=](DrawingSurface& s) {
-               s.SetFillStyle(FillSolid);
-               s.SetFillColor(green);
-               s.Wedge(c, c, r, Pi / 2, Pi, blue);
-           })
-        << std::vector<Probe>{{c - 600, c - 600, green}, {c + 600, c - 600, white}, {c - 600, c + 600, white}};
-    QTest::newRow("wedge through 3 o'clock")
-        << Drawing([=](DrawingSurface& s) {
-               s.SetFillStyle(FillSolid);
-               s.SetFillColor(green);
-               s.Wedge(c, c, r, 3 * Pi / 2, Pi / 2, blue);
-           })
-        << std::vector<Probe>{{c + 600, c - 600, green}, {c + 600, c + 600, green}, {c - 600, c - 600, white},
-                              {c - 600, c + 600, white}};
+    QTest::newRow("wedge of the first quarter") << Drawing([=](DrawingSurface& s) {
+        s.SetFillStyle(FillSolid);
+        s.SetFillColor(green);
+        s.Wedge(c, c, r, 0, Pi / 2, blue);
+    })
+                                                << std::vector<Probe>{{c + 600, c - 600, green},
+                                                                      {c + 600, c + 600, white},
+                                                                      {c - 600, c - 600, white},
+                                                                      {c - 600, c + 600, white}};
+    QTest::newRow("wedge of the second quarter") << Drawing([=](DrawingSurface& s) {
+        s.SetFillStyle(FillSolid);
+        s.SetFillColor(green);
+        s.Wedge(c, c, r, Pi / 2, Pi, blue);
+    }) << std::vector<Probe>{{c - 600, c - 600, green}, {c + 600, c - 600, white}, {c - 600, c + 600, white}};
+    QTest::newRow("wedge through 3 o'clock") << Drawing([=](DrawingSurface& s) {
+        s.SetFillStyle(FillSolid);
+        s.SetFillColor(green);
+        s.Wedge(c, c, r, 3 * Pi / 2, Pi / 2, blue);
+    })
+                                             << std::vector<Probe>{{c + 600, c - 600, green},
+                                                                   {c + 600, c + 600, green},
+                                                                   {c - 600, c - 600, white},
+                                                                   {c - 600, c + 600, white}};
     QTest::newRow("wedge from an angle round to the same angle is the whole disc")
         << Drawing([=](DrawingSurface& s) {
                s.SetFillStyle(FillSolid);
                s.SetFillColor(green);
                s.Wedge(c, c, r, Pi, Pi, blue);
            })
-        << std::vector<Probe>{{c + 600, c - 600, green}, {c + 600, c + 600, green}, {c - 600, c - 600, green},
+        << std::vector<Probe>{{c + 600, c - 600, green},
+                              {c + 600, c + 600, green},
+                              {c - 600, c - 600, green},
                               {c - 600, c + 600, green}};
-    QTest::newRow("arc is not filled")
-        << Drawing([=](DrawingSurface& s) {
-               s.SetFillStyle(FillSolid);
-               s.SetFillColor(green);
-               s.Arc(c, c, r, 0, Pi / 2, blue);
-           })
-        << std::vector<Probe>{{c + 600, c - 600, white}};
-    QTest::newRow("out-of-range fill style is ignored")
-        << Drawing([=](DrawingSurface& s) {
-               s.SetFillStyle(FillSolid);
-               s.SetFillStyle(8);
-               s.SetFillColor(green);
-               s.Line(750, 750, 2250, 2250, blue, LineMode::Box);
-           })
-        << std::vector<Probe>{{1500, 1500, green}};
+    QTest::newRow("arc is not filled") << Drawing([=](DrawingSurface& s) {
+        s.SetFillStyle(FillSolid);
+        s.SetFillColor(green);
+        s.Arc(c, c, r, 0, Pi / 2, blue);
+    }) << std::vector<Probe>{{c + 600, c - 600, white}};
+    QTest::newRow("out-of-range fill style is ignored") << Drawing([=](DrawingSurface& s) {
+        s.SetFillStyle(FillSolid);
+        s.SetFillStyle(8);
+        s.SetFillColor(green);
+        s.Line(750, 750, 2250, 2250, blue, LineMode::Box);
+    }) << std::vector<Probe>{{1500, 1500, green}};
 }
 
 void TestDrawingSurface::windowShapes()
@@ -306,7 +299,9 @@ void TestDrawingSurface::windowShapes()
     for (const Probe& p : probes)
         QVERIFY2(PixelAt(s.Picture(), p.x, p.y) == p.expected,
                  qPrintable(QStringLiteral("at %1,%2: %3, expected %4")
-                                .arg(p.x).arg(p.y).arg(PixelAt(s.Picture(), p.x, p.y).name(), p.expected.name())));
+                                .arg(p.x)
+                                .arg(p.y)
+                                .arg(PixelAt(s.Picture(), p.x, p.y).name(), p.expected.name())));
 }
 
 void TestDrawingSurface::windowPenWidthAndStyle()
@@ -354,8 +349,9 @@ void TestDrawingSurface::windowPrintPlacesTextWithoutBackground()
     const QImage& image = s.Picture();
     const QRect ink = InkBounds(image);
     const QRect box(TwipsToPixelsX(1500), TwipsToPixelsY(750), TwipsToPixelsX(w), TwipsToPixelsY(h));
-    QVERIFY2(box.adjusted(-1, -1, 1, 1).contains(ink),
-             qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+    QVERIFY2(
+        box.adjusted(-1, -1, 1, 1).contains(ink),
+        qPrintable(QStringLiteral("ink %1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
     QVERIFY(ink.width() > box.width() / 2);
     // Between the letters the yellow stays: no background was painted.
     int yellowInBox = 0;

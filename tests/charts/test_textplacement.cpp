@@ -81,29 +81,24 @@ void TestTextPlacement::placement_data()
         << std::vector<Printed>{{1000, 50, "abcd"}};
 
     QTest::newRow("at: fits, printed as given")
-        << 11520 << at(300, 700, "  two   words ")
-        << std::vector<Printed>{{300, 700, "  two   words "}};
+        << 11520 << at(300, 700, "  two   words ") << std::vector<Printed>{{300, 700, "  two   words "}};
     // Lines after the first start at x 0, line n at y + n * (200 + 30).
     QTest::newRow("at: broken into lines")
         << 1000 << at(300, 700, "aaaa bbbb cccc dddd eeee")
         << std::vector<Printed>{{300, 700, "aaaa bbbb"}, {0, 930, "cccc dddd"}, {0, 1160, "eeee"}};
     // A head exactly as wide as the surface does not fit.
     QTest::newRow("at: a head as wide as the surface is too wide")
-        << 900 << at(0, 0, "aaaa bbbb cccc")
-        << std::vector<Printed>{{0, 0, "aaaa"}, {0, 230, "bbbb cccc"}};
+        << 900 << at(0, 0, "aaaa bbbb cccc") << std::vector<Printed>{{0, 0, "aaaa"}, {0, 230, "bbbb cccc"}};
     QTest::newRow("at: first word wider than the surface, rest unbroken")
-        << 1000 << at(200, 100, "abcdefghijkl mn op")
-        << std::vector<Printed>{{200, 100, "abcdefghijkl mn op"}};
+        << 1000 << at(200, 100, "abcdefghijkl mn op") << std::vector<Printed>{{200, 100, "abcdefghijkl mn op"}};
     QTest::newRow("at: later word wider than the surface, rest unbroken on the next line")
         << 1000 << at(200, 100, "aa bbbbbbbbbbbb cc")
         << std::vector<Printed>{{200, 100, "aa"}, {0, 330, "bbbbbbbbbbbb cc"}};
 
     QTest::newRow("flowed: fits the column")
-        << 11520 << flowed(1000, 2500, 400, "aaa bbb ccc ddd")
-        << std::vector<Printed>{{1000, 400, "aaa bbb ccc ddd"}};
-    QTest::newRow("flowed: one long word unbroken")
-        << 11520 << flowed(1000, 1500, 400, "abcdefghijklmnop")
-        << std::vector<Printed>{{1000, 400, "abcdefghijklmnop"}};
+        << 11520 << flowed(1000, 2500, 400, "aaa bbb ccc ddd") << std::vector<Printed>{{1000, 400, "aaa bbb ccc ddd"}};
+    QTest::newRow("flowed: one long word unbroken") << 11520 << flowed(1000, 1500, 400, "abcdefghijklmnop")
+                                                    << std::vector<Printed>{{1000, 400, "abcdefghijklmnop"}};
     // Each word is followed by the width of one blank; a word that would end
     // past xmax starts the next line at x, one TextHeight down.
     QTest::newRow("flowed: words wrap in the column")

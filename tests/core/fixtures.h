@@ -28,7 +28,8 @@ namespace pvtest {
 // Runs `body` in a forked child and returns its exit code: what `body`
 // returned, or 100 plus the signal that ended it. GoogleTest failures inside
 // the child are printed by the child and turn its exit code into 1.
-inline int RunInChild(const std::function<int()>& body) {
+inline int RunInChild(const std::function<int()>& body)
+{
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -47,7 +48,8 @@ inline int RunInChild(const std::function<int()>& body) {
 // removed, and the previous working directory restored, afterwards.
 class TempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         m_previous = std::filesystem::current_path();
         std::string pattern = (std::filesystem::temp_directory_path() / "pinvale-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "mkdtemp failed for " << pattern;
@@ -56,12 +58,13 @@ protected:
         pv::ResetStore();
     }
 
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code error;
         std::filesystem::current_path(m_previous, error);
         // A test may have made the folder read-only.
-        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, error);
+        std::filesystem::permissions(m_folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     error);
         std::filesystem::remove_all(m_folder, error);
         pv::ResetStore();
     }
@@ -72,7 +75,8 @@ protected:
     // ignores them, so under root (as in CI) `body` runs in a forked child
     // that has become the user "nobody" and owns the test's folder; under
     // anyone else it runs here.
-    void AsOrdinaryUser(const std::function<void()>& body) {
+    void AsOrdinaryUser(const std::function<void()>& body)
+    {
         if (::geteuid() != 0) {
             body();
             return;
@@ -91,7 +95,8 @@ protected:
     }
 
 private:
-    void OwnFolder(uid_t uid, gid_t gid) const {
+    void OwnFolder(uid_t uid, gid_t gid) const
+    {
         ASSERT_EQ(::lchown(m_folder.c_str(), uid, gid), 0);
         for (const auto& entry : std::filesystem::recursive_directory_iterator(m_folder)) {
             ASSERT_EQ(::lchown(entry.path().c_str(), uid, gid), 0) << entry.path();
@@ -102,29 +107,34 @@ private:
     std::filesystem::path m_folder;
 };
 
-inline std::string ReadFile(const std::filesystem::path& file) {
+inline std::string ReadFile(const std::filesystem::path& file)
+{
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteFile(const std::filesystem::path& file, const std::string& bytes) {
+inline void WriteFile(const std::filesystem::path& file, const std::string& bytes)
+{
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline std::string AsString(const pv::RecordBytes& record) {
+inline std::string AsString(const pv::RecordBytes& record)
+{
     return std::string(reinterpret_cast<const char*>(record.data()), record.size());
 }
 
 // The datafile's bytes for `leagues`, each encoded slot for slot.
-inline std::string DatafileOf(const std::vector<pv::League>& leagues) {
+inline std::string DatafileOf(const std::vector<pv::League>& leagues)
+{
     std::string bytes;
     for (const pv::League& league : leagues) bytes += AsString(pv::EncodeRecord(league));
     return bytes;
 }
 
 // A bowled week whose every field carries `tag` and the slot number `w`.
-inline pv::WeekSlot DatedWeek(int tag, int w) {
+inline pv::WeekSlot DatedWeek(int tag, int w)
+{
     pv::WeekSlot slot;
     slot.WeekDate = 35000.0 + 7 * w + 1000 * tag;
     slot.WeekPointsWon = static_cast<float>(w % 5) + 0.5f;
@@ -141,7 +151,8 @@ inline pv::WeekSlot DatedWeek(int tag, int w) {
 
 // A league with distinctive particulars, weeks 1..weeks bowled and the
 // folder name `folder`.
-inline pv::League MakeLeague(int tag, int weeks = 3, const std::string& folder = "Winter") {
+inline pv::League MakeLeague(int tag, int weeks = 3, const std::string& folder = "Winter")
+{
     const std::string t = std::to_string(tag);
     pv::League league;
     league.LeagueDescription = "League " + t;

@@ -7,14 +7,16 @@
 
 namespace {
 
-TEST(Cp1252, RoundTripsEveryByte) {
+TEST(Cp1252, RoundTripsEveryByte)
+{
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
     const std::string utf8 = pv::Utf8FromCp1252(all);
     EXPECT_EQ(pv::Cp1252FromUtf8(utf8), all);
 }
 
-TEST(Cp1252, MapsBytesToTheirCharacters) {
+TEST(Cp1252, MapsBytesToTheirCharacters)
+{
     struct Case {
         std::string_view cp1252;
         std::string_view utf8;
@@ -38,7 +40,9 @@ TEST(Cp1252, MapsBytesToTheirCharacters) {
         {"\x9A\x9B\x9C\x9E\x9F", "š›œžŸ"},
         {"\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D"},
         {"\xA0\xA9\xBD\xC0\xD7\xDF\xF7\xFF", "\u00A0©½À×ß÷ÿ"},
-        {"Caf\xE9 \x93" "Strike\x94", "Café “Strike”"},
+        {"Caf\xE9 \x93"
+         "Strike\x94",
+         "Café “Strike”"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(pv::Utf8FromCp1252(c.cp1252), c.utf8) << c.utf8;
@@ -46,7 +50,8 @@ TEST(Cp1252, MapsBytesToTheirCharacters) {
     }
 }
 
-TEST(Cp1252, ReplacesWhatTheCodePageCannotHoldWithQuestionMarks) {
+TEST(Cp1252, ReplacesWhatTheCodePageCannotHoldWithQuestionMarks)
+{
     struct Case {
         std::string_view label;
         std::string_view utf8;
@@ -56,10 +61,17 @@ TEST(Cp1252, ReplacesWhatTheCodePageCannotHoldWithQuestionMarks) {
         {"outside the code page", "日本", "??"},
         {"emoji", "a\U0001F3B3b", "a?b"},
         {"C1 control the code page defines", "\u0080\u009F", "??"},
-        {"stray continuation bytes", "a\x80\xBF" "b", "a??b"},
+        {"stray continuation bytes",
+         "a\x80\xBF"
+         "b",
+         "a??b"},
         {"bytes that start nothing", "\xF8\xFF\xFE", "???"},
         {"truncated at the end", "a\xE6\x97", "a?"},
-        {"truncated by an ASCII byte", "\xE6\x97" "b\xC3" "c", "?b?c"},
+        {"truncated by an ASCII byte",
+         "\xE6\x97"
+         "b\xC3"
+         "c",
+         "?b?c"},
         {"truncated by a new lead byte", "\xC3\xC3\xA9", "?\xE9"},
         {"overlong two bytes", "\xC0\xAF", "?"},
         {"overlong three bytes", "\xE0\x81\xBF", "?"},
@@ -71,14 +83,15 @@ TEST(Cp1252, ReplacesWhatTheCodePageCannotHoldWithQuestionMarks) {
     for (const auto& c : cases) EXPECT_EQ(pv::Cp1252FromUtf8(c.utf8), c.cp1252) << c.label;
 }
 
-TEST(FirstCharacterOutsideCp1252, NamesTheFirstCharacterThatWouldBeLost) {
+TEST(FirstCharacterOutsideCp1252, NamesTheFirstCharacterThatWouldBeLost)
+{
     const struct {
         std::string_view text;
         std::string_view found;
     } cases[] = {
         {"Plain name", ""},
-        {"Caf\u00e9 \u20ac5 \u2013 ok?", ""},   // é, € and the en dash are in the code page
-        {"Bowl\u0151 and \u4e2d", "\u0151"},    // ő is not
+        {"Caf\u00e9 \u20ac5 \u2013 ok?", ""},  // é, € and the en dash are in the code page
+        {"Bowl\u0151 and \u4e2d", "\u0151"},   // ő is not
         {"\U0001F3B3 strike", "\U0001F3B3"},
         {"bad \xff byte", "\xff"},
         {"", ""},

@@ -26,7 +26,8 @@ using pvtest::WriteFile;
 
 class FileExistsTest : public pvtest::TempFolderTest {};
 
-TEST_F(FileExistsTest, CountsOnlyVisibleOrdinaryFilesWithADot) {
+TEST_F(FileExistsTest, CountsOnlyVisibleOrdinaryFilesWithADot)
+{
     WriteFile("present.txt", "x");
     WriteFile("noext", "x");
     WriteFile(".x.txt", "x");
@@ -39,9 +40,15 @@ TEST_F(FileExistsTest, CountsOnlyVisibleOrdinaryFilesWithADot) {
         const char* name;
         bool exists;
     } cases[] = {
-        {"present.txt", true},   {"noext", false},           {".x.txt", false},
-        {"x.bwl", false},        {"missing.txt", false},     {"./present.txt", false},
-        {"sub.d/inner.txt", true}, {"sub.d/.inner.txt", false}, {"", false},
+        {"present.txt", true},
+        {"noext", false},
+        {".x.txt", false},
+        {"x.bwl", false},
+        {"missing.txt", false},
+        {"./present.txt", false},
+        {"sub.d/inner.txt", true},
+        {"sub.d/.inner.txt", false},
+        {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(pv::FileExists(c.name), c.exists) << c.name;
 }
@@ -54,7 +61,8 @@ protected:
     const std::string three = pvtest::AsString(pv::EncodeRecord(pvtest::MakeLeague(3)));
 };
 
-TEST_F(DatafileTest, ShortLastRecordReadsWithZeros) {
+TEST_F(DatafileTest, ShortLastRecordReadsWithZeros)
+{
     WriteFile(file, one + two.substr(0, 12561));
     ASSERT_EQ(pv::RecordCount(file), 2);
     pv::RecordBytes record{};
@@ -64,7 +72,8 @@ TEST_F(DatafileTest, ShortLastRecordReadsWithZeros) {
     EXPECT_EQ(pvtest::AsString(record), one);
 }
 
-TEST_F(DatafileTest, ReadOutsideTheRecordsFails) {
+TEST_F(DatafileTest, ReadOutsideTheRecordsFails)
+{
     WriteFile(file, one + two);
     pv::RecordBytes record{};
     for (int n : {0, -1, 3}) {
@@ -76,7 +85,8 @@ TEST_F(DatafileTest, ReadOutsideTheRecordsFails) {
     EXPECT_EQ(missing.reason, std::string("Could not read nothing.bwl: ") + std::strerror(ENOENT));
 }
 
-TEST_F(DatafileTest, ReadAllRecordsPadsTheLastOne) {
+TEST_F(DatafileTest, ReadAllRecordsPadsTheLastOne)
+{
     WriteFile(file, one + two.substr(0, 20000));
     std::vector<pv::RecordBytes> records;
     ASSERT_TRUE(pv::ReadAllRecords(file, records));
@@ -93,7 +103,8 @@ struct WriteCase {
     std::string after;
 };
 
-TEST_F(DatafileTest, WriteReplacesAppendsAndCreates) {
+TEST_F(DatafileTest, WriteReplacesAppendsAndCreates)
+{
     const pv::RecordBytes record = pv::EncodeRecord(pvtest::MakeLeague(9));
     const std::string nine = pvtest::AsString(record);
     const std::string tail = three.substr(0, 10048);  // 0.4 of a record: not counted
@@ -118,7 +129,8 @@ TEST_F(DatafileTest, WriteReplacesAppendsAndCreates) {
     }
 }
 
-TEST_F(DatafileTest, WriteBeyondTheEndFailsAndChangesNothing) {
+TEST_F(DatafileTest, WriteBeyondTheEndFailsAndChangesNothing)
+{
     const pv::RecordBytes record = pv::EncodeRecord(pvtest::MakeLeague(9));
     WriteFile(file, one + two);
     for (int n : {0, 4, -3}) {
@@ -129,7 +141,8 @@ TEST_F(DatafileTest, WriteBeyondTheEndFailsAndChangesNothing) {
     EXPECT_FALSE(fs::exists("absent.bwl"));
 }
 
-TEST_F(DatafileTest, StaleTemporaryFileDoesNotLeak) {
+TEST_F(DatafileTest, StaleTemporaryFileDoesNotLeak)
+{
     WriteFile(file, one + two + three);
     WriteFile(pv::TemporaryFileFor(file), three + three + three + three + "junk");
     ASSERT_TRUE(pv::RemoveRecord(file, 1));
@@ -143,7 +156,8 @@ TEST_F(DatafileTest, StaleTemporaryFileDoesNotLeak) {
     EXPECT_FALSE(fs::exists(pv::TemporaryFileFor(file)));
 }
 
-TEST_F(DatafileTest, RemoveKeepsWholeRecordsOnly) {
+TEST_F(DatafileTest, RemoveKeepsWholeRecordsOnly)
+{
     // A short last record is completed with zeros.
     WriteFile(file, one + two + three.substr(0, 20000));
     ASSERT_TRUE(pv::RemoveRecord(file, 2));
@@ -156,7 +170,8 @@ TEST_F(DatafileTest, RemoveKeepsWholeRecordsOnly) {
     EXPECT_EQ(ReadFile(file), one + two);
 }
 
-TEST_F(DatafileTest, ReplacementKeepsThePermissionBits) {
+TEST_F(DatafileTest, ReplacementKeepsThePermissionBits)
+{
     WriteFile(file, one + two);
     ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
     ASSERT_TRUE(pv::WriteRecord(file, 3, pv::EncodeRecord(pvtest::MakeLeague(3))));
@@ -166,14 +181,16 @@ TEST_F(DatafileTest, ReplacementKeepsThePermissionBits) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
 
-TEST_F(DatafileTest, HelperFilesLiveBesideTheDatafile) {
+TEST_F(DatafileTest, HelperFilesLiveBesideTheDatafile)
+{
     EXPECT_EQ(pv::TemporaryFileFor("pvale.bwl"), fs::path("pvale.new"));
     EXPECT_EQ(pv::TemporaryFileFor("/a/b/pvale.bwl"), fs::path("/a/b/pvale.new"));
     EXPECT_EQ(pv::JournalFileFor("pvale.bwl"), fs::path("pvale.jnl"));
     EXPECT_EQ(pv::JournalFileFor("/a/b/pvale.bwl"), fs::path("/a/b/pvale.jnl"));
 }
 
-TEST_F(DatafileTest, WriteRecordsChangesAllOrNothing) {
+TEST_F(DatafileTest, WriteRecordsChangesAllOrNothing)
+{
     const pv::RecordBytes seven = pv::EncodeRecord(pvtest::MakeLeague(7));
     const pv::RecordBytes eight = pv::EncodeRecord(pvtest::MakeLeague(8));
     const std::string s7 = pvtest::AsString(seven);
@@ -208,12 +225,14 @@ TEST_F(DatafileTest, WriteRecordsChangesAllOrNothing) {
 // half overwritten, and an appended record 3 is half written.
 class JournalTest : public DatafileTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         DatafileTest::SetUp();
         LeaveInterruptedWrite();
     }
 
-    void LeaveInterruptedWrite() {
+    void LeaveInterruptedWrite()
+    {
         const std::string nine = pvtest::AsString(pv::EncodeRecord(pvtest::MakeLeague(9)));
         WriteFile(file, one + nine.substr(0, 12000) + two.substr(12000) + three.substr(0, 20000));
         pv::Journal journal;
@@ -223,14 +242,16 @@ protected:
         WriteJournal(journalBytes);
     }
 
-    void WriteJournal(const std::vector<std::uint8_t>& bytes) const {
+    void WriteJournal(const std::vector<std::uint8_t>& bytes) const
+    {
         WriteFile(pv::JournalFileFor(file), std::string(bytes.begin(), bytes.end()));
     }
 
     std::vector<std::uint8_t> journalBytes;
 };
 
-TEST_F(JournalTest, EveryOperationRollsBackFirst) {
+TEST_F(JournalTest, EveryOperationRollsBackFirst)
+{
     const pv::RecordBytes five = pv::EncodeRecord(pvtest::MakeLeague(5));
     const struct {
         const char* name;
@@ -238,10 +259,20 @@ TEST_F(JournalTest, EveryOperationRollsBackFirst) {
         std::string after;
     } cases[] = {
         {"RecoverDatafile", [&] { return pv::RecoverDatafile(file); }, one + two},
-        {"RecordCount", [&] { return pv::RecordCount(file) == 2 ? pv::Status::success() : pv::Status::failure("count"); },
+        {"RecordCount",
+         [&] { return pv::RecordCount(file) == 2 ? pv::Status::success() : pv::Status::failure("count"); }, one + two},
+        {"ReadRecord",
+         [&] {
+             pv::RecordBytes r{};
+             return pv::ReadRecord(file, 2, r);
+         },
          one + two},
-        {"ReadRecord", [&] { pv::RecordBytes r{}; return pv::ReadRecord(file, 2, r); }, one + two},
-        {"ReadAllRecords", [&] { std::vector<pv::RecordBytes> r; return pv::ReadAllRecords(file, r); }, one + two},
+        {"ReadAllRecords",
+         [&] {
+             std::vector<pv::RecordBytes> r;
+             return pv::ReadAllRecords(file, r);
+         },
+         one + two},
         {"WriteRecord", [&] { return pv::WriteRecord(file, 3, five); }, one + two + pvtest::AsString(five)},
         {"RemoveRecord", [&] { return pv::RemoveRecord(file, 1); }, two},
     };
@@ -255,7 +286,8 @@ TEST_F(JournalTest, EveryOperationRollsBackFirst) {
     }
 }
 
-TEST_F(JournalTest, PeekingReadsThroughTheJournalWithoutWriting) {
+TEST_F(JournalTest, PeekingReadsThroughTheJournalWithoutWriting)
+{
     const std::string left = ReadFile(file);
     std::vector<pv::RecordBytes> records;
     ASSERT_TRUE(pv::PeekAllRecords(file, records));
@@ -268,7 +300,8 @@ TEST_F(JournalTest, PeekingReadsThroughTheJournalWithoutWriting) {
 
 // A journal that does not hold together was cut short or damaged before the
 // write began, so the datafile is taken as it is and the journal dropped.
-TEST_F(JournalTest, TornOrForeignJournalIsIgnored) {
+TEST_F(JournalTest, TornOrForeignJournalIsIgnored)
+{
     std::vector<std::vector<std::uint8_t>> damaged;
     for (const std::size_t cut : {std::size_t{1}, std::size_t{8}, journalBytes.size() / 2, journalBytes.size() - 20}) {
         damaged.emplace_back(journalBytes.begin(), journalBytes.end() - static_cast<std::ptrdiff_t>(cut));
@@ -294,7 +327,8 @@ TEST_F(JournalTest, TornOrForeignJournalIsIgnored) {
 
 // The journal of an append to an empty file, left by a kill, and then the
 // datafile removed by hand: a new datafile must not be cut back to nothing.
-TEST_F(JournalTest, JournalOfAVanishedDatafileIsNotAppliedToANewOne) {
+TEST_F(JournalTest, JournalOfAVanishedDatafileIsNotAppliedToANewOne)
+{
     pv::Journal journal;  // oldLength 0
     WriteJournal(pv::EncodeJournal(journal));
     fs::remove(file);
@@ -305,7 +339,8 @@ TEST_F(JournalTest, JournalOfAVanishedDatafileIsNotAppliedToANewOne) {
 
 // Where the rollback cannot be written the records still read as they were
 // before the interrupted write, and the journal stays for a later attempt.
-TEST_F(JournalTest, ReadOnlyDatafileReadsAsRolledBack) {
+TEST_F(JournalTest, ReadOnlyDatafileReadsAsRolledBack)
+{
     const std::string left = ReadFile(file);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     AsOrdinaryUser([&] {
@@ -323,7 +358,8 @@ TEST_F(JournalTest, ReadOnlyDatafileReadsAsRolledBack) {
 
 // A datafile reached through a link keeps the link; the file it names gets
 // the writes, and the helper files are made beside that file.
-TEST_F(DatafileTest, LinkedDatafileStaysALink) {
+TEST_F(DatafileTest, LinkedDatafileStaysALink)
+{
     fs::create_directory("real");
     WriteFile("real/league.bwl", one + two);
     fs::create_symlink("real/league.bwl", file);
@@ -352,7 +388,8 @@ TEST_F(DatafileTest, LinkedDatafileStaysALink) {
 
 // A named pipe would make every open wait for a writer that never comes. Run
 // in a child under an alarm, so that a hang fails the test instead of the run.
-TEST_F(DatafileTest, NamedPipesAreRefusedWithoutWaiting) {
+TEST_F(DatafileTest, NamedPipesAreRefusedWithoutWaiting)
+{
     ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
     const int code = pvtest::RunInChild([&] {
         ::alarm(5);
@@ -385,7 +422,8 @@ TEST_F(DatafileTest, NamedPipesAreRefusedWithoutWaiting) {
 
 // Without the signal ignored, the first write past the limit ends the
 // process with SIGXFSZ before the write can report anything.
-TEST_F(DatafileTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
+TEST_F(DatafileTest, FileSizeLimitFailsTheWriteInsteadOfKilling)
+{
     WriteFile(file, one + two);
     const int code = pvtest::RunInChild([&] {
         pv::IgnoreFileSizeSignal();
@@ -402,7 +440,8 @@ TEST_F(DatafileTest, FileSizeLimitFailsTheWriteInsteadOfKilling) {
     EXPECT_EQ(ReadFile(file), one + two);
 }
 
-TEST_F(DatafileTest, ReadOnlyDatafileIsNotReplaced) {
+TEST_F(DatafileTest, ReadOnlyDatafileIsNotReplaced)
+{
     WriteFile(file, one + two);
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
     AsOrdinaryUser([&] {

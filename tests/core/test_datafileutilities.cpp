@@ -21,8 +21,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dates.h"
 #include "core/datafile.h"
+#include "core/dates.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -38,7 +38,8 @@ using pvtest::WriteFile;
 
 const double Now = pv::DateSerial(2026, 12, 20) + 0.5;
 
-int LineCount(const std::string& text) {
+int LineCount(const std::string& text)
+{
     int lines = 0;
     for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
     return lines;
@@ -48,14 +49,16 @@ std::string Stored(const pv::League& league) { return pvtest::AsString(pv::Store
 
 class Utilities : public pvtest::TempFolderTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         pvtest::TempFolderTest::SetUp();
         fs::create_directory("drive");
     }
     std::string datafile() const { return ReadFile(pv::DatafileName); }
 };
 
-TEST_F(Utilities, BackupWritesTheCopyAndOneTextPerLeague) {
+TEST_F(Utilities, BackupWritesTheCopyAndOneTextPerLeague)
+{
     const std::string three = DatafileOf({MakeLeague(1), MakeLeague(2), MakeLeague(3)});
     WriteFile(pv::DatafileName, three);
     const pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, "drive");
@@ -84,7 +87,8 @@ TEST_F(Utilities, BackupWritesTheCopyAndOneTextPerLeague) {
     EXPECT_EQ(ReadFile("drive/Rebuild2.txt"), pv::RebuildTextOf(MakeLeague(3)));
 }
 
-TEST_F(Utilities, BackupRefusesAMissingOrUnwritableDriveAndAnEmptyDatafile) {
+TEST_F(Utilities, BackupRefusesAMissingOrUnwritableDriveAndAnEmptyDatafile)
+{
     const std::string three = DatafileOf({MakeLeague(1), MakeLeague(2), MakeLeague(3)});
     WriteFile(pv::DatafileName, three);
     pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, "nowhere");
@@ -119,7 +123,8 @@ TEST_F(Utilities, BackupRefusesAMissingOrUnwritableDriveAndAnEmptyDatafile) {
     EXPECT_EQ(ReadFile("drive/Rebuild1.txt"), pv::RebuildTextOf(MakeLeague(1)));
 }
 
-TEST_F(Utilities, RestoreReplacesTheDatafileAfterASafetyCopy) {
+TEST_F(Utilities, RestoreReplacesTheDatafileAfterASafetyCopy)
+{
     const std::string mine = DatafileOf({MakeLeague(1), MakeLeague(2)});
     const std::string backedUp = DatafileOf({MakeLeague(7), MakeLeague(8), MakeLeague(9)});
     WriteFile(pv::DatafileName, mine);
@@ -139,7 +144,8 @@ TEST_F(Utilities, RestoreReplacesTheDatafileAfterASafetyCopy) {
     EXPECT_EQ(pv::ListSafetyCopies(pv::DatafileName).size(), 2u);
 }
 
-TEST_F(Utilities, ADatafileThatIsALinkStaysOne) {
+TEST_F(Utilities, ADatafileThatIsALinkStaysOne)
+{
     fs::create_directory("real");
     WriteFile("real/pvale.bwl", DatafileOf({MakeLeague(1)}));
     fs::create_symlink("real/pvale.bwl", pv::DatafileName);
@@ -151,7 +157,8 @@ TEST_F(Utilities, ADatafileThatIsALinkStaysOne) {
     EXPECT_FALSE(fs::exists("real/pvale.new"));
 }
 
-TEST_F(Utilities, RestoreRefusesWhatIsNotADatafile) {
+TEST_F(Utilities, RestoreRefusesWhatIsNotADatafile)
+{
     const std::string mine = DatafileOf({MakeLeague(1)});
     WriteFile(pv::DatafileName, mine);
     const struct {
@@ -160,7 +167,8 @@ TEST_F(Utilities, RestoreRefusesWhatIsNotADatafile) {
         std::string reason;
     } cases[] = {
         {"missing", "-", "Could not read drive/pvale.bwl: No such file or directory"},
-        {"empty", "", "drive/pvale.bwl is not a datafile: its size, 0 bytes, is not a whole number of leagues of 25121 bytes."},
+        {"empty", "",
+         "drive/pvale.bwl is not a datafile: its size, 0 bytes, is not a whole number of leagues of 25121 bytes."},
         {"torn", DatafileOf({MakeLeague(2)}) + "x",
          "drive/pvale.bwl is not a datafile: its size, 25122 bytes, is not a whole number of leagues of 25121 bytes."},
     };
@@ -174,24 +182,27 @@ TEST_F(Utilities, RestoreRefusesWhatIsNotADatafile) {
         EXPECT_EQ(datafile(), mine);
     }
     EXPECT_TRUE(pv::ListSafetyCopies(pv::DatafileName).empty()) << "a refused restore needs no safety copy";
-    EXPECT_EQ(pv::RestoreDatafile(pv::DatafileName, "nowhere", Now).status.reason, "The folder nowhere does not exist.");
+    EXPECT_EQ(pv::RestoreDatafile(pv::DatafileName, "nowhere", Now).status.reason,
+              "The folder nowhere does not exist.");
 }
 
-TEST_F(Utilities, NoRestoreOrRebuildWithoutItsSafetyCopy) {
+TEST_F(Utilities, NoRestoreOrRebuildWithoutItsSafetyCopy)
+{
     const std::string mine = DatafileOf({MakeLeague(1)});
     WriteFile(pv::DatafileName, mine);
     WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(2)}));
     ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(3)));
     WriteFile("Safety Copies", "a file in the way");
-    for (const auto& result : {pv::RestoreDatafile(pv::DatafileName, "drive", Now),
-                               pv::RebuildDatafile(pv::DatafileName, "drive", Now)}) {
+    for (const auto& result :
+         {pv::RestoreDatafile(pv::DatafileName, "drive", Now), pv::RebuildDatafile(pv::DatafileName, "drive", Now)}) {
         EXPECT_FALSE(result.status);
         EXPECT_TRUE(result.safetyCopyFailed);
         EXPECT_EQ(datafile(), mine);
     }
 }
 
-TEST_F(Utilities, RebuildReadsTheTextsUpToTheFirstMissingOne) {
+TEST_F(Utilities, RebuildReadsTheTextsUpToTheFirstMissingOne)
+{
     std::vector<pv::League> leagues;
     for (int n = 1; n <= 6; ++n) leagues.push_back(MakeLeague(n, 4));
     leagues[1].week(2) = pv::EmptyWeekSlot();  // a gap, closed as a save closes it
@@ -209,7 +220,8 @@ TEST_F(Utilities, RebuildReadsTheTextsUpToTheFirstMissingOne) {
     EXPECT_FALSE(fs::exists("pvale.new"));
 }
 
-TEST_F(Utilities, RebuildRefusesATextItCannotReadAndChangesNothing) {
+TEST_F(Utilities, RebuildRefusesATextItCannotReadAndChangesNothing)
+{
     const std::string mine = DatafileOf({MakeLeague(8), MakeLeague(9)});
     WriteFile(pv::DatafileName, mine);
     const std::string good = pv::RebuildTextOf(MakeLeague(2));
@@ -224,7 +236,8 @@ TEST_F(Utilities, RebuildRefusesATextItCannotReadAndChangesNothing) {
         std::string reason;
     } cases[] = {
         {"a number changed to abc", abc, "Could not read drive/Rebuild2.txt, line 123: \"abc\" is not a number."},
-        {"one line missing", short1, "Could not read drive/Rebuild2.txt, line 814: the text ends before line 814 of 814."},
+        {"one line missing", short1,
+         "Could not read drive/Rebuild2.txt, line 814: the text ends before line 814 of 814."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,7 +260,8 @@ TEST_F(Utilities, RebuildRefusesATextItCannotReadAndChangesNothing) {
 
 // A child restores and rebuilds in turn and is killed at a random moment,
 // again and again: the datafile is always one of the two, never torn.
-TEST_F(Utilities, KilledRestoreAndRebuildLeaveTheOldOrTheNewDatafile) {
+TEST_F(Utilities, KilledRestoreAndRebuildLeaveTheOldOrTheNewDatafile)
+{
     const std::string restored = DatafileOf({MakeLeague(1, 30), MakeLeague(2, 30), MakeLeague(3, 30)});
     std::string rebuilt;
     for (int n = 1; n <= 4; ++n) {
@@ -288,8 +302,7 @@ TEST_F(Utilities, KilledRestoreAndRebuildLeaveTheOldOrTheNewDatafile) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself before kill " << kill;
         const std::string now = datafile();
-        ASSERT_EQ(legal.count(now), 1u) << "kill " << kill << " (seed " << seed << ") left " << now.size()
-                                        << " bytes";
+        ASSERT_EQ(legal.count(now), 1u) << "kill " << kill << " (seed " << seed << ") left " << now.size() << " bytes";
         seen.insert(now);
     }
     std::cout << "kill test: seed " << seed << ", " << seen.size() << " states seen\n";

@@ -13,7 +13,8 @@ namespace {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();
 
-TEST(FormatNumber, WritesDoublesByPattern) {
+TEST(FormatNumber, WritesDoublesByPattern)
+{
     struct Case {
         double v;
         std::string_view pattern;
@@ -68,7 +69,8 @@ TEST(FormatNumber, WritesDoublesByPattern) {
     }
 }
 
-TEST(FormatNumber, WritesFloatsFromTheirOwnShortestDigits) {
+TEST(FormatNumber, WritesFloatsFromTheirOwnShortestDigits)
+{
     struct Case {
         float v;
         std::string_view pattern;
@@ -90,36 +92,60 @@ TEST(FormatNumber, WritesFloatsFromTheirOwnShortestDigits) {
     }
 }
 
-TEST(FormatGeneral, WritesSevenSignificantDigitsOfAFloat) {
+TEST(FormatGeneral, WritesSevenSignificantDigitsOfAFloat)
+{
     struct Case {
         float v;
         std::string_view expected;
     };
     const Case cases[] = {
-        {530.0f / 3, "176.6667"}, {2.5f, "2.5"},         {3.0f, "3"},          {0.0f, "0"},
-        {-0.0f, "0"},             {-2.5f, "-2.5"},       {1e7f, "1E+07"},      {0.1f, "0.1"},
-        {0.00001f, "1E-05"},      {0.0001f, "0.0001"},   {1234567.0f, "1234567"}, {12345678.0f, "1.234568E+07"},
-        {9999999.5f, "1E+07"},    {1.5e-10f, "1.5E-10"}, {3.4e38f, "3.4E+38"}, {100.0f, "100"},
-        {0.3f, "0.3"},            {1e-45f, "1.401298E-45"},
-        {std::numeric_limits<float>::quiet_NaN(), ""},   {std::numeric_limits<float>::infinity(), ""},
+        {530.0f / 3, "176.6667"},
+        {2.5f, "2.5"},
+        {3.0f, "3"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {-2.5f, "-2.5"},
+        {1e7f, "1E+07"},
+        {0.1f, "0.1"},
+        {0.00001f, "1E-05"},
+        {0.0001f, "0.0001"},
+        {1234567.0f, "1234567"},
+        {12345678.0f, "1.234568E+07"},
+        {9999999.5f, "1E+07"},
+        {1.5e-10f, "1.5E-10"},
+        {3.4e38f, "3.4E+38"},
+        {100.0f, "100"},
+        {0.3f, "0.3"},
+        {1e-45f, "1.401298E-45"},
+        {std::numeric_limits<float>::quiet_NaN(), ""},
+        {std::numeric_limits<float>::infinity(), ""},
     };
     for (const auto& c : cases) EXPECT_EQ(pv::FormatGeneral(c.v), c.expected) << c.v;
 }
 
-TEST(FormatGeneral, WritesFifteenSignificantDigitsOfADouble) {
+TEST(FormatGeneral, WritesFifteenSignificantDigitsOfADouble)
+{
     struct Case {
         double v;
         std::string_view expected;
     };
     const Case cases[] = {
-        {530.0 / 3, "176.666666666667"}, {0.1, "0.1"},          {0.1 + 0.2, "0.3"},      {2.5, "2.5"},
-        {123456789012345.0, "123456789012345"}, {1e15, "1E+15"}, {-1e-5, "-1E-05"},     {1e100, "1E+100"},
-        {0.0, "0"},                      {NaN, ""},
+        {530.0 / 3, "176.666666666667"},
+        {0.1, "0.1"},
+        {0.1 + 0.2, "0.3"},
+        {2.5, "2.5"},
+        {123456789012345.0, "123456789012345"},
+        {1e15, "1E+15"},
+        {-1e-5, "-1E-05"},
+        {1e100, "1E+100"},
+        {0.0, "0"},
+        {NaN, ""},
     };
     for (const auto& c : cases) EXPECT_EQ(pv::FormatGeneral(c.v), c.expected) << c.v;
 }
 
-TEST(FormatQuotient, RoundsTheExactQuotientOnce) {
+TEST(FormatQuotient, RoundsTheExactQuotientOnce)
+{
     struct Case {
         std::int64_t numerator;
         std::int64_t denominator;
@@ -132,7 +158,7 @@ TEST(FormatQuotient, RoundsTheExactQuotientOnce) {
         {2413, 14, "##0.0000", "172.3571"},
         {51254, 341, "##0.00", "150.30"},
         {36001, 200, "##0.00", "180.01"},
-        {1, 8, "#0.00", "0.13"},      // a half rounds away from zero
+        {1, 8, "#0.00", "0.13"},  // a half rounds away from zero
         {-1, 8, "#0.00", "-0.13"},
         {1, -8, "#0.00", "-0.13"},
         {-1, 1000, "##0.00", "0.00"},  // no sign on a rounded zero
@@ -150,7 +176,8 @@ TEST(FormatQuotient, RoundsTheExactQuotientOnce) {
             << c.numerator << " / " << c.denominator << " by " << c.pattern;
 }
 
-TEST(FormatQuotient, DividesBinaryFractionsExactly) {
+TEST(FormatQuotient, DividesBinaryFractionsExactly)
+{
     struct Case {
         double numerator;
         double denominator;
@@ -158,11 +185,11 @@ TEST(FormatQuotient, DividesBinaryFractionsExactly) {
         std::string_view expected;
     };
     const Case cases[] = {
-        {2450.0, 36.0, "##0.00", "68.06"},     // 24.5 of 36 points as a percentage
+        {2450.0, 36.0, "##0.00", "68.06"},  // 24.5 of 36 points as a percentage
         {24.5, 11.5, "##0.00", "2.13"},
-        {0.125, 1.0, "#0.00", "0.13"},         // exact half, away from zero
+        {0.125, 1.0, "#0.00", "0.13"},              // exact half, away from zero
         {0.1f, 1.0, "0.000000000", "0.100000001"},  // the float's own exact value
-        {1e300, 1e-300, "0.00", ""},            // too far apart: the double quotient, infinite
+        {1e300, 1e-300, "0.00", ""},                // too far apart: the double quotient, infinite
         {5.0, 0.0, "##0.00", "0.00"},
     };
     for (const Case& c : cases)
@@ -170,7 +197,8 @@ TEST(FormatQuotient, DividesBinaryFractionsExactly) {
             << c.numerator << " / " << c.denominator << " by " << c.pattern;
 }
 
-TEST(FormatPercentage, IsOneHundredTimesTheQuotientRoundedOnce) {
+TEST(FormatPercentage, IsOneHundredTimesTheQuotientRoundedOnce)
+{
     EXPECT_EQ(pv::FormatPercentage(std::int64_t{23}, std::int64_t{160}, "##0.00"), "14.38");
     EXPECT_EQ(pv::FormatPercentage(std::int64_t{1}, std::int64_t{3}, "##0.00"), "33.33");
     EXPECT_EQ(pv::FormatPercentage(std::int64_t{0}, std::int64_t{0}, "##0.00"), "0.00");
@@ -178,15 +206,16 @@ TEST(FormatPercentage, IsOneHundredTimesTheQuotientRoundedOnce) {
     EXPECT_EQ(pv::FormatPercentage(2.5f, 0.0f, "##0.00"), "0.00");
 }
 
-TEST(FormatQuotientGeneral, ShowsSevenSignificantDigitsOfTheExactQuotient) {
+TEST(FormatQuotientGeneral, ShowsSevenSignificantDigitsOfTheExactQuotient)
+{
     struct Case {
         std::int64_t numerator;
         std::int64_t denominator;
         std::string_view expected;
     };
     const Case cases[] = {
-        {529, 3, "176.3333"}, {540, 3, "180"}, {361, 2, "180.5"},   {2413, 14, "172.3571"},
-        {1, 3, "0.3333333"},  {1, 30, "0.03333333"}, {0, 3, "0"}, {-529, 3, "-176.3333"},
+        {529, 3, "176.3333"}, {540, 3, "180"},          {361, 2, "180.5"}, {2413, 14, "172.3571"},
+        {1, 3, "0.3333333"},  {1, 30, "0.03333333"},    {0, 3, "0"},       {-529, 3, "-176.3333"},
         {0, 0, "0"},          {1999999, 2, "999999.5"},
     };
     for (const Case& c : cases)
@@ -194,7 +223,8 @@ TEST(FormatQuotientGeneral, ShowsSevenSignificantDigitsOfTheExactQuotient) {
             << c.numerator << " / " << c.denominator;
 }
 
-TEST(FormatDate, WritesTheFourDateFormats) {
+TEST(FormatDate, WritesTheFourDateFormats)
+{
     const double sep3 = pv::DateSerial(1996, 9, 3);
     struct Case {
         double serial;
@@ -223,11 +253,13 @@ TEST(FormatDate, WritesTheFourDateFormats) {
         {Inf, pv::DateFormat::DdddMmmDdYyyy, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pv::FormatDate(c.serial, c.format), c.expected) << c.serial << " format " << static_cast<int>(c.format);
+        EXPECT_EQ(pv::FormatDate(c.serial, c.format), c.expected)
+            << c.serial << " format " << static_cast<int>(c.format);
     }
 }
 
-TEST(FormatDate, NamesEveryMonth) {
+TEST(FormatDate, NamesEveryMonth)
+{
     const std::string_view months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     for (int m = 1; m <= 12; ++m) {
@@ -236,7 +268,8 @@ TEST(FormatDate, NamesEveryMonth) {
     }
 }
 
-TEST(FormatTime, WritesTheTimeOfDayOnATwelveHourClock) {
+TEST(FormatTime, WritesTheTimeOfDayOnATwelveHourClock)
+{
     const double day = 35311;
     struct Case {
         double serial;

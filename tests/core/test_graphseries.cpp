@@ -65,10 +65,8 @@ TEST(GameNumberBars, OneBarPerGameNumberAColumnNeverBowledIsZero)
 {
     League lg = Season();
     lg.GamesPerWeek = 4;  // column 4 holds no bowled game
-    ExpectBars(GameNumberBars(lg), {{485.0f / 3.0f, 9, "Gm1"},
-                                    {195.0f, 12, "Gm2"},
-                                    {175.0f, 10, "Gm3"},
-                                    {0.0f, 11, "Gm4"}});
+    ExpectBars(GameNumberBars(lg),
+               {{485.0f / 3.0f, 9, "Gm1"}, {195.0f, 12, "Gm2"}, {175.0f, 10, "Gm3"}, {0.0f, 11, "Gm4"}});
 }
 
 TEST(GameNumberBars, NineColumnsTakeTheirColours)
@@ -115,15 +113,36 @@ TEST_P(LineGraphs, PointsReferencesKeysAndTitles)
     EXPECT_EQ(g.pageGoalLegend, c.pageGoal);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Season, LineGraphs,
-    ::testing::Values(
-        LineCase{"Series", SeriesGraphSeries, {540, 350, 510}, 25, 525, 600, 480, "League Average (525.00)",
-                 "League Goal (600)", "Series", "Series", "Scores", "Series Average (525.00)", "Series Goal (600)"},
-        LineCase{"RunningAverage", RunningAverageGraphSeries, {180, 178, 175}, 10, 175, 200, 550,
-                 "League Average (175.00)", "League Goal (200)", "Average", "Running", "Average",
-                 "Season Average (175.00)", "Season Goal (200)"}),
-    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Season, LineGraphs,
+                         ::testing::Values(LineCase{"Series",
+                                                    SeriesGraphSeries,
+                                                    {540, 350, 510},
+                                                    25,
+                                                    525,
+                                                    600,
+                                                    480,
+                                                    "League Average (525.00)",
+                                                    "League Goal (600)",
+                                                    "Series",
+                                                    "Series",
+                                                    "Scores",
+                                                    "Series Average (525.00)",
+                                                    "Series Goal (600)"},
+                                           LineCase{"RunningAverage",
+                                                    RunningAverageGraphSeries,
+                                                    {180, 178, 175},
+                                                    10,
+                                                    175,
+                                                    200,
+                                                    550,
+                                                    "League Average (175.00)",
+                                                    "League Goal (200)",
+                                                    "Average",
+                                                    "Running",
+                                                    "Average",
+                                                    "Season Average (175.00)",
+                                                    "Season Goal (200)"}),
+                         [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 
 TEST(LineGraphSeries, AdjustmentsMoveTheAverageButNotTheWeeksPoints)
 {

@@ -27,9 +27,19 @@ std::string Text(const std::vector<std::string>& lines, const std::string& end =
 std::vector<std::string> SummaryLines(const std::string& line6 = "Season summary for Jane Doe at Sunset Lanes",
                                       const std::string& start = "Start: 9/3/96")
 {
-    return {"PINVALE SEASON SUMMARY", "", "Printed 5/1/97", "--------", "",
-            line6, "", "Averages and highs", "League name: Tuesday Mixed", "Team name: Pin Pals", start,
-            "End: 4/29/97", "Average 180"};
+    return {"PINVALE SEASON SUMMARY",
+            "",
+            "Printed 5/1/97",
+            "--------",
+            "",
+            line6,
+            "",
+            "Averages and highs",
+            "League name: Tuesday Mixed",
+            "Team name: Pin Pals",
+            start,
+            "End: 4/29/97",
+            "Average 180"};
 }
 
 // A scores file: four lines before the header, the header of 6 + games
@@ -48,7 +58,8 @@ std::vector<std::string> ScoresLines(int games, const std::vector<std::string>& 
 std::vector<std::string> Weeks(int count, const std::string& scores = "180 190 200")
 {
     std::vector<std::string> weeks;
-    for (int w = 0; w < count; ++w) weeks.push_back(pv::ShortDateText(pv::DateSerial(1996, 9, 3) + 7.0 * w) + " " + scores);
+    for (int w = 0; w < count; ++w)
+        weeks.push_back(pv::ShortDateText(pv::DateSerial(1996, 9, 3) + 7.0 * w) + " " + scores);
     return weeks;
 }
 
@@ -148,7 +159,8 @@ TEST(SeasonSummary, RefusesMalformedFilesNamingFileAndLine)
         {Text(shortLeague), "myseason.sum, line 9: the line needs at least 3 words."},
         {Text(shortTeam), "myseason.sum, line 10: the line needs at least 3 words."},
         {Text(SummaryLines(SummaryLines()[5], "Start:")), "myseason.sum, line 11: the line needs at least 2 words."},
-        {Text(SummaryLines(SummaryLines()[5], "Start: September")), "myseason.sum, line 11: \"September\" is not a date."},
+        {Text(SummaryLines(SummaryLines()[5], "Start: September")),
+         "myseason.sum, line 11: \"September\" is not a date."},
         {Text(badEnd), "myseason.sum, line 12: \"2/30/97\" is not a date."},
     };
     for (const Case& c : cases) {
@@ -209,14 +221,18 @@ TEST(GameScores, RefusesMalformedFilesNamingFileAndLine)
     };
     const Case cases[] = {
         {Text({"a", "b", "c", "d"}), "myseason.gms, line 5: the file ends before this line."},
-        {Text(ScoresLines(0, Weeks(1))), "myseason.gms, line 5: the column header gives 0 games a week (its 6 words less 6); a league holds 1 to 9."},
-        {Text(ScoresLines(10, Weeks(1))), "myseason.gms, line 5: the column header gives 10 games a week (its 16 words less 6); a league holds 1 to 9."},
-        {Text(ScoresLines(3, {"9/3/96 180 190 200", "9/10/96 180 190"})), "myseason.gms, line 8: the line needs a date and 3 scores."},
+        {Text(ScoresLines(0, Weeks(1))),
+         "myseason.gms, line 5: the column header gives 0 games a week (its 6 words less 6); a league holds 1 to 9."},
+        {Text(ScoresLines(10, Weeks(1))),
+         "myseason.gms, line 5: the column header gives 10 games a week (its 16 words less 6); a league holds 1 to 9."},
+        {Text(ScoresLines(3, {"9/3/96 180 190 200", "9/10/96 180 190"})),
+         "myseason.gms, line 8: the line needs a date and 3 scores."},
         {Text(ScoresLines(1, {"9/3/96"})), "myseason.gms, line 7: the line needs a date and 1 score."},
         {Text(ScoresLines(3, {"Sept3 180 190 200"})), "myseason.gms, line 7: \"Sept3\" is not a date."},
         {Text(ScoresLines(3, {"9/3/96 180 abc 200"})), "myseason.gms, line 7: \"abc\" is not a score."},
         {Text(ScoresLines(3, {"9/3/96 180 1,5 200"})), "myseason.gms, line 7: \"1,5\" is not a score."},
-        {Text(ScoresLines(3, {"1/1/80 180 190 200"})), "myseason.gms, line 7: \"1/1/80\" cannot be a week's date: it marks an unused week."},
+        {Text(ScoresLines(3, {"1/1/80 180 190 200"})),
+         "myseason.gms, line 7: \"1/1/80\" cannot be a week's date: it marks an unused week."},
     };
     for (const Case& c : cases) {
         ImportedScores s;
@@ -247,9 +263,11 @@ TEST(RawScores, RefusesMalformedFilesNamingFileAndLine)
     };
     const Case cases[] = {
         {"", "import.txt, line 1: the first line has 0 words; it needs a date and 1 to 9 scores."},
-        {Text({"", "9/5/24 178"}), "import.txt, line 1: the first line has 0 words; it needs a date and 1 to 9 scores."},
+        {Text({"", "9/5/24 178"}),
+         "import.txt, line 1: the first line has 0 words; it needs a date and 1 to 9 scores."},
         {Text({"9/5/24"}), "import.txt, line 1: the first line has 1 word; it needs a date and 1 to 9 scores."},
-        {Text({"9/5/24 1 2 3 4 5 6 7 8 9 10"}), "import.txt, line 1: the first line has 11 words; it needs a date and 1 to 9 scores."},
+        {Text({"9/5/24 1 2 3 4 5 6 7 8 9 10"}),
+         "import.txt, line 1: the first line has 11 words; it needs a date and 1 to 9 scores."},
         {Text({"9/5/24 178 195", "9/12/24 210"}), "import.txt, line 2: the line needs a date and 2 scores."},
         {Text({"9/5/24 178 195", "13/12/24 210 200"}), "import.txt, line 2: \"13/12/24\" is not a date."},
         {Text({"9/5/24 178 195", "9/12/24 210 2x"}), "import.txt, line 2: \"2x\" is not a score."},
@@ -268,9 +286,14 @@ TEST(ImportedScore, ConvertsAWordAsStored)
         std::optional<std::int16_t> score;
     };
     const Case cases[] = {
-        {"180", 180}, {"0", 0}, {"300", 300}, {"301", -1}, {"585", -1}, {"1e9", -1},
-        {"-1", -1}, {"-25", -1}, {"199.5", 200}, {"200.5", 200}, {"300.5", 300}, {"300.7", -1},
-        {"-0.4", 0}, {"abc", std::nullopt}, {"", std::nullopt}, {"12abc", std::nullopt},
+        {"180", 180},       {"0", 0},
+        {"300", 300},       {"301", -1},
+        {"585", -1},        {"1e9", -1},
+        {"-1", -1},         {"-25", -1},
+        {"199.5", 200},     {"200.5", 200},
+        {"300.5", 300},     {"300.7", -1},
+        {"-0.4", 0},        {"abc", std::nullopt},
+        {"", std::nullopt}, {"12abc", std::nullopt},
     };
     for (const Case& c : cases) EXPECT_EQ(pv::ImportedScore(c.word), c.score) << c.word;
 }
@@ -284,12 +307,10 @@ TEST(ImportedSeason, GoalAndAverageFromTheExactQuotient)
         const char* average;
     };
     const Case cases[] = {
-        {6280, 32, 206, "196.25"},
-        {0, 0, 150, "0"},
-        {0, 3, 150, "0"},    // three games of 0
+        {6280, 32, 206, "196.25"}, {0, 0, 150, "0"},
+        {0, 3, 150, "0"},        // three games of 0
         {393, 2, 206, "196.5"},  // 206.5: the even neighbour
-        {395, 2, 208, "197.5"},
-        {2413, 14, 182, "172.3571"},
+        {395, 2, 208, "197.5"},    {2413, 14, 182, "172.3571"},
     };
     for (const Case& c : cases) {
         ImportedScores s;

@@ -16,7 +16,8 @@ using pv::RecordSize;
 
 std::string Encoded(const League& league) { return pvtest::AsString(pv::EncodeRecord(league)); }
 
-std::string Repeat(const std::string& piece, int times) {
+std::string Repeat(const std::string& piece, int times)
+{
     std::string out;
     for (int i = 0; i < times; ++i) out += piece;
     return out;
@@ -27,12 +28,13 @@ std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 std::string Text(const std::string& text, std::size_t width) { return text + Blanks(width - text.size()); }
 
 // The cleared league's record, assembled from the field table by hand.
-std::string ClearedImage() {
+std::string ClearedImage()
+{
     const std::string emptyDate("\x00\x00\x00\x00\x40\x89\xdc\x40", 8);
     std::string image;
-    image += Blanks(45 + 5 * 40 + 5 * 20);             // LeagueDescription .. TeamMember(5)
-    image += std::string(2 * 396, '\0');                // WeekPointsWon, WeekPointsLost
-    image += std::string(1, '\0');                      // GamesPerWeek
+    image += Blanks(45 + 5 * 40 + 5 * 20);  // LeagueDescription .. TeamMember(5)
+    image += std::string(2 * 396, '\0');    // WeekPointsWon, WeekPointsLost
+    image += std::string(1, '\0');          // GamesPerWeek
     image += Text("Unknown", 15) + Repeat(Text("Unassigned", 15), 5);
     image += emptyDate + emptyDate;                     // StartDate, EndDate
     image += std::string(2 + 4 + 2 + 2 + 4 + 4, '\0');  // SeasonGoal .. AdjPointsLost
@@ -45,7 +47,8 @@ std::string ClearedImage() {
     return image;
 }
 
-TEST(LeagueRecord, ClearedLeagueEncodesTheEmptyValues) {
+TEST(LeagueRecord, ClearedLeagueEncodesTheEmptyValues)
+{
     const std::string image = ClearedImage();
     ASSERT_EQ(image.size(), RecordSize);
     EXPECT_EQ(Encoded(pv::ClearedLeague()), image);
@@ -63,7 +66,8 @@ class FieldPlacement : public ::testing::TestWithParam<PlacementCase> {};
 
 // Each change must land on exactly its documented bytes: every other byte
 // keeps the cleared league's value.
-TEST_P(FieldPlacement, LandsAtItsOffsetOnly) {
+TEST_P(FieldPlacement, LandsAtItsOffsetOnly)
+{
     const PlacementCase& c = GetParam();
     League league;
     c.set(league);
@@ -94,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"WeekDate_2", [](League& l) { l.week(2).WeekDate = 35000.0; }, 1270,
                       B({0, 0, 0, 0, 0, 0x17, 0xe1, 0x40})},
         PlacementCase{"EndDate", [](League& l) { l.EndDate = 0.0; }, 1236, std::string(8, '\0')},
-        PlacementCase{"WeekPointsWon_3", [](League& l) { l.week(3).WeekPointsWon = 1.5f; }, 353,
-                      B({0, 0, 0xc0, 0x3f})},
+        PlacementCase{"WeekPointsWon_3", [](League& l) { l.week(3).WeekPointsWon = 1.5f; }, 353, B({0, 0, 0xc0, 0x3f})},
         PlacementCase{"WeekPointsLost_99", [](League& l) { l.week(99).WeekPointsLost = 2.5f; }, 1133,
                       B({0, 0, 0x20, 0x40})},
         PlacementCase{"SeasonGoal", [](League& l) { l.SeasonGoal = 175; }, 1244, B({0xaf, 0})},
@@ -105,9 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"AdjPointsWon", [](League& l) { l.AdjPointsWon = 0.5f; }, 1254, B({0, 0, 0, 0x3f})},
         PlacementCase{"AdjPointsLost", [](League& l) { l.AdjPointsLost = -2.0f; }, 1258, B({0, 0, 0, 0xc0})},
         PlacementCase{"BowlerNameBlankFilled", [](League& l) { l.BowlerName = "Pat"; }, 45, Text("Pat", 40)},
-        PlacementCase{"DescriptionCutToWidth",
-                      [](League& l) { l.LeagueDescription = std::string(44, 'a') + "bcdef"; }, 0,
-                      std::string(44, 'a') + "b" + Blanks(40)},
+        PlacementCase{"DescriptionCutToWidth", [](League& l) { l.LeagueDescription = std::string(44, 'a') + "bcdef"; },
+                      0, std::string(44, 'a') + "b" + Blanks(40)},
         PlacementCase{"TeamMember_5", [](League& l) { l.TeamMember[5] = "Lee"; }, 325, "Lee"},
         PlacementCase{"BallName_5", [](League& l) { l.BallName[5] = "Hammer"; }, 1213, Text("Hammer", 15)},
         PlacementCase{"WeekNotes_99", [](League& l) { l.week(99).WeekNotes = "last"; }, 3836 + 150 * 98,
@@ -119,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Cp1252BytesKept", [](League& l) { l.TeamName = "Caf\xe9"; }, 205, "Caf\xe9 "}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
-TEST(LeagueRecord, DecodeInvertsEncode) {
+TEST(LeagueRecord, DecodeInvertsEncode)
+{
     League league = pvtest::MakeLeague(7, 99);
     league.week(50).Score[9] = -1;
     league.week(98).WeekNotes = std::string(150, 'n');
@@ -130,7 +133,8 @@ TEST(LeagueRecord, DecodeInvertsEncode) {
 // A record from an older or damaged file must survive a load and a save byte
 // for byte, whatever its fields hold: out-of-range game counts, NUL bytes in
 // texts, odd float and date bit patterns.
-TEST(LeagueRecord, AnyRecordReencodesUnchanged) {
+TEST(LeagueRecord, AnyRecordReencodesUnchanged)
+{
     std::mt19937 random(20250101);
     pv::RecordBytes bytes;
     for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
@@ -144,7 +148,8 @@ TEST(LeagueRecord, AnyRecordReencodesUnchanged) {
 
 class ShortRecord : public ::testing::TestWithParam<std::size_t> {};
 
-TEST_P(ShortRecord, MissingBytesDecodeAsZeros) {
+TEST_P(ShortRecord, MissingBytesDecodeAsZeros)
+{
     const std::size_t size = GetParam();
     const pv::RecordBytes full = pv::EncodeRecord(pvtest::MakeLeague(3, 20));
     std::string expected(reinterpret_cast<const char*>(full.data()), size);
@@ -153,7 +158,7 @@ TEST_P(ShortRecord, MissingBytesDecodeAsZeros) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ShortRecord,
-                         ::testing::Values(0, 1, pv::offsets::GamesPerWeek, pv::offsets::WeekDate + 4,
-                                           RecordSize / 2, RecordSize - 1));
+                         ::testing::Values(0, 1, pv::offsets::GamesPerWeek, pv::offsets::WeekDate + 4, RecordSize / 2,
+                                           RecordSize - 1));
 
 }  // namespace

@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(LeagueRules, ABowledGameIsAScoreOfZeroOrMore) {
+TEST(LeagueRules, ABowledGameIsAScoreOfZeroOrMore)
+{
     const struct {
         int score;
         bool bowled;
@@ -12,7 +13,8 @@ TEST(LeagueRules, ABowledGameIsAScoreOfZeroOrMore) {
     for (const auto& c : cases) EXPECT_EQ(pv::IsBowled(c.score), c.bowled) << c.score;
 }
 
-TEST(LeagueRules, AScoreBoxHoldsWholeNumbersFromMinusOneTo300) {
+TEST(LeagueRules, AScoreBoxHoldsWholeNumbersFromMinusOneTo300)
+{
     const struct {
         double value;
         bool accepted;
@@ -20,14 +22,16 @@ TEST(LeagueRules, AScoreBoxHoldsWholeNumbersFromMinusOneTo300) {
     for (const auto& c : cases) EXPECT_EQ(pv::IsScoreInRange(c.value), c.accepted) << c.value;
 }
 
-TEST(LeagueRules, ABlankFolderNameIsTheSampleSeason) {
+TEST(LeagueRules, ABlankFolderNameIsTheSampleSeason)
+{
     pv::League lg;
     EXPECT_EQ(pv::FolderNameOf(lg), "Sample Season #1");
     lg.ExtraText[pv::FolderText] = "  Winter 1996-97 ";
     EXPECT_EQ(pv::FolderNameOf(lg), "Winter 1996-97");
 }
 
-TEST(LeagueRules, ClosingTheWeekSlotsKeepsTheOrderOfTheBowledWeeks) {
+TEST(LeagueRules, ClosingTheWeekSlotsKeepsTheOrderOfTheBowledWeeks)
+{
     pv::League lg;
     const int dated[] = {2, 3, 7, 99};
     for (const int w : dated) {
@@ -42,7 +46,8 @@ TEST(LeagueRules, ClosingTheWeekSlotsKeepsTheOrderOfTheBowledWeeks) {
     for (int w = 5; w <= pv::WeekSlots; ++w) EXPECT_EQ(lg.week(w), pv::EmptyWeekSlot()) << w;
 }
 
-TEST(LeagueRules, TheWinPercentageIsTheExactQuotientRoundedOnce) {
+TEST(LeagueRules, TheWinPercentageIsTheExactQuotientRoundedOnce)
+{
     const struct {
         float won, lost;
         const char* text;

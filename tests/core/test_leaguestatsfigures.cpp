@@ -45,14 +45,14 @@ TEST(LeagueStatisticsFigures, EveryTextOfALeagueWithAdjustments)
 {
     const LeagueStatisticsFigures f = LeagueStatistics(ThreeWeeks(), 200, 430);
     EXPECT_EQ(f.totalGames, "21");
-    EXPECT_EQ(f.gameAverage, "160.2381");      // 3365 / 21
+    EXPECT_EQ(f.gameAverage, "160.2381");  // 3365 / 21
     // The base includes the 13 adjusted games, the count cannot.
     EXPECT_EQ(f.gamesAtOverAverage, "4 of 21 = 19.05%");
     EXPECT_EQ(f.gamesAtOverGoal, "3 of 21 = 14.29%");
     EXPECT_EQ(f.gamesThreshold, "200");
     EXPECT_EQ(f.gamesAtOverThreshold, "2 of 21 = 9.52%");
     EXPECT_EQ(f.totalWeeks, "3");
-    EXPECT_EQ(f.seriesAverage, "480.71");      // 3 x 3365 / 21
+    EXPECT_EQ(f.seriesAverage, "480.71");  // 3 x 3365 / 21
     EXPECT_EQ(f.seriesAtOverAverage, "1 of 3 = 33.33%");
     EXPECT_EQ(f.seriesAtOverGoal, "0 of 3 = 0.00%");
     EXPECT_EQ(f.seriesThreshold, "430");
@@ -74,8 +74,8 @@ TEST(LeagueStatisticsFigures, AnAverageIsRoundedOnceFromTheExactQuotient)
     lg.AdjGames = 0;
     lg.AdjPins = 0;
     const LeagueStatisticsFigures f = LeagueStatistics(lg, 200, 600);
-    EXPECT_EQ(f.gameAverage, "158.1250");    // 1265 / 8
-    EXPECT_EQ(f.seriesAverage, "474.38");    // 474.375, half away from zero
+    EXPECT_EQ(f.gameAverage, "158.1250");  // 1265 / 8
+    EXPECT_EQ(f.seriesAverage, "474.38");  // 474.375, half away from zero
 }
 
 TEST(LeagueStatisticsFigures, AnEmptyLeague)
@@ -142,7 +142,7 @@ TEST(LeagueStatisticsFigures, ATypedThresholdIsAWholeNumberInTheSixteenBitRange)
     const struct {
         const char* typed;
         std::int16_t threshold;
-    } cases[] = {{"250", 250}, {"", 0},        {"abc", 0},          {"12abc", 12},      {"2.5", 2},
+    } cases[] = {{"250", 250}, {"", 0},          {"abc", 0},         {"12abc", 12},   {"2.5", 2},
                  {"3.5", 4},   {"99999", 32767}, {"-99999", -32768}, {"1e10", 32767}, {" 180 ", 180}};
     for (const auto& c : cases) EXPECT_EQ(ThresholdOf(c.typed), c.threshold) << c.typed;
 }

@@ -39,9 +39,8 @@ TEST(BoxNumber, ReadsTheLeadingNumberRoundedAndKeptInSixteenBits)
         const char* text;
         std::int16_t expected;
     } cases[] = {
-        {"200", 200},      {"", 0},           {"abc", 0},      {"12abc", 12},
-        {"2.5", 2},        {"3.5", 4},        {"-1", -1},      {"32767", 32767},
-        {"32768", 32767},  {"99999", 32767},  {"-40000", -32768}, {"1e9", 32767},
+        {"200", 200}, {"", 0},          {"abc", 0},       {"12abc", 12},    {"2.5", 2},         {"3.5", 4},
+        {"-1", -1},   {"32767", 32767}, {"32768", 32767}, {"99999", 32767}, {"-40000", -32768}, {"1e9", 32767},
     };
     for (const auto& c : cases) EXPECT_EQ(BoxNumber(c.text), c.expected) << c.text;
 }
@@ -52,7 +51,7 @@ TEST(ScoresWithinRange, ListsSortedEntriesCountsAndPie)
     EXPECT_EQ(f.low, "200");
     EXPECT_EQ(f.high, "300");
     EXPECT_EQ(f.games, (std::vector<std::string>{"200\t09/17/96\t\t2", "205\t09/03/96\t\t1", "250\t09/17/96\t\t1",
-                                                  "300\t09/10/96\t\t2"}));
+                                                 "300\t09/10/96\t\t2"}));
     EXPECT_EQ(f.gamesWithinRange, "4");
     EXPECT_EQ(f.totalGamesBowled, "8");
     EXPECT_EQ(f.percentageInRange, "50.00%");
@@ -78,18 +77,43 @@ TEST(ScoresWithinRange, EdgeCases)
     } cases[] = {
         // A missed game (-1) is no score, even under a negative low limit;
         // 0 and 095 sort before 100.
-        {"low below zero", Season(), -5, 100, {"0\t09/10/96\t\t3", "095\t09/03/96\t\t2", "100\t09/10/96\t\t1"}, "8",
+        {"low below zero",
+         Season(),
+         -5,
+         100,
+         {"0\t09/10/96\t\t3", "095\t09/03/96\t\t2", "100\t09/10/96\t\t1"},
+         "8",
          "37.50%"},
         {"limits reversed", Season(), 250, 200, {}, "8", "0.00%"},
-        {"whole range", Build(3, {{180, 190, 200}}), 0, 300,
-         {"180\t09/03/96\t\t1", "190\t09/03/96\t\t2", "200\t09/03/96\t\t3"}, "3", "100.00%"},
-        {"adjusted games in the base", Build(3, {{180, 190, 200}}, 157), 0, 300,
-         {"180\t09/03/96\t\t1", "190\t09/03/96\t\t2", "200\t09/03/96\t\t3"}, "160", "1.88%"},
+        {"whole range",
+         Build(3, {{180, 190, 200}}),
+         0,
+         300,
+         {"180\t09/03/96\t\t1", "190\t09/03/96\t\t2", "200\t09/03/96\t\t3"},
+         "3",
+         "100.00%"},
+        {"adjusted games in the base",
+         Build(3, {{180, 190, 200}}, 157),
+         0,
+         300,
+         {"180\t09/03/96\t\t1", "190\t09/03/96\t\t2", "200\t09/03/96\t\t3"},
+         "160",
+         "1.88%"},
         {"empty league", League(), 200, 300, {}, "0", "0"},
-        {"negative adjustment", Build(3, {{180, 190, 200}}, -3), 0, 300,
-         {"180\t09/03/96\t\t1", "190\t09/03/96\t\t2", "200\t09/03/96\t\t3"}, "0", "0"},
-        {"adjustment below zero", Build(3, {{180, 190, 200}}, -10), 0, 300,
-         {"180\t09/03/96\t\t1", "190\t09/03/96\t\t2", "200\t09/03/96\t\t3"}, "-7", "0"},
+        {"negative adjustment",
+         Build(3, {{180, 190, 200}}, -3),
+         0,
+         300,
+         {"180\t09/03/96\t\t1", "190\t09/03/96\t\t2", "200\t09/03/96\t\t3"},
+         "0",
+         "0"},
+        {"adjustment below zero",
+         Build(3, {{180, 190, 200}}, -10),
+         0,
+         300,
+         {"180\t09/03/96\t\t1", "190\t09/03/96\t\t2", "200\t09/03/96\t\t3"},
+         "-7",
+         "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,8 +217,8 @@ TEST(ScoresWithinRange, ListAscendsByScore)
 {
     const RangeFigures f = ScoresWithinRange(Build(4, {{300, 5, 100, 95}, {95, -1, 5, 300}}), 0, 300);
     EXPECT_EQ(f.games, (std::vector<std::string>{"5\t09/03/96\t\t2", "5\t09/10/96\t\t3", "095\t09/03/96\t\t4",
-                                                  "095\t09/10/96\t\t1", "100\t09/03/96\t\t3",
-                                                  "300\t09/03/96\t\t1", "300\t09/10/96\t\t4"}));
+                                                 "095\t09/10/96\t\t1", "100\t09/03/96\t\t3", "300\t09/03/96\t\t1",
+                                                 "300\t09/10/96\t\t4"}));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 
 using pv::League;
 
-std::vector<std::string> LinesOf(const std::string& text) {
+std::vector<std::string> LinesOf(const std::string& text)
+{
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -33,13 +34,15 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
+std::string JoinLines(const std::vector<std::string>& lines, const std::string& end = "\r\n")
+{
     std::string text;
     for (const std::string& line : lines) text += line + end;
     return text;
 }
 
-League ReadBack(const std::string& text) {
+League ReadBack(const std::string& text)
+{
     League out;
     pv::RebuildTextError error;
     EXPECT_TRUE(pv::ParseRebuildText(text, out, error)) << "line " << error.line << ": " << error.problem;
@@ -49,8 +52,10 @@ League ReadBack(const std::string& text) {
 // Texts of printable Windows-1252 characters, with line breaks and
 // backslashes before the letters that read as escapes.
 template <std::size_t N>
-pv::FixedText<N> RandomText(std::mt19937& random) {
-    static const std::string pieces[] = {"a", "Z", " ", "\\", "\\n", "\\r", "\\\\", "\r\n", "\n", "\r", "\xe9", "7", "~"};
+pv::FixedText<N> RandomText(std::mt19937& random)
+{
+    static const std::string pieces[] = {"a",    "Z",  " ",  "\\",   "\\n", "\\r", "\\\\",
+                                         "\r\n", "\n", "\r", "\xe9", "7",   "~"};
     std::uniform_int_distribution<std::size_t> piece(0, std::size(pieces) - 1);
     std::uniform_int_distribution<std::size_t> length(0, N + 5);
     std::string text;
@@ -58,7 +63,8 @@ pv::FixedText<N> RandomText(std::mt19937& random) {
     return pv::FixedText<N>(text);
 }
 
-League RandomLeague(std::mt19937& random) {
+League RandomLeague(std::mt19937& random)
+{
     auto between = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
     auto halves = [&](int most) { return static_cast<float>(between(-2 * most, 2 * most)) / 2.0f; };
     auto date = [&] { return between(0, 9) == 0 ? pv::EmptyDate : static_cast<double>(between(-600000, 2900000)); };
@@ -100,7 +106,8 @@ League RandomLeague(std::mt19937& random) {
     return league;
 }
 
-TEST(RebuildText, RandomLeaguesReadBackUnchanged) {
+TEST(RebuildText, RandomLeaguesReadBackUnchanged)
+{
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     for (int i = 0; i < 200; ++i) {
@@ -113,7 +120,8 @@ TEST(RebuildText, RandomLeaguesReadBackUnchanged) {
 
 // The lines of a small league, as another program reading the layout
 // expects them.
-TEST(RebuildText, Layout) {
+TEST(RebuildText, Layout)
+{
     League league = pvtest::MakeLeague(4, 2);
     league.week(1).WeekPointsWon = 44.5f;
     league.week(1).Score[3] = -1;
@@ -158,12 +166,13 @@ TEST(RebuildText, Layout) {
     for (const auto& c : cases) EXPECT_EQ(lines[static_cast<std::size_t>(c.line - 1)], c.content) << "line " << c.line;
 }
 
-TEST(RebuildText, ReadsWhatOtherWritersWrite) {
+TEST(RebuildText, ReadsWhatOtherWritersWrite)
+{
     const League league = pvtest::MakeLeague(2, 5);
     std::vector<std::string> lines = LinesOf(pv::RebuildTextOf(league));
     lines[0] = "edited heading";
-    lines[1] = "League 2";                        // trailing blanks dropped
-    lines[19] = "\t1.5    \t 2   ";               // blanks and tabs of any length
+    lines[1] = "League 2";                         // trailing blanks dropped
+    lines[19] = "\t1.5    \t 2   ";                // blanks and tabs of any length
     lines[118] = "  3/2/95   11/17/1995";          // two-digit year
     lines[121] = std::string(lines[121]) + "   ";  // blanks after the week date
     lines[122] = "164 165 166 167 168 169 170 171 172";
@@ -186,7 +195,8 @@ TEST(RebuildText, ReadsWhatOtherWritersWrite) {
 }
 
 // A text that cannot be read says which line and why, wherever it fails.
-TEST(RebuildText, RefusesWhatDoesNotConvert) {
+TEST(RebuildText, RefusesWhatDoesNotConvert)
+{
     const std::vector<std::string> good = LinesOf(pv::RebuildTextOf(pvtest::MakeLeague(3, 4)));
     const struct {
         int line;
@@ -229,7 +239,8 @@ TEST(RebuildText, RefusesWhatDoesNotConvert) {
 
 // A damaged record still gives a text a rebuild can read: what the layout
 // cannot carry comes back as its empty value.
-TEST(RebuildText, DamagedValuesReadBackEmpty) {
+TEST(RebuildText, DamagedValuesReadBackEmpty)
+{
     League league = pvtest::MakeLeague(1, 2);
     league.StartDate = 1e12;
     league.week(2).WeekDate = std::numeric_limits<double>::quiet_NaN();
@@ -245,7 +256,8 @@ TEST(RebuildText, DamagedValuesReadBackEmpty) {
 
 class RebuildTextFile : public pvtest::TempFolderTest {};
 
-TEST_F(RebuildTextFile, WritesReplacesAndNamesTheFileAndLineItCannotRead) {
+TEST_F(RebuildTextFile, WritesReplacesAndNamesTheFileAndLineItCannotRead)
+{
     EXPECT_EQ(pv::RebuildTextFileName(12), "Rebuild12.txt");
     const League league = pvtest::MakeLeague(1, 3);
     pvtest::WriteFile("Rebuild1.txt", "an older, longer text\r\n" + std::string(50000, 'x'));

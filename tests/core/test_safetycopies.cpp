@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/dates.h"
 #include "core/datafile.h"
+#include "core/dates.h"
 #include "fixtures.h"
 
 namespace {
@@ -23,7 +23,8 @@ namespace fs = std::filesystem;
 const double Noon = pv::DateSerial(2026, 12, 20) + (12 * 3600 + 5 * 60 + 1) / 86400.0;
 constexpr double Second = 1.0 / 86400.0;
 
-TEST(SafetyCopyName, IsTheLocalTimeToTheSecond) {
+TEST(SafetyCopyName, IsTheLocalTimeToTheSecond)
+{
     const struct {
         double now;
         int sequence;
@@ -44,7 +45,8 @@ protected:
     std::string datafile() const { return pvtest::ReadFile(pv::DatafileName); }
 };
 
-TEST_F(SafetyCopies, CopyTheDatafileByteForByteAndNumberCopiesOfOneSecond) {
+TEST_F(SafetyCopies, CopyTheDatafileByteForByteAndNumberCopiesOfOneSecond)
+{
     const std::string bytes = pvtest::DatafileOf({pvtest::MakeLeague(1), pvtest::MakeLeague(2)});
     pvtest::WriteFile(pv::DatafileName, bytes);
     fs::path made;
@@ -66,7 +68,8 @@ TEST_F(SafetyCopies, CopyTheDatafileByteForByteAndNumberCopiesOfOneSecond) {
     EXPECT_EQ(datafile(), bytes);
 }
 
-TEST_F(SafetyCopies, KeepTheNewestTwentyAndListOnlyTheirOwnNames) {
+TEST_F(SafetyCopies, KeepTheNewestTwentyAndListOnlyTheirOwnNames)
+{
     pvtest::WriteFile(pv::DatafileName, pvtest::DatafileOf({pvtest::MakeLeague(1)}));
     fs::create_directory("Safety Copies");
     pvtest::WriteFile("Safety Copies/notes.txt", "mine");
@@ -86,7 +89,8 @@ TEST_F(SafetyCopies, KeepTheNewestTwentyAndListOnlyTheirOwnNames) {
     EXPECT_FALSE(fs::exists("Safety Copies/pvale-copy.new"));
 }
 
-TEST_F(SafetyCopies, NothingToKeepWithoutADatafile) {
+TEST_F(SafetyCopies, NothingToKeepWithoutADatafile)
+{
     fs::path made = "x";
     ASSERT_TRUE(pv::MakeSafetyCopy(pv::DatafileName, Noon, &made));
     EXPECT_TRUE(made.empty());
@@ -97,7 +101,8 @@ TEST_F(SafetyCopies, NothingToKeepWithoutADatafile) {
     EXPECT_TRUE(pv::ListSafetyCopies(pv::DatafileName).empty());
 }
 
-TEST_F(SafetyCopies, AFailureIsReportedAndLeavesTheDatafileAlone) {
+TEST_F(SafetyCopies, AFailureIsReportedAndLeavesTheDatafileAlone)
+{
     const std::string bytes = pvtest::DatafileOf({pvtest::MakeLeague(1)});
     pvtest::WriteFile(pv::DatafileName, bytes);
     // A file where the folder should be.

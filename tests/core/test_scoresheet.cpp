@@ -36,8 +36,10 @@ std::string GameMarks(const ScoreSheetRow& row)
 {
     std::string out;
     for (const ScoreSheetGame& g : row.games) {
-        if (g.text.empty()) out += g.underline || g.outline ? '?' : '-';
-        else out += g.underline && g.outline ? 'B' : g.underline ? 'U' : g.outline ? 'O' : '.';
+        if (g.text.empty())
+            out += g.underline || g.outline ? '?' : '-';
+        else
+            out += g.underline && g.outline ? 'B' : g.underline ? 'U' : g.outline ? 'O' : '.';
     }
     return out;
 }

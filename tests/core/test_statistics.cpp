@@ -19,14 +19,14 @@ double DateOf(int w) { return 35000.0 + 7.0 * w; }
 // A cleared league with `games` games per week whose slots 1, 2, ... hold the
 // given weeks (-1 = not bowled). A week may list more scores than `games`,
 // to fill columns that the league does not use.
-League Build(int games, const Scores& weeks) {
+League Build(int games, const Scores& weeks)
+{
     League lg;
     lg.GamesPerWeek = static_cast<std::uint8_t>(games);
     for (std::size_t i = 0; i < weeks.size(); ++i) {
         WeekSlot& slot = lg.week(static_cast<int>(i) + 1);
         slot.WeekDate = DateOf(static_cast<int>(i) + 1);
-        for (std::size_t g = 0; g < weeks[i].size(); ++g)
-            slot.Score[g + 1] = static_cast<std::int16_t>(weeks[i][g]);
+        for (std::size_t g = 0; g < weeks[i].size(); ++g) slot.Score[g + 1] = static_cast<std::int16_t>(weeks[i][g]);
     }
     return lg;
 }
@@ -42,19 +42,17 @@ struct NamedSearch {
 };
 
 const NamedSearch Searches[] = {
-    {"HighGame", HighGame, &LeagueSummary::highGame},
-    {"LowGame", LowGame, &LeagueSummary::lowGame},
-    {"HighSeries", HighSeries, &LeagueSummary::highSeries},
-    {"LowSeries", LowSeries, &LeagueSummary::lowSeries},
-    {"HighAverage", HighAverage, &LeagueSummary::highAverage},
-    {"LowAverage", LowAverage, &LeagueSummary::lowAverage},
+    {"HighGame", HighGame, &LeagueSummary::highGame},          {"LowGame", LowGame, &LeagueSummary::lowGame},
+    {"HighSeries", HighSeries, &LeagueSummary::highSeries},    {"LowSeries", LowSeries, &LeagueSummary::lowSeries},
+    {"HighAverage", HighAverage, &LeagueSummary::highAverage}, {"LowAverage", LowAverage, &LeagueSummary::lowAverage},
 };
 
 // Every numeric figure of a league, by name, so that two leagues can be
 // compared routine by routine. Search dates start from Untouched.
 using Figures = std::vector<std::pair<std::string, double>>;
 
-Figures AllFigures(const League& lg) {
+Figures AllFigures(const League& lg)
+{
     Figures f;
     auto add = [&](std::string name, double value) { f.emplace_back(std::move(name), value); };
     add("WeeksBowled", WeeksBowled(lg));
@@ -82,7 +80,8 @@ Figures AllFigures(const League& lg) {
 
 bool IsDate(const std::string& name) { return name.ends_with(" date"); }
 
-TEST(StatisticsCleared, EveryFigureIsZeroAndNoDateIsWritten) {
+TEST(StatisticsCleared, EveryFigureIsZeroAndNoDateIsWritten)
+{
     const League lg;
     for (const auto& [name, value] : AllFigures(lg)) {
         SCOPED_TRACE(name);
@@ -99,7 +98,8 @@ TEST(StatisticsCleared, EveryFigureIsZeroAndNoDateIsWritten) {
 
 // GamesBowled, TotalPins and LeagueAverage include the adjustments and are
 // summed wide, so neither a large adjustment nor a negative one misleads them.
-TEST(StatisticsTotals, GamesPinsAndAverage) {
+TEST(StatisticsTotals, GamesPinsAndAverage)
+{
     constexpr std::int32_t PinsMax = std::numeric_limits<std::int32_t>::max();
     struct Case {
         const char* name;
@@ -118,9 +118,19 @@ TEST(StatisticsTotals, GamesPinsAndAverage) {
         {"missed games skipped", {{200, -1, 100}, {-1, -1, -1}}, 0, 0, 2, 300, 150.0f},
         {"negative AdjGames to 0", {{200, 200, 200}}, -3, 0, 0, 600, 0.0f},
         {"negative AdjGames below 0", {{200, 200, 200}}, -5, 0, -2, 600, 0.0f},
-        {"AdjGames at its limit", {{200, 200, 200}}, 32767, 32767 * 180, 32767, 32767 * 180 + 600,
+        {"AdjGames at its limit",
+         {{200, 200, 200}},
+         32767,
+         32767 * 180,
+         32767,
+         32767 * 180 + 600,
          static_cast<float>((32767.0 * 180 + 600) / 32770.0)},
-        {"AdjPins near its limit", {{200, 200, 200}}, 10, PinsMax - 100, 13, PinsMax,
+        {"AdjPins near its limit",
+         {{200, 200, 200}},
+         10,
+         PinsMax - 100,
+         13,
+         PinsMax,
          static_cast<float>((static_cast<double>(PinsMax) - 100 + 600) / 13.0)},
     };
     for (const Case& c : cases) {
@@ -134,7 +144,8 @@ TEST(StatisticsTotals, GamesPinsAndAverage) {
     }
 }
 
-TEST(StatisticsTotals, RunningFiguresLeaveAdjustmentsOut) {
+TEST(StatisticsTotals, RunningFiguresLeaveAdjustmentsOut)
+{
     League adjOnly;
     adjOnly.AdjGames = 12;
     adjOnly.AdjPins = 2100;
@@ -156,7 +167,8 @@ TEST(StatisticsTotals, RunningFiguresLeaveAdjustmentsOut) {
 
 // Points add up as 32-bit floats in week order, the adjustment last; the
 // values near 2^24 show a wrong order or a wider accumulator.
-TEST(StatisticsTotals, PointsAccumulateAsFloatsInWeekOrder) {
+TEST(StatisticsTotals, PointsAccumulateAsFloatsInWeekOrder)
+{
     constexpr float Big = 16777216.0f;  // 2^24: above it, float steps are 2
     struct Case {
         const char* name;
@@ -186,7 +198,8 @@ TEST(StatisticsTotals, PointsAccumulateAsFloatsInWeekOrder) {
     }
 }
 
-TEST(StatisticsTotals, WeeksAreCountedAnywhereButReadFromSlotOne) {
+TEST(StatisticsTotals, WeeksAreCountedAnywhereButReadFromSlotOne)
+{
     League lg = Build(3, {{100, 100, 100}, {100, 100, 100}});
     lg.week(50).WeekDate = DateOf(50);
     lg.week(50).Score[1] = 300;
@@ -199,7 +212,8 @@ TEST(StatisticsTotals, WeeksAreCountedAnywhereButReadFromSlotOne) {
     EXPECT_EQ(date, EmptyDate);
 }
 
-TEST(StatisticsWeeks, SeriesGamesAndRunningAverages) {
+TEST(StatisticsWeeks, SeriesGamesAndRunningAverages)
+{
     // Running averages 180.5, 179.5, 181.17 after weeks 1..3.
     const League lg = Build(2, {{180, 181}, {178, 179}, {184, 185}});
     struct Case {
@@ -227,7 +241,8 @@ TEST(StatisticsWeeks, SeriesGamesAndRunningAverages) {
     EXPECT_EQ(AverageThroughWeek(lg, 0), 0.0f);
 }
 
-TEST(StatisticsWeeks, GameNumberAverageCountsWeeksWhereTheGameWasBowled) {
+TEST(StatisticsWeeks, GameNumberAverageCountsWeeksWhereTheGameWasBowled)
+{
     const League lg = Build(3, {{150, -1, 200}, {171, 180, -1}, {-1, 0, -1}});
     EXPECT_EQ(GameNumberAverage(lg, 1), 160.5f);
     EXPECT_EQ(GameNumberAverage(lg, 2), 90.0f);
@@ -238,7 +253,8 @@ TEST(StatisticsWeeks, GameNumberAverageCountsWeeksWhereTheGameWasBowled) {
     EXPECT_EQ(WeekGamesBowled(lg, 3), 1);
 }
 
-TEST(StatisticsWeeks, ArgumentsOutOfRangeGiveZero) {
+TEST(StatisticsWeeks, ArgumentsOutOfRangeGiveZero)
+{
     const League lg = Build(MaxGames, Scores(WeekSlots, std::vector<int>(MaxGames, 200)));
     for (int w : {-1, 0, 100, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(w);
@@ -253,7 +269,8 @@ TEST(StatisticsWeeks, ArgumentsOutOfRangeGiveZero) {
     for (int g : {-1, 0, 10, 1000}) EXPECT_EQ(GameNumberAverage(lg, g), 0.0f) << g;
 }
 
-TEST(StatisticsDamaged, ScoresAtTheSixteenBitLimitDoNotWrap) {
+TEST(StatisticsDamaged, ScoresAtTheSixteenBitLimitDoNotWrap)
+{
     League lg = Build(MaxGames, Scores(2, std::vector<int>(MaxGames, 32767)));
     lg.week(2).Score[9] = -5;  // a damaged "not bowled" mark is skipped like -1
     double date = Untouched;
@@ -270,7 +287,8 @@ TEST(StatisticsDamaged, ScoresAtTheSixteenBitLimitDoNotWrap) {
 
 // A GamesPerWeek above 9 reads as 9 everywhere: the figures equal those of
 // the same league with 9, and full weeks count as complete for LowSeries.
-TEST(StatisticsDamaged, GamesPerWeekAboveNineReadsAsNine) {
+TEST(StatisticsDamaged, GamesPerWeekAboveNineReadsAsNine)
+{
     const Scores weeks = {{150, 160, 170, 180, 190, 200, 210, 220, 230},
                           {100, 110, 120, 130, 140, 150, 160, 170, 180},
                           {-1, 110, 120, 130, 140, 150, 160, 170, 180}};
@@ -281,7 +299,8 @@ TEST(StatisticsDamaged, GamesPerWeekAboveNineReadsAsNine) {
     EXPECT_EQ(date, DateOf(2));
 }
 
-TEST(StatisticsColumns, ScoresBeyondGamesPerWeekAreIgnoredEverywhere) {
+TEST(StatisticsColumns, ScoresBeyondGamesPerWeekAreIgnoredEverywhere)
+{
     const Scores clean = {{150, 160, 170}, {-1, 200, 210}, {90, 100, 110}};
     Scores cluttered = clean;
     for (auto& week : cluttered) week.insert(week.end(), {300, 0, 300, 0, 300, 0});
@@ -290,7 +309,8 @@ TEST(StatisticsColumns, ScoresBeyondGamesPerWeekAreIgnoredEverywhere) {
 
 // Each search against the rule: value, and the week whose date it writes
 // (0 = date left as the caller had it).
-TEST(StatisticsSearches, HighsAndLows) {
+TEST(StatisticsSearches, HighsAndLows)
+{
     const Scores averages = {{180, 181}, {178, 179}, {184, 185}};  // 180.5, 179.5, 181.17
     struct Case {
         const char* name;
@@ -301,17 +321,31 @@ TEST(StatisticsSearches, HighsAndLows) {
         int week;
     };
     const Case cases[] = {
-        {"high game tie", HighGame, 3,
-         {{150, 160, 170}, {150, 160, 170}, {150, 245, 170}, {150, 160, 170}, {150, 160, 170}, {150, 160, 170},
-          {245, 160, 170}, {150, 160, 170}},
-         245, 7},
+        {"high game tie",
+         HighGame,
+         3,
+         {{150, 160, 170},
+          {150, 160, 170},
+          {150, 245, 170},
+          {150, 160, 170},
+          {150, 160, 170},
+          {150, 160, 170},
+          {245, 160, 170},
+          {150, 160, 170}},
+         245,
+         7},
         {"low game tie", LowGame, 3, {{150, 160, 170}, {101, 160, 170}, {150, 160, 170}, {150, 160, 101}}, 101, 4},
         {"low game: gutter game", LowGame, 3, {{150, 160, 170}, {150, 0, 170}, {150, 160, 170}}, 0, 2},
         {"low game: first game missed", LowGame, 3, {{-1, 150, 170}, {180, 190, 200}}, 150, 1},
         {"low game: nothing bowled", LowGame, 3, {{-1, -1, -1}}, 0, 0},
         {"high game: all gutter games", HighGame, 2, {{0, 0}, {0, 0}}, 0, 2},
         {"high game: nothing bowled", HighGame, 2, {{-1, -1}}, 0, 0},
-        {"high series tie", HighSeries, 3, {{150, 150, 150}, {200, 200, 200}, {190, 190, 190}, {200, 200, 200}}, 600, 4},
+        {"high series tie",
+         HighSeries,
+         3,
+         {{150, 150, 150}, {200, 200, 200}, {190, 190, 190}, {200, 200, 200}},
+         600,
+         4},
         {"high series counts partial weeks", HighSeries, 3, {{250, 260, -1}, {150, 150, 150}}, 510, 1},
         {"high series: week with no game", HighSeries, 3, {{-1, -1, -1}, {-1, -1, -1}}, 0, 2},
         {"low series tie", LowSeries, 3, {{150, 150, 150}, {200, 200, 200}, {150, 150, 150}, {180, 180, 180}}, 450, 3},
@@ -337,7 +371,8 @@ TEST(StatisticsSearches, HighsAndLows) {
 
 // With no week to take, LowAverage keeps its start value, week 1's running
 // average, which reads slot 1 whether or not it is dated.
-TEST(StatisticsSearches, LowAverageWithoutWeeksKeepsItsStartValue) {
+TEST(StatisticsSearches, LowAverageWithoutWeeksKeepsItsStartValue)
+{
     League lg = Build(3, {{150, 150, 151}});
     lg.week(1).WeekDate = EmptyDate;
     double date = Untouched;
@@ -348,7 +383,8 @@ TEST(StatisticsSearches, LowAverageWithoutWeeksKeepsItsStartValue) {
 
 // A reference straight from the definitions: every game in turn, and the
 // running average recomputed for every week.
-LeagueSummary Reference(const League& lg) {
+LeagueSummary Reference(const League& lg)
+{
     LeagueSummary r;
     auto take = [](DatedFigure& f, bool take, int value, double date) {
         if (take) f = {static_cast<std::int16_t>(value), date, true};
@@ -378,7 +414,8 @@ LeagueSummary Reference(const League& lg) {
     return r;
 }
 
-League Generated(int weeks, int games, unsigned seed) {
+League Generated(int weeks, int games, unsigned seed)
+{
     Scores s(static_cast<std::size_t>(weeks), std::vector<int>(static_cast<std::size_t>(games)));
     for (auto& week : s) {
         for (int& score : week) {
@@ -395,7 +432,8 @@ League Generated(int weeks, int games, unsigned seed) {
     return lg;
 }
 
-TEST(StatisticsSummary, MatchesTheNamedFunctionsAndTheDefinitions) {
+TEST(StatisticsSummary, MatchesTheNamedFunctionsAndTheDefinitions)
+{
     League adjOnly;
     adjOnly.AdjGames = 12;
     adjOnly.AdjPins = 2100;
@@ -432,9 +470,17 @@ TEST(StatisticsSummary, MatchesTheNamedFunctionsAndTheDefinitions) {
     }
 }
 
-TEST(StatisticsNames, LaneConditionsAndBalls) {
+TEST(StatisticsNames, LaneConditionsAndBalls)
+{
     League lg;
-    const char* names[] = {"  Fresh Oil ", "Very Oily", "Oily", "Average", "Dry", "Very Dry", "S\xe9" "che  "};
+    const char* names[] = {"  Fresh Oil ",
+                           "Very Oily",
+                           "Oily",
+                           "Average",
+                           "Dry",
+                           "Very Dry",
+                           "S\xe9"
+                           "che  "};
     for (int c = 0; c < LaneConditions; ++c)
         lg.ExtraText[static_cast<std::size_t>(FirstLaneConditionText + c)] = names[c];
     lg.ExtraText[97] = "Slot 97";
@@ -442,8 +488,15 @@ TEST(StatisticsNames, LaneConditionsAndBalls) {
         std::uint8_t number;
         const char* name;
     };
-    const Case conditions[] = {{0, "Fresh Oil"}, {1, "Very Oily"}, {5, "Very Dry"}, {6, "S\xe9" "che"},
-                               {7, "Unsure"},    {8, "Unsure"},    {255, "Unsure"}};
+    const Case conditions[] = {{0, "Fresh Oil"},
+                               {1, "Very Oily"},
+                               {5, "Very Dry"},
+                               {6,
+                                "S\xe9"
+                                "che"},
+                               {7, "Unsure"},
+                               {8, "Unsure"},
+                               {255, "Unsure"}};
     for (const Case& c : conditions) EXPECT_EQ(LaneConditionName(lg, c.number), c.name) << int(c.number);
 
     lg.BallName[0] = "House Ball";

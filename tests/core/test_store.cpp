@@ -37,7 +37,8 @@ using pvtest::MakeLeague;
 using pvtest::ReadFile;
 using pvtest::WriteFile;
 
-std::vector<int> Range(int from, int to) {
+std::vector<int> Range(int from, int to)
+{
     std::vector<int> out;
     for (int i = from; i <= to; ++i) out.push_back(i);
     return out;
@@ -51,13 +52,15 @@ protected:
     static std::string Datafile() { return ReadFile(pv::DatafileName); }
     static bool TemporaryFileLeft() { return fs::exists(pv::TemporaryDatafileName); }
 
-    static League StoredLeague(int n) {
+    static League StoredLeague(int n)
+    {
         pv::RecordBytes bytes{};
         EXPECT_TRUE(pv::ReadRecord(pv::DatafileName, n, bytes));
         return pv::DecodeRecord(bytes.data(), bytes.size());
     }
 
-    static std::vector<League> Leagues(const std::vector<int>& tags) {
+    static std::vector<League> Leagues(const std::vector<int>& tags)
+    {
         std::vector<League> leagues;
         for (int tag : tags) leagues.push_back(MakeLeague(tag));
         return leagues;
@@ -66,7 +69,8 @@ protected:
 
 // The sample was written by another program; reading it proves the layout
 // against bytes this code did not produce.
-TEST_F(StoreTest, SampleDatafileLoads) {
+TEST_F(StoreTest, SampleDatafileLoads)
+{
     fs::copy_file(PINVALE_SAMPLE_DATAFILE, pv::DatafileName);
     fs::permissions(pv::DatafileName, fs::perms::owner_read | fs::perms::owner_write);
     const std::string before = Datafile();
@@ -95,8 +99,7 @@ TEST_F(StoreTest, SampleDatafileLoads) {
     ASSERT_EQ(pv::SeasonFolderList.size(), 3u);
     for (const std::string& name : pv::SeasonFolderList) {
         EXPECT_FALSE(name.empty());
-        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; }))
-            << name;
+        EXPECT_TRUE(std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) << name;
     }
     EXPECT_EQ(Datafile(), before);  // every sample league names its folder
 }
@@ -110,7 +113,8 @@ struct CountCase {
 
 class LeagueCountTest : public StoreTest, public ::testing::WithParamInterface<CountCase> {};
 
-TEST_P(LeagueCountTest, CountsRecordsAndLoadsTheLastOne) {
+TEST_P(LeagueCountTest, CountsRecordsAndLoadsTheLastOne)
+{
     const CountCase& c = GetParam();
     std::string bytes = DatafileOf(Leagues({1, 2, 3, 4, 5})).substr(0, c.size);
     if (c.present) WriteFile(pv::DatafileName, bytes);
@@ -122,21 +126,20 @@ TEST_P(LeagueCountTest, CountsRecordsAndLoadsTheLastOne) {
     ASSERT_TRUE(pv::LoadLeague());
     bytes.resize(static_cast<std::size_t>(c.count) * RecordSize, '\0');
     const std::string last = bytes.substr(static_cast<std::size_t>(c.count - 1) * RecordSize);
-    EXPECT_EQ(CurrentLeague.league,
-              pv::DecodeRecord(reinterpret_cast<const std::uint8_t*>(last.data()), last.size()));
+    EXPECT_EQ(CurrentLeague.league, pv::DecodeRecord(reinterpret_cast<const std::uint8_t*>(last.data()), last.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, LeagueCountTest,
-    ::testing::Values(CountCase{"Missing", false, 0, 0}, CountCase{"Empty", true, 0, 0},
-                      CountCase{"OneByte", true, 1, 0}, CountCase{"One", true, RecordSize, 1},
-                      CountCase{"Three", true, 3 * RecordSize, 3},
-                      CountCase{"JustUnderOneAndAHalf", true, RecordSize + RecordSize / 2, 1},
-                      CountCase{"OneAndAHalf", true, RecordSize + RecordSize / 2 + 1, 2},
-                      CountCase{"TwoPointFour", true, 2 * RecordSize + 2 * RecordSize / 5, 2}),
-    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sizes, LeagueCountTest,
+                         ::testing::Values(CountCase{"Missing", false, 0, 0}, CountCase{"Empty", true, 0, 0},
+                                           CountCase{"OneByte", true, 1, 0}, CountCase{"One", true, RecordSize, 1},
+                                           CountCase{"Three", true, 3 * RecordSize, 3},
+                                           CountCase{"JustUnderOneAndAHalf", true, RecordSize + RecordSize / 2, 1},
+                                           CountCase{"OneAndAHalf", true, RecordSize + RecordSize / 2 + 1, 2},
+                                           CountCase{"TwoPointFour", true, 2 * RecordSize + 2 * RecordSize / 5, 2}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StoreTest, DatafileThatIsAFolderHoldsNoLeagues) {
+TEST_F(StoreTest, DatafileThatIsAFolderHoldsNoLeagues)
+{
     fs::create_directory(pv::DatafileName);
     EXPECT_EQ(pv::LeagueCount(), 0);
     EXPECT_FALSE(pv::AppendLeague());
@@ -150,7 +153,8 @@ struct GapCase {
 
 class GapClosing : public ::testing::TestWithParam<GapCase> {};
 
-TEST_P(GapClosing, StoredRecordShiftsOnce) {
+TEST_P(GapClosing, StoredRecordShiftsOnce)
+{
     const GapCase& c = GetParam();
     League league = MakeLeague(4, 0);
     for (int w : c.dated) league.week(w) = pvtest::DatedWeek(4, w);
@@ -171,25 +175,24 @@ TEST_P(GapClosing, StoredRecordShiftsOnce) {
     EXPECT_EQ(rest, league);
 }
 
-std::vector<int> Join(std::vector<int> a, const std::vector<int>& b) {
+std::vector<int> Join(std::vector<int> a, const std::vector<int>& b)
+{
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Slots, GapClosing,
-    ::testing::Values(
-        GapCase{"OneGap", Join(Range(1, 4), Range(6, 10)), Join(Range(1, 4), Range(6, 10))},
-        // The second gap (slot 6 after the shift) waits for the next save.
-        GapCase{"TwoGapsCloseTheFirst", {1, 2, 4, 5, 7, 8}, {1, 2, 4, 5, 6, 7, 8}},
-        GapCase{"GapAtSlot98", Join(Range(1, 97), {99}), Join(Range(1, 97), {99})},
-        GapCase{"GapAtSlotOne", {2, 3}, {2, 3}},
-        GapCase{"OnlySlot99Empty", Range(1, 98), Range(1, 98)},
-        GapCase{"AllSlotsDated", Range(1, 99), Range(1, 99)},
-        GapCase{"NoWeeks", {}, {}}),
+    ::testing::Values(GapCase{"OneGap", Join(Range(1, 4), Range(6, 10)), Join(Range(1, 4), Range(6, 10))},
+                      // The second gap (slot 6 after the shift) waits for the next save.
+                      GapCase{"TwoGapsCloseTheFirst", {1, 2, 4, 5, 7, 8}, {1, 2, 4, 5, 6, 7, 8}},
+                      GapCase{"GapAtSlot98", Join(Range(1, 97), {99}), Join(Range(1, 97), {99})},
+                      GapCase{"GapAtSlotOne", {2, 3}, {2, 3}}, GapCase{"OnlySlot99Empty", Range(1, 98), Range(1, 98)},
+                      GapCase{"AllSlotsDated", Range(1, 99), Range(1, 99)}, GapCase{"NoWeeks", {}, {}}),
     [](const ::testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StoreTest, SaveLeavesTheWorkingCopyAndReloadWeeksShowsTheShift) {
+TEST_F(StoreTest, SaveLeavesTheWorkingCopyAndReloadWeeksShowsTheShift)
+{
     Store(Leagues({1, 2}));
     const std::string first = Datafile().substr(0, RecordSize);
     League league = MakeLeague(2, 10);
@@ -210,7 +213,8 @@ TEST_F(StoreTest, SaveLeavesTheWorkingCopyAndReloadWeeksShowsTheShift) {
     EXPECT_EQ(CurrentLeague.league, expected);
 }
 
-TEST_F(StoreTest, FailedReadsLeaveTheWorkingCopy) {
+TEST_F(StoreTest, FailedReadsLeaveTheWorkingCopy)
+{
     const League working = MakeLeague(8, 5);
     for (const bool present : {true, false}) {
         for (const int n : {0, 2}) {
@@ -227,7 +231,8 @@ TEST_F(StoreTest, FailedReadsLeaveTheWorkingCopy) {
     }
 }
 
-TEST_F(StoreTest, ReadAllLeaguesGivesRecordOrderAndLeavesTheWorkingCopy) {
+TEST_F(StoreTest, ReadAllLeaguesGivesRecordOrderAndLeavesTheWorkingCopy)
+{
     const League working = MakeLeague(8, 5);
     CurrentLeague.recordNumber = 2;
     CurrentLeague.league = working;
@@ -247,7 +252,8 @@ TEST_F(StoreTest, ReadAllLeaguesGivesRecordOrderAndLeavesTheWorkingCopy) {
 // The leagues are read in blocks of records: a file of several blocks and a
 // last record cut short must visit every league once, in order, exactly as
 // ReadRecord reads it.
-TEST_F(StoreTest, VisitLeaguesGivesEachLeagueInRecordOrder) {
+TEST_F(StoreTest, VisitLeaguesGivesEachLeagueInRecordOrder)
+{
     const League working = MakeLeague(8, 5);
     CurrentLeague.recordNumber = 2;
     CurrentLeague.league = working;
@@ -274,14 +280,16 @@ TEST_F(StoreTest, VisitLeaguesGivesEachLeagueInRecordOrder) {
 
 // A save of league 2 killed half way left its journal: the leagues visited
 // are those from before that save.
-TEST_F(StoreTest, VisitLeaguesSeesTheLeaguesBeforeAnInterruptedSave) {
+TEST_F(StoreTest, VisitLeaguesSeesTheLeaguesBeforeAnInterruptedSave)
+{
     Store(Leagues({1, 2, 3}));
     const std::string before = Datafile();
     const std::string torn = Stored(MakeLeague(9)).substr(0, 20000);
     WriteFile(pv::DatafileName, before.substr(0, RecordSize) + torn + before.substr(RecordSize + torn.size()));
     pv::Journal journal;
     journal.oldLength = before.size();
-    journal.entries.push_back({2, std::vector<std::uint8_t>(before.begin() + RecordSize, before.begin() + 2 * RecordSize)});
+    journal.entries.push_back(
+        {2, std::vector<std::uint8_t>(before.begin() + RecordSize, before.begin() + 2 * RecordSize)});
     const std::vector<std::uint8_t> bytes = pv::EncodeJournal(journal);
     WriteFile(pv::JournalName, std::string(bytes.begin(), bytes.end()));
 
@@ -292,7 +300,8 @@ TEST_F(StoreTest, VisitLeaguesSeesTheLeaguesBeforeAnInterruptedSave) {
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(visited[std::size_t(n - 1)], StoredLeague(n)) << n;
 }
 
-TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly) {
+TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly)
+{
     League league = MakeLeague(1);
     league.ExtraText[92] = "Slick";
     Store({league, MakeLeague(2)});
@@ -300,8 +309,8 @@ TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly) {
 
     CurrentLeague.recordNumber = 1;
     ASSERT_TRUE(pv::OpenLeague());
-    const std::vector<std::string> expected = {"Unsure", "Very Oily", "Slick", "Average",
-                                               "Dry", "Very Dry", "Unstable"};
+    const std::vector<std::string> expected = {"Unsure", "Very Oily", "Slick",   "Average",
+                                               "Dry",    "Very Dry",  "Unstable"};
     for (int k = 90; k <= 96; ++k) {
         EXPECT_EQ(CurrentLeague.league.ExtraText[static_cast<std::size_t>(k)].trimmed(), expected[k - 90]);
     }
@@ -317,7 +326,8 @@ TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly) {
     EXPECT_EQ(CurrentLeague.recordNumber, 1);
 }
 
-TEST_F(StoreTest, AppendCreatesTheDatafileAndExtendsIt) {
+TEST_F(StoreTest, AppendCreatesTheDatafileAndExtendsIt)
+{
     const League one = MakeLeague(1);
     const League two = MakeLeague(2);
     CurrentLeague.league = one;
@@ -331,7 +341,8 @@ TEST_F(StoreTest, AppendCreatesTheDatafileAndExtendsIt) {
     EXPECT_EQ(Datafile(), Stored(one) + Stored(two));
 }
 
-TEST_F(StoreTest, AppendRefusesAFullDatafile) {
+TEST_F(StoreTest, AppendRefusesAFullDatafile)
+{
     // A sparse file: the count comes from the length alone.
     const std::uintmax_t full = static_cast<std::uintmax_t>(pv::MaxLeagues) * RecordSize;
     WriteFile(pv::DatafileName, "");
@@ -353,7 +364,8 @@ struct DeleteCase {
 
 class DeleteLeagueTest : public StoreTest, public ::testing::WithParamInterface<DeleteCase> {};
 
-TEST_P(DeleteLeagueTest, RemovesOneRecord) {
+TEST_P(DeleteLeagueTest, RemovesOneRecord)
+{
     const DeleteCase& c = GetParam();
     Store(Leagues(Range(1, c.count)));
     // Left by an interrupted earlier run: none of it may reach the result.
@@ -376,7 +388,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DeleteLeagueTest,
                              return "Record" + std::to_string(info.param.n) + "Of" + std::to_string(info.param.count);
                          });
 
-TEST_F(StoreTest, DeleteOutsideTheLeaguesFails) {
+TEST_F(StoreTest, DeleteOutsideTheLeaguesFails)
+{
     EXPECT_FALSE(pv::DeleteLeague(1));  // no datafile
     EXPECT_FALSE(fs::exists(pv::DatafileName));
     Store(Leagues({1, 2, 3}));
@@ -397,7 +410,8 @@ struct FolderCase {
 
 class DeriveFolders : public StoreTest, public ::testing::WithParamInterface<FolderCase> {};
 
-TEST_P(DeriveFolders, ListsDistinctTrimmedNamesAndNamesBlankOnes) {
+TEST_P(DeriveFolders, ListsDistinctTrimmedNamesAndNamesBlankOnes)
+{
     const FolderCase& c = GetParam();
     std::vector<League> leagues;
     for (std::size_t i = 0; i < c.folders.size(); ++i) {
@@ -433,15 +447,16 @@ TEST_P(DeriveFolders, ListsDistinctTrimmedNamesAndNamesBlankOnes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeriveFolders,
-    ::testing::Values(
-        FolderCase{"BlankBetween", {"Winter", "", "Winter"}, {"Winter", "Sample Season #1"}},
-        FolderCase{"CaseMatters", {"winter", "Winter"}, {"winter", "Winter"}},
-        FolderCase{"TrimmedBeforeComparing", {" Winter ", "Winter"}, {"Winter"}},
-        FolderCase{"AllBlank", {"", "   "}, {"Sample Season #1"}},
-        FolderCase{"OrderOfFirstLeague", {"Summer", "Winter", "Summer", "Fall"}, {"Summer", "Winter", "Fall"}}),
+    ::testing::Values(FolderCase{"BlankBetween", {"Winter", "", "Winter"}, {"Winter", "Sample Season #1"}},
+                      FolderCase{"CaseMatters", {"winter", "Winter"}, {"winter", "Winter"}},
+                      FolderCase{"TrimmedBeforeComparing", {" Winter ", "Winter"}, {"Winter"}},
+                      FolderCase{"AllBlank", {"", "   "}, {"Sample Season #1"}},
+                      FolderCase{
+                          "OrderOfFirstLeague", {"Summer", "Winter", "Summer", "Fall"}, {"Summer", "Winter", "Fall"}}),
     [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
 
-TEST_F(StoreTest, NoDatafileMeansNoFolders) {
+TEST_F(StoreTest, NoDatafileMeansNoFolders)
+{
     for (const bool present : {false, true}) {
         if (present) WriteFile(pv::DatafileName, "");
         pv::SeasonFolderList = {"Left over"};
@@ -455,13 +470,14 @@ TEST_F(StoreTest, NoDatafileMeansNoFolders) {
 // A kill during a save of league 2 (renamed into another folder) left the
 // record half written and its journal beside it; start-up finds league 2
 // as it was before that save.
-TEST_F(StoreTest, StartUpRollsBackAnInterruptedSave) {
+TEST_F(StoreTest, StartUpRollsBackAnInterruptedSave)
+{
     const std::vector<League> leagues = {MakeLeague(1, 3, "Winter"), MakeLeague(2, 3, "Summer")};
     Store(leagues);
     const std::string before = Datafile();
     const std::string moved = Stored(MakeLeague(2, 3, "Moved"));
-    WriteFile(pv::DatafileName, before.substr(0, RecordSize) + moved.substr(0, 22000) +
-                                    before.substr(RecordSize + 22000));
+    WriteFile(pv::DatafileName,
+              before.substr(0, RecordSize) + moved.substr(0, 22000) + before.substr(RecordSize + 22000));
     pv::Journal journal;
     journal.oldLength = before.size();
     journal.entries.push_back({2, std::vector<std::uint8_t>(before.begin() + RecordSize, before.end())});
@@ -476,7 +492,8 @@ TEST_F(StoreTest, StartUpRollsBackAnInterruptedSave) {
 
 // The blank folder names are written together: when one of the records
 // cannot be written, none is.
-TEST_F(StoreTest, DeriveFoldersWritesAllBlankNamesOrNone) {
+TEST_F(StoreTest, DeriveFoldersWritesAllBlankNamesOrNone)
+{
     Store({MakeLeague(1, 3, ""), MakeLeague(2, 3, "Winter"), MakeLeague(3, 3, "  ")});
     const std::string before = Datafile();
     CurrentLeague.recordNumber = 3;
@@ -503,7 +520,8 @@ TEST_F(StoreTest, DeriveFoldersWritesAllBlankNamesOrNone) {
     EXPECT_EQ(StoredLeague(3).ExtraText[pv::FolderText].trimmed(), "Sample Season #1");
 }
 
-TEST_F(StoreTest, SaveLeaguesWritesEachAsSaveLeagueWould) {
+TEST_F(StoreTest, SaveLeaguesWritesEachAsSaveLeagueWould)
+{
     Store(Leagues({1, 2, 3}));
     League changed = MakeLeague(7, 10);
     changed.week(4) = pv::EmptyWeekSlot();  // closed up as by SaveLeague
@@ -511,8 +529,8 @@ TEST_F(StoreTest, SaveLeaguesWritesEachAsSaveLeagueWould) {
     CurrentLeague.league = MakeLeague(9);
 
     ASSERT_TRUE(pv::SaveLeagues({{3, changed}, {1, MakeLeague(8)}, {4, MakeLeague(5)}, {5, MakeLeague(6)}}));
-    EXPECT_EQ(Datafile(), Stored(MakeLeague(8)) + Stored(MakeLeague(2)) + Stored(changed) +
-                              Stored(MakeLeague(5)) + Stored(MakeLeague(6)));
+    EXPECT_EQ(Datafile(), Stored(MakeLeague(8)) + Stored(MakeLeague(2)) + Stored(changed) + Stored(MakeLeague(5)) +
+                              Stored(MakeLeague(6)));
     EXPECT_EQ(CurrentLeague.recordNumber, 2);
     EXPECT_EQ(CurrentLeague.league, MakeLeague(9));
 
@@ -533,7 +551,8 @@ protected:
         const char* helper;  // the file beside the datafile that the operation makes
     };
 
-    void SetUp() override {
+    void SetUp() override
+    {
         StoreTest::SetUp();
         Store(Leagues({1, 2, 3}));
         m_before = Datafile();
@@ -541,13 +560,15 @@ protected:
     }
 
     // The working copy before each operation: league 2 open, with a gap.
-    static void Prepare() {
+    static void Prepare()
+    {
         CurrentLeague.recordNumber = 2;
         CurrentLeague.league = MakeLeague(7, 50);
         CurrentLeague.league.week(20) = pv::EmptyWeekSlot();
     }
 
-    void ExpectUnchanged() const {
+    void ExpectUnchanged() const
+    {
         EXPECT_EQ(Datafile(), m_before);
         EXPECT_EQ(CurrentLeague.recordNumber, 2);
         EXPECT_FALSE(TemporaryFileLeft());
@@ -557,14 +578,19 @@ protected:
     const std::vector<Operation> operations = {
         {"SaveLeague", [] { return pv::SaveLeague(); }, pv::JournalName},
         {"AppendLeague", [] { return pv::AppendLeague(); }, pv::JournalName},
-        {"SaveLeagues", [] { return pv::SaveLeagues({{1, MakeLeague(8)}, {3, MakeLeague(9)}}); }, pv::JournalName},
+        {"SaveLeagues",
+         [] {
+             return pv::SaveLeagues({{1, MakeLeague(8)}, {3, MakeLeague(9)}});
+         },
+         pv::JournalName},
         {"DeleteLeague", [] { return pv::DeleteLeague(2); }, pv::TemporaryDatafileName},
     };
 
     // Runs `operation` in a child whose files may not grow beyond `limit`
     // bytes, expecting it to fail with `reason`, or to succeed when `reason`
     // is empty. Returns the child's exit code: 0 for the outcome expected.
-    static int RunLimited(const Operation& operation, std::size_t limit, const std::string& reason) {
+    static int RunLimited(const Operation& operation, std::size_t limit, const std::string& reason)
+    {
         return pvtest::RunInChild([&] {
             pv::IgnoreFileSizeSignal();
             struct rlimit size {};
@@ -587,7 +613,8 @@ protected:
 // Limits that stop the journal, the records written under it, and the
 // replacement file. Where the limit cuts into a record, the record's first
 // bytes are written and must be undone.
-TEST_F(FailedWrite, FileSizeLimit) {
+TEST_F(FailedWrite, FileSizeLimit)
+{
     const std::string tooLarge = std::strerror(EFBIG);
     // The journals of the save and of the pair hold nearly whole records: 1000
     // bytes stop them; a limit half way into the record stops the record.
@@ -621,14 +648,15 @@ TEST_F(FailedWrite, FileSizeLimit) {
     }
 }
 
-TEST_F(FailedWrite, HelperNamesTakenByFolders) {
+TEST_F(FailedWrite, HelperNamesTakenByFolders)
+{
     fs::create_directory(pv::TemporaryDatafileName);
     fs::create_directory(pv::JournalName);
     for (const Operation& operation : operations) {
         SCOPED_TRACE(operation.name);
         const pv::Status status = operation.run();
-        EXPECT_EQ(status.reason, std::string("Could not write ") + operation.helper + " for pvale.bwl: " +
-                                     std::strerror(EISDIR));
+        EXPECT_EQ(status.reason,
+                  std::string("Could not write ") + operation.helper + " for pvale.bwl: " + std::strerror(EISDIR));
         EXPECT_EQ(Datafile(), m_before);
         EXPECT_EQ(CurrentLeague.recordNumber, 2);
     }
@@ -640,7 +668,8 @@ TEST_F(FailedWrite, HelperNamesTakenByFolders) {
     EXPECT_TRUE(fs::is_directory(pv::JournalName));
 }
 
-TEST_F(FailedWrite, ReadOnlyFolder) {
+TEST_F(FailedWrite, ReadOnlyFolder)
+{
     ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
     AsOrdinaryUser([&] {
         for (const Operation& operation : operations) {
@@ -661,7 +690,8 @@ TEST_F(FailedWrite, ReadOnlyFolder) {
 // states the operations pass through, never a mixture: the journalled writes
 // (save, batch, append) are rolled back from their journal when the kill
 // came before they completed, and the delete replaces the file whole.
-TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
+TEST_F(StoreTest, KilledWritesLeaveALegalDatafile)
+{
     const League firstA = MakeLeague(1, 20, "Winter");
     const League firstB = MakeLeague(11, 30, "Fall");
     const League thirdA = MakeLeague(3, 20, "Winter");
@@ -705,8 +735,8 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
     // short however slow the disk.
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < 16; ++k) ASSERT_TRUE(step(k));
-    const auto stepTime = std::chrono::duration_cast<std::chrono::microseconds>(
-        (std::chrono::steady_clock::now() - start) / 16);
+    const auto stepTime =
+        std::chrono::duration_cast<std::chrono::microseconds>((std::chrono::steady_clock::now() - start) / 16);
     const long longestDelay = std::clamp<long>(stepTime.count() * 3 / 2, 500, 8000);
 
     const unsigned seed = std::random_device{}();
@@ -747,8 +777,8 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile) {
         // the child's first operations do the durable writing.
         if (count == 4) WriteFile(pv::DatafileName, now.substr(0, 3 * RecordSize));
     }
-    std::cout << "kill test: " << statesSeen.size() << " states seen, " << journalLeft
-              << " kills left a journal, " << temporaryLeft << " a temporary file\n";
+    std::cout << "kill test: " << statesSeen.size() << " states seen, " << journalLeft << " kills left a journal, "
+              << temporaryLeft << " a temporary file\n";
     EXPECT_GE(statesSeen.size(), 6u) << "too few kills landed after a completed write";
     EXPECT_GT(journalLeft, 0) << "no kill landed inside a journalled write";
 }

@@ -43,8 +43,8 @@ const Lines OnlyAvailable{{"Only Available", 0}, {"in 3 game sets", 150}};
 struct Case {
     const char* name;
     League league;
-    std::set<std::string> received;           // the panels of every award received
-    std::map<std::string, Lines> lines;       // the lines of some of the awards
+    std::set<std::string> received;      // the panels of every award received
+    std::map<std::string, Lines> lines;  // the lines of some of the awards
 };
 
 const std::set<std::string> AllGameAwards{"Pnl150Game", "Pnl175Game", "Pnl200Game", "Pnl225Game", "Pnl250Game",
@@ -83,8 +83,10 @@ std::vector<Case> Cases()
         {"PerfectGameReceivesEveryGameAward",
          Build(3, {{300, 90, 90}}),
          With(AllGameAwards, {"Pnl50OverGame", "Pnl100OverGame"}),
-         {{"Pnl150Game", {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/03/96", 270}, {"First Game: 300", 405}}},
-          {"Pnl275Game", {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/03/96", 270}, {"First Game: 300", 405}}},
+         {{"Pnl150Game",
+           {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/03/96", 270}, {"First Game: 300", 405}}},
+          {"Pnl275Game",
+           {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/03/96", 270}, {"First Game: 300", 405}}},
           {"Pnl298Game", {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/03/96", 270}}},
           {"Pnl300Game", {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/03/96", 270}}},
           {"Pnl100OverGame",
@@ -98,10 +100,14 @@ std::vector<Case> Cases()
          {{"Pnl298Game", {{"Received!", 0}, {"Number: 3", 135}, {"First Date: 09/03/96", 270}}},
           {"Pnl299Game", {{"Received!", 0}, {"Number: 2", 135}, {"First Date: 09/10/96", 270}}},
           {"Pnl300Game", {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/10/96", 270}}},
-          {"Pnl150Game", {{"Received!", 0}, {"Number: 5", 135}, {"First Date: 09/03/96", 270}, {"First Game: 298", 405}}},
+          {"Pnl150Game",
+           {{"Received!", 0}, {"Number: 5", 135}, {"First Date: 09/03/96", 270}, {"First Game: 298", 405}}},
           // 598 over three is 199.33: 298 is 99 over, the 299 of week 2 is 100 over.
           {"Pnl100OverGame",
-           {{"Received!", 0}, {"Number: 2", 135}, {"First Date: 09/10/96", 270}, {"First Score: 299 - 100 over", 405}}}}},
+           {{"Received!", 0},
+            {"Number: 2", 135},
+            {"First Date: 09/10/96", 270},
+            {"First Score: 299 - 100 over", 405}}}}},
 
         // The first qualifying game in order is 160, not the higher 175 of
         // week 2; a game of exactly 150 counts; a 300 beyond the third column
@@ -109,8 +115,10 @@ std::vector<Case> Cases()
         {"ThresholdIsReachedOnEqualityAndFirstIsFirstInOrder",
          Build(3, {{149, 160, 150, 300}, {175, -1, 100}}),
          {"Pnl150Game", "Pnl175Game"},
-         {{"Pnl150Game", {{"Received!", 0}, {"Number: 3", 135}, {"First Date: 09/03/96", 270}, {"First Game: 160", 405}}},
-          {"Pnl175Game", {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/10/96", 270}, {"First Game: 175", 405}}},
+         {{"Pnl150Game",
+           {{"Received!", 0}, {"Number: 3", 135}, {"First Date: 09/03/96", 270}, {"First Game: 160", 405}}},
+          {"Pnl175Game",
+           {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/10/96", 270}, {"First Game: 175", 405}}},
           {"Pnl200Game", NotReceived},
           {"Pnl300Game", NotReceived}}},
 
@@ -120,7 +128,8 @@ std::vector<Case> Cases()
          {{"Pnl500Series",
            {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/03/96", 270}, {"First Series: 515", 405}}},
           {"Pnl550Series", NotReceived},
-          {"Pnl250Game", {{"Received!", 0}, {"Number: 2", 135}, {"First Date: 09/03/96", 270}, {"First Game: 260", 405}}}}},
+          {"Pnl250Game",
+           {{"Received!", 0}, {"Number: 2", 135}, {"First Date: 09/03/96", 270}, {"First Game: 260", 405}}}}},
 
         {"NineHundredSeriesShowsNoFirstSeries",
          Build(3, {{300, 300, 300}}),
@@ -148,7 +157,10 @@ std::vector<Case> Cases()
          {"Pnl150Game", "Pnl175Game", "Pnl200Game", "Pnl225Game", "Pnl500Series", "Pnl550Series", "Pnl600Series",
           "Pnl650Series", "Pnl50OverGame", "Pnl100OverSeries"},
          {{"Pnl100OverSeries",
-           {{"Received!", 0}, {"Number: 1", 135}, {"First Date: 09/10/96", 270}, {"First Series: 650 - 110 over", 405}}},
+           {{"Received!", 0},
+            {"Number: 1", 135},
+            {"First Date: 09/10/96", 270},
+            {"First Series: 650 - 110 over", 405}}},
           // 1191 pins over six games: 198.5; the whole average times three.
           {"Pnl150OverSeries", {{"Not Received", 0}, {"Series needed: 744", 150}}}}},
 
@@ -178,10 +190,7 @@ std::vector<Case> Cases()
           "PnlTriplicate"},
          {{"PnlTriplicate", {{"Received!", 0}, {"Date: 09/17/96", 150}, {"Scores: 170", 300}}}}},
 
-        {"WeekOfThreeMissedGamesIsNotATriplicate",
-         Build(3, {{-1, -1, -1}}),
-         {},
-         {{"PnlTriplicate", NotReceived}}},
+        {"WeekOfThreeMissedGamesIsNotATriplicate", Build(3, {{-1, -1, -1}}), {}, {{"PnlTriplicate", NotReceived}}},
 
         // Series, margin series and triplicate need a three-game league; the
         // game and margin game awards work as usual.
@@ -194,7 +203,8 @@ std::vector<Case> Cases()
           {"Pnl100OverSeries", OnlyAvailable},
           {"Pnl150OverSeries", OnlyAvailable},
           {"PnlTriplicate", OnlyAvailable},
-          {"Pnl200Game", {{"Received!", 0}, {"Number: 4", 135}, {"First Date: 09/03/96", 270}, {"First Game: 200", 405}}},
+          {"Pnl200Game",
+           {{"Received!", 0}, {"Number: 4", 135}, {"First Date: 09/03/96", 270}, {"First Game: 200", 405}}},
           {"Pnl50OverGame", {{"Not Received", 0}, {"Score needed: 250", 150}}}}},
 
         // Only the nine columns count, and the needed figures go past the

@@ -76,11 +76,8 @@ TEST(GameStatistics, OneGame)
         const char* averageUsed;
         const char* overUnder;
     } cases[] = {
-        {1, 1, "180", "10 Pins Over!"},
-        {1, 2, "180", "You hit your average!"},
-        {1, 3, "180", "10 Pins Under"},
-        {2, 1, "180", "20 Pins Over!"},
-        {3, 1, "178", "83 Pins Under"},
+        {1, 1, "180", "10 Pins Over!"}, {1, 2, "180", "You hit your average!"}, {1, 3, "180", "10 Pins Under"},
+        {2, 1, "180", "20 Pins Over!"}, {3, 1, "178", "83 Pins Under"},
     };
     for (const auto& c : cases) {
         const GameFigures g = GameStatistics(Season(), c.w, c.g);

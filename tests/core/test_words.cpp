@@ -8,7 +8,8 @@
 namespace {
 
 // "w1 w2 ... wN"
-std::string NumberedWords(int n) {
+std::string NumberedWords(int n)
+{
     std::string text;
     for (int i = 1; i <= n; ++i) {
         if (i > 1) text += ' ';
@@ -17,14 +18,16 @@ std::string NumberedWords(int n) {
     return text;
 }
 
-TEST(TrimBlanks, TrimsOnlyBlanksAtTheEnds) {
+TEST(TrimBlanks, TrimsOnlyBlanksAtTheEnds)
+{
     EXPECT_EQ(pv::TrimBlanks("  a b  "), "a b");
     EXPECT_EQ(pv::TrimBlanks("\ta\t"), "\ta\t");
     EXPECT_EQ(pv::TrimBlanks("    "), "");
     EXPECT_EQ(pv::TrimBlanks(""), "");
 }
 
-TEST(WordCount, CountsRunsOfNonBlanks) {
+TEST(WordCount, CountsRunsOfNonBlanks)
+{
     struct Case {
         std::string_view text;
         int expected;
@@ -42,12 +45,14 @@ TEST(WordCount, CountsRunsOfNonBlanks) {
     for (const auto& c : cases) EXPECT_EQ(pv::WordCount(c.text), c.expected) << '"' << c.text << '"';
 }
 
-TEST(WordCount, StopsAt256Words) {
+TEST(WordCount, StopsAt256Words)
+{
     EXPECT_EQ(pv::WordCount(NumberedWords(256)), 256);
     EXPECT_EQ(pv::WordCount(NumberedWords(300)), 256);
 }
 
-TEST(GetWords, JoinsTheChosenWordsBySingleBlanks) {
+TEST(GetWords, JoinsTheChosenWordsBySingleBlanks)
+{
     struct Case {
         std::string_view text;
         int k;
@@ -72,12 +77,12 @@ TEST(GetWords, JoinsTheChosenWordsBySingleBlanks) {
         {"a\tb c", 1, 1, "a\tb"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(pv::GetWords(c.text, c.k, c.m), c.expected)
-            << '"' << c.text << "\" k=" << c.k << " m=" << c.m;
+        EXPECT_EQ(pv::GetWords(c.text, c.k, c.m), c.expected) << '"' << c.text << "\" k=" << c.k << " m=" << c.m;
     }
 }
 
-TEST(GetWords, SeesNoWordBeyondThe256th) {
+TEST(GetWords, SeesNoWordBeyondThe256th)
+{
     const std::string text = NumberedWords(300);
     EXPECT_EQ(pv::GetWords(text, 256, 1), "w256");
     EXPECT_EQ(pv::GetWords(text, 255, 5), "w255 w256");

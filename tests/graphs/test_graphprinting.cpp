@@ -99,9 +99,11 @@ void TestGraphPrinting::referenceLinesAndTheirSamples()
             std::vector<SurfaceCall> lines;
             for (const SurfaceCall& c : s.callsOf(QStringLiteral("Line")))
                 if (c.colour == PaletteColor(colour) && c.drawWidth == 3) lines.push_back(c);
-            QVERIFY2(lines.size() == 2, qPrintable(QStringLiteral("colour %1: %2 lines").arg(colour).arg(lines.size())));
+            QVERIFY2(lines.size() == 2,
+                     qPrintable(QStringLiteral("colour %1: %2 lines").arg(colour).arg(lines.size())));
             QCOMPARE(lines.at(0).x, 1440 + 15);
-            QCOMPARE(lines.at(1).toString(), QStringLiteral("Line 300,%1-750,%1 %2").arg(y).arg(PaletteColor(colour).name()));
+            QCOMPARE(lines.at(1).toString(),
+                     QStringLiteral("Line 300,%1-750,%1 %2").arg(y).arg(PaletteColor(colour).name()));
         }
     } else {
         // In black the average is dashed and the goal dotted, one pixel
@@ -170,8 +172,8 @@ void TestGraphPrinting::noWeekPrintsFrameScaleTitlesAndLegend()
     QVERIFY(s.callsOf(QStringLiteral("Circle")).empty());
     QCOMPARE(s.callsOf(QStringLiteral("Box")).at(0).toString(), QStringLiteral("Box 1440,4000-10080,9000 #000000"));
     const QStringList texts = s.texts();
-    for (const char* text : {" 200", " 170", "Running", "Average", "Week Number", "Season Average (.00)",
-                             "Season Goal (180)"})
+    for (const char* text :
+         {" 200", " 170", "Running", "Average", "Week Number", "Season Average (.00)", "Season Goal (180)"})
         QVERIFY2(texts.contains(QLatin1String(text)), text);
 }
 
@@ -180,11 +182,13 @@ void TestGraphPrinting::printedToPdf_data()
     QTest::addColumn<PrintGraph>("print");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("running average") << PrintGraph(PrintRunningAverageGraph)
-                                     << QStringList{"Season Average Graph", "Running", "Average", "Week Number",
-                                                    "Season Average (175.00)", "Season Goal (180)"};
+                                     << QStringList{
+                                            "Season Average Graph",    "Running",          "Average", "Week Number",
+                                            "Season Average (175.00)", "Season Goal (180)"};
     QTest::newRow("series") << PrintGraph(PrintSeriesGraph)
-                            << QStringList{"Series Graph", "Series", "Scores", "Week Number",
-                                           "Series Average (525.00)", "Series Goal (540)"};
+                            << QStringList{
+                                   "Series Graph",     "Series", "Scores", "Week Number", "Series Average (525.00)",
+                                   "Series Goal (540)"};
 }
 
 void TestGraphPrinting::printedToPdf()

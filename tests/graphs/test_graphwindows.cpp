@@ -47,10 +47,7 @@ QWidget* Graph(const QString& name)
     return nullptr;
 }
 
-QImage PictureOf(QWidget* window)
-{
-    return window->findChild<WindowSurface*>(QStringLiteral("picGraph"))->Picture();
-}
+QImage PictureOf(QWidget* window) { return window->findChild<WindowSurface*>(QStringLiteral("picGraph"))->Picture(); }
 
 QString StoredSetting(const QString& key)
 {
@@ -72,10 +69,7 @@ QRect Pixels(int left, int top, int width, int height)
     return {TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height)};
 }
 
-QRect PlaceOf(const QWidget* w)
-{
-    return {w->pos(), w->size()};
-}
+QRect PlaceOf(const QWidget* w) { return {w->pos(), w->size()}; }
 
 }  // namespace
 
@@ -108,10 +102,7 @@ private:
     std::unique_ptr<pvtest::ProgramFixture> m_fx;
 };
 
-void TestGraphWindows::init()
-{
-    m_fx = std::make_unique<pvtest::ProgramFixture>();
-}
+void TestGraphWindows::init() { m_fx = std::make_unique<pvtest::ProgramFixture>(); }
 
 void TestGraphWindows::cleanup()
 {
@@ -160,12 +151,12 @@ void TestGraphWindows::menuAndToolbarShowAndHide_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QSize>("defaultSize");  // twips
-    QTest::newRow("Avg-Goal-Last") << mnuStatsGraphAvGoLa << tbGrAvGoLa << "frmGrAvGoLa" << "Avg-Goal-Last"
-                                   << QSize(2490, 3000);
-    QTest::newRow("Game No. Avg") << mnuStatsGraphGameNo << tbGrGameNo << "frmGrGameNo" << "Game No. Avg"
-                                  << QSize(2490, 3000);
-    QTest::newRow("League Series") << mnuStatsGraphSeries << tbGrSeries << "frmGrSeries" << "League Series Graph"
-                                   << QSize(6810, 4500);
+    QTest::newRow("Avg-Goal-Last") << mnuStatsGraphAvGoLa << tbGrAvGoLa << "frmGrAvGoLa"
+                                   << "Avg-Goal-Last" << QSize(2490, 3000);
+    QTest::newRow("Game No. Avg") << mnuStatsGraphGameNo << tbGrGameNo << "frmGrGameNo"
+                                  << "Game No. Avg" << QSize(2490, 3000);
+    QTest::newRow("League Series") << mnuStatsGraphSeries << tbGrSeries << "frmGrSeries"
+                                   << "League Series Graph" << QSize(6810, 4500);
     QTest::newRow("Running Average") << mnuStatsGraphRunAvg << tbGrRunAvg << "frmGrRunAvg"
                                      << "Running Average Graph" << QSize(6810, 4500);
 }
@@ -225,8 +216,9 @@ void TestGraphWindows::barWindowsStandBesideTheMainWindow()
     const int besideLeft = PixelsToTwipsX(main.x()) + PixelsToTwipsX(main.width()) - overlap;
     QCOMPARE(average->pos(), QPoint(TwipsToPixelsX(besideLeft), main.y()));
     // The game-number window stands under it.
-    QCOMPARE(game->pos(), QPoint(TwipsToPixelsX(besideLeft),
-                                 TwipsToPixelsY(PixelsToTwipsY(main.y()) + PixelsToTwipsY(average->frameGeometry().height()))));
+    QCOMPARE(game->pos(),
+             QPoint(TwipsToPixelsX(besideLeft),
+                    TwipsToPixelsY(PixelsToTwipsY(main.y()) + PixelsToTwipsY(average->frameGeometry().height()))));
 }
 
 void TestGraphWindows::gameNumberWindowUnderAnUnopenedAverageGoalLast()
@@ -299,8 +291,8 @@ void TestGraphWindows::closingStoresThePlace()
     QTest::mouseClick(g->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
     QVERIFY(Graph(QStringLiteral("frmGrRunAvg")) == nullptr);
     QVERIFY(!w.Action(tbGrRunAvg)->isChecked());
-    const QStringList expected = stored ? QStringList{"3000", "1500", "7500", "5100"}
-                                        : QStringList{"1500", "900", "7200", "4800"};
+    const QStringList expected =
+        stored ? QStringList{"3000", "1500", "7500", "5100"} : QStringList{"1500", "900", "7200", "4800"};
     QCOMPARE((QStringList{StoredSetting("GrRunAvgLeft"), StoredSetting("GrRunAvgTop"), StoredSetting("GrRunAvgWidth"),
                           StoredSetting("GrRunAvgHeight")}),
              expected);
@@ -334,7 +326,8 @@ void TestGraphWindows::windowsFollowAnEditAndCloseWithTheLeague()
     const QStringList prefixes{"GrAGL", "GrGameNo", "GrSeries", "GrRunAvg"};
     for (int i = 0; i < names.size(); ++i) {
         QVERIFY2(Graph(names[i]) == nullptr, qPrintable(names[i]));
-        QVERIFY2(StoredSetting(prefixes[i] + QStringLiteral("Left")) != QLatin1String("absent"), qPrintable(prefixes[i]));
+        QVERIFY2(StoredSetting(prefixes[i] + QStringLiteral("Left")) != QLatin1String("absent"),
+                 qPrintable(prefixes[i]));
     }
     for (const char* button : {tbGrAvGoLa, tbGrGameNo, tbGrSeries, tbGrRunAvg})
         QVERIFY(!w.Action(QLatin1String(button))->isChecked());

@@ -36,8 +36,8 @@ using pvtest::StoredLeague;
 
 namespace {
 
-const char* const LaneNames[LaneConditions] = {"Unsure", "Heavy Oil Pattern", "Oily", "Average",
-                                                "Dry",    "Very Dry",          "Unstable"};
+const char* const LaneNames[LaneConditions] = {"Unsure", "Heavy Oil Pattern", "Oily",    "Average",
+                                               "Dry",    "Very Dry",          "Unstable"};
 
 // The league the editor opens (record 2). Its pins adjustment and one lane
 // condition name are wider than their boxes, its points lost hold more
@@ -65,7 +65,8 @@ League SetupLeague()
     lg.AdjWeeks = 3;
     lg.AdjPointsWon = 2.5f;
     lg.AdjPointsLost = std::nextafter(3.0f, 4.0f);
-    for (int c = 0; c < LaneConditions; ++c) lg.ExtraText[std::size_t(FirstLaneConditionText + c)].setUtf8(LaneNames[c]);
+    for (int c = 0; c < LaneConditions; ++c)
+        lg.ExtraText[std::size_t(FirstLaneConditionText + c)].setUtf8(LaneNames[c]);
     lg.ExtraText[FolderText].setUtf8("Winter");
     lg.week(1).WeekDate = DateSerial(1996, 9, 3);
     for (int g = 1; g <= 3; ++g) lg.week(1).Score[std::size_t(g)] = std::int16_t(170 + 10 * g);
@@ -244,16 +245,26 @@ void TestEditLeague::opensWithTheLeague()
                 int maxLength;
             };
             const Box boxes[] = {
-                {"tabSeason", "Winter League 1996-97", 45}, {"tabBowler", "Pat Bowler", 40},
-                {"tabHouse", "Sunset Lanes", 40},           {"tabLeagueName", "Tuesday Mixed", 40},
-                {"tabLeagueDay", "Tuesday 7pm", 40},        {"tabBallName(1)", "Hammer", 15},
-                {"tabBallName(2)", "Spare Ball", 15},       {"tabBallName(3)", "Unassigned", 15},
-                {"tabBallName(5)", "Unassigned", 15},       {"tabLaneType(0)", "Unsure", 10},
-                {"tabLaneType(1)", "Heavy Oil Pattern", 17}, {"tabLaneType(6)", "Unstable", 10},
-                {"tabSeasonGoal", "180", 3},                {"tabAdjPins", "123456", 6},
-                {"tabAdjGames", "9", 4},                    {"tabAdjWeeks", "3", 2},
-                {"tabAdjPointsWon", "2.5", 4},              {"tabAdjPointsLost", "3", 4},
-                {"tabTeam", "Pin Pals", 40},                {"tabTeamMember(1)", "Ann", 20},
+                {"tabSeason", "Winter League 1996-97", 45},
+                {"tabBowler", "Pat Bowler", 40},
+                {"tabHouse", "Sunset Lanes", 40},
+                {"tabLeagueName", "Tuesday Mixed", 40},
+                {"tabLeagueDay", "Tuesday 7pm", 40},
+                {"tabBallName(1)", "Hammer", 15},
+                {"tabBallName(2)", "Spare Ball", 15},
+                {"tabBallName(3)", "Unassigned", 15},
+                {"tabBallName(5)", "Unassigned", 15},
+                {"tabLaneType(0)", "Unsure", 10},
+                {"tabLaneType(1)", "Heavy Oil Pattern", 17},
+                {"tabLaneType(6)", "Unstable", 10},
+                {"tabSeasonGoal", "180", 3},
+                {"tabAdjPins", "123456", 6},
+                {"tabAdjGames", "9", 4},
+                {"tabAdjWeeks", "3", 2},
+                {"tabAdjPointsWon", "2.5", 4},
+                {"tabAdjPointsLost", "3", 4},
+                {"tabTeam", "Pin Pals", 40},
+                {"tabTeamMember(1)", "Ann", 20},
                 {"tabTeamMember(5)", "Ed", 20},
             };
             for (const Box& b : boxes) {
@@ -287,14 +298,22 @@ void TestEditLeague::noChangeWritesNothing_data()
 {
     QTest::addColumn<QString>("box");  // "" for none
     QTest::addColumn<QString>("typed");
-    QTest::newRow("nothing touched") << "" << "";
-    QTest::newRow("blanks around the description") << "tabSeason" << "  Winter League 1996-97  ";
-    QTest::newRow("blanks around a ball name") << "tabBallName(1)" << " Hammer ";
-    QTest::newRow("blanks around a team member") << "tabTeamMember(2)" << "Bob   ";
-    QTest::newRow("goal typed again") << "tabSeasonGoal" << "180";
-    QTest::newRow("goal 180x") << "tabSeasonGoal" << "180x";
-    QTest::newRow("points won typed again") << "tabAdjPointsWon" << "2.5";
-    QTest::newRow("games adjustment 9.0") << "tabAdjGames" << "9.0";
+    QTest::newRow("nothing touched") << ""
+                                     << "";
+    QTest::newRow("blanks around the description") << "tabSeason"
+                                                   << "  Winter League 1996-97  ";
+    QTest::newRow("blanks around a ball name") << "tabBallName(1)"
+                                               << " Hammer ";
+    QTest::newRow("blanks around a team member") << "tabTeamMember(2)"
+                                                 << "Bob   ";
+    QTest::newRow("goal typed again") << "tabSeasonGoal"
+                                      << "180";
+    QTest::newRow("goal 180x") << "tabSeasonGoal"
+                               << "180x";
+    QTest::newRow("points won typed again") << "tabAdjPointsWon"
+                                            << "2.5";
+    QTest::newRow("games adjustment 9.0") << "tabAdjGames"
+                                          << "9.0";
 }
 
 void TestEditLeague::noChangeWritesNothing()
@@ -323,27 +342,86 @@ void TestEditLeague::changeIsSaved_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("redraw");
-    QTest::newRow("team name") << "tabTeam" << "Strike Force" << "TeamName" << "Strike Force" << false;
-    QTest::newRow("description trimmed") << "tabSeason" << "  Summer 1997 " << "LeagueDescription" << "Summer 1997"
-                                         << false;
-    QTest::newRow("bowler") << "tabBowler" << "Sam" << "BowlerName" << "Sam" << false;
-    QTest::newRow("house") << "tabHouse" << "Bowl-O-Rama" << "HouseName" << "Bowl-O-Rama" << false;
-    QTest::newRow("league name") << "tabLeagueName" << "Mixed" << "LeagueName" << "Mixed" << false;
-    QTest::newRow("league day emptied") << "tabLeagueDay" << "" << "LeagueDayTime" << "" << false;
-    QTest::newRow("team member") << "tabTeamMember(3)" << "  Cyd  " << "TeamMember(3)" << "Cyd" << false;
-    QTest::newRow("goal") << "tabSeasonGoal" << "200" << "SeasonGoal" << "200" << true;
-    QTest::newRow("goal 350 limited") << "tabSeasonGoal" << "350" << "SeasonGoal" << "300" << true;
-    QTest::newRow("goal -5 limited") << "tabSeasonGoal" << "-5" << "SeasonGoal" << "0" << true;
-    QTest::newRow("goal 2.5 rounded") << "tabSeasonGoal" << "2.5" << "SeasonGoal" << "2" << true;
-    QTest::newRow("pins") << "tabAdjPins" << "2000" << "AdjPins" << "2000" << true;
-    QTest::newRow("games 7x") << "tabAdjGames" << "7x" << "AdjGames" << "7" << true;
-    QTest::newRow("weeks") << "tabAdjWeeks" << "5" << "AdjWeeks" << "5" << false;
-    QTest::newRow("points won") << "tabAdjPointsWon" << "4.5" << "AdjPointsWon" << "4.5" << false;
-    QTest::newRow("points lost") << "tabAdjPointsLost" << "0" << "AdjPointsLost" << "0" << false;
-    QTest::newRow("ball emptied") << "tabBallName(2)" << "" << "BallName(2)" << "" << false;
-    QTest::newRow("ball named") << "tabBallName(5)" << "Pearl" << "BallName(5)" << "Pearl" << false;
-    QTest::newRow("lane name emptied") << "tabLaneType(1)" << "" << "ExtraText(91)" << "" << false;
-    QTest::newRow("lane name") << "tabLaneType(6)" << "Burnt" << "ExtraText(96)" << "Burnt" << false;
+    QTest::newRow("team name") << "tabTeam"
+                               << "Strike Force"
+                               << "TeamName"
+                               << "Strike Force" << false;
+    QTest::newRow("description trimmed") << "tabSeason"
+                                         << "  Summer 1997 "
+                                         << "LeagueDescription"
+                                         << "Summer 1997" << false;
+    QTest::newRow("bowler") << "tabBowler"
+                            << "Sam"
+                            << "BowlerName"
+                            << "Sam" << false;
+    QTest::newRow("house") << "tabHouse"
+                           << "Bowl-O-Rama"
+                           << "HouseName"
+                           << "Bowl-O-Rama" << false;
+    QTest::newRow("league name") << "tabLeagueName"
+                                 << "Mixed"
+                                 << "LeagueName"
+                                 << "Mixed" << false;
+    QTest::newRow("league day emptied") << "tabLeagueDay"
+                                        << ""
+                                        << "LeagueDayTime"
+                                        << "" << false;
+    QTest::newRow("team member") << "tabTeamMember(3)"
+                                 << "  Cyd  "
+                                 << "TeamMember(3)"
+                                 << "Cyd" << false;
+    QTest::newRow("goal") << "tabSeasonGoal"
+                          << "200"
+                          << "SeasonGoal"
+                          << "200" << true;
+    QTest::newRow("goal 350 limited") << "tabSeasonGoal"
+                                      << "350"
+                                      << "SeasonGoal"
+                                      << "300" << true;
+    QTest::newRow("goal -5 limited") << "tabSeasonGoal"
+                                     << "-5"
+                                     << "SeasonGoal"
+                                     << "0" << true;
+    QTest::newRow("goal 2.5 rounded") << "tabSeasonGoal"
+                                      << "2.5"
+                                      << "SeasonGoal"
+                                      << "2" << true;
+    QTest::newRow("pins") << "tabAdjPins"
+                          << "2000"
+                          << "AdjPins"
+                          << "2000" << true;
+    QTest::newRow("games 7x") << "tabAdjGames"
+                              << "7x"
+                              << "AdjGames"
+                              << "7" << true;
+    QTest::newRow("weeks") << "tabAdjWeeks"
+                           << "5"
+                           << "AdjWeeks"
+                           << "5" << false;
+    QTest::newRow("points won") << "tabAdjPointsWon"
+                                << "4.5"
+                                << "AdjPointsWon"
+                                << "4.5" << false;
+    QTest::newRow("points lost") << "tabAdjPointsLost"
+                                 << "0"
+                                 << "AdjPointsLost"
+                                 << "0" << false;
+    QTest::newRow("ball emptied") << "tabBallName(2)"
+                                  << ""
+                                  << "BallName(2)"
+                                  << "" << false;
+    QTest::newRow("ball named") << "tabBallName(5)"
+                                << "Pearl"
+                                << "BallName(5)"
+                                << "Pearl" << false;
+    QTest::newRow("lane name emptied") << "tabLaneType(1)"
+                                       << ""
+                                       << "ExtraText(91)"
+                                       << "" << false;
+    QTest::newRow("lane name") << "tabLaneType(6)"
+                               << "Burnt"
+                               << "ExtraText(96)"
+                               << "Burnt" << false;
 }
 
 void TestEditLeague::changeIsSaved()
@@ -382,20 +460,48 @@ void TestEditLeague::numberBoxReadOnLeaving_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("7x") << "tabAdjGames" << "7x" << "7";
-    QTest::newRow("12abc") << "tabAdjPins" << "12abc" << "12";
-    QTest::newRow("abc") << "tabAdjPins" << "abc" << "0";
-    QTest::newRow("emptied") << "tabAdjWeeks" << "" << "0";
-    QTest::newRow("1,5") << "tabAdjPins" << "1,5" << "1";
-    QTest::newRow("1 2") << "tabAdjPins" << "1 2" << "12";
-    QTest::newRow("-9") << "tabAdjWeeks" << "-9" << "-9";
-    QTest::newRow("2.5 in a whole-number box") << "tabAdjGames" << "2.5" << "2";
-    QTest::newRow("goal 350, limited on saving") << "tabSeasonGoal" << "350" << "350";
-    QTest::newRow("1e30 kept to what the box shows") << "tabAdjPins" << "1e30" << "99999";
-    QTest::newRow("points 2.5") << "tabAdjPointsWon" << "2.5" << "2.5";
-    QTest::newRow("points -.25") << "tabAdjPointsWon" << "-.25" << "-0.2";
-    QTest::newRow("points 1e-3") << "tabAdjPointsLost" << "1e-3" << "0";
-    QTest::newRow("points 9e9") << "tabAdjPointsLost" << "9e9" << "9999";
+    QTest::newRow("7x") << "tabAdjGames"
+                        << "7x"
+                        << "7";
+    QTest::newRow("12abc") << "tabAdjPins"
+                           << "12abc"
+                           << "12";
+    QTest::newRow("abc") << "tabAdjPins"
+                         << "abc"
+                         << "0";
+    QTest::newRow("emptied") << "tabAdjWeeks"
+                             << ""
+                             << "0";
+    QTest::newRow("1,5") << "tabAdjPins"
+                         << "1,5"
+                         << "1";
+    QTest::newRow("1 2") << "tabAdjPins"
+                         << "1 2"
+                         << "12";
+    QTest::newRow("-9") << "tabAdjWeeks"
+                        << "-9"
+                        << "-9";
+    QTest::newRow("2.5 in a whole-number box") << "tabAdjGames"
+                                               << "2.5"
+                                               << "2";
+    QTest::newRow("goal 350, limited on saving") << "tabSeasonGoal"
+                                                 << "350"
+                                                 << "350";
+    QTest::newRow("1e30 kept to what the box shows") << "tabAdjPins"
+                                                     << "1e30"
+                                                     << "99999";
+    QTest::newRow("points 2.5") << "tabAdjPointsWon"
+                                << "2.5"
+                                << "2.5";
+    QTest::newRow("points -.25") << "tabAdjPointsWon"
+                                 << "-.25"
+                                 << "-0.2";
+    QTest::newRow("points 1e-3") << "tabAdjPointsLost"
+                                 << "1e-3"
+                                 << "0";
+    QTest::newRow("points 9e9") << "tabAdjPointsLost"
+                                << "9e9"
+                                << "9999";
 }
 
 void TestEditLeague::numberBoxReadOnLeaving()
@@ -474,22 +580,37 @@ void TestEditLeague::entryRefused_data()
         return QStringLiteral("%1 cannot hold the character \"%2\". Please type it without that character.   ")
             .arg(QLatin1String(name), snowman);
     };
-    QTest::newRow("description") << "tabSeason" << "Winter " + snowman << unstorable("League Description")
-                                 << "Invalid Character" << "Winter";
-    QTest::newRow("ball name") << "tabBallName(3)" << "Comet " + snowman << unstorable("Ball 3") << "Invalid Character"
+    QTest::newRow("description") << "tabSeason"
+                                 << "Winter " + snowman << unstorable("League Description") << "Invalid Character"
+                                 << "Winter";
+    QTest::newRow("ball name") << "tabBallName(3)"
+                               << "Comet " + snowman << unstorable("Ball 3") << "Invalid Character"
                                << "Comet";
-    QTest::newRow("team member") << "tabTeamMember(5)" << snowman << unstorable("Team Member 5")
-                                 << "Invalid Character" << "Eve";
+    QTest::newRow("team member") << "tabTeamMember(5)" << snowman << unstorable("Team Member 5") << "Invalid Character"
+                                 << "Eve";
     // SetupLeague holds 9 adjustment games.
     const QString pins = "Total Pins must be a number from 0 to 2700 (300 for each of the Total Games).   ";
-    QTest::newRow("pins above 300 a game") << "tabAdjPins" << "3000" << pins << "Total Pins" << "2700";
-    QTest::newRow("pins 1e30") << "tabAdjPins" << "1e30" << pins << "Total Pins" << "0";
-    QTest::newRow("games negative") << "tabAdjGames" << "-5" << "Total Games must be a number from 0 to 32767.   "
-                                    << "Total Games" << "10";
-    QTest::newRow("weeks negative") << "tabAdjWeeks" << "-9" << "Total Weeks must be a number from 0 to 32767.   "
-                                    << "Total Weeks" << "4";
-    QTest::newRow("points negative") << "tabAdjPointsWon" << "-.25" << "Points Won must be a number from 0 to 9999.   "
-                                     << "Points Won" << "1";
+    QTest::newRow("pins above 300 a game") << "tabAdjPins"
+                                           << "3000" << pins << "Total Pins"
+                                           << "2700";
+    QTest::newRow("pins 1e30") << "tabAdjPins"
+                               << "1e30" << pins << "Total Pins"
+                               << "0";
+    QTest::newRow("games negative") << "tabAdjGames"
+                                    << "-5"
+                                    << "Total Games must be a number from 0 to 32767.   "
+                                    << "Total Games"
+                                    << "10";
+    QTest::newRow("weeks negative") << "tabAdjWeeks"
+                                    << "-9"
+                                    << "Total Weeks must be a number from 0 to 32767.   "
+                                    << "Total Weeks"
+                                    << "4";
+    QTest::newRow("points negative") << "tabAdjPointsWon"
+                                     << "-.25"
+                                     << "Points Won must be a number from 0 to 9999.   "
+                                     << "Points Won"
+                                     << "1";
 }
 
 // A refused entry names its box; the editor stays open on the box's tab
@@ -514,7 +635,8 @@ void TestEditLeague::entryRefused()
             ShowTabOf(d, edit);
             edit->setText(typed);
         }
-        ShowTabOf(d, Find<QLineEdit>(d, "tabTeam") == edit ? Find<QLineEdit>(d, "tabSeason") : Find<QLineEdit>(d, "tabTeam"));
+        ShowTabOf(
+            d, Find<QLineEdit>(d, "tabTeam") == edit ? Find<QLineEdit>(d, "tabSeason") : Find<QLineEdit>(d, "tabTeam"));
         fx.prompter().expectMessage(Answer::Ok, message, title);
         Click(d, "btnSave");
         QVERIFY(d.isVisible());

@@ -411,8 +411,8 @@ void TestWizLeague::ballNaming_data()
     QTest::newRow("long name") << 5 << "Storm Phaze II Pearl" << false << true << "Storm Phaze II Pearl"
                                << QByteArray("Storm Phaze II ");
     QTest::newRow("cancelled") << 2 << "" << false << false << "Unassigned" << QByteArray("Unassigned     ");
-    QTest::newRow("named, then unchecked") << 4 << "Hammer" << true << false << "Unassigned"
-                                           << QByteArray("Unassigned     ");
+    QTest::newRow("named, then unchecked")
+        << 4 << "Hammer" << true << false << "Unassigned" << QByteArray("Unassigned     ");
 }
 
 void TestWizLeague::ballNaming()
@@ -493,8 +493,8 @@ void TestWizLeague::pagesAndCaptions()
             QWidget* panel = Find<QWidget>(d, QString::fromLatin1(pages[n - 1].panel));
             bool titled = false;
             for (const QLabel* label : panel->findChildren<QLabel*>())
-                titled = titled || (label->text() == QString::fromLatin1(pages[n - 1].title) &&
-                                    label->font().bold() && label->font().italic());
+                titled = titled || (label->text() == QString::fromLatin1(pages[n - 1].title) && label->font().bold() &&
+                                    label->font().italic());
             QVERIFY2(titled, pages[n - 1].panel);
             QCOMPARE(back->isEnabled(), n > 1);
             QCOMPARE(next->text(), n == 11 ? QString("&Finish") : QString("&Next >"));
@@ -561,15 +561,33 @@ void TestWizLeague::numbersStored_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
     QTest::addColumn<double>("stored");
-    QTest::newRow("goal 300") << "txtGoal" << "300" << "SeasonGoal" << 300.0;
-    QTest::newRow("goal 0") << "txtGoal" << "0" << "SeasonGoal" << 0.0;
-    QTest::newRow("goal 2.5 rounds to even") << "txtGoal" << "2.5" << "SeasonGoal" << 2.0;
-    QTest::newRow("goal with blanks around") << "txtGoal" << " 18" << "SeasonGoal" << 18.0;
-    QTest::newRow("games 32767") << "txtAdjGames" << "32767" << "AdjGames" << 32767.0;
-    QTest::newRow("games emptied") << "txtAdjGames" << "" << "AdjGames" << 0.0;
-    QTest::newRow("weeks 3.5 rounds to even") << "txtAdjWeeks" << "3.5" << "AdjWeeks" << 4.0;
-    QTest::newRow("points won 2.5") << "txtAdjPointsWon" << "2.5" << "AdjPointsWon" << 2.5;
-    QTest::newRow("points lost 9999") << "txtAdjPointsLost" << "9999" << "AdjPointsLost" << 9999.0;
+    QTest::newRow("goal 300") << "txtGoal"
+                              << "300"
+                              << "SeasonGoal" << 300.0;
+    QTest::newRow("goal 0") << "txtGoal"
+                            << "0"
+                            << "SeasonGoal" << 0.0;
+    QTest::newRow("goal 2.5 rounds to even") << "txtGoal"
+                                             << "2.5"
+                                             << "SeasonGoal" << 2.0;
+    QTest::newRow("goal with blanks around") << "txtGoal"
+                                             << " 18"
+                                             << "SeasonGoal" << 18.0;
+    QTest::newRow("games 32767") << "txtAdjGames"
+                                 << "32767"
+                                 << "AdjGames" << 32767.0;
+    QTest::newRow("games emptied") << "txtAdjGames"
+                                   << ""
+                                   << "AdjGames" << 0.0;
+    QTest::newRow("weeks 3.5 rounds to even") << "txtAdjWeeks"
+                                              << "3.5"
+                                              << "AdjWeeks" << 4.0;
+    QTest::newRow("points won 2.5") << "txtAdjPointsWon"
+                                    << "2.5"
+                                    << "AdjPointsWon" << 2.5;
+    QTest::newRow("points lost 9999") << "txtAdjPointsLost"
+                                      << "9999"
+                                      << "AdjPointsLost" << 9999.0;
 }
 
 void TestWizLeague::numbersStored()
@@ -594,7 +612,8 @@ void TestWizLeague::numbersStored()
         {"AdjGames", league.AdjGames},         {"AdjWeeks", league.AdjWeeks},
         {"AdjPointsWon", league.AdjPointsWon}, {"AdjPointsLost", league.AdjPointsLost},
     };
-    for (const auto& [name, value] : fields) QCOMPARE(value, name == field ? stored : name == "SeasonGoal" ? 175.0 : 0.0);
+    for (const auto& [name, value] : fields)
+        QCOMPARE(value, name == field ? stored : name == "SeasonGoal" ? 175.0 : 0.0);
 }
 
 void TestWizLeague::numbersRefused_data()
@@ -607,26 +626,50 @@ void TestWizLeague::numbersRefused_data()
 
     const QString goal = "Goal must be a number from 0 to 300.   ";
     const QString games = "Total Games must be a number from 0 to 32767.   ";
-    QTest::newRow("goal abc") << "txtGoal" << "abc" << "0" << goal << 10;
-    QTest::newRow("goal 18x") << "txtGoal" << "18x" << "0" << goal << 10;
-    QTest::newRow("goal 301") << "txtGoal" << "301" << "0" << goal << 10;
-    QTest::newRow("goal -5") << "txtGoal" << "-5" << "0" << goal << 10;
-    QTest::newRow("goal emptied") << "txtGoal" << "" << "0" << goal << 10;
-    QTest::newRow("games 99999999") << "txtAdjGames" << "99999999" << "99999999" << games << 11;
-    QTest::newRow("games -1") << "txtAdjGames" << "-1" << "-1" << games << 11;
-    QTest::newRow("weeks 2,5") << "txtAdjWeeks" << "2,5" << "0"
+    QTest::newRow("goal abc") << "txtGoal"
+                              << "abc"
+                              << "0" << goal << 10;
+    QTest::newRow("goal 18x") << "txtGoal"
+                              << "18x"
+                              << "0" << goal << 10;
+    QTest::newRow("goal 301") << "txtGoal"
+                              << "301"
+                              << "0" << goal << 10;
+    QTest::newRow("goal -5") << "txtGoal"
+                             << "-5"
+                             << "0" << goal << 10;
+    QTest::newRow("goal emptied") << "txtGoal"
+                                  << ""
+                                  << "0" << goal << 10;
+    QTest::newRow("games 99999999") << "txtAdjGames"
+                                    << "99999999"
+                                    << "99999999" << games << 11;
+    QTest::newRow("games -1") << "txtAdjGames"
+                              << "-1"
+                              << "-1" << games << 11;
+    QTest::newRow("weeks 2,5") << "txtAdjWeeks"
+                               << "2,5"
+                               << "0"
                                << "Total Weeks must be a number from 0 to 32767.   " << 11;
-    QTest::newRow("pins without games") << "txtAdjPins" << "2100" << "0"
+    QTest::newRow("pins without games") << "txtAdjPins"
+                                        << "2100"
+                                        << "0"
                                         << "Total Pins must be a number from 0 to 0 (300 for each of the Total "
                                            "Games).   "
                                         << 11;
-    QTest::newRow("pins above 300 a game") << "txtAdjPins" << "3601" << "12"
+    QTest::newRow("pins above 300 a game") << "txtAdjPins"
+                                           << "3601"
+                                           << "12"
                                            << "Total Pins must be a number from 0 to 3600 (300 for each of the "
                                               "Total Games).   "
                                            << 11;
-    QTest::newRow("points won 1e40") << "txtAdjPointsWon" << "1e40" << "0"
+    QTest::newRow("points won 1e40") << "txtAdjPointsWon"
+                                     << "1e40"
+                                     << "0"
                                      << "Points Won must be a number from 0 to 9999.   " << 11;
-    QTest::newRow("points lost abc") << "txtAdjPointsLost" << "abc" << "0"
+    QTest::newRow("points lost abc") << "txtAdjPointsLost"
+                                     << "abc"
+                                     << "0"
                                      << "Points Lost must be a number from 0 to 9999.   " << 11;
 }
 
@@ -660,7 +703,8 @@ void TestWizLeague::numbersRefused()
         QCOMPARE(Find<QLineEdit>(d, "txtSeason")->text(), QString::fromLatin1(RequiredAnswers[0]));
 
         Type(d, 11, "txtAdjGames", QStringLiteral("12"));
-        Type(d, box == "txtGoal" ? 10 : 11, qPrintable(box), box == "txtGoal" ? QStringLiteral("190") : QStringLiteral("6"));
+        Type(d, box == "txtGoal" ? 10 : 11, qPrintable(box),
+             box == "txtGoal" ? QStringLiteral("190") : QStringLiteral("6"));
         Finish(d);
         QVERIFY(!d.isVisible());
     });
@@ -757,8 +801,8 @@ void TestWizLeague::datesPicked()
         Find<QComboBox>(d, "cboStartMonth")->setCurrentIndex(8);  // September
         Find<QComboBox>(d, "cboStartDay")->setCurrentIndex(2);
         Find<QComboBox>(d, "cboStartYear")->setCurrentIndex(2023 - 1990);
-        Find<QComboBox>(d, "cboEndDay")->setCurrentIndex(30);      // March 31
-        Find<QComboBox>(d, "cboEndMonth")->setCurrentIndex(3);     // April: the day becomes 30
+        Find<QComboBox>(d, "cboEndDay")->setCurrentIndex(30);            // March 31
+        Find<QComboBox>(d, "cboEndMonth")->setCurrentIndex(3);           // April: the day becomes 30
         Find<QComboBox>(d, "cboEndYear")->setCurrentIndex(2026 - 1990);  // the last year offered
         QCOMPARE(Find<QComboBox>(d, "cboEndYear")->count(), 2026 - 1990 + 1);
         Finish(d);

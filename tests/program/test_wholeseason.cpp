@@ -147,9 +147,9 @@ QString SummaryMismatches(const frmMain& w, const League& lg)
     expect(QStringLiteral("lblMainAverage"), Qs(FormatNumber(sum.leagueAverage, "##0.00")));
     expect(QStringLiteral("lblMainGoal"), QString::number(lg.SeasonGoal));
     const std::pair<const char*, DatedFigure> figures[] = {
-        {"lblMainHighGame", sum.highGame},   {"lblMainHighSeries", sum.highSeries},
+        {"lblMainHighGame", sum.highGame},       {"lblMainHighSeries", sum.highSeries},
         {"lblMainHighAverage", sum.highAverage}, {"lblMainLowGame", sum.lowGame},
-        {"lblMainLowSeries", sum.lowSeries}, {"lblMainLowAverage", sum.lowAverage},
+        {"lblMainLowSeries", sum.lowSeries},     {"lblMainLowAverage", sum.lowAverage},
     };
     for (const auto& [name, figure] : figures) {
         const QString base = QLatin1String(name);
@@ -274,8 +274,8 @@ void DriveNewSeasonWizard(QDialog& d)
         QString text;
     };
     const Entry entries[] = {
-        {2, "txtSeason", Description}, {3, "txtBowler", Bowler},   {4, "txtHouse", House},
-        {5, "txtLeagueName", LeagueName}, {5, "txtLeagueDay", LeagueDay}, {6, "txtTeamName", Team},
+        {2, "txtSeason", Description},          {3, "txtBowler", Bowler},       {4, "txtHouse", House},
+        {5, "txtLeagueName", LeagueName},       {5, "txtLeagueDay", LeagueDay}, {6, "txtTeamName", Team},
         {10, "txtGoal", QStringLiteral("180")},
     };
     for (int page = 1; page <= 11; ++page) {
@@ -438,9 +438,9 @@ void TestWholeSeason::seasonThroughTheWindows()
     const Week typed[] = {Opening, Gutter, Sweep};
     for (int n = 1; n <= 3; ++n) {
         const Week& wk = typed[n - 1];
-        const int result = RunModal(fx, QStringLiteral("WizScores"),
-                                    [&](QDialog& d) { DriveNewScoresWizard(d, wk, n); },
-                                    [&] { w.Action(mnuLeagueNewScores)->trigger(); });
+        const int result = RunModal(
+            fx, QStringLiteral("WizScores"), [&](QDialog& d) { DriveNewScoresWizard(d, wk, n); },
+            [&] { w.Action(mnuLeagueNewScores)->trigger(); });
         if (QTest::currentTestFailed()) return;
         QCOMPARE(result, int(QDialog::Accepted));
         season.push_back(wk);
@@ -450,14 +450,14 @@ void TestWholeSeason::seasonThroughTheWindows()
     // Worked by hand: 1348 pins in 8 games; the gutter ball is the low game,
     // and a week with a missed game is no candidate for the low series.
     const Labels afterThreeWeeks{
-        {"lblMainAverage", "168.50"},    {"lblMainPointsWon", "15.5"},
-        {"lblMainPointsLost", "5.5"},    {"lblMainWinPercent", "73.81"},
-        {"lblMainHighGame", "222"},      {"lblMainHighGameDate", "on 09/19/23"},
-        {"lblMainHighSeries", "590"},    {"lblMainHighSeriesDate", "on 09/19/23"},
-        {"lblMainHighAverage", "182"},   {"lblMainHighAverageDate", "on 09/05/23"},
-        {"lblMainLowGame", "0"},         {"lblMainLowGameDate", "No Score"},
-        {"lblMainLowSeries", "546"},     {"lblMainLowSeriesDate", "on 09/05/23"},
-        {"lblMainLowAverage", "151"},    {"lblMainLowAverageDate", "on 09/12/23"},
+        {"lblMainAverage", "168.50"},  {"lblMainPointsWon", "15.5"},
+        {"lblMainPointsLost", "5.5"},  {"lblMainWinPercent", "73.81"},
+        {"lblMainHighGame", "222"},    {"lblMainHighGameDate", "on 09/19/23"},
+        {"lblMainHighSeries", "590"},  {"lblMainHighSeriesDate", "on 09/19/23"},
+        {"lblMainHighAverage", "182"}, {"lblMainHighAverageDate", "on 09/05/23"},
+        {"lblMainLowGame", "0"},       {"lblMainLowGameDate", "No Score"},
+        {"lblMainLowSeries", "546"},   {"lblMainLowSeriesDate", "on 09/05/23"},
+        {"lblMainLowAverage", "151"},  {"lblMainLowAverageDate", "on 09/12/23"},
     };
     QVERIFY2(LabelMismatches(w, afterThreeWeeks).isEmpty(), qPrintable(LabelMismatches(w, afterThreeWeeks)));
 
@@ -531,15 +531,23 @@ void TestWholeSeason::seasonThroughTheWindows()
 
     // Worked by hand: 1216 pins in 6 games.
     const Labels finalSummary{
-        {"lblMainAverage", "202.67"},    {"lblMainGoal", "190"},
-        {"lblMainPointsWon", "11.5"},    {"lblMainPointsLost", "2.5"},
+        {"lblMainAverage", "202.67"},
+        {"lblMainGoal", "190"},
+        {"lblMainPointsWon", "11.5"},
+        {"lblMainPointsLost", "2.5"},
         {"lblMainWinPercent", "82.14"},
-        {"lblMainHighGame", "245"},      {"lblMainHighGameDate", "on 09/05/23"},
-        {"lblMainHighSeries", "626"},    {"lblMainHighSeriesDate", "on 09/05/23"},
-        {"lblMainHighAverage", "208"},   {"lblMainHighAverageDate", "on 09/05/23"},
-        {"lblMainLowGame", "178"},       {"lblMainLowGameDate", "on 09/19/23"},
-        {"lblMainLowSeries", "590"},     {"lblMainLowSeriesDate", "on 09/19/23"},
-        {"lblMainLowAverage", "202"},    {"lblMainLowAverageDate", "on 09/19/23"},
+        {"lblMainHighGame", "245"},
+        {"lblMainHighGameDate", "on 09/05/23"},
+        {"lblMainHighSeries", "626"},
+        {"lblMainHighSeriesDate", "on 09/05/23"},
+        {"lblMainHighAverage", "208"},
+        {"lblMainHighAverageDate", "on 09/05/23"},
+        {"lblMainLowGame", "178"},
+        {"lblMainLowGameDate", "on 09/19/23"},
+        {"lblMainLowSeries", "590"},
+        {"lblMainLowSeriesDate", "on 09/19/23"},
+        {"lblMainLowAverage", "202"},
+        {"lblMainLowAverageDate", "on 09/19/23"},
     };
     QVERIFY2(LabelMismatches(w, finalSummary).isEmpty(), qPrintable(LabelMismatches(w, finalSummary)));
 

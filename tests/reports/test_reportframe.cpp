@@ -27,16 +27,13 @@ using pvtest::RecordingSurface;
 namespace {
 
 const QString PrinterErrorTitle = QStringLiteral("Printer Error!");
-const QString WarningText = QStringLiteral(
-    "There seams to be a problem with your printer,\nplease correct the problem and try again...");
+const QString WarningText =
+    QStringLiteral("There seams to be a problem with your printer,\nplease correct the problem and try again...");
 const QString FinalText = QStringLiteral(
     "The problem with the printer was not corrected,\nplease try again after the printer problem is fixed.");
 
 // 3 September 1996, 2:05:09 in the afternoon.
-double PrintTime()
-{
-    return DateSerial(1996, 9, 3) + (14 * 3600 + 5 * 60 + 9) / 86400.0;
-}
+double PrintTime() { return DateSerial(1996, 9, 3) + (14 * 3600 + 5 * 60 + 9) / 86400.0; }
 
 void UseLeague()
 {
@@ -74,9 +71,12 @@ struct Printers {
 // How a recording printer's document ended.
 QString Ending(const RecordingSurface& s)
 {
-    const bool ended = !s.callsOf(QStringLiteral("EndDoc")).empty() && !s.callsOf(QStringLiteral("EndDoc")).back().failed;
+    const bool ended =
+        !s.callsOf(QStringLiteral("EndDoc")).empty() && !s.callsOf(QStringLiteral("EndDoc")).back().failed;
     const bool killed = !s.callsOf(QStringLiteral("KillDoc")).empty();
-    return ended && !killed ? QStringLiteral("ended") : killed && !ended ? QStringLiteral("killed") : QStringLiteral("both or neither");
+    return ended && !killed   ? QStringLiteral("ended")
+           : killed && !ended ? QStringLiteral("killed")
+                              : QStringLiteral("both or neither");
 }
 
 // The texts that were printed without failing.
@@ -209,8 +209,8 @@ void TestReportFrame::jobs_data()
     row("by lane condition", J::ByLaneCondition, "Ready to Print?", "", "Statistics By Lane Condition", job);
     row("by month", J::ByMonth, "Ready to Print?", "", "Statistics By Month", job);
     row("by lane number", J::ByLaneNumber, "Ready to Print?", "", "Statistics By Lane Number", job);
-    row("single game", J::SingleGame, "Ready To Print?", "Sending Game Stats to Printer...",
-        "Single Game Statistics", job);
+    row("single game", J::SingleGame, "Ready To Print?", "Sending Game Stats to Printer...", "Single Game Statistics",
+        job);
     row("game number", J::GameNumber, "Ready To Print?", "Sending Game Number Stats to Printer...",
         "Statistics for Game ", job);
     row("week", J::Week, "Ready To Print?", "Sending Week Stats to Printer...", "", job);
@@ -350,19 +350,18 @@ void TestReportFrame::jobRetry_data()
     // text, 9 EndDoc.
     QTest::newRow("declined prints nothing") << std::vector<Box>{{"confirm", N}} << std::vector<int>{} << QStringList{};
     QTest::newRow("prints") << std::vector<Box>{{"confirm", Y}} << std::vector<int>{0} << QStringList{ended};
-    QTest::newRow("failure, cancel")
-        << std::vector<Box>{{"confirm", Y}, {"warning", C}} << std::vector<int>{1} << QStringList{killed};
+    QTest::newRow("failure, cancel") << std::vector<Box>{{"confirm", Y}, {"warning", C}} << std::vector<int>{1}
+                                     << QStringList{killed};
     QTest::newRow("failure, retry asks again and prints")
         << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"confirm", Y}} << std::vector<int>{1, 0}
         << QStringList{killed, ended};
-    QTest::newRow("failure, retry declined")
-        << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"confirm", N}} << std::vector<int>{1}
-        << QStringList{killed};
+    QTest::newRow("failure, retry declined") << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"confirm", N}}
+                                             << std::vector<int>{1} << QStringList{killed};
     QTest::newRow("second failure is final")
-        << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"confirm", Y}, {"final", O}}
-        << std::vector<int>{1, 5} << QStringList{killed, killed};
-    QTest::newRow("failure in the body")
-        << std::vector<Box>{{"confirm", Y}, {"warning", C}} << std::vector<int>{8} << QStringList{killed};
+        << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"confirm", Y}, {"final", O}} << std::vector<int>{1, 5}
+        << QStringList{killed, killed};
+    QTest::newRow("failure in the body") << std::vector<Box>{{"confirm", Y}, {"warning", C}} << std::vector<int>{8}
+                                         << QStringList{killed};
     QTest::newRow("failure ending the document")
         << std::vector<Box>{{"confirm", Y}, {"warning", C}} << std::vector<int>{9} << QStringList{killed};
 }
@@ -378,10 +377,13 @@ void TestReportFrame::jobRetry()
     Printers printers;
     printers.failAt.assign(failAt.begin(), failAt.end());
     int bodies = 0;
-    RunPrintJob(job, [&](DrawingSurface& s) {
-        ++bodies;
-        PrintAt(s, 7, 0, 1200, QStringLiteral("Body"));
-    }, printers.source());
+    RunPrintJob(
+        job,
+        [&](DrawingSurface& s) {
+            ++bodies;
+            PrintAt(s, 7, 0, 1200, QStringLiteral("Body"));
+        },
+        printers.source());
 
     QStringList got;
     for (const auto& s : printers.made) got << Ending(*s);
@@ -402,18 +404,22 @@ void TestReportFrame::stepRetry_data()
     QTest::addColumn<QStringList>("printed");
 
     const Answer Y = Answer::Yes, N = Answer::No, R = Answer::Retry, C = Answer::Cancel;
-    const QStringList all{"Pinvale 95", "v5.0", "League Statistics", "Printed Sep 03, 1996 at 02:05:09 PM",
-                          "Records for Pat Jones, Tuesday Mixed", "Line one", "Line two"};
+    const QStringList all{"Pinvale 95",
+                          "v5.0",
+                          "League Statistics",
+                          "Printed Sep 03, 1996 at 02:05:09 PM",
+                          "Records for Pat Jones, Tuesday Mixed",
+                          "Line one",
+                          "Line two"};
     // Outputs: 1 the opening line, 2-7 the rest of the header, 8 "Line one",
     // 9 the line under it, 10 "Line two", 11 EndDoc.
     QTest::newRow("declined") << std::vector<Box>{{"confirm", N}} << 0 << 0 << QString() << QStringList{};
     QTest::newRow("no failure") << std::vector<Box>{{"confirm", Y}} << 0 << 0 << "ended" << all;
-    QTest::newRow("header step retried")
-        << std::vector<Box>{{"confirm", Y}, {"warning", R}} << 3 << 1 << "ended" << all;
+    QTest::newRow("header step retried") << std::vector<Box>{{"confirm", Y}, {"warning", R}} << 3 << 1 << "ended"
+                                         << all;
     QTest::newRow("body step retried twice")
         << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"warning", R}} << 9 << 2 << "ended" << all;
-    QTest::newRow("ending retried")
-        << std::vector<Box>{{"confirm", Y}, {"warning", R}} << 11 << 1 << "ended" << all;
+    QTest::newRow("ending retried") << std::vector<Box>{{"confirm", Y}, {"warning", R}} << 11 << 1 << "ended" << all;
     QTest::newRow("cancel abandons the rest")
         << std::vector<Box>{{"confirm", Y}, {"warning", C}} << 9 << 1 << "killed" << all.mid(0, 6);
 }
@@ -490,8 +496,8 @@ void TestReportFrame::pageHeaderOnPdf()
     const QString text = pvtest::PdfText(pdf);
     for (const QString& expected :
          {QStringLiteral("Pinvale 95"), QStringLiteral("v5.0"), QStringLiteral("Statistics By Ball Used"),
-          QStringLiteral("Printed Sep 03, 1996 at 02:05:09 PM"),
-          QStringLiteral("Records for Pat Jones, Tuesday Mixed"), QStringLiteral("Ball used")})
+          QStringLiteral("Printed Sep 03, 1996 at 02:05:09 PM"), QStringLiteral("Records for Pat Jones, Tuesday Mixed"),
+          QStringLiteral("Ball used")})
         QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" not in:\n") + text));
 
     // The rule runs across the printable width just under the title.
@@ -617,8 +623,12 @@ void TestReportFrame::previewFitsTheScreenAndScalesItsPens()
         s.Line(0, 8000, s.ScaleWidth(), 8000, PaletteColor(0));
     });
     QVERIFY2(room.contains(window), qPrintable(QStringLiteral("window %1,%2 %3x%4 on %5x%6")
-                                                   .arg(window.x()).arg(window.y()).arg(window.width())
-                                                   .arg(window.height()).arg(room.width()).arg(room.height())));
+                                                   .arg(window.x())
+                                                   .arg(window.y())
+                                                   .arg(window.width())
+                                                   .arg(window.height())
+                                                   .arg(room.width())
+                                                   .arg(room.height())));
     QVERIFY(window.height() > room.height() / 2);
     QVERIFY2(lineRows >= 1 && lineRows <= 3, qPrintable(QString::number(lineRows)));
 }
@@ -661,9 +671,13 @@ void TestReportFrame::documentsWithoutQuestions()
         [](DrawingSurface& d) { PrintAt(d, 7, 0, 1600, QStringLiteral("Line two")); },
     };
     const PrintJob& job = PrintJobFor(flow == PrintFlow::JobRetry ? PrintJobId::ByBall : PrintJobId::LeagueStatistics);
-    const PrintResult result = flow == PrintFlow::JobRetry
-                                   ? PrintDocument(job, [&](DrawingSurface& d) { for (const auto& step : steps) step(d); }, s)
-                                   : PrintStepDocument(job, steps, s);
+    const PrintResult result = flow == PrintFlow::JobRetry ? PrintDocument(
+                                                                 job,
+                                                                 [&](DrawingSurface& d) {
+                                                                     for (const auto& step : steps) step(d);
+                                                                 },
+                                                                 s)
+                                                           : PrintStepDocument(job, steps, s);
     QCOMPARE(result, ending == QLatin1String("ended") ? PrintResult::Done : PrintResult::Failed);
     QCOMPARE(Ending(s), ending);
     QCOMPARE(int(s.prints().size()), texts);

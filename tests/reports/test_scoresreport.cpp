@@ -30,10 +30,7 @@ const QString OnePage = QStringLiteral("One (1) page will be printed, continue?"
 const QString TwoPages = QStringLiteral("Two (2) pages will be printed, continue?");
 const QString Title = QStringLiteral("Print Scores?");
 
-double Week1Date()
-{
-    return DateSerial(1996, 9, 3);
-}
+double Week1Date() { return DateSerial(1996, 9, 3); }
 
 // Five weeks of three games (as in the core tests of the sheet):
 //   week 1: 190 180 170  judged against its own 180; series 540, average 180 (highs)
@@ -96,10 +93,7 @@ QStringList Placed(const RecordingSurface& s)
     return out;
 }
 
-bool Has(const QStringList& list, const QString& entry)
-{
-    return list.contains(entry);
-}
+bool Has(const QStringList& list, const QString& entry) { return list.contains(entry); }
 
 }  // namespace
 
@@ -162,19 +156,28 @@ void TestScoresReport::marks()
     const QStringList expected{
         // week 1: games 1 and 2 at or over their own 180; the high series
         // (tied), its underline and the high average.
-        "Line 5220,2560-5520,2560", "Line 5920,2560-6220,2560",
-        "Box 7455,2400-7860,2580", "Box 8205,2400-8805,2580", "Line 7500,2560-7815,2560",
+        "Line 5220,2560-5520,2560",
+        "Line 5920,2560-6220,2560",
+        "Box 7455,2400-7860,2580",
+        "Box 8205,2400-8805,2580",
+        "Line 7500,2560-7815,2560",
         // week 2: 200 over 180; the missed game 2 and 150 unmarked.
         "Line 5220,2760-5520,2760",
         // week 3: both 210s underlined and outlined as the high game.
-        "Line 5220,2960-5520,2960", "Box 5200,2800-5540,2980", "Line 5920,2960-6220,2960",
+        "Line 5220,2960-5520,2960",
+        "Box 5200,2800-5540,2980",
+        "Line 5920,2960-6220,2960",
         "Box 5900,2800-6240,2980",
         // week 4: nothing bowled, nothing marked.
         // week 5: every game over 176; the tied high series and its underline.
-        "Line 5220,3360-5520,3360", "Line 5920,3360-6220,3360", "Line 6620,3360-6920,3360",
-        "Box 7455,3200-7860,3380", "Line 7500,3360-7815,3360",
+        "Line 5220,3360-5520,3360",
+        "Line 5920,3360-6220,3360",
+        "Line 6620,3360-6920,3360",
+        "Box 7455,3200-7860,3380",
+        "Line 7500,3360-7815,3360",
         // the legend, below the averages row at 3450
-        "Box 2610,4450-2910,4615", "Line 2610,4885-2910,4885",
+        "Box 2610,4450-2910,4615",
+        "Line 2610,4885-2910,4885",
     };
     QCOMPARE(Marks(s, outline, underline), expected);
     // The outlines frame their figures without filling over them.
@@ -188,25 +191,27 @@ void TestScoresReport::textsAndColumns()
     ScoresReportBody(s, ScoreSheetOf(Season()), false);
     const QStringList placed = Placed(s);
 
-    const QStringList headings{"Wk 2610,2200 f17",  "Date 3160,2200 f17", "Lanes 4460,2200 f17",
-                               "Gm1 5210,2200 f17", "Gm2 5910,2200 f17",  "Gm3 6610,2200 f17",
+    const QStringList headings{"Wk 2610,2200 f17",     "Date 3160,2200 f17",   "Lanes 4460,2200 f17",
+                               "Gm1 5210,2200 f17",    "Gm2 5910,2200 f17",    "Gm3 6610,2200 f17",
                                "Series 7410,2200 f17", "Average 8210,2200 f17"};
     QCOMPARE(placed.mid(0, headings.size()), headings);
 
     // Week 2: lanes as stored, the missed game left out, the series centred
     // in its 480 twips.
-    const QStringList week2{"2 2610,2600 f16", "Sep 10, 1996 3160,2600 f16", " 7-8 4490,2600 f16",
-                            "200 5240,2600 f16", "150 6640,2600 f16", "350 7500,2600 f16",
+    const QStringList week2{"2 2610,2600 f16",     "Sep 10, 1996 3160,2600 f16", " 7-8 4490,2600 f16",
+                            "200 5240,2600 f16",   "150 6640,2600 f16",          "350 7500,2600 f16",
                             "178.00 8260,2600 f16"};
     for (const QString& e : week2) QVERIFY2(Has(placed, e), qPrintable(e + "\n" + placed.join('\n')));
-    for (const pvtest::SurfaceCall& c : s.prints())
-        QVERIFY2(!(c.y == 2600 && c.x == 5940), qPrintable(c.text));
+    for (const pvtest::SurfaceCall& c : s.prints()) QVERIFY2(!(c.y == 2600 && c.x == 5940), qPrintable(c.text));
     // Week 4 bowled nothing: series 0 and the average as it stood.
     QVERIFY(Has(placed, "0 7600,3000 f16"));
     QVERIFY(Has(placed, "176.25 8260,3000 f16"));
 
-    const QStringList tail{"Averages 4210,3450 f13", "195.00 5130,3450 f13", "190.00 5830,3450 f13",
-                           "150.00 6530,3450 f13", "League highs are outlined 3010,4450 f16",
+    const QStringList tail{"Averages 4210,3450 f13",
+                           "195.00 5130,3450 f13",
+                           "190.00 5830,3450 f13",
+                           "150.00 6530,3450 f13",
+                           "League highs are outlined 3010,4450 f16",
                            "Average or better scores are underlined 3010,4750 f16"};
     QCOMPARE(placed.mid(placed.size() - tail.size()), tail);
 }
@@ -219,10 +224,17 @@ void TestScoresReport::noWeekBowled()
     RecordingSurface s;
     ScoresReportBody(s, ScoreSheetOf(lg), false);
     // Two games: x0 = (11520 - 5600) / 2.
-    const QStringList expected{"Wk 2960,2200 f17",     "Date 3510,2200 f17",   "Lanes 4810,2200 f17",
-                               "Gm1 5560,2200 f17",    "Gm2 6260,2200 f17",    "Series 7060,2200 f17",
-                               "Average 7860,2200 f17", "Averages 4560,2450 f13", "0.00 5480,2450 f13",
-                               "0.00 6180,2450 f13",   "League highs are outlined 3360,3450 f16",
+    const QStringList expected{"Wk 2960,2200 f17",
+                               "Date 3510,2200 f17",
+                               "Lanes 4810,2200 f17",
+                               "Gm1 5560,2200 f17",
+                               "Gm2 6260,2200 f17",
+                               "Series 7060,2200 f17",
+                               "Average 7860,2200 f17",
+                               "Averages 4560,2450 f13",
+                               "0.00 5480,2450 f13",
+                               "0.00 6180,2450 f13",
+                               "League highs are outlined 3360,3450 f16",
                                "Average or better scores are underlined 3360,3750 f16"};
     QCOMPARE(Placed(s), expected);
     QCOMPARE(s.callsOf(QStringLiteral("NewPage")).size(), std::size_t(0));
@@ -244,7 +256,8 @@ void TestScoresReport::secondPageOnTheSurface()
     QStringList before, after;
     for (auto it = calls.begin(); it != calls.end(); ++it) {
         if (it->op != QLatin1String("Print")) continue;
-        (it < newPage ? before : after) << QStringLiteral("%1 %2,%3 f%4").arg(it->text).arg(it->x).arg(it->y).arg(it->font);
+        (it < newPage ? before : after)
+            << QStringLiteral("%1 %2,%3 f%4").arg(it->text).arg(it->x).arg(it->y).arg(it->font);
     }
     QVERIFY(Has(before, "50 2610,12200 f16"));
     QVERIFY(!before.join('\n').contains(QStringLiteral("Averages")));
@@ -289,8 +302,8 @@ void TestScoresReport::pagesOnPaper()
     for (const QString& e : {QStringLiteral("League Scores"), QStringLiteral("Records for Pat Jones, Tuesday Mixed"),
                              QStringLiteral("Gm3"), QStringLiteral("Sep 03, 1996"), QStringLiteral("101.00")})
         QVERIFY2(first.contains(e), qPrintable(e + " not in:\n" + first));
-    const QString lastWeekOnFirst = QString::fromStdString(
-        FormatDate(Week1Date() + 7.0 * (std::min(weeks, 50) - 1), DateFormat::MmmDdYyyy));
+    const QString lastWeekOnFirst =
+        QString::fromStdString(FormatDate(Week1Date() + 7.0 * (std::min(weeks, 50) - 1), DateFormat::MmmDdYyyy));
     QVERIFY(first.contains(lastWeekOnFirst));
 
     const QString last = pvtest::PdfText(pdf, pages);
@@ -303,9 +316,9 @@ void TestScoresReport::pagesOnPaper()
     }
     QVERIFY(!first.contains(QStringLiteral("Averages")));
     const QString second = last;
-    for (const QString& e : {QStringLiteral("Season Scores"), QStringLiteral("Printed Oct 08, 1996"),
-                             QStringLiteral("Wk"), QStringLiteral("Lanes"), QStringLiteral("Gm1"),
-                             QStringLiteral("Series"), QStringLiteral("Average")})
+    for (const QString& e :
+         {QStringLiteral("Season Scores"), QStringLiteral("Printed Oct 08, 1996"), QStringLiteral("Wk"),
+          QStringLiteral("Lanes"), QStringLiteral("Gm1"), QStringLiteral("Series"), QStringLiteral("Average")})
         QVERIFY2(second.contains(e), qPrintable(e + " not in:\n" + second));
     QVERIFY(!second.contains(QStringLiteral("League Scores")));
     QVERIFY(!second.contains(lastWeekOnFirst));

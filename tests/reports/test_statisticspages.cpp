@@ -4,9 +4,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
@@ -39,8 +39,8 @@ using pvtest::SurfaceCall;
 
 namespace {
 
-const QString WarningText = QStringLiteral(
-    "There seams to be a problem with your printer,\nplease correct the problem and try again...");
+const QString WarningText =
+    QStringLiteral("There seams to be a problem with your printer,\nplease correct the problem and try again...");
 const QString OnePage = QStringLiteral("One (1) page will be printed, continue?");
 
 // Three weeks of three games in September and October 1996, goal 200. Ball 1
@@ -173,7 +173,7 @@ void TestStatisticsPages::printButtonsPrintTheWindowsFigures_data()
     QTest::addColumn<QString>("menu");    // the command that opens a modal window, or ""
     QTest::addColumn<QString>("window");  // a grid window's object name ("" for a modal one)
     QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("title");   // the confirmation's title
+    QTest::addColumn<QString>("title");  // the confirmation's title
     QTest::addColumn<QString>("header");
     QTest::addColumn<QStringList>("more");  // texts of the page beyond the window's
 
@@ -258,10 +258,27 @@ void TestStatisticsPages::printButtonsPrintTheWindowsFigures()
     QVERIFY2(text.contains(header), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("Records for Pat Jones, Tuesday Mixed")));
     // The window's captions are not all on the page; its figures are.
-    const QStringList captions{"Score", "Date", "Game #", "Low limit:", "High limit:", "Gm#", "Ball Used",
-                               "Lane Cond", "+/- Avg.", "Series", "Games Within Range:", "Total Games Bowled:",
-                               "Percentage in Range:", "Over/Under Average Used", "Points Won:", "Week Number:",
-                               "Game Number:", "Date:", "Score:", "Avg or Higher:", "Even"};
+    const QStringList captions{"Score",
+                               "Date",
+                               "Game #",
+                               "Low limit:",
+                               "High limit:",
+                               "Gm#",
+                               "Ball Used",
+                               "Lane Cond",
+                               "+/- Avg.",
+                               "Series",
+                               "Games Within Range:",
+                               "Total Games Bowled:",
+                               "Percentage in Range:",
+                               "Over/Under Average Used",
+                               "Points Won:",
+                               "Week Number:",
+                               "Game Number:",
+                               "Date:",
+                               "Score:",
+                               "Avg or Higher:",
+                               "Even"};
     for (const QString& t : shown) {
         if (captions.contains(t) || t.endsWith(QLatin1Char(':')) || t.startsWith(QLatin1Char('(')) ||
             t.startsWith(QLatin1String("Select a low")))
@@ -322,7 +339,8 @@ void TestStatisticsPages::pagesPrintTheInputsLastCounted()
              enter(d, "CboGamesOverThis", QStringLiteral("190"));
              enter(d, "CboSeriesOverThis", QStringLiteral("450"));
          },
-         "buttPrint", {"LblGamesOverThis", "LblSeriesOverThis"},
+         "buttPrint",
+         {"LblGamesOverThis", "LblSeriesOverThis"},
          {"Games at/over 190:", "Series at/over 450:"}},
         {mnuStatsRange,
          [&](QDialog& d) {
@@ -330,7 +348,8 @@ void TestStatisticsPages::pagesPrintTheInputsLastCounted()
              enter(d, "cboHighLimit", QStringLiteral("199"));
              QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnCalculate")), Qt::LeftButton);
          },
-         "btnPrint", {"lblGamesIn", "lblPercent"},
+         "btnPrint",
+         {"lblGamesIn", "lblPercent"},
          {"Selected Low Limit:   150", "Selected High Limit: 199", "190    09/03/96", "170    09/03/96"}},
     };
     const QString pdf = fx->path(QStringLiteral("inputs.pdf"));
@@ -348,7 +367,8 @@ void TestStatisticsPages::pagesPrintTheInputsLastCounted()
         });
         w->Action(QString::fromLatin1(c.menu))->trigger();
         QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
-        const QString text = pvtest::PdfText(pdf).replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+        const QString text =
+            pvtest::PdfText(pdf).replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
         for (const QString& t : shown + c.expected) {
             const QString single = QString(t).replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
             QVERIFY2(text.contains(single), qPrintable(QStringLiteral("no \"%1\" in\n%2").arg(single, text)));
@@ -702,10 +722,10 @@ void TestStatisticsPages::stepRetry_data()
     QTest::addColumn<int>("page");
     QTest::addColumn<QString>("failing");  // the text whose output fails
     QTest::addColumn<bool>("retry");
-    QTest::newRow("league statistics, retry") << int(StatisticsPage::LeagueStatistics)
-                                              << QStringLiteral("Series Statistics") << true;
-    QTest::newRow("league statistics, cancel") << int(StatisticsPage::LeagueStatistics)
-                                               << QStringLiteral("Series Statistics") << false;
+    QTest::newRow("league statistics, retry")
+        << int(StatisticsPage::LeagueStatistics) << QStringLiteral("Series Statistics") << true;
+    QTest::newRow("league statistics, cancel")
+        << int(StatisticsPage::LeagueStatistics) << QStringLiteral("Series Statistics") << false;
     QTest::newRow("range, retry") << int(StatisticsPage::ScoresWithinRange) << QStringLiteral("Games Within Range")
                                   << true;
     QTest::newRow("range, cancel") << int(StatisticsPage::ScoresWithinRange) << QStringLiteral("Games Within Range")

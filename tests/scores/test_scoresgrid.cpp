@@ -70,7 +70,7 @@ QPoint CellCentre(const QTableWidget& grid, int r, int c)
 // P print.
 QString Enabling(const frmMain& w)
 {
-    const char* names[] = {mnuGridGameStats, mnuGridWeekStats, mnuGridColumnStats, mnuGridEditGame,
+    const char* names[] = {mnuGridGameStats, mnuGridWeekStats,  mnuGridColumnStats, mnuGridEditGame,
                            mnuGridEditWeek,  mnuGridDeleteWeek, mnuGridPrint};
     const QString letters = QStringLiteral("GWCAEDP");
     QString s;
@@ -118,10 +118,7 @@ private:
     frmMain* w = nullptr;
 };
 
-void TestScoresGrid::init()
-{
-    fx = std::make_unique<pvtest::ProgramFixture>();
-}
+void TestScoresGrid::init() { fx = std::make_unique<pvtest::ProgramFixture>(); }
 
 void TestScoresGrid::cleanup()
 {
@@ -157,16 +154,14 @@ void TestScoresGrid::layout_data()
     QTest::newRow("3 games") << 3
                              << QStringList{"", "Game 1", "Game 2", "Game 3", "", "Series Total", "", "Running Avg"}
                              << QList<int>{1140, 570, 570, 570, 30, 570, 30, 660};
-    QTest::newRow("9 games") << 9
-                             << QStringList{"",       "Game 1", "Game 2", "Game 3",       "Game 4", "Game 5", "Game 6",
-                                            "Game 7", "Game 8", "Game 9", "",             "Series Total", "",
-                                            "Running Avg"}
+    QTest::newRow("9 games") << 9 << QStringList{"",       "Game 1",       "Game 2", "Game 3",     "Game 4",
+                                                 "Game 5", "Game 6",       "Game 7", "Game 8",     "Game 9",
+                                                 "",       "Series Total", "",       "Running Avg"}
                              << QList<int>{1140, 570, 570, 570, 570, 570, 570, 570, 570, 570, 30, 570, 30, 660};
     // A damaged record with more than nine games a week still gets nine columns.
-    QTest::newRow("damaged 12") << 12
-                                << QStringList{"",       "Game 1", "Game 2", "Game 3",       "Game 4", "Game 5",
-                                               "Game 6", "Game 7", "Game 8", "Game 9",       "",
-                                               "Series Total", "", "Running Avg"}
+    QTest::newRow("damaged 12") << 12 << QStringList{"",       "Game 1",       "Game 2", "Game 3",     "Game 4",
+                                                     "Game 5", "Game 6",       "Game 7", "Game 8",     "Game 9",
+                                                     "",       "Series Total", "",       "Running Avg"}
                                 << QList<int>{1140, 570, 570, 570, 570, 570, 570, 570, 570, 570, 30, 570, 30, 660};
 }
 
@@ -227,7 +222,8 @@ void TestScoresGrid::cellTexts()
 void TestScoresGrid::refillLeavesNothingBehind()
 {
     League nine = Empty(9);
-    for (int w = 1; w <= 12; ++w) SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {200, 201, 202, 203, 204, 205, 206, 207, 208});
+    for (int w = 1; w <= 12; ++w)
+        SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {200, 201, 202, 203, 204, 205, 206, 207, 208});
     frmMain& win = show(nine);
     QTableWidget& grid = *win.Grid1;
     QCOMPARE(Text(grid, 12, 0), QStringLiteral("12]  11/24/96 "));

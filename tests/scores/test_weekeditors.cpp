@@ -100,10 +100,7 @@ T* Child(QDialog& d, const QString& name)
     return d.findChild<T*>(name);
 }
 
-void Click(QDialog& d, const QString& name)
-{
-    QTest::mouseClick(Child<QAbstractButton>(d, name), Qt::LeftButton);
-}
+void Click(QDialog& d, const QString& name) { QTest::mouseClick(Child<QAbstractButton>(d, name), Qt::LeftButton); }
 
 // Replaces the text of a line edit as the user would: select all, type.
 void Retype(QLineEdit* box, const QString& text)
@@ -201,9 +198,9 @@ void TestWeekEditors::weekEditorShowsTheWeek()
     RunEditor(
         fx, "frmEditWeek",
         [&](QDialog& d) {
-            seen << d.windowTitle() << Child<QLabel>(d, "lblWeek")->text() << Child<QComboBox>(d, "cboMonth")->currentText()
-                 << Child<QComboBox>(d, "cboDay")->currentText() << Child<QComboBox>(d, "cboYear")->currentText()
-                 << Child<QComboBox>(d, "cboLaneNum")->currentText()
+            seen << d.windowTitle() << Child<QLabel>(d, "lblWeek")->text()
+                 << Child<QComboBox>(d, "cboMonth")->currentText() << Child<QComboBox>(d, "cboDay")->currentText()
+                 << Child<QComboBox>(d, "cboYear")->currentText() << Child<QComboBox>(d, "cboLaneNum")->currentText()
                  << Child<QComboBox>(d, "cboPointsWon")->currentText()
                  << Child<QComboBox>(d, "cboPointsLost")->currentText()
                  << Child<QPlainTextEdit>(d, "txtNotes")->toPlainText() << Child<QPushButton>(d, "btnSave")->text()
@@ -224,18 +221,36 @@ void TestWeekEditors::weekEditorShowsTheWeek()
 void TestWeekEditors::weekEditorLanes_data()
 {
     QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("pick");   // "" when the user picks nothing
+    QTest::addColumn<QString>("pick");  // "" when the user picks nothing
     QTest::addColumn<bool>("save");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("working");  // WeekLanes of the working copy afterwards
     QTest::addColumn<QString>("onFile");   // WeekLanes in the datafile afterwards, blanks and all
 
-    QTest::newRow("Unknown, cancelled") << "Unknown" << "" << false << "1-2" << "1-2" << "Unknown";
-    QTest::newRow("Unknown, saved") << "Unknown" << "" << true << "1-2" << "1-2" << "1-2";
-    QTest::newRow("a pair") << "37-38" << "" << true << "37-38" << "37-38" << "37-38";
-    QTest::newRow("odd text kept") << " 5 & 6" << "" << true << "5 & 6" << "5 & 6" << " 5 & 6";
-    QTest::newRow("odd text replaced") << " 5 & 6" << "9-10" << true << "5 & 6" << "9-10" << "9-10";
-    QTest::newRow("blank kept") << "" << "" << true << "" << "" << "";
+    QTest::newRow("Unknown, cancelled") << "Unknown"
+                                        << "" << false << "1-2"
+                                        << "1-2"
+                                        << "Unknown";
+    QTest::newRow("Unknown, saved") << "Unknown"
+                                    << "" << true << "1-2"
+                                    << "1-2"
+                                    << "1-2";
+    QTest::newRow("a pair") << "37-38"
+                            << "" << true << "37-38"
+                            << "37-38"
+                            << "37-38";
+    QTest::newRow("odd text kept") << " 5 & 6"
+                                   << "" << true << "5 & 6"
+                                   << "5 & 6"
+                                   << " 5 & 6";
+    QTest::newRow("odd text replaced") << " 5 & 6"
+                                       << "9-10" << true << "5 & 6"
+                                       << "9-10"
+                                       << "9-10";
+    QTest::newRow("blank kept") << ""
+                                << "" << true << ""
+                                << ""
+                                << "";
 }
 
 void TestWeekEditors::weekEditorLanes()
@@ -363,13 +378,20 @@ void TestWeekEditors::weekEditorRefusesBadPoints_data()
     const QString lostMessage = "Points Lost must be a number, such as 2.5.   ";
     const QString wonRange = "Points Won must be from 0 to 9999.   ";
     const QString lostRange = "Points Lost must be from 0 to 9999.   ";
-    QTest::newRow("won negative") << "-3" << "1" << wonRange << "cboPointsWon";
-    QTest::newRow("lost beyond a float") << "1" << "1e40" << lostRange << "cboPointsLost";
-    QTest::newRow("lost above 9999") << "1" << "10000" << lostRange << "cboPointsLost";
-    QTest::newRow("won is a word") << "two" << "1" << wonMessage << "cboPointsWon";
-    QTest::newRow("won has a comma") << "1,5" << "1" << wonMessage << "cboPointsWon";
-    QTest::newRow("won is two numbers") << "1 2" << "1" << wonMessage << "cboPointsWon";
-    QTest::newRow("lost has a trailing letter") << "2" << "2.5x" << lostMessage << "cboPointsLost";
+    QTest::newRow("won negative") << "-3"
+                                  << "1" << wonRange << "cboPointsWon";
+    QTest::newRow("lost beyond a float") << "1"
+                                         << "1e40" << lostRange << "cboPointsLost";
+    QTest::newRow("lost above 9999") << "1"
+                                     << "10000" << lostRange << "cboPointsLost";
+    QTest::newRow("won is a word") << "two"
+                                   << "1" << wonMessage << "cboPointsWon";
+    QTest::newRow("won has a comma") << "1,5"
+                                     << "1" << wonMessage << "cboPointsWon";
+    QTest::newRow("won is two numbers") << "1 2"
+                                        << "1" << wonMessage << "cboPointsWon";
+    QTest::newRow("lost has a trailing letter") << "2"
+                                                << "2.5x" << lostMessage << "cboPointsLost";
 }
 
 void TestWeekEditors::weekEditorRefusesBadPoints()
@@ -397,7 +419,8 @@ void TestWeekEditors::weekEditorRefusesBadPoints()
             openAfterSave = d.isVisible() && d.result() == QDialog::Rejected;
             kept << Child<QComboBox>(d, "cboPointsWon")->currentText()
                  << Child<QComboBox>(d, "cboPointsLost")->currentText();
-            if (QWidget* f = d.focusWidget()) focus = f->objectName().isEmpty() ? f->parentWidget()->objectName() : f->objectName();
+            if (QWidget* f = d.focusWidget())
+                focus = f->objectName().isEmpty() ? f->parentWidget()->objectName() : f->objectName();
             Click(d, "btnCancel");
         },
         [] { EditWeekCommand(2); });
@@ -489,14 +512,15 @@ void TestWeekEditors::gameEditorShowsTheGame()
             ball = CheckedOption(d, Ball, 6);
             condition = CheckedOption(d, Condition, 7);
             enabled = !Child<QCheckBox>(d, "chkBowled")->isChecked() &&
-                      Child<QLineEdit>(d, "txtGameScore")->isEnabled() && Child<QRadioButton>(d, Ball(1))->isEnabled() &&
-                      Child<QRadioButton>(d, Condition(1))->isEnabled();
+                      Child<QLineEdit>(d, "txtGameScore")->isEnabled() &&
+                      Child<QRadioButton>(d, Ball(1))->isEnabled() && Child<QRadioButton>(d, Condition(1))->isEnabled();
             Click(d, "btnCancel");
         },
         [] { EditGameCommand(1, 2); });
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
-    QCOMPARE(seen, (QStringList{"Game Editor", "Editing Game 2 Week 1 (09/03/96)", "177", "I did not bowl this game!"}));
+    QCOMPARE(seen,
+             (QStringList{"Game Editor", "Editing Game 2 Week 1 (09/03/96)", "177", "I did not bowl this game!"}));
     // A '&' in a ball name is shown, not taken as a mnemonic; an emptied
     // name still leaves the option a caption.
     QCOMPARE(balls, (QStringList{"Unknown", "Hammer", "Spare && Dot", "Unassigned", "Unassigned", "(no name)"}));
@@ -523,14 +547,13 @@ void TestWeekEditors::gameEditorUnbowledGame()
         fx, "frmEditGame",
         [&](QDialog& d) {
             auto note = [&] {
-                states.push_back({Child<QCheckBox>(d, "chkBowled")->isChecked(),
-                                  Child<QLineEdit>(d, "txtGameScore")->text(),
-                                  Child<QLineEdit>(d, "txtGameScore")->isEnabled(),
-                                  Child<QToolButton>(d, "tabGamesUp")->isEnabled() &&
-                                      Child<QToolButton>(d, "tabGamesDn")->isEnabled(),
-                                  Child<QRadioButton>(d, Ball(5))->isEnabled(),
-                                  Child<QRadioButton>(d, Condition(6))->isEnabled(), CheckedOption(d, Ball, 6),
-                                  CheckedOption(d, Condition, 7)});
+                states.push_back(
+                    {Child<QCheckBox>(d, "chkBowled")->isChecked(), Child<QLineEdit>(d, "txtGameScore")->text(),
+                     Child<QLineEdit>(d, "txtGameScore")->isEnabled(),
+                     Child<QToolButton>(d, "tabGamesUp")->isEnabled() &&
+                         Child<QToolButton>(d, "tabGamesDn")->isEnabled(),
+                     Child<QRadioButton>(d, Ball(5))->isEnabled(), Child<QRadioButton>(d, Condition(6))->isEnabled(),
+                     CheckedOption(d, Ball, 6), CheckedOption(d, Condition, 7)});
             };
             note();
             Click(d, "chkBowled");
@@ -551,8 +574,7 @@ void TestWeekEditors::gameEditorUnbowledGame()
     // Unchecked: the league average with its fraction, the stored options.
     QVERIFY(!states[1].checked);
     QCOMPARE(states[1].score, QString("176.6667"));
-    QVERIFY(states[1].scoreEnabled && states[1].arrowsEnabled && states[1].ballsEnabled &&
-            states[1].conditionsEnabled);
+    QVERIFY(states[1].scoreEnabled && states[1].arrowsEnabled && states[1].ballsEnabled && states[1].conditionsEnabled);
     QCOMPARE(states[1].ball, 1);
     QCOMPARE(states[1].condition, 2);
 
@@ -733,11 +755,21 @@ void TestWeekEditors::gameEditorArrows_data()
     QTest::addColumn<QString>("arrow");
     QTest::addColumn<QString>("shown");  // after three clicks
 
-    QTest::newRow("up stops at 300") << "298" << "tabGamesUp" << "300";
-    QTest::newRow("down stops at 0") << "2" << "tabGamesDn" << "0";
-    QTest::newRow("up from -1") << "-1" << "tabGamesUp" << "2";
-    QTest::newRow("down leaves -1") << "-1" << "tabGamesDn" << "-1";
-    QTest::newRow("up from a word") << "ab" << "tabGamesUp" << "3";
+    QTest::newRow("up stops at 300") << "298"
+                                     << "tabGamesUp"
+                                     << "300";
+    QTest::newRow("down stops at 0") << "2"
+                                     << "tabGamesDn"
+                                     << "0";
+    QTest::newRow("up from -1") << "-1"
+                                << "tabGamesUp"
+                                << "2";
+    QTest::newRow("down leaves -1") << "-1"
+                                    << "tabGamesDn"
+                                    << "-1";
+    QTest::newRow("up from a word") << "ab"
+                                    << "tabGamesUp"
+                                    << "3";
 }
 
 void TestWeekEditors::gameEditorArrows()
@@ -776,15 +808,17 @@ void TestWeekEditors::gameEditorNamesUnassignedBall_data()
     // LeagueWithMissedWeek stores ball 2 for week 1, game 1.
     QTest::newRow("named, cancelled") << "Black Widow" << false << "Black Widow" << 4 << "Black Widow"
                                       << "Unassigned" << 2 << "";
-    QTest::newRow("named, saved") << "Black Widow" << true << "Black Widow" << 4 << "Black Widow" << "Black Widow"
-                                  << 4 << "";
-    QTest::newRow("cut to 15 characters") << "Black Widow Pro Max" << true << "Black Widow Pro" << 4
-                                          << "Black Widow Pro" << "Black Widow Pro" << 4 << "";
-    QTest::newRow("no name") << "" << true << "Unassigned" << 0 << "Unassigned" << "Unassigned" << 0 << "";
-    QTest::newRow("only blanks") << "   " << true << "Unassigned" << 0 << "Unassigned" << "Unassigned" << 0 << "";
-    QTest::newRow("unstorable character asked again")
-        << "Black Widow" << true << "Black Widow" << 4 << "Black Widow" << "Black Widow" << 4
-        << QString::fromUtf8("Black \u2603");
+    QTest::newRow("named, saved") << "Black Widow" << true << "Black Widow" << 4 << "Black Widow"
+                                  << "Black Widow" << 4 << "";
+    QTest::newRow("cut to 15 characters")
+        << "Black Widow Pro Max" << true << "Black Widow Pro" << 4 << "Black Widow Pro"
+        << "Black Widow Pro" << 4 << "";
+    QTest::newRow("no name") << "" << true << "Unassigned" << 0 << "Unassigned"
+                             << "Unassigned" << 0 << "";
+    QTest::newRow("only blanks") << "   " << true << "Unassigned" << 0 << "Unassigned"
+                                 << "Unassigned" << 0 << "";
+    QTest::newRow("unstorable character asked again") << "Black Widow" << true << "Black Widow" << 4 << "Black Widow"
+                                                      << "Black Widow" << 4 << QString::fromUtf8("Black \u2603");
 }
 
 void TestWeekEditors::gameEditorNamesUnassignedBall()
@@ -811,7 +845,8 @@ void TestWeekEditors::gameEditorNamesUnassignedBall()
                 fx.prompter().expectInput(refused, QString("Enter a description for ball #4"), QString("Ball #4"));
                 fx.prompter().expectMessage(
                     Answer::Ok,
-                    QStringLiteral("Ball #4 cannot hold the character \"%1\". Please type it without that character.   ")
+                    QStringLiteral(
+                        "Ball #4 cannot hold the character \"%1\". Please type it without that character.   ")
                         .arg(refused.right(1)),
                     QStringLiteral("Invalid Character"));
             }
@@ -930,7 +965,7 @@ void TestWeekEditors::commandsIgnoreCellsWithoutWeek()
 
 void TestWeekEditors::failedSaveIsShownAndWorkingCopyReadBack_data()
 {
-    QTest::addColumn<int>("command");  // 0 week editor, 1 game editor, 2 delete week
+    QTest::addColumn<int>("command");    // 0 week editor, 1 game editor, 2 delete week
     QTest::addColumn<QString>("entry");  // the editor's entry, still shown after the failure
 
     QTest::newRow("week editor") << 0 << "6.5";

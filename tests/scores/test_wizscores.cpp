@@ -411,8 +411,12 @@ void TestWizScores::didNotBowl_data()
     QTest::addColumn<QString>("average");
 
     // Games typed 200, 150 and 181.
-    QTest::newRow("game 2") << QList<int>{2} << "2" << "381" << "190.5";
-    QTest::newRow("all games") << QList<int>{1, 2, 3} << "0" << "0" << "0";
+    QTest::newRow("game 2") << QList<int>{2} << "2"
+                            << "381"
+                            << "190.5";
+    QTest::newRow("all games") << QList<int>{1, 2, 3} << "0"
+                               << "0"
+                               << "0";
 }
 
 void TestWizScores::didNotBowl()
@@ -479,16 +483,22 @@ void TestWizScores::didNotBowl()
 void TestWizScores::typedScore_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("shown");   // the box when the page is shown again
+    QTest::addColumn<QString>("shown");  // the box when the page is shown again
     QTest::addColumn<int>("stored");
-    QTest::addColumn<QString>("games");   // the week's games on the tally
+    QTest::addColumn<QString>("games");  // the week's games on the tally
 
-    QTest::newRow("300 kept") << "300" << "300" << 300 << "3";
-    QTest::newRow("0 kept") << "0" << "0" << 0 << "3";
-    QTest::newRow("-1 kept, not bowled") << "-1" << "-1" << -1 << "2";
-    QTest::newRow("301 becomes 0") << "301" << "0" << 0 << "3";
-    QTest::newRow("-5 becomes 0") << "-5" << "0" << 0 << "3";
-    QTest::newRow("blanks around") << " 95" << "95" << 95 << "3";
+    QTest::newRow("300 kept") << "300"
+                              << "300" << 300 << "3";
+    QTest::newRow("0 kept") << "0"
+                            << "0" << 0 << "3";
+    QTest::newRow("-1 kept, not bowled") << "-1"
+                                         << "-1" << -1 << "2";
+    QTest::newRow("301 becomes 0") << "301"
+                                   << "0" << 0 << "3";
+    QTest::newRow("-5 becomes 0") << "-5"
+                                  << "0" << 0 << "3";
+    QTest::newRow("blanks around") << " 95"
+                                   << "95" << 95 << "3";
 }
 
 void TestWizScores::typedScore()
@@ -717,8 +727,8 @@ void TestWizScores::finishWritesNextSlot()
     });
     QCOMPARE(result, int(QDialog::Accepted));
     // The wizard's own refreshes, then the command's summary refresh once it closed.
-    QCOMPARE(fx.viewLog(), (std::vector<View>{View::RefreshSummary, View::FillScoresGrid, View::RedrawGraphs,
-                                              View::RefreshSummary}));
+    QCOMPARE(fx.viewLog(),
+             (std::vector<View>{View::RefreshSummary, View::FillScoresGrid, View::RedrawGraphs, View::RefreshSummary}));
 
     const League stored = Stored();
     QCOMPARE(WeeksBowled(stored), std::int16_t(slot));
@@ -761,8 +771,8 @@ void TestWizScores::weekAfterGapLosesNoWeek()
 
 void TestWizScores::cancel_data()
 {
-    QTest::addColumn<int>("page");       // the page on which Cancel is pressed
-    QTest::addColumn<bool>("escape");    // Escape instead of the button
+    QTest::addColumn<int>("page");     // the page on which Cancel is pressed
+    QTest::addColumn<bool>("escape");  // Escape instead of the button
     QTest::addColumn<QString>("command");
 
     QTest::newRow("week page") << 0 << false << mnuLeagueNewScores;
@@ -830,7 +840,8 @@ void TestWizScores::fullLeagueRefused()
 
     fx.prompter().expectMessage(
         Answer::Ok,
-        QStringLiteral("This league already holds 99 weeks, the most a league can hold. No more weeks can be added.   "),
+        QStringLiteral(
+            "This league already holds 99 weeks, the most a league can hold. No more weeks can be added.   "),
         QStringLiteral("New Scores Wizard"));
     w.Action(mnuLeagueNewScores)->trigger();
 
@@ -848,9 +859,13 @@ void TestWizScores::pointsRefused_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("won not a number") << "abc" << "1.5" << "Points Won must be a number, such as 2.5.   "
+    QTest::newRow("won not a number") << "abc"
+                                      << "1.5"
+                                      << "Points Won must be a number, such as 2.5.   "
                                       << "Points Won";
-    QTest::newRow("lost with a comma") << "1" << "2,5" << "Points Lost must be a number, such as 2.5.   "
+    QTest::newRow("lost with a comma") << "1"
+                                       << "2,5"
+                                       << "Points Lost must be a number, such as 2.5.   "
                                        << "Points Lost";
 }
 
@@ -1002,8 +1017,7 @@ void TestWizScores::ballNaming()
         // Written into the working copy at once, not yet into the datafile.
         QCOMPARE(CurrentLeague.league.BallName[3].trimmed(), named);
         QCOMPARE(Stored().BallName[3].trimmed(), std::string("Unassigned"));
-        if (finish)
-            ToTally(wiz, 2);
+        if (finish) ToTally(wiz, 2);
         wiz.next();
         if (!finish) wiz.cancel();
     });

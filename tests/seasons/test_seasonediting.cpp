@@ -171,18 +171,28 @@ void TestSeasonEditing::createSeasonFolder_data()
     QTest::addColumn<QString>("refusal");  // "" when the folder is added or nothing is said
     QTest::addColumn<QString>("added");    // "" when nothing is added
 
-    QTest::newRow("cancelled") << "" << "" << "";
-    QTest::newRow("new name") << "Autumn" << "" << "Autumn";
-    QTest::newRow("trimmed") << "  Autumn League  " << "" << "Autumn League";
+    QTest::newRow("cancelled") << ""
+                               << ""
+                               << "";
+    QTest::newRow("new name") << "Autumn"
+                              << ""
+                              << "Autumn";
+    QTest::newRow("trimmed") << "  Autumn League  "
+                             << ""
+                             << "Autumn League";
     QTest::newRow("40 characters") << QString(40, 'a') << "" << QString(40, 'a');
-    QTest::newRow("only blanks") << "   " << "You must enter a name for the new season!   " << "";
+    QTest::newRow("only blanks") << "   "
+                                 << "You must enter a name for the new season!   "
+                                 << "";
     QTest::newRow("41 characters") << QString(41, 'x') << "Season names can be no longer than 40 characters!   "
                                    << "";
-    QTest::newRow("in use") << " Winter" << "That Season name is already in use! Please select a unique name.   "
+    QTest::newRow("in use") << " Winter"
+                            << "That Season name is already in use! Please select a unique name.   "
                             << "";
     QTest::newRow("a character Windows-1252 cannot store")
         << "Winter \u2603"
-        << "Season Name cannot hold the character \"\u2603\". Please type it without that character.   " << "";
+        << "Season Name cannot hold the character \"\u2603\". Please type it without that character.   "
+        << "";
 }
 
 void TestSeasonEditing::createSeasonFolder()
@@ -289,22 +299,33 @@ void TestSeasonEditing::renameRefused_data()
     const QString leagueInUse = "That League name is already in use! Please select a unique name.   ";
     const QString seasonInUse = "That Season name is already in use! Please select a unique name.   ";
 
-    QTest::newRow("league blank") << "key1" << "   " << blank;
-    QTest::newRow("folder emptied") << "key0  Winter" << "" << blank;
+    QTest::newRow("league blank") << "key1"
+                                  << "   " << blank;
+    QTest::newRow("folder emptied") << "key0  Winter"
+                                    << "" << blank;
     QTest::newRow("41 characters") << "key1" << (QString(41, 'y') + "  ") << tooLong;
-    QTest::newRow("league to another league's name") << "key1" << " League C " << leagueInUse;
-    QTest::newRow("league to a folder's name") << "key1" << "Summer" << leagueInUse;
-    QTest::newRow("folder to another folder's name") << "key0  Winter" << "Summer " << seasonInUse;
+    QTest::newRow("league to another league's name") << "key1"
+                                                     << " League C " << leagueInUse;
+    QTest::newRow("league to a folder's name") << "key1"
+                                               << "Summer" << leagueInUse;
+    QTest::newRow("folder to another folder's name") << "key0  Winter"
+                                                     << "Summer " << seasonInUse;
     // An editor closed on the text it opened with is no rename and says nothing.
-    QTest::newRow("league left unchanged") << "key1" << " League A " << "";
-    QTest::newRow("folder left unchanged") << "key0  Summer" << "Summer" << "";
+    QTest::newRow("league left unchanged") << "key1"
+                                           << " League A "
+                                           << "";
+    QTest::newRow("folder left unchanged") << "key0  Summer"
+                                           << "Summer"
+                                           << "";
     // What cannot be stored is refused, so the label never shows what the
     // record would not hold.
     QTest::newRow("league with a check mark")
-        << "key1" << "League \u2713"
+        << "key1"
+        << "League \u2713"
         << "League Name cannot hold the character \"\u2713\". Please type it without that character.   ";
     QTest::newRow("folder with a Greek letter")
-        << "key0  Winter" << "\u03a9 Winter"
+        << "key0  Winter"
+        << "\u03a9 Winter"
         << "Season Name cannot hold the character \"\u03a9\". Please type it without that character.   ";
 }
 
@@ -761,7 +782,8 @@ void TestSeasonEditing::manyLeaguesChangedWithOneWrite()
         if (isChanged)
             QCOMPARE(Text(StoredLeague(fx, n).ExtraText[FolderText]), newFolder.at(command));
         else
-            QCOMPARE(pvtest::RecordBytesOf(fx, n), before.mid(qsizetype(n - 1) * qsizetype(RecordSize), qsizetype(RecordSize)));
+            QCOMPARE(pvtest::RecordBytesOf(fx, n),
+                     before.mid(qsizetype(n - 1) * qsizetype(RecordSize), qsizetype(RecordSize)));
         QCOMPARE(Text(StoredLeague(fx, n).LeagueDescription), Text(league.LeagueDescription));
     }
 }

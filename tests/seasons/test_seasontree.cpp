@@ -44,8 +44,7 @@ QImage Image(TreeImage image) { return SeasonTreeImage(image).toImage().convertT
 // Winter holds leagues 1 and 3, Summer league 2.
 std::vector<League> WinterSummer()
 {
-    return {LeagueIn("Tuesday Mixed", "Winter"), LeagueIn("Summer Trio", "Summer"),
-            LeagueIn("Friday Men", "Winter")};
+    return {LeagueIn("Tuesday Mixed", "Winter"), LeagueIn("Summer Trio", "Summer"), LeagueIn("Friday Men", "Winter")};
 }
 
 }  // namespace
@@ -139,8 +138,10 @@ void TestSeasonTree::leagueWithoutFolderEntry_data()
     QTest::addColumn<QString>("shownUnder");
     // A blank folder name was never derived (an import); a named one that the
     // list lacks comes from a restore or a folder dropped from the list.
-    QTest::newRow("blank folder name") << "" << "Sample Season #1";
-    QTest::newRow("folder missing from the list") << "Summer" << "Summer";
+    QTest::newRow("blank folder name") << ""
+                                       << "Sample Season #1";
+    QTest::newRow("folder missing from the list") << "Summer"
+                                                  << "Summer";
 }
 
 void TestSeasonTree::leagueWithoutFolderEntry()
@@ -265,12 +266,10 @@ void TestSeasonTree::doubleClick()
         QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
         return;
     }
-    QCOMPARE(fx.viewLog(),
-             (std::vector<View>{View::FillScoresGrid, View::RefreshSummary, View::ShowPreferredGraphs}));
+    QCOMPARE(fx.viewLog(), (std::vector<View>{View::FillScoresGrid, View::RefreshSummary, View::ShowPreferredGraphs}));
     QCOMPARE(CurrentLeague.recordNumber, 3);
     QCOMPARE(QString::fromStdString(CurrentLeague.league.LeagueDescription.utf8()), QString("Friday Men"));
-    QCOMPARE(QString::fromStdString(CurrentLeague.league.ExtraText[FirstLaneConditionText].utf8()),
-             QString("Unsure"));
+    QCOMPARE(QString::fromStdString(CurrentLeague.league.ExtraText[FirstLaneConditionText].utf8()), QString("Unsure"));
     QVERIFY(w.Action(mnuLeagueClose)->isEnabled());
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
@@ -289,9 +288,9 @@ void TestSeasonTree::rightButtonShowsSeasonManager()
     QTRY_VERIFY(menu.isVisible());
     QStringList captions;
     for (const QAction* action : menu.actions()) captions << (action->isSeparator() ? "-" : action->text());
-    QCOMPARE(captions, (QStringList{"&Open Selected League", "-", "Create A New &Season Folder",
-                                    "Create A New &League", "-", "&Expand All Seasons",
-                                    "&Collapse All Seasons", "-", "&Delete Selected Item"}));
+    QCOMPARE(captions,
+             (QStringList{"&Open Selected League", "-", "Create A New &Season Folder", "Create A New &League", "-",
+                          "&Expand All Seasons", "&Collapse All Seasons", "-", "&Delete Selected Item"}));
     // The button went down on a league, which is now the selection.
     QVERIFY(SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
     QVERIFY(!SeasonManagerAction(w, mnuSeasonNewLeague)->isEnabled());

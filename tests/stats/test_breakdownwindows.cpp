@@ -140,14 +140,20 @@ void TestBreakdownWindows::eachWindowOpensShowsItsFiguresAndCloses_data()
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<int>("printView");
     const QStringList shares{"Average", "Pins", " Games", " At/Over Avg"};
-    QTest::newRow("ball") << int(Ball) << "mnuStatsBall" << "frmStatsBall" << "Statistics By Ball Used"
-                          << (QStringList{" Ball Name"} + shares) << 7 << int(View::PrintStatsByBall);
-    QTest::newRow("condition") << int(Condition) << "mnuStatsLaneCondition" << "frmStatsLaneCondition"
+    QTest::newRow("ball") << int(Ball) << "mnuStatsBall"
+                          << "frmStatsBall"
+                          << "Statistics By Ball Used" << (QStringList{" Ball Name"} + shares) << 7
+                          << int(View::PrintStatsByBall);
+    QTest::newRow("condition") << int(Condition) << "mnuStatsLaneCondition"
+                               << "frmStatsLaneCondition"
                                << "Average By Lane Condition" << (QStringList{" Condition"} + shares) << 8
                                << int(View::PrintStatsByLaneCondition);
-    QTest::newRow("month") << int(Month) << "mnuStatsMonth" << "frmStatsMonth" << "Statistics by Month"
-                           << (QStringList{" Month"} + shares) << 13 << int(View::PrintStatsByMonth);
-    QTest::newRow("lanes") << int(Lanes) << "mnuStatsLaneNumbers" << "frmStatsLaneNumbers"
+    QTest::newRow("month") << int(Month) << "mnuStatsMonth"
+                           << "frmStatsMonth"
+                           << "Statistics by Month" << (QStringList{" Month"} + shares) << 13
+                           << int(View::PrintStatsByMonth);
+    QTest::newRow("lanes") << int(Lanes) << "mnuStatsLaneNumbers"
+                           << "frmStatsLaneNumbers"
                            << "Statistics by Lane Numbers"
                            << QStringList{"Lanes", "Games", "Pins", "Average", "At/Over Avg", "Pts Won", "Pts Lost"}
                            << 11 << int(View::PrintStatsByLaneNumbers);
@@ -249,12 +255,13 @@ void TestBreakdownWindows::everyWindowOpensOnEveryLeagueOfTheSampleDatafile()
         SetLeagueOpenState();
         const int laneRows = int(ByLaneNumbers(CurrentLeague.league).rows.size());
         for (const auto& window : windows) {
-            const int result = OpenWith(fx, w, QLatin1String(window.action), QLatin1String(window.name), [&](QDialog& d) {
-                if (auto* grid = d.findChild<QTableWidget*>(QStringLiteral("grdStats"));
-                    grid != nullptr && QLatin1String(window.name) == QLatin1String("frmStatsLaneNumbers"))
-                    QCOMPARE(grid->rowCount(), std::max(11, laneRows + 1));
-                Click(d, "buttClose");
-            });
+            const int result =
+                OpenWith(fx, w, QLatin1String(window.action), QLatin1String(window.name), [&](QDialog& d) {
+                    if (auto* grid = d.findChild<QTableWidget*>(QStringLiteral("grdStats"));
+                        grid != nullptr && QLatin1String(window.name) == QLatin1String("frmStatsLaneNumbers"))
+                        QCOMPARE(grid->rowCount(), std::max(11, laneRows + 1));
+                    Click(d, "buttClose");
+                });
             QCOMPARE(result, int(QDialog::Accepted));
         }
     }

@@ -52,8 +52,7 @@ std::vector<League> DamagedLeagues()
     damaged.AdjPins = -100000;
     damaged.SeasonGoal = 32767;
     damaged.EndDate = std::nan("");
-    const double dates[] = {std::nan(""), 1e12, -1e12, DateSerial(1996, 9, 3),
-                            std::numeric_limits<double>::infinity()};
+    const double dates[] = {std::nan(""), 1e12, -1e12, DateSerial(1996, 9, 3), std::numeric_limits<double>::infinity()};
     const char* lanes[] = {"-3-4", "99999-x", "0-1", "", "12-"};
     for (int w = 1; w <= 5; ++w) {
         WeekSlot& slot = damaged.week(w);
@@ -110,10 +109,7 @@ QWidget* Window(const char* name)
     return nullptr;
 }
 
-QPushButton* Button(QWidget* window, const char* name)
-{
-    return window->findChild<QPushButton*>(QLatin1String(name));
-}
+QPushButton* Button(QWidget* window, const char* name) { return window->findChild<QPushButton*>(QLatin1String(name)); }
 
 // Clicks `name` while it is enabled, at most `limit` times; `each` runs
 // after every click.
@@ -134,8 +130,7 @@ QStringList CutTexts(QWidget* window)
     constexpr int CellMargin = 6;  // pixels the cell's frame and padding take
     QStringList cut;
     for (const QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->wordWrap() || label->text().isEmpty() || !label->isVisible() || !label->pixmap().isNull())
-            continue;
+        if (label->wordWrap() || label->text().isEmpty() || !label->isVisible() || !label->pixmap().isNull()) continue;
         const int needed = label->fontMetrics().horizontalAdvance(label->text());
         if (needed > label->contentsRect().width())
             cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
@@ -256,9 +251,10 @@ void TestEveryLeague::openModal(const ModalWindow& window)
             for (const char* click : window.clicks) {
                 QPushButton* button = Button(&d, click);
                 if (button == nullptr) {
-                    QTest::qFail(qPrintable(QStringLiteral("%1 has no %2").arg(QLatin1String(window.name),
-                                                                                 QLatin1String(click))),
-                                 __FILE__, __LINE__);
+                    QTest::qFail(
+                        qPrintable(
+                            QStringLiteral("%1 has no %2").arg(QLatin1String(window.name), QLatin1String(click))),
+                        __FILE__, __LINE__);
                     d.reject();
                     break;
                 }

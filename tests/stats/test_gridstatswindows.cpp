@@ -124,8 +124,7 @@ void TestGridStatsWindows::cleanup()
 void TestGridStatsWindows::popup(int row, int column, const char* item)
 {
     QTableWidget& grid = *w->Grid1;
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
-                      grid.visualRect(grid.model()->index(row, column)).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, column)).center());
     QCOMPARE(CurrentGridRow(), row);
     QCOMPARE(CurrentGridColumn(), column);
     w->Action(QString::fromLatin1(item))->trigger();

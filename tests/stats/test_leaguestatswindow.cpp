@@ -56,8 +56,7 @@ frmMain& StartWithLeagueOpen(pvtest::ProgramFixture& fx)
 
 // Queues the window in the script with `drive` acting on it, then runs the
 // command `action`. Returns the window's result code, -1 when it did not open.
-int OpenWith(pvtest::ProgramFixture& fx, frmMain& w, const QString& action,
-             const std::function<void(QDialog&)>& drive)
+int OpenWith(pvtest::ProgramFixture& fx, frmMain& w, const QString& action, const std::function<void(QDialog&)>& drive)
 {
     int result = -1;
     fx.prompter().expectModal(

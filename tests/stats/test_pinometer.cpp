@@ -30,16 +30,10 @@ PinOMeter Dial(int average = 0, int goal = 0, std::int32_t pins = 0, std::int32_
     return dial;
 }
 
-double Distance(const PinOMeter& d, int x, int y)
-{
-    return std::hypot(x - d.centreX, y - d.centreY);
-}
+double Distance(const PinOMeter& d, int x, int y) { return std::hypot(x - d.centreX, y - d.centreY); }
 
 // Degrees counter-clockwise from 3 o'clock, screen y down, in -180..180.
-double Degrees(const PinOMeter& d, double x, double y)
-{
-    return std::atan2(d.centreY - y, x - d.centreX) * 180.0 / Pi;
-}
+double Degrees(const PinOMeter& d, double x, double y) { return std::atan2(d.centreY - y, x - d.centreX) * 180.0 / Pi; }
 
 // The difference of two directions in degrees, folded into 0..180.
 double AngleGap(double a, double b)
@@ -48,10 +42,7 @@ double AngleGap(double a, double b)
     return gap > 180.0 ? 360.0 - gap : gap;
 }
 
-bool Near(double a, double b, double tolerance)
-{
-    return std::fabs(a - b) <= tolerance;
-}
+bool Near(double a, double b, double tolerance) { return std::fabs(a - b) <= tolerance; }
 
 // Radial strokes in `colour` from `inner` of the radius out to the arc,
 // in the order drawn.
@@ -180,8 +171,7 @@ void TestPinOMeter::numberedMarks()
     QVERIFY2(AngleGap(Degrees(d, box.center().x(), box.center().y()), degrees) < 12, qPrintable(text.toString()));
     const double nearestX = std::clamp<double>(d.centreX, box.left(), box.right());
     const double nearestY = std::clamp<double>(d.centreY, box.top(), box.bottom());
-    QVERIFY2(std::hypot(nearestX - d.centreX, nearestY - d.centreY) >= d.radius + 90 - 1,
-             qPrintable(text.toString()));
+    QVERIFY2(std::hypot(nearestX - d.centreX, nearestY - d.centreY) >= d.radius + 90 - 1, qPrintable(text.toString()));
 }
 
 void TestPinOMeter::smallMarks()
@@ -251,7 +241,8 @@ void TestPinOMeter::counters()
         const char* text;
         int width;
         int top;
-    } texts[] = {{"Games", 500, 1442 - 165}, {"0076", 400, 1442 + 15}, {"014938", 600, 1800 + 270}, {"Pins", 400, 1890}};
+    } texts[] = {
+        {"Games", 500, 1442 - 165}, {"0076", 400, 1442 + 15}, {"014938", 600, 1800 + 270}, {"Pins", 400, 1890}};
     for (const auto& t : texts) {
         const int i = IndexOfPrint(s, QLatin1String(t.text));
         QVERIFY2(i >= 0, t.text);
@@ -298,7 +289,8 @@ void TestPinOMeter::drawingOrder()
 
     const QColor rim(230, 230, 230);
     const auto box = [&](int top) {
-        return IndexOf(s, [&](const SurfaceCall& c) { return c.op == QLatin1String("Box") && c.colour == rim && c.y == top; });
+        return IndexOf(
+            s, [&](const SurfaceCall& c) { return c.op == QLatin1String("Box") && c.colour == rim && c.y == top; });
     };
     const auto lastLine = [&](const QColor& colour) {
         int last = -1;
@@ -306,17 +298,15 @@ void TestPinOMeter::drawingOrder()
             if (s.calls()[i].op == QLatin1String("Line") && s.calls()[i].colour == colour) last = int(i);
         return last;
     };
-    const int arc = IndexOf(s, [](const SurfaceCall& c) {
-        return c.op == QLatin1String("Arc") && c.colour == PaletteColor(12);
-    });
+    const int arc =
+        IndexOf(s, [](const SurfaceCall& c) { return c.op == QLatin1String("Arc") && c.colour == PaletteColor(12); });
     const int hub = IndexOf(s, [](const SurfaceCall& c) {
         return c.op == QLatin1String("Circle") && c.x2 < 795 && c.colour == PaletteColor(7);
     });
     // The counters come after the pointers, each on a plate of the face.
     const auto plate = [&](int below) {
-        return IndexOf(s, [&](const SurfaceCall& c) {
-            return c.op == QLatin1String("FilledBox") && c.y < below && c.y2 > below;
-        });
+        return IndexOf(
+            s, [&](const SurfaceCall& c) { return c.op == QLatin1String("FilledBox") && c.y < below && c.y2 > below; });
     };
     const QList<int> order{arc,
                            IndexOfPrint(s, QStringLiteral("300")),

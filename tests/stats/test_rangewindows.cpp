@@ -5,9 +5,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QStringList>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStringList>
 #include <QTest>
 
 #include "app/mainwindow.h"
@@ -158,35 +158,35 @@ void TestRangeWindows::limitsRecomputeOnCalculate()
     fx->prompter().expectModal(
         [&](QDialog& d) {
             [&] {
-            auto* low = Child<QComboBox>(d, "cboLowLimit");
-            auto* high = Child<QComboBox>(d, "cboHighLimit");
-            for (const auto& c : cases) {
-                low->setEditText(QString::fromLatin1(c.low));
-                high->setEditText(QString::fromLatin1(c.high));
-                QTest::mouseClick(Child<QPushButton>(d, "btnCalculate"), Qt::LeftButton);
-                const RangeFigures f = ScoresWithinRange(FixtureLeague(), c.lowValue, c.highValue);
-                QCOMPARE(low->currentText(), QString::number(c.lowValue));
-                QCOMPARE(high->currentText(), QString::number(c.highValue));
-                QCOMPARE(Child<QLabel>(d, "lblGamesIn")->text(), Q(f.gamesWithinRange));
-                QCOMPARE(Child<QLabel>(d, "lblPercent")->text(), Q(f.percentageInRange));
-                QCOMPARE(Entries(*Child<QListWidget>(d, "lstRangeScores")), Entries(f.games));
-                QCOMPARE(ScoresWithinRangeLimits().low, c.lowValue);
-                QCOMPARE(ScoresWithinRangeLimits().high, c.highValue);
-            }
-            QCOMPARE(Child<QListWidget>(d, "lstRangeScores")->count(), 0);
+                auto* low = Child<QComboBox>(d, "cboLowLimit");
+                auto* high = Child<QComboBox>(d, "cboHighLimit");
+                for (const auto& c : cases) {
+                    low->setEditText(QString::fromLatin1(c.low));
+                    high->setEditText(QString::fromLatin1(c.high));
+                    QTest::mouseClick(Child<QPushButton>(d, "btnCalculate"), Qt::LeftButton);
+                    const RangeFigures f = ScoresWithinRange(FixtureLeague(), c.lowValue, c.highValue);
+                    QCOMPARE(low->currentText(), QString::number(c.lowValue));
+                    QCOMPARE(high->currentText(), QString::number(c.highValue));
+                    QCOMPARE(Child<QLabel>(d, "lblGamesIn")->text(), Q(f.gamesWithinRange));
+                    QCOMPARE(Child<QLabel>(d, "lblPercent")->text(), Q(f.percentageInRange));
+                    QCOMPARE(Entries(*Child<QListWidget>(d, "lstRangeScores")), Entries(f.games));
+                    QCOMPARE(ScoresWithinRangeLimits().low, c.lowValue);
+                    QCOMPARE(ScoresWithinRangeLimits().high, c.highValue);
+                }
+                QCOMPARE(Child<QListWidget>(d, "lstRangeScores")->count(), 0);
 
-            // Enter in a limit box presses "Calculate!".
-            low->lineEdit()->selectAll();
-            QTest::keyClicks(low->lineEdit(), QStringLiteral("95"));
-            QTest::keyClick(low->lineEdit(), Qt::Key_Return);
-            QCOMPARE(low->currentText(), QStringLiteral("95"));
-            QCOMPARE(Child<QLabel>(d, "lblGamesIn")->text(), QStringLiteral("4"));  // 95 to 200
-            high->lineEdit()->selectAll();
-            QTest::keyClicks(high->lineEdit(), QStringLiteral("100"));
-            QTest::keyClick(high->lineEdit(), Qt::Key_Enter);
-            QCOMPARE(Entries(*Child<QListWidget>(d, "lstRangeScores")),
-                     (QStringList{"095\t09/03/96\t\t2", "100\t09/10/96\t\t1"}));
-            QVERIFY(d.isVisible());
+                // Enter in a limit box presses "Calculate!".
+                low->lineEdit()->selectAll();
+                QTest::keyClicks(low->lineEdit(), QStringLiteral("95"));
+                QTest::keyClick(low->lineEdit(), Qt::Key_Return);
+                QCOMPARE(low->currentText(), QStringLiteral("95"));
+                QCOMPARE(Child<QLabel>(d, "lblGamesIn")->text(), QStringLiteral("4"));  // 95 to 200
+                high->lineEdit()->selectAll();
+                QTest::keyClicks(high->lineEdit(), QStringLiteral("100"));
+                QTest::keyClick(high->lineEdit(), Qt::Key_Enter);
+                QCOMPARE(Entries(*Child<QListWidget>(d, "lstRangeScores")),
+                         (QStringList{"095\t09/03/96\t\t2", "100\t09/10/96\t\t1"}));
+                QVERIFY(d.isVisible());
             }();
             QTest::mouseClick(Child<QPushButton>(d, "btnClose"), Qt::LeftButton);
             return d.result();

@@ -158,9 +158,9 @@ void TestSummaryPanel::clearedLeague()
 {
     frmMain& w = startProgram();
     Texts expected{
-        {"PnlMainName", ""},        {"lblMainAverage", "0.00"},   {"lblMainGoal", "0"},
-        {"lblMainHouse", ""},       {"lblMainLeagueName", ""},    {"lblMainLeagueDay", ""},
-        {"lblMainStartDate", ""},   {"lblMainEndDate", ""},       {"lblMainTeam", ""},
+        {"PnlMainName", ""},         {"lblMainAverage", "0.00"},   {"lblMainGoal", "0"},
+        {"lblMainHouse", ""},        {"lblMainLeagueName", ""},    {"lblMainLeagueDay", ""},
+        {"lblMainStartDate", ""},    {"lblMainEndDate", ""},       {"lblMainTeam", ""},
         {"lblMainPointsWon", "0.0"}, {"lblMainPointsLost", "0.0"}, {"lblMainWinPercent", "0.00"},
     };
     for (int i = 1; i <= MemberCount; ++i) expected << qMakePair(QStringLiteral("lblMainMember(%1)").arg(i), QString());
@@ -212,9 +212,8 @@ void TestSummaryPanel::fixtureLeague()
     };
     // Running averages 190.3, 198.5, 198.6: the high average ties in weeks
     // 2 and 3 and goes to week 3.
-    expected << HighsAndLows({"245", "620", "198", "176", "571", "190"},
-                             {"on 01/17/97", "on 01/17/97", "on 01/24/97", "on 01/17/97", "on 01/10/97",
-                              "on 01/10/97"});
+    expected << HighsAndLows({"245", "620", "198", "176", "571", "190"}, {"on 01/17/97", "on 01/17/97", "on 01/24/97",
+                                                                          "on 01/17/97", "on 01/10/97", "on 01/10/97"});
     compareTexts(w, expected);
 
     QCOMPARE(w.StatusText(1), QStringLiteral("Winter 96 Friday Mixed"));
@@ -255,12 +254,17 @@ void TestSummaryPanel::figuresRoundedOnce_data()
     QTest::addColumn<int>("pointer");
 
     // The 32-bit average 150.305 would round up a second time.
-    QTest::newRow("51254 over 341") << 341 << 51254 << 10.0f << 30.0f << "150.30" << "25.00" << 150;
-    QTest::newRow("no losses") << 3 << 600 << 12.5f << 0.0f << "200.00" << "100.00" << 200;
-    QTest::newRow("no wins") << 3 << 600 << 0.0f << 7.0f << "200.00" << "0.00" << 200;
+    QTest::newRow("51254 over 341") << 341 << 51254 << 10.0f << 30.0f << "150.30"
+                                    << "25.00" << 150;
+    QTest::newRow("no losses") << 3 << 600 << 12.5f << 0.0f << "200.00"
+                               << "100.00" << 200;
+    QTest::newRow("no wins") << 3 << 600 << 0.0f << 7.0f << "200.00"
+                             << "0.00" << 200;
     // The pointer rounds halves to the even neighbour.
-    QTest::newRow("196.5 points at 196") << 2 << 393 << 1.0f << 2.0f << "196.50" << "33.33" << 196;
-    QTest::newRow("197.5 points at 198") << 2 << 395 << 2.0f << 1.0f << "197.50" << "66.67" << 198;
+    QTest::newRow("196.5 points at 196") << 2 << 393 << 1.0f << 2.0f << "196.50"
+                                         << "33.33" << 196;
+    QTest::newRow("197.5 points at 198") << 2 << 395 << 2.0f << 1.0f << "197.50"
+                                         << "66.67" << 198;
 }
 
 // Averages and percentages are exact quotients rounded once; the dial's
@@ -340,9 +344,10 @@ void TestSummaryPanel::everyLabelFitsItsPage()
             for (const QLabel* label : page->findChildren<QLabel*>()) {
                 const QRect r(label->mapTo(page, QPoint(0, 0)), label->size());
                 QVERIFY2(page->rect().contains(r),
-                         qPrintable(QStringLiteral("%1 %2 outside %3").arg(label->objectName()).arg(
-                             QString::number(r.right()) + "," + QString::number(r.bottom()),
-                             page->objectName())));
+                         qPrintable(QStringLiteral("%1 %2 outside %3")
+                                        .arg(label->objectName())
+                                        .arg(QString::number(r.right()) + "," + QString::number(r.bottom()),
+                                             page->objectName())));
                 checkFits(label);
             }
         }
@@ -423,11 +428,13 @@ void TestSummaryPanel::panelsReachTheStatusBar()
         if (size.isValid()) w.resize(size);
         QTRY_COMPARE(w.HighLowTab->isVisible(), true);
         const QString at = QStringLiteral("at %1x%2").arg(w.width()).arg(w.height());
-        for (const QWidget* panel : {static_cast<const QWidget*>(w.GridPanel), static_cast<const QWidget*>(w.HighLowTab)}) {
+        for (const QWidget* panel :
+             {static_cast<const QWidget*>(w.GridPanel), static_cast<const QWidget*>(w.HighLowTab)}) {
             const int gap = bottomGap(panel);
-            QVERIFY2(gap >= 0 && gap <= 3,
-                     qPrintable(QStringLiteral("%1 ends %2 pixels above the status bar %3")
-                                    .arg(panel->objectName()).arg(gap).arg(at)));
+            QVERIFY2(gap >= 0 && gap <= 3, qPrintable(QStringLiteral("%1 ends %2 pixels above the status bar %3")
+                                                          .arg(panel->objectName())
+                                                          .arg(gap)
+                                                          .arg(at)));
         }
     }
 }

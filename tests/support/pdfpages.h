@@ -37,7 +37,8 @@ inline QByteArray RunTool(const QString& tool, const QStringList& args)
 inline QString PdfText(const QString& pdf, int page = 0)
 {
     QStringList args{QStringLiteral("-layout")};
-    if (page > 0) args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
     args << pdf << QStringLiteral("-");
     return QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), args));
 }

@@ -111,8 +111,7 @@ public:
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
         for (const pv::League& league : leagues) {
             const pv::RecordBytes bytes = pv::EncodeRecord(league);
-            if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) !=
-                qint64(bytes.size()))
+            if (file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())) != qint64(bytes.size()))
                 return false;
         }
         return true;
@@ -150,8 +149,7 @@ public:
     // test can see which views a command ran and in what order.
     void logViews(std::initializer_list<pv::View> views)
     {
-        for (pv::View v : views)
-            pv::InstallView(v, [this, v] { m_viewLog.push_back(v); });
+        for (pv::View v : views) pv::InstallView(v, [this, v] { m_viewLog.push_back(v); });
     }
     const std::vector<pv::View>& viewLog() const { return m_viewLog; }
     int viewCount(pv::View v) const { return int(std::count(m_viewLog.begin(), m_viewLog.end(), v)); }

@@ -55,8 +55,8 @@ struct SurfaceCall {
     int y2 = 0;
     double start = 0;  // arc and wedge angles, radians
     double end = 0;
-    QString text;      // Print
-    QColor colour;     // the colour drawn with; the value of a colour setter
+    QString text;   // Print
+    QColor colour;  // the colour drawn with; the value of a colour setter
     // The state in effect when the call was made.
     int font = 0;
     int fillStyle = 0;
@@ -206,13 +206,11 @@ public:
     {
         round(QStringLiteral("Circle"), x, y, radius, 0, 0, colour);
     }
-    void Arc(int x, int y, int radius, double start, double end,
-             std::optional<QColor> colour = {}) override
+    void Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour = {}) override
     {
         round(QStringLiteral("Arc"), x, y, radius, start, end, colour);
     }
-    void Wedge(int x, int y, int radius, double start, double end,
-               std::optional<QColor> colour = {}) override
+    void Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour = {}) override
     {
         round(QStringLiteral("Wedge"), x, y, radius, start, end, colour);
     }
@@ -296,8 +294,7 @@ private:
         c.failed = !m_error.isEmpty();
         record(c);
     }
-    void round(const QString& op, int x, int y, int radius, double start, double end,
-               std::optional<QColor> colour)
+    void round(const QString& op, int x, int y, int radius, double start, double end, std::optional<QColor> colour)
     {
         SurfaceCall c = base(op);
         c.x = x;

@@ -20,8 +20,8 @@
 namespace pvtest {
 
 struct Asked {
-    QString kind;   // "message", "input", "folder", "file", "modal", "printer"
-    QString text;   // message text or prompt; the dialog's object name for "modal"
+    QString kind;  // "message", "input", "folder", "file", "modal", "printer"
+    QString text;  // message text or prompt; the dialog's object name for "modal"
     QString title;
     pv::Icon icon = pv::Icon::None;
     pv::Buttons buttons = pv::Buttons::Ok;
@@ -35,8 +35,8 @@ public:
         std::optional<QString> text;   // checked when set
         std::optional<QString> title;  // checked when set
         pv::Answer answer = pv::Answer::Ok;
-        QString textAnswer;                         // input, folder, file
-        std::function<int(QDialog&)> drive;         // modal: drives the dialog, returns its result
+        QString textAnswer;                  // input, folder, file
+        std::function<int(QDialog&)> drive;  // modal: drives the dialog, returns its result
     };
 
     // Expect a message box and answer it.
@@ -46,8 +46,7 @@ public:
         steps_.push_back({"message", std::move(text), std::move(title), answer, {}, {}});
         return *this;
     }
-    ScriptedPrompter& expectInput(QString answer, std::optional<QString> prompt = {},
-                                  std::optional<QString> title = {})
+    ScriptedPrompter& expectInput(QString answer, std::optional<QString> prompt = {}, std::optional<QString> title = {})
     {
         steps_.push_back({"input", std::move(prompt), std::move(title), pv::Answer::Ok, std::move(answer), {}});
         return *this;
@@ -83,7 +82,7 @@ public:
         asked_.push_back({"message", text, title, icon, buttons, defaultButton});
         if (auto s = next("message", text, title)) return s->answer;
         return buttons == pv::Buttons::YesNo ? pv::Answer::No
-             : buttons == pv::Buttons::Ok    ? pv::Answer::Ok
+               : buttons == pv::Buttons::Ok  ? pv::Answer::Ok
                                              : pv::Answer::Cancel;
     }
     QString inputText(const QString& prompt, const QString& title, const QString&) override

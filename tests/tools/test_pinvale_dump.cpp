@@ -24,9 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/breakdowns.h"
 #include "core/dates.h"
 #include "core/journal.h"
-#include "core/breakdowns.h"
 #include "core/leaguerecord.h"
 #include "core/leaguestatsfigures.h"
 #include "core/rangefigures.h"
@@ -54,7 +54,8 @@ struct Json {
 
     // The member named `k`; a null value when there is none, so a missing
     // field shows up as a mismatch in the test that looks for it.
-    const Json& operator[](std::string_view k) const {
+    const Json& operator[](std::string_view k) const
+    {
         static const Json missing;
         for (const auto& [name, v] : members) {
             if (name == k) return v;
@@ -62,13 +63,15 @@ struct Json {
         ADD_FAILURE() << "no member \"" << k << "\"";
         return missing;
     }
-    const Json& operator[](std::size_t i) const {
+    const Json& operator[](std::size_t i) const
+    {
         static const Json missing;
         if (i < items.size()) return items[i];
         ADD_FAILURE() << "no item " << i;
         return missing;
     }
-    std::vector<std::string> texts() const {
+    std::vector<std::string> texts() const
+    {
         std::vector<std::string> out;
         for (const Json& v : items) out.push_back(v.text);
         return out;
@@ -79,7 +82,8 @@ class JsonReader {
 public:
     explicit JsonReader(std::string_view s) : m_s(s) {}
 
-    std::optional<Json> document() {
+    std::optional<Json> document()
+    {
         Json v;
         if (!value(v)) return std::nullopt;
         blanks();
@@ -88,15 +92,18 @@ public:
     }
 
 private:
-    void blanks() {
+    void blanks()
+    {
         while (m_i < m_s.size() && std::strchr(" \t\r\n", m_s[m_i]) != nullptr && m_s[m_i] != '\0') ++m_i;
     }
-    bool literal(std::string_view word) {
+    bool literal(std::string_view word)
+    {
         if (m_s.substr(m_i, word.size()) != word) return false;
         m_i += word.size();
         return true;
     }
-    bool value(Json& v) {
+    bool value(Json& v)
+    {
         blanks();
         if (m_i >= m_s.size()) return false;
         const char c = m_s[m_i];
@@ -114,7 +121,8 @@ private:
         }
         return number(v);
     }
-    bool object(Json& v) {
+    bool object(Json& v)
+    {
         v.kind = Json::Kind::Object;
         ++m_i;
         blanks();
@@ -135,7 +143,8 @@ private:
             if (c != ',') return false;
         }
     }
-    bool array(Json& v) {
+    bool array(Json& v)
+    {
         v.kind = Json::Kind::Array;
         ++m_i;
         blanks();
@@ -151,7 +160,8 @@ private:
             if (c != ',') return false;
         }
     }
-    bool number(Json& v) {
+    bool number(Json& v)
+    {
         const std::size_t start = m_i;
         auto digits = [&] {
             const std::size_t from = m_i;
@@ -177,7 +187,8 @@ private:
         v.text = std::string(m_s.substr(start, m_i - start));
         return true;
     }
-    static void appendUtf8(std::string& out, unsigned cp) {
+    static void appendUtf8(std::string& out, unsigned cp)
+    {
         if (cp < 0x80) {
             out += static_cast<char>(cp);
         } else if (cp < 0x800) {
@@ -189,7 +200,8 @@ private:
             out += static_cast<char>(0x80 | (cp & 0x3F));
         }
     }
-    bool string(std::string& out) {
+    bool string(std::string& out)
+    {
         ++m_i;
         while (m_i < m_s.size()) {
             const auto c = static_cast<unsigned char>(m_s[m_i++]);
@@ -202,27 +214,46 @@ private:
             if (m_i >= m_s.size()) return false;
             const char e = m_s[m_i++];
             switch (e) {
-            case '"': case '\\': case '/': out += e; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+            case '\\':
+            case '/':
+                out += e;
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 if (m_i + 4 > m_s.size()) return false;
                 unsigned cp = 0;
                 for (int k = 0; k < 4; ++k) {
                     const char h = m_s[m_i++];
                     cp <<= 4;
-                    if (h >= '0' && h <= '9') cp |= static_cast<unsigned>(h - '0');
-                    else if (h >= 'a' && h <= 'f') cp |= static_cast<unsigned>(h - 'a' + 10);
-                    else if (h >= 'A' && h <= 'F') cp |= static_cast<unsigned>(h - 'A' + 10);
-                    else return false;
+                    if (h >= '0' && h <= '9')
+                        cp |= static_cast<unsigned>(h - '0');
+                    else if (h >= 'a' && h <= 'f')
+                        cp |= static_cast<unsigned>(h - 'a' + 10);
+                    else if (h >= 'A' && h <= 'F')
+                        cp |= static_cast<unsigned>(h - 'A' + 10);
+                    else
+                        return false;
                 }
                 appendUtf8(out, cp);
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
         return false;
@@ -237,12 +268,14 @@ private:
 using Outcome = pvtest::ToolOutcome;
 
 // Runs pinvale-dump in `cwd` with `args`, collecting stdout and stderr.
-Outcome RunDump(const fs::path& cwd, const std::vector<std::string>& args = {}) {
+Outcome RunDump(const fs::path& cwd, const std::vector<std::string>& args = {})
+{
     return pvtest::RunTool(PINVALE_DUMP, args, cwd);
 }
 
 // Runs the tool and reads its document; fails the test when it is not JSON.
-Json DumpJson(const fs::path& cwd, const std::vector<std::string>& args = {}) {
+Json DumpJson(const fs::path& cwd, const std::vector<std::string>& args = {})
+{
     const Outcome r = RunDump(cwd, args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
@@ -251,12 +284,14 @@ Json DumpJson(const fs::path& cwd, const std::vector<std::string>& args = {}) {
     return doc.value_or(Json{});
 }
 
-std::string ReadBytes(const fs::path& p) {
+std::string ReadBytes(const fs::path& p)
+{
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void WriteDatafile(const fs::path& p, const std::vector<pv::League>& leagues) {
+void WriteDatafile(const fs::path& p, const std::vector<pv::League>& leagues)
+{
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     for (const pv::League& lg : leagues) {
         const pv::RecordBytes bytes = pv::EncodeRecord(lg);
@@ -267,19 +302,22 @@ void WriteDatafile(const fs::path& p, const std::vector<pv::League>& leagues) {
 
 class PinvaleDump : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         std::string pattern = (fs::temp_directory_path() / "pinvale-dump-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
         m_dir = pattern;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         std::error_code ec;
         fs::remove_all(m_dir, ec);
     }
     const fs::path& dir() const { return m_dir; }
     fs::path datafile() const { return m_dir / "pvale.bwl"; }
 
-    std::vector<std::string> entries() const {
+    std::vector<std::string> entries() const
+    {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(m_dir)) names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
@@ -292,7 +330,8 @@ private:
 
 // A three-game league with two weeks, a missed game, a tie for the low game,
 // a stray score beyond the third column and a mid-season adjustment.
-pv::League HandComputedLeague() {
+pv::League HandComputedLeague()
+{
     pv::League lg = pv::ClearedLeague();
     lg.LeagueDescription = "Tuesday Mixed";
     lg.BowlerName = "Pat Smith";
@@ -328,12 +367,13 @@ pv::League HandComputedLeague() {
 
 // --- --pages against the figure routines -----------------------------------------
 
-const char* const PageKeys[] = {"leagueStatistics", "byBall",   "byLaneCondition", "byMonth",     "byLaneNumbers",
+const char* const PageKeys[] = {"leagueStatistics",  "byBall", "byLaneCondition", "byMonth",     "byLaneNumbers",
                                 "scoresWithinRange", "whatIf", "weeks",           "gameNumbers", "trophies"};
 
 // A chart value as the dump must write it: the shortest decimal that reads
 // back to the same float, or null when it is no finite number.
-void ExpectChartValue(const Json& v, float expected) {
+void ExpectChartValue(const Json& v, float expected)
+{
     if (!std::isfinite(expected)) {
         EXPECT_TRUE(v.isNull()) << v.text;
         return;
@@ -345,20 +385,23 @@ void ExpectChartValue(const Json& v, float expected) {
 }
 
 template <typename Texts>
-void ExpectTexts(const Json& v, const Texts& expected) {
+void ExpectTexts(const Json& v, const Texts& expected)
+{
     EXPECT_EQ(v.kind, Json::Kind::Array);
     EXPECT_EQ(v.texts(), std::vector<std::string>(std::begin(expected), std::end(expected)));
 }
 
 template <typename Rows>
-void ExpectRows(const Json& v, const Rows& expected) {
+void ExpectRows(const Json& v, const Rows& expected)
+{
     ASSERT_EQ(v.items.size(), std::size(expected));
     std::size_t i = 0;
     for (const auto& row : expected) ExpectTexts(v[i++], row);
 }
 
 template <typename Bars>
-void ExpectBars(const Json& v, const Bars& expected) {
+void ExpectBars(const Json& v, const Bars& expected)
+{
     ASSERT_EQ(v.items.size(), std::size(expected));
     std::size_t i = 0;
     for (const auto& bar : expected) {
@@ -369,7 +412,8 @@ void ExpectBars(const Json& v, const Bars& expected) {
     }
 }
 
-void ExpectLeagueStatistics(const Json& v, const pv::League& lg) {
+void ExpectLeagueStatistics(const Json& v, const pv::League& lg)
+{
     const pv::LeagueStatisticsFigures f = pv::LeagueStatistics(lg);
     const std::pair<const char*, const std::string*> texts[] = {
         {"totalGames", &f.totalGames},
@@ -392,12 +436,14 @@ void ExpectLeagueStatistics(const Json& v, const pv::League& lg) {
     ExpectTexts(v["allSeries"], f.allSeries);
 }
 
-void ExpectBreakdown(const Json& v, const pv::Breakdown& b) {
+void ExpectBreakdown(const Json& v, const pv::Breakdown& b)
+{
     ExpectBars(v["bars"], b.bars);
     ExpectRows(v["rows"], b.rows);
 }
 
-void ExpectRange(const Json& v, const pv::League& lg) {
+void ExpectRange(const Json& v, const pv::League& lg)
+{
     const pv::RangeFigures f = pv::ScoresWithinRange(lg, pv::InitialLowLimit, pv::InitialHighLimit);
     EXPECT_EQ(v["low"].text, f.low);
     EXPECT_EQ(v["high"].text, f.high);
@@ -413,7 +459,8 @@ void ExpectRange(const Json& v, const pv::League& lg) {
     }
 }
 
-void ExpectWhatIf(const Json& v, const pv::League& lg) {
+void ExpectWhatIf(const Json& v, const pv::League& lg)
+{
     const pv::WhatIfFigures f = pv::WhatIf(lg);
     EXPECT_EQ(v["currentAverage"].text, f.currentAverage);
     EXPECT_EQ(v["newAverage"].text, f.newAverage);
@@ -434,7 +481,8 @@ void ExpectWhatIf(const Json& v, const pv::League& lg) {
     }
 }
 
-void ExpectWeeks(const Json& v, const pv::League& lg) {
+void ExpectWeeks(const Json& v, const pv::League& lg)
+{
     const int weeks = pv::WeeksBowled(lg);
     ASSERT_EQ(v.items.size(), static_cast<std::size_t>(weeks));
     for (int w = 1; w <= weeks; ++w) {
@@ -442,10 +490,18 @@ void ExpectWeeks(const Json& v, const pv::League& lg) {
         const pv::WeekFigures f = pv::WeekStatistics(lg, w);
         const Json& j = v[static_cast<std::size_t>(w - 1)];
         const std::pair<const char*, const std::string*> texts[] = {
-            {"caption", &f.caption},         {"leagueDate", &f.leagueDate}, {"lanes", &f.lanes},
-            {"series", &f.series},           {"weekAverage", &f.weekAverage}, {"averageUsed", &f.averageUsed},
-            {"gamesBowled", &f.gamesBowled}, {"totalGames", &f.totalGames}, {"pointsWon", &f.pointsWon},
-            {"pointsLost", &f.pointsLost},   {"notes", &f.notes},           {"basedOn", &f.basedOn},
+            {"caption", &f.caption},
+            {"leagueDate", &f.leagueDate},
+            {"lanes", &f.lanes},
+            {"series", &f.series},
+            {"weekAverage", &f.weekAverage},
+            {"averageUsed", &f.averageUsed},
+            {"gamesBowled", &f.gamesBowled},
+            {"totalGames", &f.totalGames},
+            {"pointsWon", &f.pointsWon},
+            {"pointsLost", &f.pointsLost},
+            {"notes", &f.notes},
+            {"basedOn", &f.basedOn},
         };
         for (const auto& [name, text] : texts) EXPECT_EQ(j[name].text, *text) << name;
         ExpectRows(j["rows"], f.rows);
@@ -454,15 +510,20 @@ void ExpectWeeks(const Json& v, const pv::League& lg) {
     }
 }
 
-void ExpectGameNumbers(const Json& v, const pv::League& lg) {
+void ExpectGameNumbers(const Json& v, const pv::League& lg)
+{
     ASSERT_EQ(v.items.size(), static_cast<std::size_t>(lg.games()));
     for (int g = 1; g <= lg.games(); ++g) {
         SCOPED_TRACE("game " + std::to_string(g));
         const pv::GameNumberFigures f = pv::GameNumberStatistics(lg, g);
         const Json& j = v[static_cast<std::size_t>(g - 1)];
         const std::pair<const char*, const std::string*> texts[] = {
-            {"caption", &f.caption},         {"heading", &f.heading},       {"numberOfGames", &f.numberOfGames},
-            {"numberOfWeeks", &f.numberOfWeeks}, {"totalPins", &f.totalPins}, {"gameAverage", &f.gameAverage},
+            {"caption", &f.caption},
+            {"heading", &f.heading},
+            {"numberOfGames", &f.numberOfGames},
+            {"numberOfWeeks", &f.numberOfWeeks},
+            {"totalPins", &f.totalPins},
+            {"gameAverage", &f.gameAverage},
             {"avgOrHigher", &f.avgOrHigher},
         };
         for (const auto& [name, text] : texts) EXPECT_EQ(j[name].text, *text) << name;
@@ -473,7 +534,8 @@ void ExpectGameNumbers(const Json& v, const pv::League& lg) {
 
 // Every key of a league's "pages", in order, each as its figure routine
 // gives it for `lg` (the league as the tool reads it back).
-void ExpectPages(const Json& pages, const pv::League& lg) {
+void ExpectPages(const Json& pages, const pv::League& lg)
+{
     ASSERT_EQ(pages.members.size(), std::size(PageKeys));
     for (std::size_t i = 0; i < std::size(PageKeys); ++i) EXPECT_EQ(pages.members[i].first, PageKeys[i]);
     ExpectLeagueStatistics(pages["leagueStatistics"], lg);
@@ -490,14 +552,16 @@ void ExpectPages(const Json& pages, const pv::League& lg) {
 
 // The league as the tool sees it: read back from its bytes, the default
 // lane-condition names filled in.
-pv::League AsRead(const pv::League& lg) {
+pv::League AsRead(const pv::League& lg)
+{
     const pv::RecordBytes bytes = pv::EncodeRecord(lg);
     pv::League read = pv::DecodeRecord(bytes.data(), bytes.size());
     pv::ApplyLaneConditionDefaults(read);
     return read;
 }
 
-TEST_F(PinvaleDump, MissingDatafileGivesTheEmptyDocument) {
+TEST_F(PinvaleDump, MissingDatafileGivesTheEmptyDocument)
+{
     const Outcome r = RunDump(dir());
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.out, R"({"leagueCount":0,"seasonFolders":[],"leagues":[]})");
@@ -505,7 +569,8 @@ TEST_F(PinvaleDump, MissingDatafileGivesTheEmptyDocument) {
     EXPECT_TRUE(entries().empty()) << "the tool created a file";
 }
 
-TEST_F(PinvaleDump, UnreadableDatafileExitsTwoWithOneLineReason) {
+TEST_F(PinvaleDump, UnreadableDatafileExitsTwoWithOneLineReason)
+{
     fs::create_directory(datafile());
     fs::create_directory(dir() / "other.bwl");
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"other.bwl"}}) {
@@ -518,7 +583,8 @@ TEST_F(PinvaleDump, UnreadableDatafileExitsTwoWithOneLineReason) {
     }
 }
 
-TEST_F(PinvaleDump, HandComputedLeagueShowsEveryFigure) {
+TEST_F(PinvaleDump, HandComputedLeagueShowsEveryFigure)
+{
     WriteDatafile(datafile(), {HandComputedLeague()});
     const Json doc = DumpJson(dir());
     EXPECT_EQ(doc["leagueCount"].text, "1");
@@ -566,17 +632,16 @@ TEST_F(PinvaleDump, HandComputedLeagueShowsEveryFigure) {
     // pins in 3 adjusted games.
     const Json& s = lg["stats"];
     const std::pair<const char*, const char*> figures[] = {
-        {"weeksBowled", "2"},       {"gamesBowled", "8"},         {"totalPins", "1320"},
-        {"leagueAverage", "165"},   {"totalPointsWon", "7.5"},    {"totalPointsLost", "6.5"},
+        {"weeksBowled", "2"},     {"gamesBowled", "8"},      {"totalPins", "1320"},
+        {"leagueAverage", "165"}, {"totalPointsWon", "7.5"}, {"totalPointsLost", "6.5"},
     };
     for (const auto& [name, expected] : figures) EXPECT_EQ(s[name].text, expected) << name;
 
     // Ties go to the later week (the low game of 150); the low series skips
     // the incomplete week 2; running averages are 176.67 and 174.
     const std::tuple<const char*, const char*, const char*> extremes[] = {
-        {"highGame", "200", "1996-09-03"},    {"lowGame", "150", "1996-09-10"},
-        {"highSeries", "530", "1996-09-03"},  {"lowSeries", "530", "1996-09-03"},
-        {"highAverage", "176", "1996-09-03"}, {"lowAverage", "174", "1996-09-10"},
+        {"highGame", "200", "1996-09-03"},  {"lowGame", "150", "1996-09-10"},     {"highSeries", "530", "1996-09-03"},
+        {"lowSeries", "530", "1996-09-03"}, {"highAverage", "176", "1996-09-03"}, {"lowAverage", "174", "1996-09-10"},
     };
     for (const auto& [name, value, date] : extremes) {
         EXPECT_EQ(s[name]["value"].text, value) << name;
@@ -588,7 +653,8 @@ TEST_F(PinvaleDump, HandComputedLeagueShowsEveryFigure) {
     EXPECT_EQ(s["gameNumberAverage"].texts(), (std::vector<std::string>{"165", "150", "195"}));
 }
 
-TEST_F(PinvaleDump, LeagueWithoutWeeksHasNoDatesForItsExtremes) {
+TEST_F(PinvaleDump, LeagueWithoutWeeksHasNoDatesForItsExtremes)
+{
     pv::League lg = pv::ClearedLeague();
     lg.GamesPerWeek = 3;
     WriteDatafile(datafile(), {lg});
@@ -601,7 +667,8 @@ TEST_F(PinvaleDump, LeagueWithoutWeeksHasNoDatesForItsExtremes) {
     EXPECT_EQ(s["gameNumberAverage"].texts(), (std::vector<std::string>{"0", "0", "0"}));
 }
 
-TEST_F(PinvaleDump, BlankFolderIsNamedWithoutWritingTheDatafile) {
+TEST_F(PinvaleDump, BlankFolderIsNamedWithoutWritingTheDatafile)
+{
     pv::League winter = pv::ClearedLeague();
     winter.ExtraText[99] = "  Winter ";
     pv::League blank = pv::ClearedLeague();
@@ -625,7 +692,8 @@ TEST_F(PinvaleDump, BlankFolderIsNamedWithoutWritingTheDatafile) {
 // half written and appended half a record; the journal beside it holds what
 // was there. The dump shows the leagues as the program's next start will
 // find them, and leaves both files for that start to roll back.
-TEST_F(PinvaleDump, ReadsThroughALeftoverJournalWithoutRollingItBack) {
+TEST_F(PinvaleDump, ReadsThroughALeftoverJournalWithoutRollingItBack)
+{
     pv::League first = pv::ClearedLeague();
     first.BowlerName = "Pat";
     pv::League second = pv::ClearedLeague();
@@ -658,7 +726,8 @@ TEST_F(PinvaleDump, ReadsThroughALeftoverJournalWithoutRollingItBack) {
     EXPECT_EQ(entries(), (std::vector<std::string>{"pvale.bwl", "pvale.jnl"}));
 }
 
-TEST_F(PinvaleDump, TextsComeOutAsEscapedUtf8) {
+TEST_F(PinvaleDump, TextsComeOutAsEscapedUtf8)
+{
     pv::League lg = pv::ClearedLeague();
     lg.BowlerName = "Ren\xE9 M\xFCller";  // Windows-1252
     lg.TeamName = "say \"hi\" \\ \x01 end";
@@ -672,7 +741,8 @@ TEST_F(PinvaleDump, TextsComeOutAsEscapedUtf8) {
     EXPECT_EQ(doc["seasonFolders"].texts(), std::vector<std::string>{"Caf\u00e9"});
 }
 
-TEST_F(PinvaleDump, DamagedRecordStillGivesValidJson) {
+TEST_F(PinvaleDump, DamagedRecordStillGivesValidJson)
+{
     pv::League lg = HandComputedLeague();
     lg.GamesPerWeek = 200;
     lg.EndDate = std::nan("");
@@ -709,20 +779,21 @@ TEST_F(PinvaleDump, DamagedRecordStillGivesValidJson) {
     ExpectPages(paged["leagues"][1]["pages"], AsRead(pv::DecodeRecord(zeros.data(), zeros.size())));
 }
 
-TEST_F(PinvaleDump, SampleDatafileDumps) {
+TEST_F(PinvaleDump, SampleDatafileDumps)
+{
     const Json doc = DumpJson(dir(), {PINVALE_SAMPLE_DATAFILE});
     EXPECT_EQ(doc["leagueCount"].text, "4");
     EXPECT_EQ(doc["leagues"].items.size(), 4u);
     EXPECT_FALSE(doc["seasonFolders"].items.empty());
 }
 
-
 // --- --pages --------------------------------------------------------------------
 
 // The document with every league's "pages" member cut out: the text between
 // `,"pages":` and the end of its object, strings skipped so that a brace
 // inside a text does not count.
-std::string WithoutPages(const std::string& doc) {
+std::string WithoutPages(const std::string& doc)
+{
     const std::string marker = ",\"pages\":{";
     std::string out;
     std::size_t i = 0;
@@ -734,8 +805,10 @@ std::string WithoutPages(const std::string& doc) {
         for (; j < doc.size() && depth > 0; ++j) {
             const char c = doc[j];
             if (inString) {
-                if (c == '\\') ++j;
-                else if (c == '"') inString = false;
+                if (c == '\\')
+                    ++j;
+                else if (c == '"')
+                    inString = false;
             } else if (c == '"') {
                 inString = true;
             } else if (c == '{' || c == '[') {
@@ -752,7 +825,8 @@ std::string WithoutPages(const std::string& doc) {
 
 // Three leagues: the hand-computed one, a four-game league whose series
 // badges are "Only Available", and a league without weeks.
-std::vector<pv::League> PagesLeagues() {
+std::vector<pv::League> PagesLeagues()
+{
     pv::League four = pv::ClearedLeague();
     four.GamesPerWeek = 4;
     four.week(1).WeekDate = pv::DateSerial(1997, 5, 6);
@@ -762,14 +836,15 @@ std::vector<pv::League> PagesLeagues() {
     return {HandComputedLeague(), four, empty};
 }
 
-TEST_F(PinvaleDump, PagesAddOnlyThePagesToEachLeague) {
+TEST_F(PinvaleDump, PagesAddOnlyThePagesToEachLeague)
+{
     WriteDatafile(datafile(), PagesLeagues());
     const Outcome plain = RunDump(dir());
     ASSERT_EQ(plain.exitCode, 0) << plain.err;
     EXPECT_EQ(plain.out.find("\"pages\""), std::string::npos) << "no pages without --pages";
 
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"--pages"}, {"--pages", "pvale.bwl"},
-                                                 {"pvale.bwl", "--pages"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--pages"}, {"--pages", "pvale.bwl"}, {"pvale.bwl", "--pages"}}) {
         SCOPED_TRACE(args.size() == 1 ? "--pages" : args[0] + " " + args[1]);
         const Outcome paged = RunDump(dir(), args);
         ASSERT_EQ(paged.exitCode, 0) << paged.err;
@@ -784,7 +859,8 @@ TEST_F(PinvaleDump, PagesAddOnlyThePagesToEachLeague) {
     }
 }
 
-TEST_F(PinvaleDump, PagesTrophiesAreTheTrophyCaseOfEachLeague) {
+TEST_F(PinvaleDump, PagesTrophiesAreTheTrophyCaseOfEachLeague)
+{
     const std::vector<pv::League> leagues = PagesLeagues();
     WriteDatafile(datafile(), leagues);
     const std::string before = ReadBytes(datafile());
@@ -808,8 +884,8 @@ TEST_F(PinvaleDump, PagesTrophiesAreTheTrophyCaseOfEachLeague) {
     // What the routine gives, as the window writes it.
     const Json& first = doc["leagues"][0]["pages"]["trophies"];
     EXPECT_EQ(first[0]["award"].text, "150 Game");
-    EXPECT_EQ(first[0]["lines"].texts(), (std::vector<std::string>{"Received!", "Number: 5", "First Date: 09/03/96",
-                                                                   "First Game: 180"}));
+    EXPECT_EQ(first[0]["lines"].texts(),
+              (std::vector<std::string>{"Received!", "Number: 5", "First Date: 09/03/96", "First Game: 180"}));
     EXPECT_EQ(doc["leagues"][1]["pages"]["trophies"][9]["lines"].texts(),
               (std::vector<std::string>{"Only Available", "in 3 game sets"}));
     EXPECT_EQ(doc["leagues"][2]["pages"]["trophies"][22]["lines"].texts(), std::vector<std::string>{"Not Received"});
@@ -818,7 +894,8 @@ TEST_F(PinvaleDump, PagesTrophiesAreTheTrophyCaseOfEachLeague) {
     EXPECT_EQ(entries(), std::vector<std::string>{"pvale.bwl"}) << "the tool only reads";
 }
 
-TEST_F(PinvaleDump, PagesAreTheFiguresOfEveryWindow) {
+TEST_F(PinvaleDump, PagesAreTheFiguresOfEveryWindow)
+{
     const std::vector<pv::League> leagues = PagesLeagues();
     WriteDatafile(datafile(), leagues);
     const Json doc = DumpJson(dir(), {"--pages"});
@@ -852,7 +929,8 @@ TEST_F(PinvaleDump, PagesAreTheFiguresOfEveryWindow) {
     EXPECT_EQ(pages["gameNumbers"][1]["scores"].texts(), std::vector<std::string>{"150\t09/03/96"});
 }
 
-TEST_F(PinvaleDump, PagesOfALeagueWithoutWeeksHaveEveryKey) {
+TEST_F(PinvaleDump, PagesOfALeagueWithoutWeeksHaveEveryKey)
+{
     pv::League empty = pv::ClearedLeague();
     empty.GamesPerWeek = 3;
     WriteDatafile(datafile(), {empty});
@@ -872,7 +950,8 @@ TEST_F(PinvaleDump, PagesOfALeagueWithoutWeeksHaveEveryKey) {
     EXPECT_TRUE(pages["gameNumbers"][0]["scores"].items.empty());
 }
 
-TEST_F(PinvaleDump, SecondDatafileIsAUsageError) {
+TEST_F(PinvaleDump, SecondDatafileIsAUsageError)
+{
     WriteDatafile(datafile(), {});
     const Outcome r = RunDump(dir(), {"--pages", "pvale.bwl", "other.bwl"});
     EXPECT_EQ(r.exitCode, 2);

@@ -18,10 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/breakdowns.h"
 #include "core/dates.h"
 #include "core/fixtures.h"
 #include "core/leaguerecord.h"
-#include "core/breakdowns.h"
 #include "core/leaguestatsfigures.h"
 #include "core/rangefigures.h"
 #include "core/scoresheet.h"
@@ -75,8 +75,8 @@ Outcome RunPrint(const fs::path& folder, const std::vector<std::string>& args)
 // it: the test's own folder).
 std::string Poppler(const std::string& command, const fs::path& pdf)
 {
-    const std::string line = command + " '" + pdf.string() + "' " + (command.rfind("pdftotext", 0) == 0 ? "-" : "") +
-                             " 2>/dev/null";
+    const std::string line =
+        command + " '" + pdf.string() + "' " + (command.rfind("pdftotext", 0) == 0 ? "-" : "") + " 2>/dev/null";
     std::string out;
     if (FILE* p = ::popen(line.c_str(), "r")) {
         char buf[4096];
@@ -198,17 +198,19 @@ TEST_F(PinvalePrint, GraphsPrintTheirTitlesAndKeys)
         ASSERT_EQ(run.exit, 0) << c.report << ": " << run.err;
         ASSERT_EQ(PageCount(m_folder / out), 1) << c.report;
         const std::string text = PageText(m_folder / out, 1);
-        for (const char* e : c.texts) EXPECT_NE(text.find(e), std::string::npos) << c.report << ": " << e << " not in\n" << text;
+        for (const char* e : c.texts)
+            EXPECT_NE(text.find(e), std::string::npos) << c.report << ": " << e << " not in\n" << text;
     }
 }
 
 TEST_F(PinvalePrint, ColourAndAnExistingOutputReplaced)
 {
     if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
-    { std::ofstream(m_folder / "sheet.pdf") << "old"; }
-    const Outcome run =
-        RunPrint(m_folder, {"--datafile", (m_folder / "pvale.bwl").string(), "--color", "--report", "scores",
-                            "--league", "1", "--out", "sheet.pdf"});
+    {
+        std::ofstream(m_folder / "sheet.pdf") << "old";
+    }
+    const Outcome run = RunPrint(m_folder, {"--datafile", (m_folder / "pvale.bwl").string(), "--color", "--report",
+                                            "scores", "--league", "1", "--out", "sheet.pdf"});
     ASSERT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(PageCount(m_folder / "sheet.pdf"), 1);
     EXPECT_NE(PageText(m_folder / "sheet.pdf", 1).find("Sep 17, 1996"), std::string::npos);
@@ -243,7 +245,8 @@ TEST_F(PinvalePrint, StatisticsPagesPrintTheWindowsFigures)
         std::vector<std::string> texts;
     };
     const std::vector<Case> cases{
-        {{"--report", "league-statistics"}, "League Statistics",
+        {{"--report", "league-statistics"},
+         "League Statistics",
          {league.totalGames, league.gameAverage, league.gamesAtOverAverage, league.gamesAtOverGoal,
           "Games at/over 200:", league.gamesAtOverThreshold, league.seriesAverage, league.seriesAtOverAverage,
           "Series at/over 600:", league.seriesAtOverThreshold, league.overAverageTeamRecord,
@@ -253,13 +256,16 @@ TEST_F(PinvalePrint, StatisticsPagesPrintTheWindowsFigures)
         {{"--report", "by-month"}, "Statistics By Month", cells(pv::ByMonth(lg).rows)},
         {{"--report", "by-lane-number"}, "Statistics By Lane Number", cells(pv::ByLaneNumbers(lg).rows)},
         {{"--report", "scores-within-range"}, "Scores Within Range", rangeTexts},
-        {{"--report", "single-game", "--week", "2", "--game", "1"}, "Single Game Statistics",
-         {"Statistics for Week 2 Game 1", game.date, game.score, game.averageUsed, game.ballUsed,
-          game.laneCondition, game.overUnder}},
-        {{"--report", "week", "--week", "2"}, week.caption,
+        {{"--report", "single-game", "--week", "2", "--game", "1"},
+         "Single Game Statistics",
+         {"Statistics for Week 2 Game 1", game.date, game.score, game.averageUsed, game.ballUsed, game.laneCondition,
+          game.overUnder}},
+        {{"--report", "week", "--week", "2"},
+         week.caption,
          {week.leagueDate, week.series, week.seriesRow[4], week.weekAverage, week.averageUsed, week.gamesBowled,
           week.basedOn, week.chartTitle1, "Did not bowl"}},
-        {{"--report", "game-number", "--game", "2"}, "Statistics for Game 2",
+        {{"--report", "game-number", "--game", "2"},
+         "Statistics for Game 2",
          {column.numberOfGames, column.totalPins, column.gameAverage, column.avgOrHigher, column.chartTitle1,
           "Game 2 Scores and Dates Bowled"}},
     };
@@ -290,25 +296,35 @@ TEST_F(PinvalePrint, BadArgumentsExit2AndLeaveNoFile)
 {
     const std::vector<BadCase> cases{
         {"unknown report", {"--league", "1", "--report", "graph", "--out", "x.pdf"}, "(one of: scores, "},
-        {"week beyond the league", {"--league", "2", "--report", "week", "--week", "52", "--out", "x.pdf"},
+        {"week beyond the league",
+         {"--league", "2", "--report", "week", "--week", "52", "--out", "x.pdf"},
          "week 52 does not exist"},
         {"week without --week", {"--league", "2", "--report", "week", "--out", "x.pdf"}, "--week"},
-        {"game beyond the league", {"--league", "2", "--report", "game-number", "--game", "4", "--out", "x.pdf"},
+        {"game beyond the league",
+         {"--league", "2", "--report", "game-number", "--game", "4", "--out", "x.pdf"},
          "game 4 does not exist"},
-        {"game not bowled", {"--league", "2", "--report", "single-game", "--week", "2", "--game", "2", "--out", "x.pdf"},
+        {"game not bowled",
+         {"--league", "2", "--report", "single-game", "--week", "2", "--game", "2", "--out", "x.pdf"},
          "game 2 of week 2 was not bowled"},
-        {"single game without --game", {"--league", "2", "--report", "single-game", "--week", "2", "--out", "x.pdf"},
+        {"single game without --game",
+         {"--league", "2", "--report", "single-game", "--week", "2", "--out", "x.pdf"},
          "--game"},
         {"no report", {"--league", "1", "--out", "x.pdf"}, "--report"},
         {"no league", {"--report", "scores", "--out", "x.pdf"}, "--league"},
         {"no output", {"--league", "1", "--report", "scores"}, "--out"},
         {"league 0", {"--league", "0", "--report", "scores", "--out", "x.pdf"}, "--league"},
         {"league not a number", {"--league", "1x", "--report", "scores", "--out", "x.pdf"}, "--league"},
-        {"league beyond the datafile", {"--league", "3", "--report", "scores", "--out", "x.pdf"}, "league 3 does not exist"},
-        {"week the report does not take", {"--league", "1", "--report", "scores", "--week", "1", "--out", "x.pdf"}, "--week"},
+        {"league beyond the datafile",
+         {"--league", "3", "--report", "scores", "--out", "x.pdf"},
+         "league 3 does not exist"},
+        {"week the report does not take",
+         {"--league", "1", "--report", "scores", "--week", "1", "--out", "x.pdf"},
+         "--week"},
         {"unknown option", {"--league", "1", "--report", "scores", "--out", "x.pdf", "--pages"}, "--pages"},
         {"option without its value", {"--league", "1", "--report", "scores", "--out"}, "--out"},
-        {"missing datafile", {"--datafile", "none.bwl", "--league", "1", "--report", "scores", "--out", "x.pdf"}, "none.bwl"},
+        {"missing datafile",
+         {"--datafile", "none.bwl", "--league", "1", "--report", "scores", "--out", "x.pdf"},
+         "none.bwl"},
         {"output folder missing", {"--league", "1", "--report", "scores", "--out", "no/x.pdf"}, "no/x.pdf"},
         {"output inside a file", {"--league", "1", "--report", "scores", "--out", "pvale.bwl/x.pdf"}, "cannot write"},
         {"output is a folder", {"--league", "1", "--report", "scores", "--out", "."}, "folder"},

@@ -33,7 +33,8 @@ std::string Stored(const pv::League& league) { return pvtest::AsString(pv::Store
 
 class PinvaleUtils : public pvtest::TempFolderTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         pvtest::TempFolderTest::SetUp();
         fs::create_directory("drive");
         WriteFile(pv::DatafileName, mine);
@@ -44,7 +45,8 @@ protected:
     const std::string mine = DatafileOf({MakeLeague(1), MakeLeague(2), MakeLeague(3)});
 };
 
-TEST_F(PinvaleUtils, Backup) {
+TEST_F(PinvaleUtils, Backup)
+{
     Outcome r = RunUtils({"backup", "drive"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Backed up 3 leagues and their rebuild texts to drive\n");
@@ -60,7 +62,8 @@ TEST_F(PinvaleUtils, Backup) {
               "The folder nowhere does not exist.\n");
 }
 
-TEST_F(PinvaleUtils, Restore) {
+TEST_F(PinvaleUtils, Restore)
+{
     const std::string backup = DatafileOf({MakeLeague(7, 3, "")});
     WriteFile("drive/pvale.bwl", backup);
     Outcome r = RunUtils({"restore", "drive"});
@@ -80,7 +83,8 @@ TEST_F(PinvaleUtils, Restore) {
     EXPECT_EQ(safetyCopies(), 1);
 }
 
-TEST_F(PinvaleUtils, Rebuild) {
+TEST_F(PinvaleUtils, Rebuild)
+{
     ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4)));
     ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild2.txt", MakeLeague(5)));
     Outcome r = RunUtils({"rebuild", "drive"});
@@ -101,7 +105,8 @@ TEST_F(PinvaleUtils, Rebuild) {
     EXPECT_EQ(datafile(), now);
 }
 
-TEST_F(PinvaleUtils, RebuildTextIsWhatTheBackupWrites) {
+TEST_F(PinvaleUtils, RebuildTextIsWhatTheBackupWrites)
+{
     ASSERT_EQ(RunUtils({"backup", "drive"}).exitCode, 0);
     Outcome r = RunUtils({"rebuild-text", "2"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -112,11 +117,13 @@ TEST_F(PinvaleUtils, RebuildTextIsWhatTheBackupWrites) {
         r = RunUtils({"rebuild-text", n});
         EXPECT_EQ(r.exitCode, 2) << n;
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "pinvale-utils: there is no league " + std::string(n) + " in pvale.bwl, which holds 3 leagues\n");
+        EXPECT_EQ(r.err,
+                  "pinvale-utils: there is no league " + std::string(n) + " in pvale.bwl, which holds 3 leagues\n");
     }
 }
 
-TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage) {
+TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage)
+{
     for (const std::vector<std::string>& args :
          std::vector<std::vector<std::string>>{{}, {"backup"}, {"backup", "a", "b"}, {"export", "drive"}}) {
         const Outcome r = RunUtils(args);

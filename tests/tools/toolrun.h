@@ -26,7 +26,8 @@ struct ToolOutcome {
 // Runs `program` with `args` in `cwd` (the current folder when empty),
 // reading its stdout and stderr together so that neither pipe fills up.
 inline ToolOutcome RunTool(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& cwd = {}) {
+                           const std::filesystem::path& cwd = {})
+{
     int outPipe[2];
     int errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {

@@ -3,8 +3,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDialog>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -74,10 +74,7 @@ private:
     std::unique_ptr<pvtest::ProgramFixture> fx;
 };
 
-void TestTrophyCase::init()
-{
-    fx = std::make_unique<pvtest::ProgramFixture>();
-}
+void TestTrophyCase::init() { fx = std::make_unique<pvtest::ProgramFixture>(); }
 
 void TestTrophyCase::cleanup()
 {
@@ -220,9 +217,8 @@ void TestTrophyCase::linesStandBesideTheirBadges()
     QCOMPARE(prints[1].text, QStringLiteral("Number: 6"));
     QCOMPARE(prints[1].x, 60 + 1125 + 60);
     QCOMPARE(prints[1].y, 90 + 135);
-    const auto triplicate = std::find_if(prints.begin(), prints.end(), [](const pvtest::SurfaceCall& c) {
-        return c.y == 2610 && c.x == 5640 + 1185;
-    });
+    const auto triplicate = std::find_if(
+        prints.begin(), prints.end(), [](const pvtest::SurfaceCall& c) { return c.y == 2610 && c.x == 5640 + 1185; });
     QVERIFY(triplicate != prints.end());
     QCOMPARE(triplicate->text, QStringLiteral("Not Received"));
 }

@@ -17,8 +17,8 @@
 #include "app/preferencesdialog.h"
 #include "app/safetycopy.h"
 #include "app/settings.h"
-#include "core/dates.h"
 #include "core/datafile.h"
+#include "core/dates.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -124,7 +124,8 @@ void TestDatafileUtilities::backupAsksForTheFolderOnceAndLeavesTheLeagueOpen()
 
     fx.prompter().expectFolder(drive);
     fx.prompter().expectMessage(
-        Answer::Yes, QStringLiteral("Are you sure you wish to back-up your datafile to floppy drive A: (%1)?  ").arg(drive),
+        Answer::Yes,
+        QStringLiteral("Are you sure you wish to back-up your datafile to floppy drive A: (%1)?  ").arg(drive),
         QStringLiteral("Make Back-up"));
     w.Action(QLatin1String(mnuFileBackupA))->trigger();
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
@@ -319,7 +320,8 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
 
     // Delete league.
     Highlight(w, pvtest::Node(w, LeagueKey(2)));
-    fx.prompter().expectMessage(Answer::Yes, QStringLiteral("Are you sure you want to permanently remove this League?  "));
+    fx.prompter().expectMessage(Answer::Yes,
+                                QStringLiteral("Are you sure you want to permanently remove this League?  "));
     fx.prompter().expectMessage(Answer::Ok);
     DeleteSelectedItem(w);
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
@@ -332,7 +334,8 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
     OpenLeagueNumber(w, 1);
     if (QTest::currentTestFailed()) return;
     const QByteArray two = DatafileBytes(fx);
-    fx.freshPrompter().expectMessage(Answer::Yes, QStringLiteral("Are you sure you want to permanently delete this week?"));
+    fx.freshPrompter().expectMessage(Answer::Yes,
+                                     QStringLiteral("Are you sure you want to permanently delete this week?"));
     DeleteWeekCommand(1);
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     copies = ListSafetyCopies(DatafileName);
@@ -345,7 +348,8 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
     SeasonFolderList.push_back("Empty");
     Run(View::BuildSeasonTree);
     Highlight(w, pvtest::Node(w, FolderKey(QStringLiteral("Empty"))));
-    fx.freshPrompter().expectMessage(Answer::No, QStringLiteral("Are you sure you want to remove this Season folder?  "));
+    fx.freshPrompter().expectMessage(Answer::No,
+                                     QStringLiteral("Are you sure you want to remove this Season folder?  "));
     DeleteSelectedItem(w);
     QCOMPARE(SafetyCopyCount(), 2);
     fx.freshPrompter().expectMessage(Answer::Yes);

@@ -38,10 +38,7 @@ Outcome RunUtils(const QStringList& args)
     return outcome;
 }
 
-int SafetyCopies()
-{
-    return int(ListSafetyCopies(DatafileName).size());
-}
+int SafetyCopies() { return int(ListSafetyCopies(DatafileName).size()); }
 
 }  // namespace
 
@@ -73,8 +70,18 @@ namespace {
 
 QStringList Summary()
 {
-    return {"", "", "", "", "", "Season summary for Jane Doe at Sunset Lanes", "", "",
-            "League name: Tuesday Mixed", "Team name: Pin Pals", "Start: 9/3/96", "End: 4/29/97"};
+    return {"",
+            "",
+            "",
+            "",
+            "",
+            "Season summary for Jane Doe at Sunset Lanes",
+            "",
+            "",
+            "League name: Tuesday Mixed",
+            "Team name: Pin Pals",
+            "Start: 9/3/96",
+            "End: 4/29/97"};
 }
 
 QStringList Scores(const QString& week2)

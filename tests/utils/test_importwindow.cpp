@@ -37,9 +37,18 @@ const QString Window = QStringLiteral("frmImport");
 // The lines of a season summary: line 6 has nine words with "at" sixth.
 QStringList SummaryLines()
 {
-    return {"PINVALE SEASON SUMMARY", "", "Printed 5/1/97", "--------", "",
-            "Season summary for Jane   Doe at Sunset Lanes North", "", "Averages and highs",
-            "League name: Tuesday Mixed", "Team name: Pin Pals", "Start: 9/3/96", "End: 4/29/97"};
+    return {"PINVALE SEASON SUMMARY",
+            "",
+            "Printed 5/1/97",
+            "--------",
+            "",
+            "Season summary for Jane   Doe at Sunset Lanes North",
+            "",
+            "Averages and highs",
+            "League name: Tuesday Mixed",
+            "Team name: Pin Pals",
+            "Start: 9/3/96",
+            "End: 4/29/97"};
 }
 
 // A scores file of 32 weeks with a header of 9 words (three games), then a
@@ -80,10 +89,7 @@ QList<QWidget*> HelpViewers()
     return found;
 }
 
-int SafetyCopies()
-{
-    return int(ListSafetyCopies(DatafileName).size());
-}
+int SafetyCopies() { return int(ListSafetyCopies(DatafileName).size()); }
 
 bool Shown(QDialog& d, const char* panel)
 {
@@ -348,19 +354,20 @@ void TestImportWindow::version4RefusesWithoutWriting_data()
     header[4] = QStringLiteral("Week Date Series Avg Hdcp Total");
     const QString failed = QStringLiteral("The files could not be imported. Nothing was written.\n\n");
 
-    QTest::newRow("no summary file")
-        << "myseason" << ScoresLines() << false
-        << "The season export file, 'myseason.sum', could not be found! Import aborted." << "Pinvale 95";
-    QTest::newRow("no scores file")
-        << "myseason" << QStringList() << true
-        << "The scores export file, 'myseason.gms', could not be found! Import aborted." << "Pinvale 95";
+    QTest::newRow("no summary file") << "myseason" << ScoresLines() << false
+                                     << "The season export file, 'myseason.sum', could not be found! Import aborted."
+                                     << "Pinvale 95";
+    QTest::newRow("no scores file") << "myseason" << QStringList() << true
+                                    << "The scores export file, 'myseason.gms', could not be found! Import aborted."
+                                    << "Pinvale 95";
     QTest::newRow("a score that is no number")
-        << "myseason" << badScore << true
-        << failed + "myseason.gms, line 9: \"abc\" is not a score." << "Import";
-    QTest::newRow("a header without games")
-        << "myseason" << header << true
-        << failed + "myseason.gms, line 5: the column header gives 0 games a week (its 6 words less 6); a league holds 1 to 9."
+        << "myseason" << badScore << true << failed + "myseason.gms, line 9: \"abc\" is not a score."
         << "Import";
+    QTest::newRow("a header without games") << "myseason" << header << true
+                                            << failed +
+                                                   "myseason.gms, line 5: the column header gives 0 games a week (its "
+                                                   "6 words less 6); a league holds 1 to 9."
+                                            << "Import";
     QTest::newRow("a name with a folder")
         << "../x" << ScoresLines() << true << QString::fromLatin1(OldSeasonNameRule) << "Pinvale 95";
 }
@@ -448,7 +455,8 @@ void TestImportWindow::rawImportNoLeavesTheLeagueUnchanged()
     pvtest::RunModal(
         *fx, Window,
         [&](QDialog& d) {
-            fx->prompter().expectMessage(Answer::No, QStringLiteral("Your average for these scores is 191.3333. Save these scores?"));
+            fx->prompter().expectMessage(
+                Answer::No, QStringLiteral("Your average for these scores is 191.3333. Save these scores?"));
             pvtest::Click(d, QStringLiteral("buttRescueImport"));
             QVERIFY(Shown(d, "pnlRescue"));
             QCOMPARE(LabelText(d, "lblUpdate2"), QString());
@@ -514,9 +522,8 @@ void TestImportWindow::rawImportRefusesWithoutWriting_data()
 
     const QString failed = QStringLiteral("The files could not be imported. Nothing was written.\n\n");
     QTest::newRow("no file") << "other.txt" << QStringList{"9/5/24 178"} << "Raw import file 'Import.txt' not found!";
-    QTest::newRow("a date that is none")
-        << "import.txt" << QStringList{"9/5/24 178 195", "9/31/24 150 160"}
-        << failed + "import.txt, line 2: \"9/31/24\" is not a date.";
+    QTest::newRow("a date that is none") << "import.txt" << QStringList{"9/5/24 178 195", "9/31/24 150 160"}
+                                         << failed + "import.txt, line 2: \"9/31/24\" is not a date.";
     QTest::newRow("too many games")
         << "Import.txt" << QStringList{"9/5/24 1 2 3 4 5 6 7 8 9 10"}
         << failed + "Import.txt, line 1: the first line has 11 words; it needs a date and 1 to 9 scores.";
@@ -567,7 +574,8 @@ void TestImportWindow::helpButtonsOpenTheImportPage()
         const char* command;
         const char* help;
         const char* cancel;
-    } rows[] = {{mnuFileImportVersion4, "buttHelp", "buttCancel"}, {mnuFileImportRaw, "buttRescueHelp", "buttRescueCancel"}};
+    } rows[] = {{mnuFileImportVersion4, "buttHelp", "buttCancel"},
+                {mnuFileImportRaw, "buttRescueHelp", "buttRescueCancel"}};
     for (const auto& row : rows) {
         pvtest::RunModal(
             *fx, Window,
