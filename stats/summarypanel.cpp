@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 
 #include <QLabel>
 #include <QPointer>
@@ -16,19 +15,16 @@
 #include "app/twips.h"
 #include "app/views.h"
 #include "charts/drawingsurface.h"
-#include "core/formatting.h"
-#include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "core/summaryfigures.h"
 
 namespace pv {
 
 namespace {
 
 const QString PictureName = QStringLiteral("picPinOMeter");
-const QString NoScore = QStringLiteral("No Score");
-const QString DatePrefix = QStringLiteral("on ");
 
 // The dial's fixed values: label font, centre and radius (twips), the seven
 // colours, the scale, the marks and the counter captions.
@@ -60,8 +56,6 @@ constexpr int CaptionHeight = 195;
 struct Rect {
     int left, top, width, height;
 };
-
-QString DateText(double serial) { return QString::fromStdString(FormatDate(serial, DateFormat::MmDdYy)); }
 
 QString CssColour(int palette) { return PaletteColor(palette).name(); }
 
@@ -197,13 +191,6 @@ void SetCaption(frmMain& w, const QString& name, const QString& text)
         label->setText(text);
 }
 
-QString LabelText(frmMain& w, const QString& name)
-{
-    const auto* label = w.findChild<QLabel*>(name);
-    if (const auto* fitted = dynamic_cast<const FittedLabel*>(label)) return fitted->FullText();
-    return label ? label->text() : QString();
-}
-
 }  // namespace
 
 PinOMeter SummaryPinOMeter(const League& league)
@@ -247,60 +234,40 @@ void RefreshSummary(frmMain& w)
     auto* picture = w.findChild<WindowSurface*>(PictureName);
     if (!picture) return;
     const League& lg = CurrentLeague.league;
-    const LeagueSummary sum = Summarize(lg);
+    const SummaryFigures f = SummaryFiguresOf(lg, Today());
 
-    SetCaption(w, QStringLiteral("PnlMainName"), Text(lg.BowlerName));
-    // The exact quotient rounded once: the 32-bit average's own decimals
-    // would be rounded a second time (51254 over 341 would show 150.31).
-    SetCaption(
-        w, QStringLiteral("lblMainAverage"),
-        QString::fromStdString(FormatQuotient(std::int64_t{sum.totalPins}, std::int64_t{sum.gamesBowled}, "##0.00")));
-    SetCaption(w, QStringLiteral("lblMainGoal"), QString::number(lg.SeasonGoal));
+    SetCaption(w, QStringLiteral("PnlMainName"), Text(f.bowlerName));
+    SetCaption(w, QStringLiteral("lblMainAverage"), Text(f.average));
+    SetCaption(w, QStringLiteral("lblMainGoal"), Text(f.goal));
 
     picture->Cls();
     DrawPinOMeter(*picture, SummaryPinOMeter(lg));
 
-    SetCaption(w, QStringLiteral("lblMainHouse"), Text(lg.HouseName));
-    SetCaption(w, QStringLiteral("lblMainLeagueName"), Text(lg.LeagueName));
-    SetCaption(w, QStringLiteral("lblMainLeagueDay"), Text(lg.LeagueDayTime));
-    const auto particularDate = [](double serial) {
-        return serial == EmptyDate ? QString() : QString::fromStdString(FormatDate(serial, DateFormat::MmmDYyyy));
-    };
-    SetCaption(w, QStringLiteral("lblMainStartDate"), particularDate(lg.StartDate));
-    SetCaption(w, QStringLiteral("lblMainEndDate"), particularDate(lg.EndDate));
+    SetCaption(w, QStringLiteral("lblMainHouse"), Text(f.houseName));
+    SetCaption(w, QStringLiteral("lblMainLeagueName"), Text(f.leagueName));
+    SetCaption(w, QStringLiteral("lblMainLeagueDay"), Text(f.leagueDayTime));
+    SetCaption(w, QStringLiteral("lblMainStartDate"), Text(f.startDate));
+    SetCaption(w, QStringLiteral("lblMainEndDate"), Text(f.endDate));
 
-    SetCaption(w, QStringLiteral("lblMainTeam"), Text(lg.TeamName));
+    SetCaption(w, QStringLiteral("lblMainTeam"), Text(f.teamName));
     for (int i = 1; i <= MemberCount; ++i)
-        SetCaption(w, QStringLiteral("lblMainMember(%1)").arg(i), Text(lg.TeamMember[static_cast<std::size_t>(i)]));
+        SetCaption(w, QStringLiteral("lblMainMember(%1)").arg(i), Text(f.members[static_cast<std::size_t>(i - 1)]));
 
-    const float won = sum.totalPointsWon;
-    const float lost = sum.totalPointsLost;
-    SetCaption(w, QStringLiteral("lblMainPointsWon"), QString::fromStdString(FormatNumber(won, "##0.0")));
-    SetCaption(w, QStringLiteral("lblMainPointsLost"), QString::fromStdString(FormatNumber(lost, "##0.0")));
-    SetCaption(w, QStringLiteral("lblMainWinPercent"), QString::fromStdString(WinPercentText(won, lost)));
+    SetCaption(w, QStringLiteral("lblMainPointsWon"), Text(f.pointsWon));
+    SetCaption(w, QStringLiteral("lblMainPointsLost"), Text(f.pointsLost));
+    SetCaption(w, QStringLiteral("lblMainWinPercent"), Text(f.winPercent));
 
-    // One date is handed from search to search: a search that takes no week
-    // leaves the previous one's date in it.
-    const std::array<std::pair<const char*, const DatedFigure*>, 6> figures{{
-        {"lblMainHighGame", &sum.highGame},
-        {"lblMainHighSeries", &sum.highSeries},
-        {"lblMainHighAverage", &sum.highAverage},
-        {"lblMainLowGame", &sum.lowGame},
-        {"lblMainLowSeries", &sum.lowSeries},
-        {"lblMainLowAverage", &sum.lowAverage},
-    }};
-    double date = 0.0;
-    for (const auto& [name, figure] : figures) {
-        if (figure->taken) date = figure->date;
-        const QString base = QLatin1String(name);
-        SetCaption(w, base, QString::number(figure->value));
-        SetCaption(w, base + QStringLiteral("Date"),
-                   LabelText(w, base) == QLatin1String("0") ? NoScore : DatePrefix + DateText(date));
+    const std::array<const char*, 6> names{"lblMainHighGame", "lblMainHighSeries", "lblMainHighAverage",
+                                           "lblMainLowGame",  "lblMainLowSeries",  "lblMainLowAverage"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const QString base = QLatin1String(names[i]);
+        SetCaption(w, base, Text(f.highsAndLows[i].value));
+        SetCaption(w, base + QStringLiteral("Date"), Text(f.highsAndLows[i].date));
     }
 
-    w.SetStatusText(1, Text(lg.LeagueDescription));
-    w.SetStatusText(2, Text(lg.BowlerName));
-    w.SetStatusText(3, QString::fromStdString(FormatDate(Today(), DateFormat::DdddMmmDdYyyy)));
+    w.SetStatusText(1, Text(f.leagueDescription));
+    w.SetStatusText(2, Text(f.bowlerName));
+    w.SetStatusText(3, Text(f.today));
 
     w.update();
 }
