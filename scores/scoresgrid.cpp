@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include <QAbstractItemView>
@@ -20,9 +21,10 @@
 #include <QTreeWidget>
 
 #include "app/mainwindow.h"
+#include "app/recordtext.h"
 #include "app/twips.h"
 #include "app/views.h"
-#include "core/formatting.h"
+#include "core/gridfigures.h"
 #include "core/leaguerules.h"
 #include "core/statistics.h"
 #include "core/store.h"
@@ -32,8 +34,9 @@ namespace pv {
 namespace {
 
 // Layout in twips.
-constexpr int GridRows = 100;       // header row + week slots 1..99
-constexpr int ExtraColumns = 5;     // label, spacer, series, spacer, average
+constexpr int GridRows = 100;    // header row + week slots 1..99
+constexpr int ExtraColumns = 5;  // label, spacer, series, spacer, average
+static_assert(GridRows == WeekSlots + 1, "GridCellTexts gives one row per grid row");
 constexpr int GridMargin = 30;      // from the left and top of GridPanel
 constexpr int WidthAllowance = 75;  // panel width minus the grid width
 constexpr int HeaderHeight = 420;   // two lines: "Series Total" and "Running Avg" wrap
@@ -43,9 +46,6 @@ constexpr int GameWidth = 570;
 constexpr int SpacerWidth = 30;
 constexpr int SeriesWidth = 570;
 constexpr int AverageWidth = 660;
-
-const QString SeriesHeader = QStringLiteral("Series Total");
-const QString AverageHeader = QStringLiteral("Running Avg");
 
 // The grid's popup items in menu order; the first six follow the current cell.
 enum Item { GameStats, WeekStats, ColumnStats, EditGame, EditWeek, DeleteWeek, Print, ItemCount };
@@ -368,44 +368,6 @@ QTableWidgetItem* NewCell(const QTableWidget& grid, int r, int c, const QString&
     return cell;
 }
 
-QString WeekLabel(const League& lg, int w)
-{
-    return QString::number(w) + QStringLiteral("]  ") +
-           QString::fromStdString(FormatDate(lg.week(w).WeekDate, DateFormat::MmDdYy)) + QLatin1Char(' ');
-}
-
-// The texts of every cell, row by row: the header row, then one row per
-// bowled week; the slots after the bowled weeks stay empty, since filled
-// slots come first.
-std::vector<std::vector<QString>> CellTexts(const League& lg, int columns)
-{
-    const int games = lg.games();
-    const int seriesColumn = games + 2;
-    const int averageColumn = games + 4;
-    std::vector<std::vector<QString>> texts(GridRows, std::vector<QString>(static_cast<std::size_t>(columns)));
-    std::vector<QString>& header = texts[0];
-    for (int g = 1; g <= games; ++g) header[static_cast<std::size_t>(g)] = QStringLiteral("Game %1").arg(g);
-    header[static_cast<std::size_t>(seriesColumn)] = SeriesHeader;
-    header[static_cast<std::size_t>(averageColumn)] = AverageHeader;
-
-    const int weeks = WeeksBowled(lg);
-    for (int w = 1; w <= weeks; ++w) {
-        const WeekSlot& slot = lg.week(w);
-        if (slot.isEmpty()) continue;
-        std::vector<QString>& row = texts[static_cast<std::size_t>(w)];
-        row[0] = WeekLabel(lg, w);
-        for (int g = 1; g <= games; ++g) {
-            const int score = slot.Score[static_cast<std::size_t>(g)];
-            if (IsBowled(score)) row[static_cast<std::size_t>(g)] = QString::number(score);
-        }
-        row[static_cast<std::size_t>(seriesColumn)] = QString::number(WeekSeries(lg, w));
-        // The running average as its exact quotient, rounded once.
-        row[static_cast<std::size_t>(averageColumn)] =
-            QString::fromStdString(FormatQuotient(PinsThroughWeek(lg, w), GamesThroughWeek(lg, w), "###.00"));
-    }
-    return texts;
-}
-
 }  // namespace
 
 void FillScoresGrid()
@@ -416,7 +378,7 @@ void FillScoresGrid()
     const League& lg = CurrentLeague.league;
     const int games = lg.games();
     const int columns = games + ExtraColumns;
-    const std::vector<std::vector<QString>> texts = CellTexts(lg, columns);
+    const std::vector<std::vector<std::string>> texts = GridCellTexts(lg);
 
     // The grid takes the tree's place.
     window->TreeView1->hide();
@@ -446,9 +408,10 @@ void FillScoresGrid()
             for (int r = 0; r < GridRows; ++r)
                 for (int c = 0; c < columns; ++c) {
                     const Qt::Alignment alignment = c == 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignCenter;
-                    grid.setItem(r, c,
-                                 NewCell(grid, r, c, texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
-                                         alignment));
+                    grid.setItem(
+                        r, c,
+                        NewCell(grid, r, c, Text(texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]),
+                                alignment));
                 }
         }
         emit model.dataChanged(model.index(0, 0), model.index(GridRows - 1, columns - 1));

@@ -1,0 +1,48 @@
+#include "core/gridfigures.h"
+
+#include <cstddef>
+
+#include "core/formatting.h"
+#include "core/leaguerules.h"
+#include "core/statistics.h"
+
+namespace pv {
+
+namespace {
+
+std::string WeekLabel(const League& lg, int w) {
+    return std::to_string(w) + "]  " + FormatDate(lg.week(w).WeekDate, DateFormat::MmDdYy) + " ";
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> GridCellTexts(const League& lg) {
+    const int games = lg.games();
+    const std::size_t seriesColumn = static_cast<std::size_t>(games) + 2;
+    const std::size_t averageColumn = static_cast<std::size_t>(games) + 4;
+    std::vector<std::vector<std::string>> texts(WeekSlots + 1,
+                                                std::vector<std::string>(static_cast<std::size_t>(games) + 5));
+    std::vector<std::string>& header = texts[0];
+    for (int g = 1; g <= games; ++g) header[static_cast<std::size_t>(g)] = "Game " + std::to_string(g);
+    header[seriesColumn] = "Series Total";
+    header[averageColumn] = "Running Avg";
+
+    // Filled slots come first, so the slots after the bowled weeks stay empty.
+    const int weeks = WeeksBowled(lg);
+    for (int w = 1; w <= weeks; ++w) {
+        const WeekSlot& slot = lg.week(w);
+        if (slot.isEmpty()) continue;
+        std::vector<std::string>& row = texts[static_cast<std::size_t>(w)];
+        row[0] = WeekLabel(lg, w);
+        for (int g = 1; g <= games; ++g) {
+            const int score = slot.Score[static_cast<std::size_t>(g)];
+            if (IsBowled(score)) row[static_cast<std::size_t>(g)] = std::to_string(score);
+        }
+        row[seriesColumn] = std::to_string(WeekSeries(lg, w));
+        // The running average as its exact quotient, rounded once.
+        row[averageColumn] = FormatQuotient(PinsThroughWeek(lg, w), GamesThroughWeek(lg, w), "###.00");
+    }
+    return texts;
+}
+
+}  // namespace pv
