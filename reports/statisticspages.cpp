@@ -17,6 +17,7 @@
 #include "charts/textplacement.h"
 #include "core/breakdowns.h"
 #include "core/cp1252.h"
+#include "core/dates.h"
 #include "core/formatting.h"
 #include "core/leaguerules.h"
 #include "core/statistics.h"
@@ -273,10 +274,6 @@ void ByLaneConditionPage(DrawingSurface& s, const League& lg, bool colour)
 
 void ByMonthPage(DrawingSurface& s, const League& lg, bool colour)
 {
-    // The table names every month, with games or not.
-    static const std::array<const char*, 12> MonthNames{"January",   "February", "March",    "April",
-                                                        "May",       "June",     "July",     "August",
-                                                        "September", "October",  "November", "December"};
     constexpr int Left = 2250, Top = 2500, Right = 9000, Bottom = 6000;
     const Breakdown b = ByMonth(lg);
     std::vector<PageBar> bars;
@@ -293,10 +290,11 @@ void ByMonthPage(DrawingSurface& s, const League& lg, bool colour)
     PrintAt(s, SmallValueFont, 5550, HeadingY, QStringLiteral("Games"));
     PrintAt(s, SmallValueFont, 7230, HeadingY, QStringLiteral("At/Over Avg"));
     if (colour) s.SetForeColor(PaletteColor(Black));
+    // The table names every month, with games or not.
     std::size_t row = 0;
-    for (std::size_t m = 0; m < MonthNames.size(); ++m) {
+    for (std::size_t m = 0; m < 12; ++m) {
         const int y = 7500 + 225 * int(m + 1);
-        PrintAt(s, SmallValueFont, 2550, y, QLatin1String(MonthNames[m]));
+        PrintAt(s, SmallValueFont, 2550, y, Text(std::string(MonthName(int(m + 1)))));
         if (m >= b.groups.size() || b.groups[m].games < 1 || row >= b.rows.size()) continue;
         const GridRow& r = b.rows[row++];
         PrintAt(s, SmallLabelFont, 3900, y, Cell(r[1]));
