@@ -203,24 +203,18 @@ public:
 
         QGroupBox* facts =
             Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Week"), 120, 120, 2940, 3120);
-        int top = 300;
-        const auto fact = [facts, &top](const QString& name, const QString& caption) {
-            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1440);
-            QLabel* value = Label(facts, name, QString(), 1560, top, 1320);
-            top += 300;
-            return value;
-        };
-        lblLeagueDate = fact(QStringLiteral("lblLeagueDate"), QStringLiteral("League Date:"));
-        lblLanes = fact(QStringLiteral("lblLanes"), QStringLiteral("Lanes:"));
-        lblSeries = fact(QStringLiteral("lblSeries"), QStringLiteral("Series:"));
+        FactColumn fact{facts, 300, 1440, 1320, 300};
+        lblLeagueDate = fact.add(QStringLiteral("lblLeagueDate"), QStringLiteral("League Date:"));
+        lblLanes = fact.add(QStringLiteral("lblLanes"), QStringLiteral("Lanes:"));
+        lblSeries = fact.add(QStringLiteral("lblSeries"), QStringLiteral("Series:"));
         lblSeries->setFont(Bold(lblSeries->font()));
         lblSeries->setStyleSheet(Css(12));
-        lblWeekAverage = fact(QStringLiteral("lblWeekAverage"), QStringLiteral("Week Average:"));
-        lblAverageUsed = fact(QStringLiteral("lblAverageUsed"), QStringLiteral("Average Used:"));
-        lblGamesBowled = fact(QStringLiteral("lblGamesBowled"), QStringLiteral("Games Bowled:"));
-        lblTotalGames = fact(QStringLiteral("lblTotalGames"), QStringLiteral("Total Games:"));
-        lblPointsWon = fact(QStringLiteral("lblPointsWon"), QStringLiteral("Points Won:"));
-        lblPointsLost = fact(QStringLiteral("lblPointsLost"), QStringLiteral("Lost:"));
+        lblWeekAverage = fact.add(QStringLiteral("lblWeekAverage"), QStringLiteral("Week Average:"));
+        lblAverageUsed = fact.add(QStringLiteral("lblAverageUsed"), QStringLiteral("Average Used:"));
+        lblGamesBowled = fact.add(QStringLiteral("lblGamesBowled"), QStringLiteral("Games Bowled:"));
+        lblTotalGames = fact.add(QStringLiteral("lblTotalGames"), QStringLiteral("Total Games:"));
+        lblPointsWon = fact.add(QStringLiteral("lblPointsWon"), QStringLiteral("Points Won:"));
+        lblPointsLost = fact.add(QStringLiteral("lblPointsLost"), QStringLiteral("Lost:"));
 
         QGroupBox* notes = Frame(this, QStringLiteral("fraNotes"), QStringLiteral("Notes"), 3180, 120, 2340, 3120);
         lblNotes =
@@ -392,20 +386,14 @@ public:
 
         QGroupBox* facts =
             Frame(this, QStringLiteral("fraFacts"), QStringLiteral("Facts for Column"), 2400, 3360, 3900, 1740);
-        int top = 270;
-        const auto fact = [facts, &top](const QString& name, const QString& caption) {
-            Label(facts, name + QStringLiteral("Caption"), caption, 120, top, 1740);
-            QLabel* value = Label(facts, name, QString(), 1860, top, 1980);
-            top += 285;
-            return value;
-        };
-        lblNumberOfGames = fact(QStringLiteral("lblNumberOfGames"), QStringLiteral("Number of Games:"));
-        lblNumberOfWeeks = fact(QStringLiteral("lblNumberOfWeeks"), QStringLiteral("Number of Weeks:"));
-        lblTotalPins = fact(QStringLiteral("lblTotalPins"), QStringLiteral("Total Pins:"));
-        lblGameAverage = fact(QStringLiteral("lblGameAverage"), QStringLiteral("Game Average:"));
+        FactColumn fact{facts, 270, 1740, 1980, 285};
+        lblNumberOfGames = fact.add(QStringLiteral("lblNumberOfGames"), QStringLiteral("Number of Games:"));
+        lblNumberOfWeeks = fact.add(QStringLiteral("lblNumberOfWeeks"), QStringLiteral("Number of Weeks:"));
+        lblTotalPins = fact.add(QStringLiteral("lblTotalPins"), QStringLiteral("Total Pins:"));
+        lblGameAverage = fact.add(QStringLiteral("lblGameAverage"), QStringLiteral("Game Average:"));
         lblGameAverage->setFont(Bold(lblGameAverage->font()));
         lblGameAverage->setStyleSheet(Css(9));
-        lblAvgOrHigher = fact(QStringLiteral("lblAvgOrHigher"), QStringLiteral("Avg or Higher:"));
+        lblAvgOrHigher = fact.add(QStringLiteral("lblAvgOrHigher"), QStringLiteral("Avg or Higher:"));
 
         btnLastGame = Button(this, QStringLiteral("btnLastGame"), QStringLiteral("< &Last Game"), 120, 5220, 1335);
         btnNextGame = Button(this, QStringLiteral("btnNextGame"), QStringLiteral("&Next Game >"), 1515, 5220, 1335);

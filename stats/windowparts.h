@@ -63,6 +63,25 @@ inline QLabel* Label(QWidget* parent, const QString& name, const QString& text, 
     return label;
 }
 
+// A column of facts in a frame: a caption at its left edge and a value label
+// beside it, each row `step` twips below the last (twips throughout). The
+// value is named `name`, its caption `name` + "Caption".
+struct FactColumn {
+    QWidget* frame;
+    int top;
+    int captionWidth;
+    int valueWidth;
+    int step;
+
+    QLabel* add(const QString& name, const QString& caption)
+    {
+        Label(frame, name + QStringLiteral("Caption"), caption, 120, top, captionWidth);
+        QLabel* value = Label(frame, name, QString(), 120 + captionWidth, top, valueWidth);
+        top += step;
+        return value;
+    }
+};
+
 inline QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, int left, int top,
                            int width = 1215, int height = 375)
 {
