@@ -101,10 +101,10 @@ constexpr std::array<ToolbarButton, 17> ToolbarButtons{{
 }};
 
 // The menu items that only work on an open league.
-constexpr std::array<const char*, 13> LeagueOnlyItems{
-    mnuFileImportRaw, mnuLeagueNewScores, mnuLeagueClose, mnuLeagueSetup,        mnuLeagueTrophy,
-    mnuStatsGraphs,   mnuStatsLeague,     mnuStatsBall,   mnuStatsLaneCondition, mnuStatsLaneNumbers,
-    mnuStatsMonth,    mnuStatsWhatIf,     mnuStatsRange,
+constexpr std::array<const char*, 14> LeagueOnlyItems{
+    mnuLeagueExportCsv,  mnuFileImportRaw, mnuLeagueNewScores, mnuLeagueClose, mnuLeagueSetup,
+    mnuLeagueTrophy,     mnuStatsGraphs,   mnuStatsLeague,     mnuStatsBall,   mnuStatsLaneCondition,
+    mnuStatsLaneNumbers, mnuStatsMonth,    mnuStatsWhatIf,     mnuStatsRange,
 };
 
 bool IsNormalState(Qt::WindowStates s)
@@ -227,9 +227,12 @@ void frmMain::Impl::buildMenus()
     item(rebuild, mnuFileRebuildA, QStringLiteral("Rebuild from Drive &A:"), RunView(View::RebuildA));
     item(rebuild, mnuFileRebuildB, QStringLiteral("Rebuild from Drive &B:"), RunView(View::RebuildB));
     item(utilities, mnuFileRestoreSafetyCopy, QStringLiteral("Restore a &Safety Copy..."));
+    item(utilities, mnuFileExportAllCsv, QStringLiteral("Export &All Leagues to CSV..."),
+         RunView(View::ExportAllLeaguesCsv));
     QMenu* import = submenu(file, mnuFileImport, QStringLiteral("&Import"));
     item(import, mnuFileImportVersion4, QStringLiteral("&Version 4.x Import"), RunView(View::ImportVersion4));
     item(import, mnuFileImportRaw, QStringLiteral("&Raw Scores Import"), RunView(View::ImportRawScores));
+    item(file, mnuFileImportCsv, QStringLiteral("&Import League from CSV..."), RunView(View::ImportLeagueCsv));
     file->addSeparator();
     item(file, mnuFileExit, QStringLiteral("E&xit"), [] { ExitCommand(); });
 
@@ -243,6 +246,7 @@ void frmMain::Impl::buildMenus()
     item(league, mnuLeagueSetup, QStringLiteral("View/Edit &League Setup"), RunView(View::LeagueSetup));
     league->addSeparator();
     item(league, mnuLeagueTrophy, QStringLiteral("&Trophy Case"), RunView(View::TrophyCase));
+    item(league, mnuLeagueExportCsv, QStringLiteral("&Export League to CSV..."), RunView(View::ExportLeagueCsv));
 
     QMenu* stats = topMenu(mnuStats, QStringLiteral("&Statistics"));
     QMenu* graphs = submenu(stats, mnuStatsGraphs, QStringLiteral("&Graphs"));
@@ -259,6 +263,8 @@ void frmMain::Impl::buildMenus()
     stats->addSeparator();
     item(stats, mnuStatsWhatIf, QStringLiteral("What &If...?"), RunView(View::WhatIf));
     item(stats, mnuStatsRange, QStringLiteral("Scores Within &Range"), RunView(View::ScoresWithinRange));
+    stats->addSeparator();
+    item(stats, mnuStatsCareer, QStringLiteral("&Career Statistics"), RunView(View::CareerStatistics));
 
     // The grid's popup: the scores grid connects its items when it is built.
     q->mnuScoresGrid = new QMenu(QStringLiteral("Scores &Grid"), q);

@@ -26,9 +26,11 @@ inline constexpr char mnuFileRebuild[] = "mnuFileRebuild";
 inline constexpr char mnuFileRebuildA[] = "mnuFileRebuildA";
 inline constexpr char mnuFileRebuildB[] = "mnuFileRebuildB";
 inline constexpr char mnuFileRestoreSafetyCopy[] = "mnuFileRestoreSafetyCopy";  // connected by the datafile utilities
-inline constexpr char mnuFileImport[] = "mnuFileImport";                        // submenu "&Import"
+inline constexpr char mnuFileExportAllCsv[] = "mnuFileExportAllCsv";
+inline constexpr char mnuFileImport[] = "mnuFileImport";  // submenu "&Import"
 inline constexpr char mnuFileImportVersion4[] = "mnuFileImportVersion4";
 inline constexpr char mnuFileImportRaw[] = "mnuFileImportRaw";
+inline constexpr char mnuFileImportCsv[] = "mnuFileImportCsv";
 inline constexpr char mnuFileExit[] = "mnuFileExit";
 
 // League
@@ -37,6 +39,7 @@ inline constexpr char mnuLeagueNewScores[] = "mnuLeagueNewScores";
 inline constexpr char mnuLeagueClose[] = "mnuLeagueClose";
 inline constexpr char mnuLeagueSetup[] = "mnuLeagueSetup";
 inline constexpr char mnuLeagueTrophy[] = "mnuLeagueTrophy";
+inline constexpr char mnuLeagueExportCsv[] = "mnuLeagueExportCsv";
 
 // Statistics
 inline constexpr char mnuStats[] = "mnuStats";
@@ -52,6 +55,7 @@ inline constexpr char mnuStatsLaneNumbers[] = "mnuStatsLaneNumbers";
 inline constexpr char mnuStatsMonth[] = "mnuStatsMonth";
 inline constexpr char mnuStatsWhatIf[] = "mnuStatsWhatIf";
 inline constexpr char mnuStatsRange[] = "mnuStatsRange";
+inline constexpr char mnuStatsCareer[] = "mnuStatsCareer";  // enabled while the datafile holds a league
 
 // Help
 inline constexpr char mnuHelp[] = "mnuHelp";

@@ -126,21 +126,33 @@ void TestMainWindow::menus_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
 
-    QTest::newRow("File") << mnuFile << QStringList{"&Preferences", "&Datafile Utilities", "&Import", "-", "E&xit"};
+    QTest::newRow("File") << mnuFile
+                          << QStringList{
+                                 "&Preferences", "&Datafile Utilities", "&Import", "&Import League from CSV...", "-",
+                                 "E&xit"};
     QTest::newRow("Datafile Utilities") << mnuFileUtilities
                                         << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile",
-                                                       "Restore a &Safety Copy..."};
+                                                       "Restore a &Safety Copy...", "Export &All Leagues to CSV..."};
     QTest::newRow("Backup") << mnuFileBackup << QStringList{"Backup to Drive &A:", "Backup to Drive &B:"};
     QTest::newRow("Restore") << mnuFileRestore << QStringList{"Restore from Drive &A:", "Restore from Drive &B:"};
     QTest::newRow("Rebuild") << mnuFileRebuild << QStringList{"Rebuild from Drive &A:", "Rebuild from Drive &B:"};
     QTest::newRow("Import") << mnuFileImport << QStringList{"&Version 4.x Import", "&Raw Scores Import"};
     QTest::newRow("League") << mnuLeague << QStringList{"&New Scores Wizard...",   "-", "&Close Current League",
-                                                        "View/Edit &League Setup", "-", "&Trophy Case"};
-    QTest::newRow("Statistics")
-        << mnuStats
-        << QStringList{
-               "&Graphs",   "-", "&League Statistics", "by &Ball Used",       "by Lane &Condition", "by Lane &Numbers",
-               "by &Month", "-", "What &If...?",       "Scores Within &Range"};
+                                                        "View/Edit &League Setup", "-", "&Trophy Case",
+                                                        "&Export League to CSV..."};
+    QTest::newRow("Statistics") << mnuStats
+                                << QStringList{"&Graphs",
+                                               "-",
+                                               "&League Statistics",
+                                               "by &Ball Used",
+                                               "by Lane &Condition",
+                                               "by Lane &Numbers",
+                                               "by &Month",
+                                               "-",
+                                               "What &If...?",
+                                               "Scores Within &Range",
+                                               "-",
+                                               "&Career Statistics"};
     QTest::newRow("Graphs") << mnuStatsGraphs
                             << QStringList{"&Average-Goal-Last", "&Game Number Average", "&League Series",
                                            "&Running Average"};
