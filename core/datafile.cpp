@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include "core/journal.h"
@@ -252,6 +253,33 @@ int writeAt(int fd, const std::uint8_t* data, std::size_t length, off_t offset, 
     return error;
 }
 
+// Writes `length` bytes at `offset` and puts them on the disk in the same
+// call where the system allows it (RWF_DSYNC), else by writeAt and fdatasync:
+// a system call costs more here than the bytes it moves. Returns 0, or the
+// error with *written set to the bytes that may have reached the file.
+int writeDurablyAt(int fd, const std::uint8_t* data, std::size_t length, off_t offset, std::size_t* written) {
+    std::size_t done = 0;
+    while (done < length) {
+        iovec piece{const_cast<std::uint8_t*>(data + done), length - done};
+        const ssize_t put = ::pwritev2(fd, &piece, 1, offset + static_cast<off_t>(done), RWF_DSYNC);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && done == 0 && (errno == EOPNOTSUPP || errno == ENOSYS || errno == EINVAL)) {
+            if (int error = writeAt(fd, data, length, offset, written); error != 0) return error;
+            return ::fdatasync(fd) == 0 ? 0 : errno;
+        }
+        if (put <= 0) {
+            // A full disk or a size limit refuses before it writes; any other
+            // error may have come from the flush, after the bytes went in.
+            const int error = put < 0 ? errno : EIO;
+            *written = error == EFBIG || error == ENOSPC || error == EDQUOT ? done : length;
+            return error;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    *written = done;
+    return 0;
+}
+
 // Flushes the folder that holds `file`, so that a file made or renamed in it
 // is found after a crash. Returns 0 or the error.
 int flushFolderOf(const std::filesystem::path& file) {
@@ -283,11 +311,15 @@ enum class JournalState { None, Ignored, Valid };
 // flushed: should a crash undo the zeroing, the journal rolls back a write
 // that was complete, which still leaves the datafile whole (the old one).
 // Returns 0 or the error.
-int closeJournal(const std::filesystem::path& target) {
+int closeJournalAt(int fd) {
     static constexpr std::uint8_t zeros[8] = {};
+    return writeAt(fd, zeros, sizeof zeros, 0);
+}
+
+int closeJournal(const std::filesystem::path& target) {
     FileHandle handle(::open(journalOf(target).c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!handle.valid()) return errno == ENOENT ? 0 : errno;
-    if (int error = writeAt(handle.get(), zeros, sizeof zeros, 0); error != 0) return error;
+    if (int error = closeJournalAt(handle.get()); error != 0) return error;
     return handle.closeChecked() ? 0 : errno;
 }
 
@@ -421,7 +453,7 @@ struct Span {
 // per write, the bytes to write: those, and all of a record's part beyond
 // the old end. A record named twice in the list is kept and written whole.
 Status writeJournal(const std::filesystem::path& target, int fd, off_t length, const std::vector<RecordWrite>& writes,
-                    Journal& journal, std::vector<Span>& spans) {
+                    int journalFd, bool journalMade, Journal& journal, std::vector<Span>& spans) {
     journal = Journal{};
     journal.oldLength = static_cast<std::uint64_t>(length);
     spans.assign(writes.size(), Span{});
@@ -457,25 +489,14 @@ Status writeJournal(const std::filesystem::path& target, int fd, off_t length, c
     // The journal file is reused: overwritten in place and flushed with its
     // data only. A journal made new needs its folder flushed once, so that
     // its name is found after a crash.
-    const std::filesystem::path file = journalOf(target);
-    FileHandle handle(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-    if (!handle.valid()) return notCreated(file, target, errno);
-    struct stat info {};
-    if (::fstat(handle.get(), &info) != 0) return failedFor(file.string(), target, errno);
-    if (!S_ISREG(info.st_mode)) {
-        return Status::failure("Could not write " + file.string() + " for " + target.string() +
-                               ": it is not an ordinary file.");
-    }
-    const bool made = info.st_size == 0;
-    int error = writeAt(handle.get(), bytes.data(), bytes.size(), 0);
-    if (error == 0 && ::fdatasync(handle.get()) != 0) error = errno;
-    if (error == 0 && !handle.closeChecked()) error = errno;
+    std::size_t written = 0;
+    int error = writeDurablyAt(journalFd, bytes.data(), bytes.size(), 0, &written);
     // A file system that cannot flush folders (EINVAL) orders the entry with
     // the file's own flush; only a real I/O error stops the write.
-    if (error == 0 && made && flushFolderOf(target) == EIO) error = EIO;
+    if (error == 0 && journalMade && flushFolderOf(target) == EIO) error = EIO;
     if (error != 0) {
-        closeJournal(target);
-        return failedFor(file.string(), target, error);
+        closeJournalAt(journalFd);
+        return failedFor(journalOf(target).string(), target, error);
     }
     return Status::success();
 }
@@ -487,20 +508,64 @@ Status writeJournal(const std::filesystem::path& target, int fd, off_t length, c
 // then the datafile is the old one or the new one. A write that fails is rolled
 // back at once over the bytes it reached, which works even where the failure
 // was a limit on the file's size.
-Status writeInPlace(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
-    FileHandle handle(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
-    if (!handle.valid()) return failed("write", target, errno);
+//
+// Each system call costs more than the bytes it moves, so the datafile and
+// the journal are opened once each: the journal's first bytes tell whether an
+// interrupted write must be rolled back first, and the same descriptor then
+// takes the new journal and closes it. Writes nothing, and sets `missing`
+// when there is no datafile, `link` when `target` is a symbolic link, and
+// `interrupted` when an earlier write is still to be rolled back.
+Status writeInPlace(const std::filesystem::path& target, const std::vector<RecordWrite>& writes, bool& missing,
+                    bool& link, bool& interrupted) {
+    missing = false;
+    link = false;
+    interrupted = false;
+    // O_NOFOLLOW: a link is found by the open itself instead of a look
+    // beforehand, and its target is written by the next round.
+    FileHandle handle(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) {
+        if (errno == ENOENT) {
+            missing = true;
+            return Status::success();
+        }
+        if (errno == ELOOP) {
+            link = true;
+            return Status::success();
+        }
+        return failed("write", target, errno);
+    }
     struct stat info {};
     if (::fstat(handle.get(), &info) != 0) return failed("write", target, errno);
     if (!S_ISREG(info.st_mode)) {
         return Status::failure("Could not write " + target.string() + ": it is not an ordinary file.");
     }
+
+    const std::filesystem::path file = journalOf(target);
+    FileHandle journalFile(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    if (!journalFile.valid()) return notCreated(file, target, errno);
+    struct stat journalInfo {};
+    if (::fstat(journalFile.get(), &journalInfo) != 0) return failedFor(file.string(), target, errno);
+    if (!S_ISREG(journalInfo.st_mode)) {
+        return Status::failure("Could not write " + file.string() + " for " + target.string() +
+                               ": it is not an ordinary file.");
+    }
+    std::uint8_t head[8] = {};
+    const ssize_t got = readAt(journalFile.get(), head, sizeof head, 0);
+    if (got < 0) return failed("read", file, errno);
+    if (got == static_cast<ssize_t>(sizeof head) &&
+        std::any_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b != 0; })) {
+        interrupted = true;
+        return Status::success();
+    }
+
     if (Status checked = checkWrites(target, writes, countOf(static_cast<std::uintmax_t>(info.st_size))); !checked) {
         return checked;
     }
     Journal journal;
     std::vector<Span> spans;
-    if (Status journalled = writeJournal(target, handle.get(), info.st_size, writes, journal, spans); !journalled) {
+    if (Status journalled = writeJournal(target, handle.get(), info.st_size, writes, journalFile.get(),
+                                         journalInfo.st_size == 0, journal, spans);
+        !journalled) {
         return journalled;
     }
 
@@ -509,14 +574,20 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
     Journal reached;
     reached.oldLength = journal.oldLength;
     int error = 0;
+    // One span is written and flushed in one call; several are flushed once
+    // after the last.
+    const bool one =
+        std::count_if(spans.begin(), spans.end(), [](const Span& span) { return span.to > span.from; }) == 1;
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const RecordWrite& write = writes[i];
         const Span span = spans[i];
         if (span.to <= span.from) continue;
         const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
+        const std::uint8_t* bytes = write.record.data() + span.from;
+        const off_t at = start + static_cast<off_t>(span.from);
         std::size_t written = 0;
-        error = writeAt(handle.get(), write.record.data() + span.from, span.to - span.from,
-                        start + static_cast<off_t>(span.from), &written);
+        error = one ? writeDurablyAt(handle.get(), bytes, span.to - span.from, at, &written)
+                    : writeAt(handle.get(), bytes, span.to - span.from, at, &written);
         for (const JournalEntry& entry : journal.entries) {
             if (entry.record != write.n) continue;
             JournalEntry undo = entry;
@@ -527,34 +598,49 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
     }
     // Data only: the file's times need not survive a crash, its length does,
     // and fdatasync keeps that.
-    if (error == 0 && ::fdatasync(handle.get()) != 0) error = errno;
+    if (error == 0 && !one && ::fdatasync(handle.get()) != 0) error = errno;
 
     if (error == 0) {
         if (!handle.closeChecked()) {
             error = errno;
-        } else if (const int closing = closeJournal(target); closing != 0) {
+        } else if (const int closing = closeJournalAt(journalFile.get()); closing != 0) {
             // Left open, the journal would undo this write at the next open;
             // undo it now so that the failure reported is the state found.
             FileHandle again(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
             if (again.valid() && rollBack(again.get(), journal) == 0) closeJournal(target);
-            return failedFor(journalOf(target).string(), target, closing);
+            return failedFor(file.string(), target, closing);
         } else {
             return Status::success();
         }
     }
     // The journal is closed only once the undo is on the disk; otherwise it
     // stays open and the next open finishes the undo.
-    if (handle.valid() && rollBack(handle.get(), reached) == 0) closeJournal(target);
+    if (handle.valid() && rollBack(handle.get(), reached) == 0) closeJournalAt(journalFile.get());
     return failed("write", target, error);
 }
 
 Status writeRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes) {
-    const std::filesystem::path target = targetOf(file);
-    bool missing = false;
-    if (Status ordinary = checkOrdinary("write", target, &missing); !ordinary) return ordinary;
-    if (missing) return createWith(target, writes);
-    if (Status recovered = recover(target); !recovered) return recovered;
-    return writeInPlace(target, writes);
+    std::filesystem::path target = file;
+    // A link is followed and an interrupted write rolled back, each before a
+    // new round; the rollback closes the journal, so a later round finds it
+    // closed.
+    for (int round = 0; round < 3; ++round) {
+        bool missing = false;
+        bool link = false;
+        bool interrupted = false;
+        if (Status written = writeInPlace(target, writes, missing, link, interrupted); !written) return written;
+        if (missing) return createWith(target, writes);
+        if (link) {
+            // A link that still leads to a link is a loop.
+            if (target != file) return failed("write", target, ELOOP);
+            target = targetOf(file);
+            continue;
+        }
+        if (!interrupted) return Status::success();
+        if (Status recovered = recover(target); !recovered) return recovered;
+    }
+    return Status::failure("Could not write " + target.string() + ": its journal " + journalOf(target).string() +
+                           " could not be closed.");
 }
 
 }  // namespace
