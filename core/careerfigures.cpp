@@ -48,6 +48,12 @@ struct Best {
 
 std::string Count(std::int64_t n) { return std::to_string(n); }
 
+// An average as the graph draws it: whole, within the score range.
+std::int16_t GraphValue(std::int64_t pins, std::int64_t games) {
+    const std::int16_t v = ToInt16(static_cast<double>(pins) / static_cast<double>(games));
+    return std::clamp<std::int16_t>(v, 0, HighestScore);
+}
+
 }  // namespace
 
 void CareerTally::add(int recordNumber, const League& lg) {
@@ -132,8 +138,7 @@ CareerFigures CareerTally::figures() const {
         if (f->bestGame >= 0) careerGame.offer(f->bestGame, *f, f->bestGameDate);
         if (f->bestSeries >= 0) careerSeries[f->gamesPerWeek].offer(f->bestSeries, *f, f->bestSeriesDate);
         if (!f->bowler.empty()) out.bowlerName = f->bowler;
-        if (f->games > 0)
-            out.graphPoints.push_back(ToInt16(static_cast<double>(f->pins) / static_cast<double>(f->games)));
+        if (f->games > 0) out.graphPoints.push_back(GraphValue(f->pins, f->games));
     }
     out.totals = {"",
                   "Career Totals",
@@ -164,7 +169,12 @@ CareerFigures CareerTally::figures() const {
     } else {
         out.graphAxis = "Leagues with games, by start date";
     }
-    out.graphAverage = games > 0 ? ToInt16(static_cast<double>(pins) / static_cast<double>(games)) : 0;
+    out.graphAverage = games > 0 ? GraphValue(pins, games) : 0;
+    if (!out.graphPoints.empty()) {
+        const auto [low, high] = std::minmax_element(out.graphPoints.begin(), out.graphPoints.end());
+        const int spread = *high - *low;
+        out.graphStep = spread <= 100 ? 10 : spread <= 250 ? 25 : 50;
+    }
     out.graphKey = "Career Average";
     return out;
 }

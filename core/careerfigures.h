@@ -73,9 +73,7 @@ struct CareerCount {
 // holds 99, one per point.
 inline constexpr std::size_t CareerGraphPoints = 99;
 
-// The scale's step (roundTo and grid step) and the value the automatic
-// scale is taken from when no league has a game.
-inline constexpr std::int16_t CareerGraphStep = 10;
+// The value the automatic scale is taken from when no league has a game.
 inline constexpr std::int16_t CareerGraphEmptyScale = 150;
 
 struct CareerFigures {
@@ -93,9 +91,15 @@ struct CareerFigures {
     // The graph: the average of each league with games, rounded to a whole
     // number (halves to even), in career order. Leagues without games are
     // left out of the line, which joins the leagues on either side; past
-    // CareerGraphPoints leagues only the latest are drawn.
+    // CareerGraphPoints leagues only the latest are drawn. An average is
+    // drawn within 0..300, where every true one lies: a damaged score must
+    // not stretch the scale past what the chart's 16-bit bounds hold.
     std::vector<std::int16_t> graphPoints;
     std::int16_t graphAverage = 0;  // the career average, rounded: the reference line
+    // The scale's step (roundTo and grid step): 10, or 25 or 50 when the
+    // points spread over more than 100 or 250 pins, so the scale's labels
+    // keep apart.
+    std::int16_t graphStep = 10;
     std::string graphTitle;         // "Average by League"
     std::string graphAxis;          // under the plot: what the point numbers count
     std::string graphKey;           // beside the reference line's key

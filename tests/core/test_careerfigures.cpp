@@ -104,13 +104,15 @@ TEST(CareerFigures, MilestoneCounts)
 }
 
 // One point per league with games, in career order, rounded to whole pins:
-// 176.67 -> 177, 218.18 -> 218, 150, 15125; New League is left out. The
-// reference line is the career average, 1340.
+// 176.67 -> 177, 218.18 -> 218, 150, and Damaged's 15125 drawn at 300; New
+// League is left out. The reference line is the career average, 1340, also
+// drawn at 300. The points spread over 150 pins: a step of 25.
 TEST(CareerFigures, GraphLeavesOutLeaguesWithoutGames)
 {
     const CareerFigures f = CareerFiguresOf(pvtest::CareerLeagues());
-    EXPECT_EQ(f.graphPoints, (std::vector<std::int16_t>{177, 218, 150, 15125}));
-    EXPECT_EQ(f.graphAverage, 1340);
+    EXPECT_EQ(f.graphPoints, (std::vector<std::int16_t>{177, 218, 150, 300}));
+    EXPECT_EQ(f.graphAverage, 300);
+    EXPECT_EQ(f.graphStep, 25);
     EXPECT_EQ(f.graphAxis, "Leagues with games, by start date");
 }
 
@@ -122,6 +124,7 @@ TEST(CareerFigures, GraphAveragesRoundHalvesToEven)
                          CareerLeague("B", "S", 2, DateSerial(1996, 9, 4), {{DateSerial(1996, 9, 4), {173, 174}}})});
     EXPECT_EQ(f.graphPoints, (std::vector<std::int16_t>{172, 174}));
     EXPECT_EQ(f.rows[0].average, "172.50");
+    EXPECT_EQ(f.graphStep, 10);
 }
 
 TEST(CareerFigures, GraphKeepsTheLatestLeaguesPastItsTable)
@@ -137,6 +140,8 @@ TEST(CareerFigures, GraphKeepsTheLatestLeaguesPastItsTable)
     ASSERT_EQ(f.graphPoints.size(), CareerGraphPoints);
     EXPECT_EQ(f.graphPoints.front(), 103);
     EXPECT_EQ(f.graphPoints.back(), 201);
+    // 103..201 spread over 98 pins.
+    EXPECT_EQ(f.graphStep, 10);
     EXPECT_EQ(f.graphAxis, "The latest 99 leagues with games, by start date");
 }
 
