@@ -173,9 +173,12 @@ void DrawCareerGraph(DrawingSurface& s, ChartDevice device, const CareerFigures&
     const bool printer = device == ChartDevice::Printer;
     const bool black = printer && printColour != 1;
     // The chart puts its points at most 500 twips apart from the left, so a
-    // short career gets a narrower plot instead of an empty right side.
+    // short career gets a narrower plot, in the middle, instead of an empty
+    // right side.
     const std::size_t count = std::min(f.graphPoints.size(), std::size_t(PointTableSize));
-    right = std::min(right, left + std::max(MinimumPlotWidth, PointSpacing * int(count + 1)));
+    const int width = std::min(right - left, std::max(MinimumPlotWidth, PointSpacing * int(count + 1)));
+    left += (right - left - width) / 2;
+    right = left + width;
     PrintCentredBetween(s, GraphTitleFont, left, right, top - GraphAbove + 30, Text(f.graphTitle));
 
     // The chart table is shared by every chart, so it is filled just before.

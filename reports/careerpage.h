@@ -26,7 +26,8 @@ class DrawingSurface;
 // above the plot, the axis caption under it and the reference line's key
 // below that. On the printer black and dashed unless printColour is 1.
 // Draws 900 twips under `bottom` and 360 above `top`. A few points take
-// less than the width given: the plot then ends where they need.
+// less than the width given: the plot is then as wide as they need, in
+// the middle of it.
 
 void DrawCareerGraph(DrawingSurface& s, ChartDevice device, const CareerFigures& f, int left, int top, int right,
                      int bottom, std::uint8_t printColour);

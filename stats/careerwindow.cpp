@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTableWidget>
@@ -32,10 +33,10 @@ namespace pv {
 namespace {
 
 // Twips.
-constexpr int GraphWidth = 9600, GraphHeight = 4500;
+constexpr int GraphWidth = 9600, GraphHeight = 4000;
 constexpr int PlotLeft = 750, PlotTop = 450, PlotRightMargin = 300, PlotBottomMargin = 1000;
 constexpr int RowHeight = 255;
-constexpr int MostRowsShown = 12;  // the table scrolls past them
+constexpr int MostRowsShown = 10;  // the table scrolls past them
 constexpr int TextMargin = 8;      // pixels a cell's text needs beside it
 
 const QString ReadFailure = QStringLiteral("The leagues could not be read from the datafile.");
@@ -49,15 +50,23 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         QDialog::showEvent(e);
-        // Over the middle of the main window, which it reports on.
+        // Over the middle of the main window, which it reports on, but
+        // never off the screen: its top and left stay on it.
         const QRect over = m_owner.frameGeometry();
-        move(over.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+        const QSize size = frameGeometry().size();
+        QPoint at = over.center() - QPoint(size.width() / 2, size.height() / 2);
+        if (const QScreen* screen = m_owner.screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::max(room.left(), std::min(at.x(), room.right() + 1 - size.width())));
+            at.setY(std::max(room.top(), std::min(at.y(), room.bottom() + 1 - size.height())));
+        }
+        move(at);
     }
 
 private:
     QGroupBox* Highs();
     QGroupBox* Counts();
-    QGroupBox* Graph();
+    QGroupBox* Graph(int width);
     QGroupBox* Leagues();
 
     QWidget& m_owner;
@@ -101,11 +110,14 @@ frmStatsCareer::frmStatsCareer(QWidget& owner, CareerFigures figures)
     buttons->addWidget(print);
     buttons->addWidget(close);
 
+    // The graph spans the table's width, which its longest texts decide.
+    QGroupBox* leagues = Leagues();
+    const int tableWidth = leagues->findChild<QTableWidget*>()->width();
     auto* layout = new QGridLayout(this);
     layout->addWidget(Highs(), 0, 0);
     layout->addWidget(Counts(), 0, 1);
-    layout->addWidget(Graph(), 1, 0, 1, 2);
-    layout->addWidget(Leagues(), 2, 0, 1, 2);
+    layout->addWidget(Graph(tableWidth), 1, 0, 1, 2);
+    layout->addWidget(leagues, 2, 0, 1, 2);
     layout->addLayout(buttons, 3, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -145,13 +157,13 @@ QGroupBox* frmStatsCareer::Counts()
     return box;
 }
 
-QGroupBox* frmStatsCareer::Graph()
+QGroupBox* frmStatsCareer::Graph(int width)
 {
     QGroupBox* box = Frame("fraGraph", QString());
     auto* graph = new WindowSurface;
     graph->setObjectName(QStringLiteral("PicCareerGraph"));
     graph->SetBackColor(palette().window().color());
-    graph->setFixedSize(TwipsToPixelsX(GraphWidth), TwipsToPixelsY(GraphHeight));
+    graph->setFixedSize(std::max(width, TwipsToPixelsX(GraphWidth)), TwipsToPixelsY(GraphHeight));
     graph->SetRedraw([this](WindowSurface& s) {
         const int width = PixelsToTwipsX(s.width());
         const int height = PixelsToTwipsY(s.height());
