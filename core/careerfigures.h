@@ -100,9 +100,9 @@ struct CareerFigures {
     // points spread over more than 100 or 250 pins, so the scale's labels
     // keep apart.
     std::int16_t graphStep = 10;
-    std::string graphTitle;         // "Average by League"
-    std::string graphAxis;          // under the plot: what the point numbers count
-    std::string graphKey;           // beside the reference line's key
+    std::string graphTitle;  // "Average by League"
+    std::string graphAxis;   // under the plot: what the point numbers count
+    std::string graphKey;    // beside the reference line's key
 };
 
 // What the tally keeps of one league.
