@@ -536,6 +536,7 @@ void ApplyState(bool leagueOpen)
     for (const ToolbarButton& b : ToolbarButtons)
         if (b.name && b.leagueOnly) w->Action(QLatin1String(b.name))->setVisible(leagueOpen);
     for (const char* name : LeagueOnlyItems) w->Action(QLatin1String(name))->setEnabled(leagueOpen);
+    UpdateDatafileCommands();
     if (!leagueOpen) return;
     const std::array<std::pair<const char*, std::int16_t>, 4> graphs{{
         {tbGrAvGoLa, Preferences.LoadGrAvGoLa},
@@ -549,6 +550,11 @@ void ApplyState(bool leagueOpen)
 }  // namespace
 
 void SetNoLeagueState() { ApplyState(false); }
+
+void UpdateDatafileCommands()
+{
+    if (frmMain* w = MainWindow()) w->Action(QLatin1String(mnuStatsCareer))->setEnabled(LeagueCount() > 0);
+}
 
 void SetLeagueOpenState() { ApplyState(true); }
 

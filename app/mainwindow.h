@@ -85,8 +85,14 @@ private:
 frmMain* MainWindow();
 
 // Menus and toolbar in the state with no league open / with a league open.
+// Both also set the commands that follow the datafile (UpdateDatafileCommands).
 void SetNoLeagueState();
 void SetLeagueOpenState();
+
+// Enables "&Career Statistics" while the datafile holds a league, open or
+// not. Counts the datafile's records and reads none, so the season tree's
+// build runs it after every change of the league list.
+void UpdateDatafileCommands();
 
 // ClearLeague: empties the working copy and returns the main window to the
 // season view (grid hidden, tree shown, summary refreshed, no-league state,

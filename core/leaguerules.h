@@ -24,6 +24,12 @@ constexpr bool IsBowled(int score) { return score >= 0; }
 // True when `value` is a whole number a score box may hold (-1..300).
 bool IsScoreInRange(double value);
 
+// Three equal games of one week of a three-game league: all three must be
+// bowled, so three missed games (-1 each) are none.
+constexpr bool IsTriplicate(int game1, int game2, int game3) {
+    return IsBowled(game1) && game2 == game1 && game3 == game1;
+}
+
 // The name balls 1..5 carry until the bowler names them.
 inline constexpr const char* UnassignedBallName = "Unassigned";
 

@@ -111,7 +111,7 @@ Occurrences Test(const AwardRule& rule, const std::vector<WeekFacts>& weeks, int
             break;
         case AwardTest::Triplicate: {
             const int s = w.score[1];
-            if (o.count == 0 && IsBowled(s) && w.score[2] == s && w.score[3] == s) o.add(w.date, s, 0);
+            if (o.count == 0 && IsTriplicate(s, w.score[2], w.score[3])) o.add(w.date, s, 0);
             break;
         }
         }

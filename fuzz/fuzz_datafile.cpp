@@ -2,7 +2,9 @@
 // a private temporary folder and read back through ReadAllRecords, so the
 // real reader splits it into records; every record is then decoded and put
 // through every statistic, the figures of every statistics window and the
-// trophy case, the folder list and every date format.
+// trophy case, the folder list and every date format; the whole file goes
+// through the career figures too, one league at a time as the window takes
+// them.
 //
 // Besides "no crash, no sanitizer report" it checks what the interfaces
 // promise and a damaged file must not break:
@@ -14,7 +16,9 @@
 //   - the Windows-1252 conversion round-trips every text field;
 //   - a showable date reads back from its short date text and its calendar day;
 //   - the window figures keep to their shapes (a bar per group, a row per
-//     game, 23 awards) and their texts convert to the record's characters.
+//     game, 23 awards) and their texts convert to the record's characters;
+//   - the career has a row per league, at most 99 graph points within the
+//     score range, and a high game first.
 
 #include <unistd.h>
 
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "core/breakdowns.h"
+#include "core/careerfigures.h"
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
@@ -288,6 +293,21 @@ void CheckLeague(const pv::League& lg)
     }
 }
 
+void CheckCareer(const std::vector<pv::League>& leagues)
+{
+    pv::CareerTally tally;
+    for (std::size_t i = 0; i < leagues.size(); ++i) tally.add(static_cast<int>(i) + 1, leagues[i]);
+    const pv::CareerFigures f = tally.figures();
+    Expect(f.rows.size() == leagues.size(), "the career is not a row per league");
+    for (const pv::CareerRow& row : f.rows)
+        for (const std::string* cell : row.cells()) CheckShown(*cell);
+    Expect(!f.highs.empty() && f.highs.front().caption == "High Game:", "the career has no high game first");
+    for (const pv::CareerHigh& h : f.highs) CheckShown(h.league);
+    Expect(f.graphPoints.size() <= pv::CareerGraphPoints, "more graph points than the chart holds");
+    for (const std::int16_t p : f.graphPoints) Expect(p >= 0 && p <= 300, "a graph point outside the score range");
+    Expect(f.graphStep > 0, "a graph step of 0");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -325,6 +345,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckLeague(leagues.back());
     }
 
+    CheckCareer(leagues);
     for (const std::string& name : pv::FolderNamesOf(leagues)) {
         Expect(!name.empty(), "an empty folder name");
         CheckText(name);

@@ -8,6 +8,7 @@
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
+#include "stats/careerwindow.h"
 #include "stats/gridstatswindows.h"
 #include "stats/leaguestatswindow.h"
 #include "stats/rangewindows.h"
@@ -28,6 +29,7 @@ void InstallPieces(frmMain& window)
     InstallLeagueSetup(window);
     InstallLeagueStatistics(window);
     InstallRangeAndCellWindows(window);
+    InstallCareerStatistics(window);
     InstallTrophyCase(window);
     InstallGraphWindows(window);
     InstallDatafileUtilities(window);

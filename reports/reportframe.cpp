@@ -40,8 +40,8 @@ using Flow = PrintFlow;
 
 // Where each job starts from: the graph windows' "&Print" (running average,
 // series), the scores grid menu's "&Print Scores Grid", and the print
-// buttons of the statistics windows.
-const std::array<PrintJob, 12> PrintJobs{{
+// buttons of the statistics windows and the career window.
+const std::array<PrintJob, 13> PrintJobs{{
     {Id::RunningAverageGraph, "Print Graph?", OnePage, SendingGraph, "Season Average Graph", Flow::JobRetry},
     {Id::SeriesGraph, "Print Graph?", OnePage, SendingGraph, "Series Graph", Flow::JobRetry},
     {Id::ScoreSheet, "Print Scores?", OnePage, "Sending Scores to printer...", "League Scores", Flow::JobRetry},
@@ -56,6 +56,7 @@ const std::array<PrintJob, 12> PrintJobs{{
     {Id::Week, "Ready To Print?", OnePage, "Sending Week Stats to Printer...", "", Flow::JobRetry},
     {Id::LeagueStatistics, "Ready to Print?", OnePage, "", "League Statistics", Flow::StepRetry},
     {Id::ScoresWithinRange, "Ready to Print?", OnePage, "", "Scores Within Range", Flow::StepRetry},
+    {Id::CareerStatistics, "Ready to Print?", OnePage, "", "Career Statistics", Flow::JobRetry},
 }};
 
 bool Confirmed(const PrintJob& job)
@@ -113,7 +114,7 @@ QString ConfirmPagesText(int pages)
 
 QString GameNumberTitle(int game) { return QStringLiteral("Statistics for Game ") + QString::number(game); }
 
-std::vector<PrintStep> PageHeaderSteps(const QString& title)
+std::vector<PrintStep> PageHeaderSteps(const QString& title, const QString& recordsFor)
 {
     const bool colour = Preferences.PrintColor == 1;
     std::vector<PrintStep> steps;
@@ -132,10 +133,12 @@ std::vector<PrintStep> PageHeaderSteps(const QString& title)
                             QStringLiteral(" at ") + Text(FormatTime(Now()));
     steps.push_back(
         [printed](DrawingSurface& s) { PrintRightAligned(s, HeaderLineFont, s.ScaleWidth(), 750, printed); });
-    steps.push_back([printed](DrawingSurface& s) {
+    steps.push_back([printed, recordsFor](DrawingSurface& s) {
         const League& league = CurrentLeague.league;
-        const QString records = QStringLiteral("Records for ") + Text(league.BowlerName.utf8()) + QStringLiteral(", ") +
-                                Text(league.LeagueDescription.utf8());
+        const QString records = !recordsFor.isEmpty()
+                                    ? recordsFor
+                                    : QStringLiteral("Records for ") + Text(league.BowlerName.utf8()) +
+                                          QStringLiteral(", ") + Text(league.LeagueDescription.utf8());
         // Long names would run into the "Printed" line on the same height:
         // they flow onto a second line within the room left of it.
         s.SetFont(HeaderLineFont);
@@ -148,9 +151,9 @@ std::vector<PrintStep> PageHeaderSteps(const QString& title)
     return steps;
 }
 
-void PageHeader(DrawingSurface& surface, const QString& title)
+void PageHeader(DrawingSurface& surface, const QString& title, const QString& recordsFor)
 {
-    for (const PrintStep& step : PageHeaderSteps(title)) step(surface);
+    for (const PrintStep& step : PageHeaderSteps(title, recordsFor)) step(surface);
 }
 
 std::unique_ptr<DrawingSurface> SystemPrinter()
@@ -162,7 +165,7 @@ std::unique_ptr<DrawingSurface> SystemPrinter()
 
 PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurface& surface)
 {
-    PageHeader(surface, job.headerTitle);
+    PageHeader(surface, job.headerTitle, job.recordsFor);
     if (!surface.Failed() && body) body(surface);
     if (!surface.Failed()) surface.EndDoc();
     if (surface.Failed()) {
@@ -174,7 +177,7 @@ PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurf
 
 PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps, DrawingSurface& surface)
 {
-    for (const PrintStep& step : PageHeaderSteps(job.headerTitle)) step(surface);
+    for (const PrintStep& step : PageHeaderSteps(job.headerTitle, job.recordsFor)) step(surface);
     for (const PrintStep& step : steps) {
         if (surface.Failed()) break;
         step(surface);
@@ -191,7 +194,7 @@ PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body, const Printe
 {
     if (!Confirmed(job)) return PrintResult::Done;
     const bool print = PreviewAccepted([&](DrawingSurface& s) {
-        PageHeader(s, job.headerTitle);
+        PageHeader(s, job.headerTitle, job.recordsFor);
         if (body) body(s);
     });
     if (!print) return PrintResult::Done;
@@ -212,7 +215,7 @@ void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource&
 void RunStepPrint(const PrintJob& job, const std::vector<PrintStep>& steps, const PrinterSource& printer)
 {
     if (!Confirmed(job)) return;
-    std::vector<PrintStep> all = PageHeaderSteps(job.headerTitle);
+    std::vector<PrintStep> all = PageHeaderSteps(job.headerTitle, job.recordsFor);
     all.insert(all.end(), steps.begin(), steps.end());
     const bool print = PreviewAccepted([&](DrawingSurface& s) {
         for (const PrintStep& step : all) step(s);

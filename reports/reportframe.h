@@ -45,6 +45,7 @@ enum class PrintJobId {
     Week,
     LeagueStatistics,
     ScoresWithinRange,
+    CareerStatistics,
 };
 
 struct PrintJob {
@@ -54,6 +55,9 @@ struct PrintJob {
     QString busyNotice;   // "" for a job without one
     QString headerTitle;  // the game-number and week jobs fill theirs in (below)
     PrintFlow flow;
+    // The header's line of whose records these are; "" for the current
+    // league's. A page of every league names its own (the career page).
+    QString recordsFor = {};
 };
 
 // The job's row of the table. Three rows are completed by their caller on a
@@ -71,15 +75,16 @@ QString GameNumberTitle(int game);
 
 // The page header, printed with PrinterFonts on `surface` (layout: program
 // name, version, title, a rule across the page, the print date and time,
-// and whose records these are). Opens the document or the new page. Reads
-// the current league, the clock and Preferences.PrintColor.
-void PageHeader(DrawingSurface& surface, const QString& title);
+// and whose records these are: `recordsFor`, or when it is "" "Records for"
+// the current league's bowler and description). Opens the document or the
+// new page. Reads the current league, the clock and Preferences.PrintColor.
+void PageHeader(DrawingSurface& surface, const QString& title, const QString& recordsFor = {});
 
 // One step of composing a page: a text, a line or a font change.
 using PrintStep = std::function<void(DrawingSurface&)>;
 
 // PageHeader as its steps, for the step-retry flow.
-std::vector<PrintStep> PageHeaderSteps(const QString& title);
+std::vector<PrintStep> PageHeaderSteps(const QString& title, const QString& recordsFor = {});
 
 // A report's body, drawn after the page header.
 using PageBody = std::function<void(DrawingSurface&)>;

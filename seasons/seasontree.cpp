@@ -593,6 +593,8 @@ void BuildSeasonTree(frmMain& window)
         tree.setCurrentItem(nullptr);
     }
     SelectHighlightedNode(window);
+    // The tree is built again after every change of the league list.
+    UpdateDatafileCommands();
     // A rebuilt tree has no drag under way and no edit just ended.
     EditStateOf(window) = SeasonEditState{};
     ReportFailure(filled, QString::fromLatin1(DatafileErrorTitle),

@@ -1,8 +1,10 @@
-// pinvale-dump [--pages] [DATAFILE]: prints every league of a datafile
-// (default "pvale.bwl" in the current folder) with its statistics as one JSON
-// document. With --pages each league also carries "pages": what each of the
-// program's statistics windows and the trophy case shows when it opens on
-// that league, from the same figure routines the windows use.
+// pinvale-dump [--pages] [--career] [DATAFILE]: prints every league of a
+// datafile (default "pvale.bwl" in the current folder) with its statistics
+// as one JSON document. With --pages each league also carries "pages": what
+// each of the program's statistics windows and the trophy case shows when it
+// opens on that league, from the same figure routines the windows use. With
+// --career the document ends with "career": the texts of the Career
+// Statistics window, from the routine it shows.
 //
 // The tool only reads. It never goes through the store's operations that
 // write (DeriveSeasonFolders names blank folders in the file), so the folder
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "core/breakdowns.h"
+#include "core/careerfigures.h"
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
@@ -548,6 +551,65 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
     json.endObject();
 }
 
+// "career": the window's table (its headings, a row of texts per league and
+// the totals row), the highs, the counts and the graph.
+void WriteCareer(JsonWriter& json, const pv::CareerFigures& f)
+{
+    json.key("career");
+    json.beginObject();
+    json.key("columns");
+    json.beginArray();
+    for (const char* column : pv::CareerColumns) json.value(column);
+    json.endArray();
+    const auto row = [&json](const pv::CareerRow& r) {
+        json.beginArray();
+        for (const std::string* cell : r.cells()) json.value(*cell);
+        json.endArray();
+    };
+    json.key("rows");
+    json.beginArray();
+    for (const pv::CareerRow& r : f.rows) row(r);
+    json.endArray();
+    json.key("totals");
+    row(f.totals);
+    json.key("highs");
+    json.beginArray();
+    for (const pv::CareerHigh& h : f.highs) {
+        json.beginObject();
+        WriteText(json, "caption", h.caption);
+        WriteText(json, "value", h.value);
+        WriteText(json, "league", h.league);
+        WriteText(json, "date", h.date);
+        json.endObject();
+    }
+    json.endArray();
+    json.key("counts");
+    json.beginArray();
+    for (const pv::CareerCount& c : f.counts) {
+        json.beginObject();
+        WriteText(json, "caption", c.caption);
+        WriteText(json, "value", c.value);
+        json.endObject();
+    }
+    json.endArray();
+    WriteText(json, "bowler", f.bowlerName);
+    json.key("graph");
+    json.beginObject();
+    WriteText(json, "title", f.graphTitle);
+    WriteText(json, "axis", f.graphAxis);
+    WriteText(json, "key", f.graphKey);
+    json.key("points");
+    json.beginArray();
+    for (const std::int16_t point : f.graphPoints) json.value(point);
+    json.endArray();
+    json.key("average");
+    json.value(f.graphAverage);
+    json.key("step");
+    json.value(f.graphStep);
+    json.endObject();
+    json.endObject();
+}
+
 int Fail(const std::string& reason)
 {
     std::fprintf(stderr, "pinvale-dump: %s\n", reason.c_str());
@@ -556,11 +618,12 @@ int Fail(const std::string& reason)
 
 struct Options {
     bool pages = false;
+    bool career = false;
     std::filesystem::path file = pv::DatafileName;
 };
 
-// "--pages" may stand before or after the datafile; any other argument is
-// the datafile, of which there is at most one.
+// "--pages" and "--career" may stand before or after the datafile; any
+// other argument is the datafile, of which there is at most one.
 bool ReadOptions(int argc, char** argv, Options& options)
 {
     bool named = false;
@@ -568,6 +631,8 @@ bool ReadOptions(int argc, char** argv, Options& options)
         const std::string_view arg = argv[i];
         if (arg == "--pages") {
             options.pages = true;
+        } else if (arg == "--career") {
+            options.career = true;
         } else if (!named) {
             options.file = argv[i];
             named = true;
@@ -583,7 +648,7 @@ bool ReadOptions(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ReadOptions(argc, argv, options)) return Fail("usage: pinvale-dump [--pages] [DATAFILE]");
+    if (!ReadOptions(argc, argv, options)) return Fail("usage: pinvale-dump [--pages] [--career] [DATAFILE]");
     const std::filesystem::path& file = options.file;
 
     std::error_code ec;
@@ -619,6 +684,7 @@ int main(int argc, char** argv)
         WriteLeague(json, static_cast<int>(i + 1), leagues[i], options.pages);
     }
     json.endArray();
+    if (options.career) WriteCareer(json, pv::CareerFiguresOf(leagues));
     json.endObject();
 
     const std::string out = json.take();

@@ -1,10 +1,11 @@
-// pinvale-print [--datafile FILE] --league N --report NAME [--week W]
+// pinvale-print [--datafile FILE] [--league N] --report NAME [--week W]
 //               [--game G] [--color] --out FILE.pdf
 //
 // Prints one report of league N of a datafile (default "pvale.bwl" in the
 // current folder) to a PDF file on a Letter page, portrait, without asking
 // anything, through the same print routine as the program's print command:
-// black with hatches, or in colour with --color.
+// black with hatches, or in colour with --color. The career report covers
+// every league and takes no --league.
 //
 // The tool only reads the datafile. The PDF is composed in a temporary file
 // beside FILE.pdf and renamed over it once it is complete, so a failure
@@ -39,6 +40,7 @@
 #include "app/fonts.h"
 #include "app/preferences.h"
 #include "charts/drawingsurface.h"
+#include "core/careerfigures.h"
 #include "core/datafile.h"
 #include "core/leaguerecord.h"
 #include "core/scoresheet.h"
@@ -46,6 +48,7 @@
 #include "core/store.h"
 #include "core/weekgamefigures.h"
 #include "graphs/graphprinting.h"
+#include "reports/careerpage.h"
 #include "reports/reportframe.h"
 #include "reports/scoresreport.h"
 #include "reports/statisticspages.h"
@@ -55,10 +58,12 @@ namespace pvprint {
 namespace fs = std::filesystem;
 
 // What a report may be given besides the league: a week and a game, each
-// checked against the league before the report runs.
+// checked against the league before the report runs, and the datafile for a
+// report of every league.
 struct ReportRequest {
     int week = 0;
     int game = 0;
+    std::string datafile;
 };
 
 // One printable report: its name on the command line, what it needs, and
@@ -67,6 +72,7 @@ struct ReportRequest {
 // questions.
 struct ReportEntry {
     const char* name;
+    bool needsLeague;
     bool needsWeek;
     bool needsGame;
     pv::PrintResult (*print)(const ReportRequest& request, pv::DrawingSurface& surface);
@@ -87,38 +93,56 @@ pv::PrintResult PrintStatistics(const ReportRequest& request, pv::DrawingSurface
     return print ? pv::PrintStatisticsDocument(*print, surface) : pv::PrintResult::Failed;
 }
 
+// Every league of the datafile, read one record at a time.
+pv::PrintResult PrintCareer(const ReportRequest& request, pv::DrawingSurface& surface)
+{
+    pv::CareerTally tally;
+    const int count = pv::RecordCount(request.datafile);
+    pv::RecordBytes bytes;
+    pv::League league;
+    for (int n = 1; n <= count; ++n) {
+        if (!pv::ReadRecord(request.datafile, n, bytes)) return pv::PrintResult::Failed;
+        pv::DecodeRecordInto(bytes.data(), bytes.size(), league);
+        tally.add(n, league);
+    }
+    const pv::CareerFigures f = tally.figures();
+    return pv::PrintDocument(
+        pv::CareerJob(f), [&](pv::DrawingSurface& s) { pv::CareerPage(s, f, Colour()); }, surface);
+}
+
 // The reports, one entry each, in the order the usage names them.
 const ReportEntry Reports[] = {
-    {"scores", false, false,
+    {"scores", true, false, false,
      [](const ReportRequest&, pv::DrawingSurface& surface) {
          const pv::ScoreSheet sheet = pv::ScoreSheetOf(pv::CurrentLeague.league);
          return pv::PrintDocument(
              pv::ScoresReportJob(sheet), [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, Colour()); },
              surface);
      }},
-    {"series-graph", false, false,
+    {"series-graph", true, false, false,
      [](const ReportRequest&, pv::DrawingSurface& surface) {
          return pv::PrintDocument(
              pv::PrintJobFor(pv::PrintJobId::SeriesGraph),
              [](pv::DrawingSurface& s) { pv::SeriesGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
              surface);
      }},
-    {"running-average-graph", false, false,
+    {"running-average-graph", true, false, false,
      [](const ReportRequest&, pv::DrawingSurface& surface) {
          return pv::PrintDocument(
              pv::PrintJobFor(pv::PrintJobId::RunningAverageGraph),
              [](pv::DrawingSurface& s) { pv::RunningAverageGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
              surface);
      }},
-    {"league-statistics", false, false, PrintStatistics<pv::StatisticsPage::LeagueStatistics>},
-    {"by-ball", false, false, PrintStatistics<pv::StatisticsPage::ByBall>},
-    {"by-lane-condition", false, false, PrintStatistics<pv::StatisticsPage::ByLaneCondition>},
-    {"by-month", false, false, PrintStatistics<pv::StatisticsPage::ByMonth>},
-    {"by-lane-number", false, false, PrintStatistics<pv::StatisticsPage::ByLaneNumber>},
-    {"scores-within-range", false, false, PrintStatistics<pv::StatisticsPage::ScoresWithinRange>},
-    {"single-game", true, true, PrintStatistics<pv::StatisticsPage::SingleGame>},
-    {"week", true, false, PrintStatistics<pv::StatisticsPage::Week>},
-    {"game-number", false, true, PrintStatistics<pv::StatisticsPage::GameNumber>},
+    {"league-statistics", true, false, false, PrintStatistics<pv::StatisticsPage::LeagueStatistics>},
+    {"by-ball", true, false, false, PrintStatistics<pv::StatisticsPage::ByBall>},
+    {"by-lane-condition", true, false, false, PrintStatistics<pv::StatisticsPage::ByLaneCondition>},
+    {"by-month", true, false, false, PrintStatistics<pv::StatisticsPage::ByMonth>},
+    {"by-lane-number", true, false, false, PrintStatistics<pv::StatisticsPage::ByLaneNumber>},
+    {"scores-within-range", true, false, false, PrintStatistics<pv::StatisticsPage::ScoresWithinRange>},
+    {"single-game", true, true, true, PrintStatistics<pv::StatisticsPage::SingleGame>},
+    {"week", true, true, false, PrintStatistics<pv::StatisticsPage::Week>},
+    {"game-number", true, false, true, PrintStatistics<pv::StatisticsPage::GameNumber>},
+    {"career", false, false, false, PrintCareer},
 };
 
 const ReportEntry* FindReport(std::string_view name)
@@ -139,7 +163,7 @@ std::string ReportNames()
 }
 
 const char Usage[] =
-    "usage: pinvale-print [--datafile FILE] --league N --report NAME [--week W] [--game G] [--color] "
+    "usage: pinvale-print [--datafile FILE] [--league N] --report NAME [--week W] [--game G] [--color] "
     "--out FILE.pdf\n";
 
 int Fail(const std::string& reason)
@@ -195,7 +219,6 @@ std::string ReadArguments(int argc, char** argv, Arguments& args)
             (option == "--league" ? args.league : option == "--week" ? args.week : args.game) = number;
         }
     }
-    if (!args.league) return "--league N is required";
     if (args.report.empty()) return "--report NAME is required (one of: " + ReportNames() + ")";
     if (args.out.empty()) return "--out FILE.pdf is required";
     return {};
@@ -206,6 +229,8 @@ std::string ReadArguments(int argc, char** argv, Arguments& args)
 std::string CheckNeeds(const ReportEntry& report, const Arguments& args)
 {
     const std::string name = report.name;
+    if (report.needsLeague && !args.league) return "--league N is required";
+    if (!report.needsLeague && args.league) return "report " + name + " takes no --league";
     if (report.needsWeek && !args.week) return "report " + name + " needs --week W";
     if (report.needsGame && !args.game) return "report " + name + " needs --game G";
     if (!report.needsWeek && args.week) return "report " + name + " takes no --week";
@@ -282,12 +307,18 @@ int Run(int argc, char** argv)
     if (!report) return Fail("unknown report \"" + args.report + "\" (one of: " + ReportNames() + ")");
     if (const std::string wrong = CheckNeeds(*report, args); !wrong.empty()) return Fail(wrong);
     if (SameFile(args.out, args.datafile)) return Fail("--out names the datafile " + args.datafile);
-    if (const std::string wrong = LoadLeague(args.datafile, *args.league); !wrong.empty()) return Fail(wrong);
-    if (const std::string wrong = CheckWeekAndGame(args); !wrong.empty()) return Fail(wrong);
-    // A report of one game needs a game that was bowled.
-    if (report->needsWeek && report->needsGame && !pv::HasBowledGame(pv::CurrentLeague.league, *args.week, *args.game))
-        return Fail("game " + std::to_string(*args.game) + " of week " + std::to_string(*args.week) +
-                    " was not bowled");
+    if (report->needsLeague) {
+        if (const std::string wrong = LoadLeague(args.datafile, *args.league); !wrong.empty()) return Fail(wrong);
+        if (const std::string wrong = CheckWeekAndGame(args); !wrong.empty()) return Fail(wrong);
+        // A report of one game needs a game that was bowled.
+        if (report->needsWeek && report->needsGame &&
+            !pv::HasBowledGame(pv::CurrentLeague.league, *args.week, *args.game))
+            return Fail("game " + std::to_string(*args.game) + " of week " + std::to_string(*args.week) +
+                        " was not bowled");
+    } else {
+        std::error_code error;
+        if (!fs::is_regular_file(args.datafile, error)) return Fail("datafile " + args.datafile + " not found");
+    }
 
     // Qt reads no option of ours: it gets the program name alone.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
@@ -323,7 +354,7 @@ int Run(int argc, char** argv)
     QString why;
     {
         pv::PrinterSurface surface(printer);
-        result = report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0)}, surface);
+        result = report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0), args.datafile}, surface);
         why = surface.ErrorText();
     }
     if (result != pv::PrintResult::Done) {

@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "core/breakdowns.h"
+#include "core/careerfigures.h"
 #include "core/dates.h"
 #include "core/journal.h"
 #include "core/leaguerecord.h"
@@ -34,6 +35,7 @@
 #include "core/store.h"
 #include "core/trophies.h"
 #include "core/weekgamefigures.h"
+#include "support/careerleagues.h"
 #include "toolrun.h"
 
 namespace fs = std::filesystem;
@@ -950,13 +952,92 @@ TEST_F(PinvaleDump, PagesOfALeagueWithoutWeeksHaveEveryKey)
     EXPECT_TRUE(pages["gameNumbers"][0]["scores"].items.empty());
 }
 
+// The career object holds the texts the career window shows, which are
+// those of CareerFiguresOf (tests/stats/test_careerwindow.cpp compares the
+// window with them cell by cell); a few are worked out by hand in
+// tests/core/test_careerfigures.cpp.
+TEST_F(PinvaleDump, CareerIsTheCareerWindowsTexts)
+{
+    const std::vector<pv::League> leagues = pvtest::CareerLeagues();
+    WriteDatafile(datafile(), leagues);
+    const pv::CareerFigures f = pv::CareerFiguresOf(leagues);
+    const Json career = DumpJson(dir(), {"--career"})["career"];
+
+    const auto cells = [](const pv::CareerRow& r) {
+        std::vector<std::string> out;
+        for (const std::string* cell : r.cells()) out.push_back(*cell);
+        return out;
+    };
+    EXPECT_EQ(career["columns"].texts(),
+              (std::vector<std::string>{"Season", "League", "Games", "Average", "High Game", "High Series", "Weeks"}));
+    ASSERT_EQ(career["rows"].items.size(), f.rows.size());
+    for (std::size_t i = 0; i < f.rows.size(); ++i) EXPECT_EQ(career["rows"][i].texts(), cells(f.rows[i]));
+    EXPECT_EQ(career["totals"].texts(), cells(f.totals));
+    EXPECT_EQ(career["totals"].texts(),
+              (std::vector<std::string>{"", "Career Totals", "26", "1340.00", "30000", "30250", "10"}));
+    EXPECT_EQ(career["rows"][0][1].text, "Tuesday Trio");
+
+    ASSERT_EQ(career["highs"].items.size(), f.highs.size());
+    for (std::size_t i = 0; i < f.highs.size(); ++i) {
+        const Json& h = career["highs"][i];
+        EXPECT_EQ(h["caption"].text, f.highs[i].caption);
+        EXPECT_EQ(h["value"].text, f.highs[i].value);
+        EXPECT_EQ(h["league"].text, f.highs[i].league);
+        EXPECT_EQ(h["date"].text, f.highs[i].date);
+    }
+    EXPECT_EQ(career["highs"][0]["league"].text, "Thursday Four");
+    EXPECT_EQ(career["highs"][0]["date"].text, "09/05/96");
+    ASSERT_EQ(career["counts"].items.size(), f.counts.size());
+    for (std::size_t i = 0; i < f.counts.size(); ++i) {
+        EXPECT_EQ(career["counts"][i]["caption"].text, f.counts[i].caption);
+        EXPECT_EQ(career["counts"][i]["value"].text, f.counts[i].value);
+    }
+    EXPECT_EQ(career["counts"][0]["value"].text, "12");
+    EXPECT_EQ(career["bowler"].text, "Pat Bowler");
+
+    const Json& graph = career["graph"];
+    EXPECT_EQ(graph["title"].text, "Average by League");
+    EXPECT_EQ(graph["points"].texts(), (std::vector<std::string>{"177", "218", "150", "300"}));
+    EXPECT_EQ(graph["average"].text, "300");
+    EXPECT_EQ(graph["step"].text, "25");
+}
+
+// --career only adds the career object, at the end, with or without --pages
+// and on either side of the datafile; an empty datafile has an empty career.
+TEST_F(PinvaleDump, CareerAddsOnlyTheCareer)
+{
+    WriteDatafile(datafile(), PagesLeagues());
+    for (const bool pages : {false, true}) {
+        const std::vector<std::string> plainArgs =
+            pages ? std::vector<std::string>{"--pages"} : std::vector<std::string>{};
+        const Outcome plain = RunDump(dir(), plainArgs);
+        ASSERT_EQ(plain.exitCode, 0) << plain.err;
+        EXPECT_EQ(plain.out.find("\"career\""), std::string::npos);
+        for (std::vector<std::string> args : {std::vector<std::string>{"--career"}, {"pvale.bwl", "--career"}}) {
+            if (pages) args.insert(args.begin(), "--pages");
+            const Outcome both = RunDump(dir(), args);
+            ASSERT_EQ(both.exitCode, 0) << both.err;
+            const std::string head = plain.out.substr(0, plain.out.size() - 1);
+            EXPECT_EQ(both.out.substr(0, head.size()), head);
+            EXPECT_EQ(both.out.substr(head.size(), 10), ",\"career\":");
+            ASSERT_TRUE(JsonReader(both.out).document().has_value()) << both.out;
+        }
+    }
+
+    WriteDatafile(datafile(), {});
+    const Json empty = DumpJson(dir(), {"--career"})["career"];
+    EXPECT_TRUE(empty["rows"].items.empty());
+    EXPECT_EQ(empty["totals"][3].text, "0.00");
+    EXPECT_EQ(empty["highs"][0]["date"].text, "No Score");
+}
+
 TEST_F(PinvaleDump, SecondDatafileIsAUsageError)
 {
     WriteDatafile(datafile(), {});
     const Outcome r = RunDump(dir(), {"--pages", "pvale.bwl", "other.bwl"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "pinvale-dump: usage: pinvale-dump [--pages] [DATAFILE]\n");
+    EXPECT_EQ(r.err, "pinvale-dump: usage: pinvale-dump [--pages] [--career] [DATAFILE]\n");
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "core/breakdowns.h"
+#include "core/careerfigures.h"
 #include "core/dates.h"
 #include "core/fixtures.h"
 #include "core/leaguerecord.h"
@@ -28,6 +29,7 @@
 #include "core/store.h"
 #include "core/weekgamefigures.h"
 #include "core/words.h"
+#include "support/careerleagues.h"
 
 namespace fs = std::filesystem;
 
@@ -285,6 +287,28 @@ TEST_F(PinvalePrint, StatisticsPagesPrintTheWindowsFigures)
     }
 }
 
+// The career page of every league of another datafile, with no --league:
+// the window's figures on one page.
+TEST_F(PinvalePrint, CareerPrintsEveryLeagueOfTheDatafile)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    const std::vector<pv::League> leagues = pvtest::CareerLeagues();
+    pvtest::WriteFile(m_folder / "career.bwl", pvtest::DatafileOf(leagues));
+    const Outcome run = RunPrint(m_folder, {"--datafile", "career.bwl", "--report", "career", "--out", "career.pdf"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    ASSERT_EQ(PageCount(m_folder / "career.pdf"), 1);
+    const std::string text = PageText(m_folder / "career.pdf", 1);
+    const pv::CareerFigures f = pv::CareerFiguresOf(leagues);
+    std::vector<std::string> expected{"Career Statistics", "Records for Pat Bowler, All Leagues", f.graphTitle,
+                                      f.graphAxis, f.graphKey};
+    for (const pv::CareerRow& row : f.rows) expected.insert(expected.end(), {row.season, row.league, row.average});
+    expected.insert(expected.end(), {f.totals.league, f.totals.games, f.totals.average, f.totals.weeks});
+    for (const pv::CareerHigh& h : f.highs) expected.insert(expected.end(), {h.caption, h.value, h.date});
+    for (const pv::CareerCount& c : f.counts) expected.push_back(c.caption);
+    for (const std::string& e : expected)
+        EXPECT_NE(text.find(e), std::string::npos) << "\"" << e << "\" not in\n" << text;
+}
+
 struct BadCase {
     const char* name;
     std::vector<std::string> args;
@@ -311,6 +335,10 @@ TEST_F(PinvalePrint, BadArgumentsExit2AndLeaveNoFile)
          "--game"},
         {"no report", {"--league", "1", "--out", "x.pdf"}, "--report"},
         {"no league", {"--report", "scores", "--out", "x.pdf"}, "--league"},
+        {"career of one league", {"--league", "1", "--report", "career", "--out", "x.pdf"}, "takes no --league"},
+        {"career of a missing datafile",
+         {"--datafile", "none.bwl", "--report", "career", "--out", "x.pdf"},
+         "none.bwl"},
         {"no output", {"--league", "1", "--report", "scores"}, "--out"},
         {"league 0", {"--league", "0", "--report", "scores", "--out", "x.pdf"}, "--league"},
         {"league not a number", {"--league", "1x", "--report", "scores", "--out", "x.pdf"}, "--league"},

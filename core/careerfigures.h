@@ -1,0 +1,155 @@
+#pragma once
+
+// The career figures: every league of the datafile in one table, the
+// career's highs and milestone counts, and each league's average for the
+// graph. The career window, its printed page and pinvale-dump show these
+// texts and compute nothing of their own. Texts are UTF-8.
+//
+// Leagues are taken one at a time (CareerTally::add), so that a caller can
+// stream the datafile with VisitLeagues; the tally keeps a few figures per
+// league, never the league itself.
+//
+// Order: by start date, a tie by record number; a league without a start
+// date (EmptyDate, or a damaged date that is no day) comes last.
+//
+// Games and pins are the recorded games only: adjustments carry no dates,
+// highs or series, so they cannot be placed in a career. The totals row is
+// therefore the sum of the rows (games, pins, weeks) and the highest of
+// their highs.
+//
+// Damaged records: game columns beyond nine are never read (League::games),
+// a score below 0 is no game (IsBowled), and the milestone counts take only
+// scores a score box may hold (IsScoreInRange), and so do the career highs:
+// a stray 30000 is no 300 game and no career high (a week holding one is no
+// series candidate either). The rows follow the statistics of the league
+// itself, as its summary panel shows them, so on such a record the totals
+// row's highest game can stand above the career's high game.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/leaguerecord.h"
+#include "core/status.h"
+
+namespace pv {
+
+// The table's column headings, left to right.
+inline constexpr std::array<const char*, 7> CareerColumns{"Season",    "League",      "Games", "Average",
+                                                          "High Game", "High Series", "Weeks"};
+
+struct CareerRow {
+    std::string season;      // the league's season folder (FolderNameOf)
+    std::string league;      // its description
+    std::string games;       // recorded games
+    std::string average;     // "##0.00", pins over games rounded once; "0.00" without games
+    std::string highGame;    // plain digits
+    std::string highSeries;  // plain digits
+    std::string weeks;       // weeks bowled
+
+    std::array<const std::string*, 7> cells() const {
+        return {&season, &league, &games, &average, &highGame, &highSeries, &weeks};
+    }
+};
+
+// One career high: the value and where it was bowled. Without a score (no
+// game bowled, or only zeros) the value is "0", the league "" and the date
+// "No Score", as the summary panel shows such a high.
+struct CareerHigh {
+    std::string caption;  // "High Game:", "High 3-Game Series:"
+    std::string value;
+    std::string league;  // the league's description
+    std::string date;    // the week's date, "mm/dd/yy"
+};
+
+struct CareerCount {
+    std::string caption;  // "Games of 200 or more:"
+    std::string value;    // plain digits
+};
+
+// The most leagues the graph shows: the chart routine's table of points
+// holds 99, one per point.
+inline constexpr std::size_t CareerGraphPoints = 99;
+
+// The value the automatic scale is taken from when no league has a game.
+inline constexpr std::int16_t CareerGraphEmptyScale = 150;
+
+struct CareerFigures {
+    std::vector<CareerRow> rows;  // one per league, in career order
+    CareerRow totals;             // season "", league "Career Totals"
+    // The high game, then one high series per games-per-week group that has
+    // a series candidate, fewest games first.
+    std::vector<CareerHigh> highs;
+    // 200 and 250 or more, 300 games; 600 and 700 series and triplicates of
+    // three-game leagues.
+    std::vector<CareerCount> counts;
+    // The bowler of the latest league that names one, for the page header.
+    std::string bowlerName;
+
+    // The graph: the average of each league with games, rounded to a whole
+    // number (halves to even), in career order. Leagues without games are
+    // left out of the line, which joins the leagues on either side; past
+    // CareerGraphPoints leagues only the latest are drawn. An average is
+    // drawn within 0..300, where every true one lies: a damaged score must
+    // not stretch the scale past what the chart's 16-bit bounds hold.
+    std::vector<std::int16_t> graphPoints;
+    std::int16_t graphAverage = 0;  // the career average, rounded: the reference line
+    // The scale's step (roundTo and grid step): 10, or 25 or 50 when the
+    // points spread over more than 100 or 250 pins, so the scale's labels
+    // keep apart.
+    std::int16_t graphStep = 10;
+    std::string graphTitle;  // "Average by League"
+    std::string graphAxis;   // under the plot: what the point numbers count
+    std::string graphKey;    // beside the reference line's key
+};
+
+// What the tally keeps of one league.
+struct CareerLeagueFacts {
+    int record = 0;
+    bool dated = false;  // the start date is a day; undated leagues come last
+    double startDate = 0.0;
+    std::string season;
+    std::string league;
+    std::string bowler;
+    int gamesPerWeek = 0;  // League::games()
+    std::int64_t games = 0;
+    std::int64_t pins = 0;
+    int weeks = 0;
+    int highGame = 0;  // as the statistics give them
+    int highSeries = 0;
+    // For the career highs, which take scores in the score range only: the
+    // league's best game and series (-1 when none) and the first week (in
+    // week order) each was bowled, as the career's ties go to the earliest.
+    int bestGame = -1;
+    int bestSeries = -1;
+    double bestGameDate = 0.0;
+    double bestSeriesDate = 0.0;
+};
+
+// Gathers the career one league at a time.
+class CareerTally {
+public:
+    // `recordNumber` (from 1) orders leagues that start on the same day.
+    void add(int recordNumber, const League& league);
+    CareerFigures figures() const;
+
+private:
+    std::vector<CareerLeagueFacts> m_leagues;
+    std::int64_t m_games200 = 0;
+    std::int64_t m_games250 = 0;
+    std::int64_t m_games300 = 0;
+    std::int64_t m_series600 = 0;
+    std::int64_t m_series700 = 0;
+    std::int64_t m_triplicates = 0;
+};
+
+// The figures of `leagues`, league n at index n - 1.
+CareerFigures CareerFiguresOf(const std::vector<League>& leagues);
+
+// The figures of the store's datafile, read with VisitLeagues. On failure
+// `out` is left as it was.
+Status ReadCareerFigures(CareerFigures& out);
+
+}  // namespace pv

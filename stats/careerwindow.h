@@ -1,0 +1,27 @@
+#pragma once
+
+// frmStatsCareer, the Career Statistics window: every league of the
+// datafile in one table with the career's totals, the career highs and
+// milestone counts, and a graph of the average by league. Its figures are
+// those of core/careerfigures.h, read from the datafile when it opens;
+// "&Print" prints them (reports/careerpage.h).
+//
+// Object names: the frames fraHighs, fraCounts, fraGraph, fraLeagues; the
+// table GrdCareer (one row per league, then the totals row); for high i
+// (from 0) the labels LblHigh<i>Caption, LblHigh<i>, LblHigh<i>League and
+// LblHigh<i>Date; for count i LblCount<i>Caption and LblCount<i>; the graph
+// surface PicCareerGraph; the buttons buttPrint and buttClose.
+
+namespace pv {
+
+class frmMain;
+
+// Reads the career and shows the window modally through the prompter,
+// centred on `window`. A datafile that cannot be read is reported instead.
+void RunCareerStatistics(frmMain& window);
+
+// Installs View::CareerStatistics (this window) for `window`. Call once per
+// window; a view run after the window is gone does nothing.
+void InstallCareerStatistics(frmMain& window);
+
+}  // namespace pv

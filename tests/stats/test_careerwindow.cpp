@@ -1,0 +1,350 @@
+// The Career Statistics window as the program runs it: its menu item
+// follows the datafile's leagues, the window shows the career's figures and
+// graph, prints them, and shows every text whole on the sample datafile.
+
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <QAction>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QTest>
+
+#include "app/mainwindow.h"
+#include "app/preferences.h"
+#include "charts/chartprimitives.h"
+#include "charts/drawingsurface.h"
+#include "core/careerfigures.h"
+#include "core/dates.h"
+#include "core/store.h"
+#include "reports/careerpage.h"
+#include "seasons/seasonediting.h"
+#include "seasons/seasontree.h"
+#include "support/careerleagues.h"
+#include "support/pdfpages.h"
+#include "support/programfixture.h"
+#include "support/recordingsurface.h"
+#include "support/seasonhelpers.h"
+
+using namespace pv;
+
+namespace {
+
+const QString Window = QStringLiteral("frmStatsCareer");
+
+QAction* CareerItem(frmMain& w) { return w.Action(QLatin1String(mnuStatsCareer)); }
+
+// Opens the window from the menu with `drive` acting on it; the window's
+// result code, -1 when it did not open.
+int OpenCareer(pvtest::ProgramFixture& fx, frmMain& w, const std::function<void(QDialog&)>& drive)
+{
+    return pvtest::RunModal(fx, Window, drive, [&] { CareerItem(w)->trigger(); });
+}
+
+QString LabelText(QDialog& d, const QString& name)
+{
+    auto* label = d.findChild<QLabel*>(name);
+    return label ? label->text() : QStringLiteral("<no %1>").arg(name);
+}
+
+// The texts of `window` that do not fit their controls.
+QStringList CutTexts(QWidget& window)
+{
+    constexpr int CellMargin = 6;  // pixels the cell's frame and padding take
+    QStringList cut;
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text().isEmpty() || !label->isVisible()) continue;
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        if (needed > label->contentsRect().width())
+            cut << QStringLiteral("%1 \"%2\" needs %3 px, has %4")
+                       .arg(label->objectName(), label->text())
+                       .arg(needed)
+                       .arg(label->contentsRect().width());
+    }
+    for (const QTableWidget* table : window.findChildren<QTableWidget*>())
+        for (int r = 0; r < table->rowCount(); ++r)
+            for (int c = 0; c < table->columnCount(); ++c) {
+                const QTableWidgetItem* item = table->item(r, c);
+                if (item == nullptr || item->text().isEmpty()) continue;
+                const QFontMetrics metrics(item->font());
+                const int needed = metrics.horizontalAdvance(item->text()) + CellMargin;
+                if (needed > table->columnWidth(c))
+                    cut << QStringLiteral("(%1, %2) \"%3\" needs %4 px, has %5")
+                               .arg(r)
+                               .arg(c)
+                               .arg(item->text())
+                               .arg(needed)
+                               .arg(table->columnWidth(c));
+            }
+    return cut;
+}
+
+// `count` one-game leagues a week apart, league i bowling 100 + i.
+std::vector<League> ManyLeagues(int count)
+{
+    std::vector<League> leagues;
+    for (int i = 1; i <= count; ++i) {
+        const double day = DateSerial(1990, 1, 2) + 7.0 * i;
+        leagues.push_back(pvtest::CareerLeague("Weekly", "Years", 1, day, {{day, {100 + i}}}));
+    }
+    return leagues;
+}
+
+}  // namespace
+
+class TestCareerWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { fx = std::make_unique<pvtest::ProgramFixture>(); }
+    void cleanup()
+    {
+        const QString failures = fx->prompterFailures();
+        fx.reset();
+        QVERIFY2(failures.isEmpty(), qPrintable(failures));
+    }
+
+    void menuItemFollowsTheDatafile_data();
+    void menuItemFollowsTheDatafile();
+    void deletingTheLastLeagueDisablesTheMenuItem();
+    void windowShowsTheCareer();
+    void graphDrawsOnePointPerLeagueWithGames();
+    void printsThePage();
+    void longTablesGoOnToFurtherPages();
+    void everyTextFits_data();
+    void everyTextFits();
+
+private:
+    std::unique_ptr<pvtest::ProgramFixture> fx;
+};
+
+void TestCareerWindow::menuItemFollowsTheDatafile_data()
+{
+    QTest::addColumn<bool>("datafile");
+    QTest::addColumn<int>("leagues");
+    QTest::newRow("no datafile") << false << 0;
+    QTest::newRow("an empty datafile") << true << 0;
+    QTest::newRow("five leagues") << true << 5;
+}
+
+void TestCareerWindow::menuItemFollowsTheDatafile()
+{
+    QFETCH(bool, datafile);
+    QFETCH(int, leagues);
+    std::vector<League> career = pvtest::CareerLeagues();
+    career.resize(std::size_t(leagues));
+    if (datafile) QVERIFY(fx->writeDatafile(career));
+    frmMain& w = fx->startProgram();
+    QCOMPARE(CareerItem(w)->isEnabled(), leagues > 0);
+    if (leagues == 0) return;
+    // Opening a league leaves it enabled, as closing it does.
+    CurrentLeague.recordNumber = 2;
+    QVERIFY(OpenLeague().ok());
+    SetLeagueOpenState();
+    QVERIFY(CareerItem(w)->isEnabled());
+    ClearLeague();
+    QVERIFY(CareerItem(w)->isEnabled());
+}
+
+void TestCareerWindow::deletingTheLastLeagueDisablesTheMenuItem()
+{
+    QVERIFY(fx->writeDatafile({pvtest::CareerLeagues().at(1)}));
+    frmMain& w = fx->startProgram();
+    QVERIFY(CareerItem(w)->isEnabled());
+    ExpandAllSeasons(*w.TreeView1);
+    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, pvtest::Centre(w, QStringLiteral("key1")));
+    fx->prompter()
+        .expectMessage(Answer::Yes, QStringLiteral("Are you sure you want to permanently remove this League?  "))
+        .expectMessage(Answer::Ok, QStringLiteral("League has been successfully deleted!   "));
+    SeasonManagerAction(w, mnuSeasonDelete)->trigger();
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
+    QCOMPARE(LeagueCount(), 0);
+    QVERIFY(!CareerItem(w)->isEnabled());
+}
+
+void TestCareerWindow::windowShowsTheCareer()
+{
+    const std::vector<League> leagues = pvtest::CareerLeagues();
+    QVERIFY(fx->writeDatafile(leagues));
+    frmMain& w = fx->startProgram();
+    const CareerFigures f = CareerFiguresOf(leagues);
+    const int result = OpenCareer(*fx, w, [&](QDialog& d) {
+        QCOMPARE(d.windowTitle(), QStringLiteral("Career Statistics"));
+        // Centred on the main window, as far as the screen lets it be: on
+        // each axis centred, or against the screen's edge.
+        const QRect frame = d.frameGeometry();
+        const QRect room = d.screen()->availableGeometry();
+        const QPoint centre = w.frameGeometry().center();
+        QVERIFY(room.contains(frame.topLeft()));
+        QVERIFY(std::abs(frame.center().x() - centre.x()) <= 1 || frame.left() == room.left() ||
+                frame.right() == room.right());
+        QVERIFY(std::abs(frame.center().y() - centre.y()) <= 1 || frame.top() == room.top() ||
+                frame.bottom() == room.bottom());
+
+        auto* grid = d.findChild<QTableWidget*>(QStringLiteral("GrdCareer"));
+        QVERIFY(grid != nullptr);
+        QCOMPARE(grid->rowCount(), int(f.rows.size()) + 2);
+        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("Average"));
+        for (std::size_t r = 0; r <= f.rows.size(); ++r) {
+            const CareerRow& row = r < f.rows.size() ? f.rows[r] : f.totals;
+            const auto cells = row.cells();
+            for (int c = 0; c < grid->columnCount(); ++c)
+                QCOMPARE(grid->item(int(r) + 1, c)->text(), QString::fromStdString(*cells[std::size_t(c)]));
+        }
+        // A few texts worked out by hand (tests/core/test_careerfigures.cpp).
+        QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("Tuesday Trio"));
+        QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("Sample Season #1"));
+        QCOMPARE(grid->item(3, 3)->text(), QStringLiteral("218.18"));
+        QCOMPARE(grid->item(6, 2)->text(), QStringLiteral("26"));
+        QCOMPARE(grid->item(6, 3)->text(), QStringLiteral("1340.00"));
+        QVERIFY(grid->item(6, 1)->font().bold());
+        // Read only.
+        QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh0Caption")), QStringLiteral("High Game:"));
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh0")), QStringLiteral("300"));
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh0League")), QStringLiteral("Thursday Four"));
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh0Date")), QStringLiteral("09/05/96"));
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh2Caption")), QStringLiteral("High 4-Game Series:"));
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh2Date")), QStringLiteral("09/12/96"));
+        QVERIFY(d.findChild<QLabel*>(QStringLiteral("LblHigh3")) == nullptr);
+        for (std::size_t i = 0; i < f.counts.size(); ++i) {
+            const QString name = QStringLiteral("LblCount%1").arg(i);
+            QCOMPARE(LabelText(d, name + QStringLiteral("Caption")), QString::fromStdString(f.counts[i].caption));
+            QCOMPARE(LabelText(d, name), QString::fromStdString(f.counts[i].value));
+        }
+        QCOMPARE(LabelText(d, QStringLiteral("LblCount5")), QStringLiteral("2"));
+
+        // The graph is drawn in the window: its green line is in the picture.
+        auto* graph = d.findChild<WindowSurface*>(QStringLiteral("PicCareerGraph"));
+        QVERIFY(graph != nullptr);
+        const QImage picture = graph->Picture();
+        int line = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) line += picture.pixelColor(x, y) == PaletteColor(10);
+        QVERIFY(line > 20);
+
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+}
+
+// The plot of the fixture: 4 points (New League has no games), the scale
+// chosen from them: 150 to 300 by 25 gives 125 to 350; 3050 twips over 225
+// pins. Few points, so the plot is 4500 twips wide in the middle of 750 to
+// 9300: 2775 to 7275. The points stand 500 apart from 3275; the career
+// average (drawn at 300) is the magenta line at 3500 - 175 x 3050 / 225 =
+// 1127.8.
+void TestCareerWindow::graphDrawsOnePointPerLeagueWithGames()
+{
+    const CareerFigures f = CareerFiguresOf(pvtest::CareerLeagues());
+    pvtest::RecordingSurface s;
+    DrawCareerGraph(s, ChartDevice::Window, f, 750, 450, 9300, 3500, 0);
+    const auto circles = s.callsOf(QStringLiteral("Circle"));
+    QCOMPARE(int(circles.size()), 4);
+    const int xs[] = {3275, 3775, 4275, 4775};
+    for (int k = 0; k < 4; ++k) QCOMPARE(circles[std::size_t(k)].x, xs[k]);
+    bool reference = false;
+    for (const pvtest::SurfaceCall& c : s.callsOf(QStringLiteral("Line")))
+        reference |= c.colour == PaletteColor(13) && c.y == 1128 && c.y2 == 1128 && c.x2 == 7275;
+    QVERIFY2(reference, qPrintable(s.log().join(QLatin1Char('\n'))));
+    const QStringList texts = s.texts();
+    for (const char* text : {"Average by League", "Leagues with games, by start date", "Career Average"})
+        QVERIFY2(texts.contains(QLatin1String(text)), text);
+}
+
+void TestCareerWindow::printsThePage()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    QVERIFY(fx->writeDatafile(pvtest::CareerLeagues()));
+    frmMain& w = fx->startProgram();
+    Preferences.PrintPreview = 0;
+    const QString pdf = fx->path(QStringLiteral("career.pdf"));
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        fx->prompter()
+            .expectMessage(Answer::Yes, QStringLiteral("One (1) page will be printed, continue?"),
+                           QStringLiteral("Ready to Print?"))
+            .expectPrinter(pdf);
+        pvtest::Click(d, QStringLiteral("buttPrint"));
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
+    QCOMPARE(pvtest::PdfPageCount(pdf), 1);
+    const QString text = pvtest::PdfText(pdf);
+    for (const char* e : {"Career Statistics", "Records for Pat Bowler, All Leagues", "Career Highs", "Milestones",
+                          "Thursday Four", "09/12/96", "High 4-Game Series:", "Triplicates:", "Average by League",
+                          "Sample Season #1", "218.18", "Career Totals", "1340.00", "30250"})
+        QVERIFY2(text.contains(QLatin1String(e)), qPrintable(QLatin1String(e) + QStringLiteral(" not in:\n") + text));
+}
+
+// 120 one-game leagues and the totals row take 121 places: 30 on the first
+// page under the highs, counts and graph, 59 on the second, the rest on
+// the third, each further page with the header, "continued" and headings.
+void TestCareerWindow::longTablesGoOnToFurtherPages()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    const std::vector<League> leagues = ManyLeagues(120);
+    QCOMPARE(CareerPageCount(CareerFiguresOf(leagues)), 3);
+    QVERIFY(fx->writeDatafile(leagues));
+    frmMain& w = fx->startProgram();
+    Preferences.PrintPreview = 0;
+    const QString pdf = fx->path(QStringLiteral("career.pdf"));
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        fx->prompter()
+            .expectMessage(Answer::Yes, QStringLiteral("Three (3) pages will be printed, continue?"))
+            .expectPrinter(pdf);
+        pvtest::Click(d, QStringLiteral("buttPrint"));
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
+    QCOMPARE(pvtest::PdfPageCount(pdf), 3);
+    const QString first = pvtest::PdfText(pdf, 1);
+    QVERIFY(!first.contains(QStringLiteral("continued")));
+    QCOMPARE(first.count(QStringLiteral("Years")), 30);
+    for (int page = 2; page <= 3; ++page) {
+        const QString text = pvtest::PdfText(pdf, page);
+        for (const char* e : {"Career Statistics", "Records for Pat Bowler, All Leagues", "continued", "High Series"})
+            QVERIFY2(text.contains(QLatin1String(e)), qPrintable(QStringLiteral("page %1: ").arg(page) + e));
+        QVERIFY(!text.contains(QStringLiteral("Milestones")));
+    }
+    QCOMPARE(pvtest::PdfText(pdf, 2).count(QStringLiteral("Years")), 59);
+    const QString last = pvtest::PdfText(pdf, 3);
+    QCOMPARE(last.count(QStringLiteral("Years")), 31);
+    QVERIFY(last.contains(QStringLiteral("Career Totals")));
+}
+
+void TestCareerWindow::everyTextFits_data()
+{
+    QTest::addColumn<bool>("sample");
+    QTest::newRow("sample datafile") << true;
+    QTest::newRow("the longest names") << false;
+}
+
+void TestCareerWindow::everyTextFits()
+{
+    QFETCH(bool, sample);
+    if (sample) {
+        QVERIFY(fx->useSampleDatafile());
+    } else {
+        // Descriptions and folder names as long as their fields, in wide letters.
+        League lg = pvtest::CareerLeagues().at(3);
+        lg.LeagueDescription = std::string(45, 'W');
+        lg.ExtraText[FolderText] = std::string(40, 'M');
+        QVERIFY(fx->writeDatafile({lg, pvtest::CareerLeagues().at(1)}));
+    }
+    frmMain& w = fx->startProgram();
+    QStringList cut;
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        cut = CutTexts(d);
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestCareerWindow)
+#include "test_careerwindow.moc"
