@@ -599,6 +599,13 @@ std::string NumberedCsvFileStem(int recordNumber, const League& league) {
     return std::string(number) + " " + CsvFileStem(league);
 }
 
+std::filesystem::path WithCsvExtension(const std::filesystem::path& file) {
+    if (EndsWithName(file.filename().string(), ScoresCsvExtension)) return file;
+    std::filesystem::path named = file;
+    named += ScoresCsvExtension;
+    return named;
+}
+
 std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile) {
     std::string name = scoresFile.filename().string();
     if (EndsWithName(name, ScoresCsvExtension)) name.resize(name.size() - std::string_view(ScoresCsvExtension).size());

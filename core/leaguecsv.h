@@ -91,6 +91,9 @@ std::string CsvFileStem(const League& league);
 // more), a blank and CsvFileStem. Export All names each pair so.
 std::string NumberedCsvFileStem(int recordNumber, const League& league);
 
+// `file` with ".csv" added unless its name ends in it (in any letter case).
+std::filesystem::path WithCsvExtension(const std::filesystem::path& file);
+
 // The pair of files of a scores file `scoresFile` ("x.csv" gives
 // "x-league.csv").
 std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile);

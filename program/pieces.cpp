@@ -13,6 +13,7 @@
 #include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
 #include "trophies/trophycase.h"
+#include "utils/csvcommands.h"
 #include "utils/datafileutilities.h"
 #include "utils/importwindow.h"
 
@@ -32,6 +33,7 @@ void InstallPieces(frmMain& window)
     InstallGraphWindows(window);
     InstallDatafileUtilities(window);
     InstallImport(window);
+    InstallCsvCommands(window);
     // The statistics pages print what their windows hold when "&Print" is pressed.
     InstallStatisticsPages([] {
         const LeagueThresholds thresholds = LeagueStatisticsThresholds();
