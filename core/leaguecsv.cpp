@@ -177,6 +177,23 @@ std::string EntryCell(const std::vector<std::string>& names, std::size_t entry) 
 
 // ---- Reading --------------------------------------------------------------------
 
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A cell's text as a refusal quotes it: on one line, and cut short (at a
+// character's start) when it is long.
+std::string QuotedCell(std::string_view cell) {
+    constexpr std::size_t Longest = 60;
+    std::string shown;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (shown.size() >= Longest && (static_cast<unsigned char>(cell[i]) & 0xC0) != 0x80) {
+            shown += "...";
+            break;
+        }
+        shown += cell[i] == '\r' || cell[i] == '\n' ? ' ' : cell[i];
+    }
+    return Quoted(shown);
+}
+
 // A failure at a cell, a row or the whole file.
 struct Refusal {
     std::string file;
@@ -186,12 +203,10 @@ struct Refusal {
     Status status() const {
         std::string text = file;
         if (row > 0) text += ", row " + std::to_string(row);
-        if (!column.empty()) text += ", column \"" + column + "\"";
+        if (!column.empty()) text += ", column " + QuotedCell(column);
         return Status::failure(text + ": " + problem + ".");
     }
 };
-
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 // The file's text in UTF-8: as it stands after a byte order mark or when
 // it is well-formed UTF-8, otherwise read as Windows-1252.
@@ -308,10 +323,10 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
                 error != std::errc() || end != digits.data() + digits.size() || n < 1 || n > ExtraTexts ||
                 IsListedExtraText(n) || digits.size() > 2)
                 return Refusal{file, row, std::string(TrimBlanks(header[static_cast<std::size_t>(keyColumn)])),
-                               Quoted(TrimBlanks(key)) + " is not a setup key"};
+                               QuotedCell(TrimBlanks(key)) + " is not a setup key"};
             if (extraGivenIn[static_cast<std::size_t>(n)] > 0)
                 return Refusal{file, row, std::string(TrimBlanks(header[static_cast<std::size_t>(keyColumn)])),
-                               Quoted(TrimBlanks(key)) + " is given twice (also in row " +
+                               QuotedCell(TrimBlanks(key)) + " is given twice (also in row " +
                                    std::to_string(extraGivenIn[static_cast<std::size_t>(n)]) + ")"};
             extraGivenIn[static_cast<std::size_t>(n)] = row;
             if (auto problem = StoreCell(value, lg.ExtraText[static_cast<std::size_t>(n)]))
@@ -334,34 +349,34 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
         case Kind::Games: {
             const std::optional<double> v = WholeNumber(value, 1, MaxGames);
             if (!v || TrimBlanks(value).empty())
-                return refuse(Quoted(value) + " is not a number of games from 1 to " + std::to_string(MaxGames));
+                return refuse(QuotedCell(value) + " is not a number of games from 1 to " + std::to_string(MaxGames));
             *static_cast<std::uint8_t*>(field.number) = static_cast<std::uint8_t>(*v);
             break;
         }
         case Kind::Date: {
             const std::optional<double> v =
                 TrimBlanks(value).empty() ? std::optional<double>(EmptyDate) : DateValue(value);
-            if (!v) return refuse(Quoted(value) + DateProblem);
+            if (!v) return refuse(QuotedCell(value) + DateProblem);
             *static_cast<double*>(field.number) = *v;
             break;
         }
         case Kind::Short: {
             const std::optional<double> v =
                 WholeNumber(value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
-            if (!v) return refuse(Quoted(value) + " is not a whole number from -32768 to 32767");
+            if (!v) return refuse(QuotedCell(value) + " is not a whole number from -32768 to 32767");
             *static_cast<std::int16_t*>(field.number) = static_cast<std::int16_t>(*v);
             break;
         }
         case Kind::Long: {
             const std::optional<double> v =
                 WholeNumber(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-            if (!v) return refuse(Quoted(value) + " is not a whole number from -2147483648 to 2147483647");
+            if (!v) return refuse(QuotedCell(value) + " is not a whole number from -2147483648 to 2147483647");
             *static_cast<std::int32_t*>(field.number) = static_cast<std::int32_t>(*v);
             break;
         }
         case Kind::Points: {
             const std::optional<float> v = PointsValue(value);
-            if (!v) return refuse(Quoted(value) + " is not a number of points");
+            if (!v) return refuse(QuotedCell(value) + " is not a number of points");
             *static_cast<float*>(field.number) = *v;
             break;
         }
@@ -432,7 +447,7 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
         const int weekCol = weekColumn[ColWeek];
         const std::optional<double> number =
             TrimBlanks(cell(weekCol)).empty() ? std::nullopt : WholeNumber(cell(weekCol), 1, WeekSlots);
-        if (!number) return refuse(weekCol, Quoted(cell(weekCol)) + " is not a week number from 1 to 99");
+        if (!number) return refuse(weekCol, QuotedCell(cell(weekCol)) + " is not a week number from 1 to 99");
         const int w = static_cast<int>(*number);
         if (givenIn[static_cast<std::size_t>(w)] > 0)
             return refuse(weekCol, "week " + std::to_string(w) + " is given twice (also in row " +
@@ -442,9 +457,9 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
         WeekSlot slot = EmptyWeekSlot();
         const int dateCol = weekColumn[ColDate];
         const std::optional<double> date = DateValue(cell(dateCol));
-        if (!date) return refuse(dateCol, Quoted(cell(dateCol)) + DateProblem);
+        if (!date) return refuse(dateCol, QuotedCell(cell(dateCol)) + DateProblem);
         if (*date == EmptyDate)
-            return refuse(dateCol, Quoted(cell(dateCol)) + " marks an unused week and cannot be a week's date");
+            return refuse(dateCol, QuotedCell(cell(dateCol)) + " marks an unused week and cannot be a week's date");
         slot.WeekDate = *date;
         if (auto problem = StoreCell(cell(weekColumn[ColLanes]), slot.WeekLanes))
             return refuse(weekColumn[ColLanes], *problem);
@@ -453,7 +468,7 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
         for (auto [column, points] : {std::pair{weekColumn[ColPointsWon], &slot.WeekPointsWon},
                                       std::pair{weekColumn[ColPointsLost], &slot.WeekPointsLost}}) {
             const std::optional<float> v = PointsValue(cell(column));
-            if (!v) return refuse(column, Quoted(cell(column)) + " is not a number of points");
+            if (!v) return refuse(column, QuotedCell(cell(column)) + " is not a number of points");
             *points = *v;
         }
         for (int g = 1; g <= games; ++g) {
@@ -463,16 +478,17 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
                 slot.Score[static_cast<std::size_t>(g)] = NotBowled;
             } else {
                 const std::optional<double> v = WholeNumber(score, 0, HighestScore);
-                if (!v) return refuse(columns[ColScore], Quoted(score) + " is not a score from 0 to 300");
+                if (!v) return refuse(columns[ColScore], QuotedCell(score) + " is not a score from 0 to 300");
                 slot.Score[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(*v);
             }
             const std::optional<std::size_t> ball = EntryNamed(balls, cell(columns[ColBall]));
-            if (!ball) return refuse(columns[ColBall], Quoted(cell(columns[ColBall])) + " is not a ball of the league");
+            if (!ball)
+                return refuse(columns[ColBall], QuotedCell(cell(columns[ColBall])) + " is not a ball of the league");
             slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(*ball);
             const std::optional<std::size_t> condition = EntryNamed(conditions, cell(columns[ColCondition]));
             if (!condition)
                 return refuse(columns[ColCondition],
-                              Quoted(cell(columns[ColCondition])) + " is not a lane condition of the league");
+                              QuotedCell(cell(columns[ColCondition])) + " is not a lane condition of the league");
             slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(*condition);
         }
         lg.week(w) = slot;
@@ -497,16 +513,6 @@ Status ReadFileOfPair(const std::filesystem::path& file, std::string& out) {
 }
 
 }  // namespace
-
-const std::vector<std::string>& SetupKeys() {
-    static const std::vector<std::string> keys = [] {
-        League lg;
-        std::vector<std::string> names;
-        for (const SetupField& f : SetupFieldsOf(lg)) names.push_back(f.key);
-        return names;
-    }();
-    return keys;
-}
 
 LeagueCsvTexts LeagueCsvOf(const League& league) {
     League lg = league;
@@ -616,11 +622,9 @@ std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen) {
     const std::string name = chosen.filename().string();
     if (!EndsWithName(name, SetupCsvEnding)) return chosen;
     const std::string stem = name.substr(0, name.size() - std::string_view(SetupCsvEnding).size());
-    const std::filesystem::path scores = chosen.parent_path() / (stem + ScoresCsvExtension);
     std::error_code error;
-    if (std::filesystem::is_regular_file(scores, error) && !std::filesystem::exists(SetupFileFor(chosen), error))
-        return scores;
-    return chosen;
+    if (std::filesystem::exists(SetupFileFor(chosen), error)) return chosen;
+    return chosen.parent_path() / (stem + ScoresCsvExtension);
 }
 
 Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league) {

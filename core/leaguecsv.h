@@ -9,8 +9,11 @@
 //                        Points Won, Points Lost, Notes, and for each game
 //                        g = 1..GamesPerWeek: Score g (empty when not
 //                        bowled), Ball g and Lane Condition g (by name).
-//   "<name>-league.csv"  the setup: rows of Key and Value (SetupKeys), and
-//                        "Extra Text n" for every other non-blank ExtraText.
+//   "<name>-league.csv"  the setup: a row of Key and Value for each of the
+//                        league's particulars, its games per week, ball and
+//                        lane condition names, dates, goal, adjustments and
+//                        folder, and "Extra Text n" for every other
+//                        non-blank ExtraText.
 //
 // Texts are the record's Windows-1252 fields in UTF-8, without the blanks
 // that fill them at the end (leading blanks are kept). Points are written in
@@ -68,9 +71,6 @@ struct LeagueCsvTexts {
     std::string setup;
 };
 
-// The setup keys in the order they are written (ExtraText keys follow).
-const std::vector<std::string>& SetupKeys();
-
 // The files' texts for `league`, as written.
 LeagueCsvTexts LeagueCsvOf(const League& league);
 
@@ -99,8 +99,9 @@ std::filesystem::path WithCsvExtension(const std::filesystem::path& file);
 std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile);
 
 // The scores file of a pair when the user chose `chosen`, either file of it:
-// "x-league.csv" is the setup file of "x.csv" when that exists and
-// "x-league-league.csv" does not; any other name is the scores file itself.
+// "x-league.csv" is the setup file of "x.csv" unless "x-league-league.csv"
+// exists (a league described "x-league"); any other name is the scores file
+// itself.
 std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen);
 
 // Writes the pair for `league`: `scoresFile` and SetupFileFor(scoresFile),

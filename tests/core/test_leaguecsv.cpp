@@ -376,6 +376,10 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
          "s.csv, row 3: the row has 16 fields where the header has 15."},
         {"score not a number", Replaced(scores, "160,", "2x0,"), SetupText,
          "s.csv, row 3, column \"Score 2\": \"2x0\" is not a score from 0 to 300."},
+        {"a long cell is cut short and kept on one line",
+         Replaced(scores, "160,", "\"" + std::string(30, 'x') + "\r\n" + std::string(70, 'y') + "\","), SetupText,
+         "s.csv, row 3, column \"Score 2\": \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx  yyyyyyyyyyyyyyyyyyyyyyyyyyyy...\" is not "
+         "a score from 0 to 300."},
         {"score too high", Replaced(scores, "160,", "301,"), SetupText,
          "s.csv, row 3, column \"Score 2\": \"301\" is not a score from 0 to 300."},
         {"score not whole", Replaced(scores, "160,", "160.5,"), SetupText,
@@ -508,6 +512,8 @@ TEST_F(LeagueCsvFiles, AMissingFileIsNamed)
     EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Mixed.csv", back).reason,
               "The setup file \"Mixed-league.csv\" was not found beside \"Mixed.csv\".");
     EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Other.csv", back).reason, "The scores file \"Other.csv\" was not found.");
+    EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Other-league.csv", back).reason,
+              "The scores file \"Other.csv\" was not found.");
 }
 
 TEST_F(LeagueCsvFiles, ExportAllWritesOnePairPerLeague)
