@@ -136,23 +136,25 @@ void ImportLeagueCsv(frmMain& window)
         return;
     }
 
-    const BusyPointer busy;
-    if (!TakeSafetyCopy()) return;
-    const CurrentLeagueState before = CurrentLeague;
-    CurrentLeague.league = league;
-    if (const Status appended = AppendLeague(); !appended) {
-        CurrentLeague = before;
-        ReportFailure(appended, QString::fromLatin1(SaveFailureTitle), ImportRefusedText);
-        return;
-    }
-    const int added = CurrentLeague.recordNumber;
+    {
+        const BusyPointer busy;
+        if (!TakeSafetyCopy()) return;
+        const CurrentLeagueState before = CurrentLeague;
+        CurrentLeague.league = league;
+        if (const Status appended = AppendLeague(); !appended) {
+            CurrentLeague = before;
+            ReportFailure(appended, QString::fromLatin1(SaveFailureTitle), ImportRefusedText);
+            return;
+        }
+        const int added = CurrentLeague.recordNumber;
 
-    // The league open until now is closed so that the tree shows the new
-    // one in its folder; a folder the list does not hold yet is added by
-    // the tree build.
-    ClearLeague();
-    BuildSeasonTree(window);
-    ShowLeagueInTree(window, added);
+        // The league open until now is closed so that the tree shows the new
+        // one in its folder; a folder the list does not hold yet is added by
+        // the tree build.
+        ClearLeague();
+        BuildSeasonTree(window);
+        ShowLeagueInTree(window, added);
+    }
     Tell(QStringLiteral("The league \"%1\" was imported into the season folder \"%2\".")
              .arg(Text(league.LeagueDescription), FolderNameOf(FolderNameOf(league))),
          ImportTitle, Icon::Information);

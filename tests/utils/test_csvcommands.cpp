@@ -60,6 +60,7 @@ private slots:
     void importShowsTheLeagueInItsFolder();
     void refusedImportChangesNothing_data();
     void refusedImportChangesNothing();
+    void aFailedSafetyCopyStopsTheImport();
 
 private:
     frmMain& startWithSample();
@@ -271,6 +272,22 @@ void TestCsvCommands::refusedImportChangesNothing()
     QCOMPARE(fx->prompter().asked().back().icon, Icon::Exclamation);
     QCOMPARE(pvtest::DatafileBytes(*fx), before);
     QCOMPARE(SafetyCopies(), 0);
+}
+
+void TestCsvCommands::aFailedSafetyCopyStopsTheImport()
+{
+    startWithSample();
+    fx->prompter().expectFolder(m_out).expectMessage(Answer::Ok);
+    trigger(mnuFileExportAllCsv);
+    // A file where the copies' folder belongs: no copy can be made.
+    WriteBytes(fx->path(QString::fromLatin1(SafetyCopiesFolderName)), "in the way");
+    const QByteArray before = pvtest::DatafileBytes(*fx);
+
+    fx->prompter().expectFile(out(QStringLiteral("003 Summer Fun 1997.csv")));
+    fx->prompter().expectMessage(Answer::Ok, {}, QStringLiteral("Safety Copy"));
+    trigger(mnuFileImportCsv);
+    QVERIFY(fx->prompter().asked().back().text.startsWith(QString::fromLatin1(SafetyCopyFailureText)));
+    QCOMPARE(pvtest::DatafileBytes(*fx), before);
 }
 
 QTEST_MAIN(TestCsvCommands)
