@@ -123,6 +123,11 @@ public:
         return QFileDialog::getOpenFileName(nullptr, title, startFolder, filter);
     }
 
+    QString chooseSaveFile(const QString& title, const QString& startPath, const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(nullptr, title, startPath, filter);
+    }
+
     int showModal(QDialog& dialog) override { return dialog.exec(); }
 
     bool setUpPrinter(QPrinter& printer) override

@@ -35,6 +35,9 @@ public:
     // Choosers return "" when cancelled.
     virtual QString chooseFolder(const QString& title, const QString& startFolder) = 0;
     virtual QString chooseOpenFile(const QString& title, const QString& startFolder, const QString& filter) = 0;
+    // A file to write, starting at `startPath` (a folder or a proposed file);
+    // the chooser asks before the user picks a file that exists.
+    virtual QString chooseSaveFile(const QString& title, const QString& startPath, const QString& filter) = 0;
 
     // Shows a modal window and returns its result code (QDialog::Accepted or
     // Rejected).

@@ -142,6 +142,7 @@ public:
     QString inputText(const QString& prompt, const QString&, const QString&) override { return note(prompt); }
     QString chooseFolder(const QString& title, const QString&) override { return note(title); }
     QString chooseOpenFile(const QString& title, const QString&, const QString&) override { return note(title); }
+    QString chooseSaveFile(const QString& title, const QString&, const QString&) override { return note(title); }
     int showModal(QDialog&) override
     {
         asked = QStringLiteral("a modal window");

@@ -121,4 +121,43 @@ std::string FirstCharacterOutsideCp1252(std::string_view utf8) {
     return {};
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t c = 0;
+        char32_t least = 0;
+        if (lead >= 0xC0 && lead <= 0xDF) {
+            length = 2;
+            c = lead & 0x1F;
+            least = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            c = lead & 0x0F;
+            least = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF7) {
+            length = 4;
+            c = lead & 0x07;
+            least = 0x10000;
+        } else {
+            return false;
+        }
+        if (i + length > n) return false;
+        for (std::size_t j = i + 1; j < i + length; ++j) {
+            const auto b = static_cast<unsigned char>(text[j]);
+            if (!IsContinuation(b)) return false;
+            c = (c << 6) | (b & 0x3F);
+        }
+        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace pv

@@ -25,4 +25,10 @@ std::string Cp1252FromUtf8(std::string_view utf8);
 // so that what is shown is what is stored.
 std::string FirstCharacterOutsideCp1252(std::string_view utf8);
 
+// True when `text` is well-formed UTF-8: no byte that starts no sequence, no
+// sequence cut short, no overlong form, surrogate or number beyond U+10FFFF.
+// Readers of files without a byte order mark use it to tell UTF-8 from
+// Windows-1252.
+bool IsWellFormedUtf8(std::string_view text);
+
 }  // namespace pv

@@ -14,6 +14,7 @@
 #include "stats/rangewindows.h"
 #include "stats/summarypanel.h"
 #include "trophies/trophycase.h"
+#include "utils/csvcommands.h"
 #include "utils/datafileutilities.h"
 #include "utils/importwindow.h"
 
@@ -34,6 +35,7 @@ void InstallPieces(frmMain& window)
     InstallGraphWindows(window);
     InstallDatafileUtilities(window);
     InstallImport(window);
+    InstallCsvCommands(window);
     // The statistics pages print what their windows hold when "&Print" is pressed.
     InstallStatisticsPages([] {
         const LeagueThresholds thresholds = LeagueStatisticsThresholds();

@@ -11,6 +11,11 @@
 //   pinvale-utils import-v4 STEM "New season name"
 //                                 add STEM.sum and STEM.gms as a new league
 //   pinvale-utils import-raw N    write import.txt into the weeks of league N
+//   pinvale-utils export-csv N DIR
+//                                 write league N as "DIR/NNN Description.csv"
+//                                 and its "-league.csv" setup file
+//   pinvale-utils import-csv FILE add the pair of FILE (either file; ".csv"
+//                                 may be left off) as a new league
 //
 // One line on stderr (stdout for all but rebuild-text) says what was done.
 // Exit status: 0 on success; 2 with the program's message and the reason
@@ -31,6 +36,7 @@
 #include "core/datafileutilities.h"
 #include "core/dates.h"
 #include "core/importfiles.h"
+#include "core/leaguecsv.h"
 #include "core/leaguerecord.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
@@ -44,6 +50,7 @@ constexpr int Failed = 2;
 const char* const Usage =
     "usage: pinvale-utils backup DIR | restore DIR | rebuild DIR | rebuild-text N\n"
     "                     | import-v4 STEM \"New season name\" | import-raw N\n"
+    "                     | export-csv N DIR | import-csv FILE\n"
     "Works on pvale.bwl in the current folder.\n";
 
 // The message as the program words it, with %1 for the drive.
@@ -224,6 +231,47 @@ int ImportRawScores(const std::vector<std::string>& args)
     return 0;
 }
 
+// export-csv N DIR: league N as stored, written as Export All names its pair.
+int ExportCsv(const std::vector<std::string>& args)
+{
+    const std::string& number = args[0];
+    int n = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
+    const int count = pv::LeagueCount();
+    if (error != std::errc() || end != number.data() + number.size() || n < 1 || n > count)
+        return Refuse("there is no league " + number + " in " + pv::DatafileName + ", which holds " + Leagues(count));
+    pv::RecordBytes record{};
+    if (const pv::Status read = pv::ReadRecord(pv::DatafileName, n, record); !read) return Refuse(read.reason);
+    const pv::League league = pv::DecodeRecord(record.data(), record.size());
+    const std::filesystem::path scores =
+        std::filesystem::path(args[1]) / (pv::NumberedCsvFileStem(n, league) + pv::ScoresCsvExtension);
+    if (const pv::Status written = pv::WriteLeagueCsv(scores, league); !written)
+        return Refuse("the league could not be exported: " + written.reason);
+    std::printf("Exported league %d, \"%s\", to %s and %s\n", n, league.LeagueDescription.utf8().c_str(),
+                scores.string().c_str(), pv::SetupFileFor(scores).string().c_str());
+    return 0;
+}
+
+// import-csv FILE: the pair of FILE appended as a new league, as "&Import
+// League from CSV..." does it. FILE without ".csv" names FILE.csv.
+int ImportCsv(const std::vector<std::string>& args)
+{
+    const std::filesystem::path chosen = pv::WithCsvExtension(args[0]);
+    pv::League league;
+    if (const pv::Status read = pv::ReadLeagueCsv(chosen, league); !read)
+        return Refuse("the league could not be imported, nothing was written: " + read.reason);
+
+    int exitCode = 0;
+    if (!SafetyCopyTaken(exitCode)) return exitCode;
+    pv::CurrentLeague.league = league;
+    if (const pv::Status appended = pv::AppendLeague(); !appended)
+        return Refuse("the league could not be added: " + appended.reason);
+    std::printf("Imported %s as league %d, \"%s\", in the season folder \"%s\"\n", chosen.string().c_str(),
+                pv::CurrentLeague.recordNumber, league.LeagueDescription.utf8().c_str(),
+                pv::Utf8FromCp1252(pv::FolderNameOf(league)).c_str());
+    return 0;
+}
+
 struct Subcommand {
     const char* name;
     std::size_t arguments;
@@ -237,6 +285,8 @@ const Subcommand Subcommands[] = {
     {"rebuild-text", 1, &RebuildText},
     {"import-v4", 2, &ImportVersion4},
     {"import-raw", 1, &ImportRawScores},
+    {"export-csv", 2, &ExportCsv},
+    {"import-csv", 1, &ImportCsv},
 };
 
 }  // namespace

@@ -99,4 +99,25 @@ TEST(FirstCharacterOutsideCp1252, NamesTheFirstCharacterThatWouldBeLost)
     for (const auto& c : cases) EXPECT_EQ(pv::FirstCharacterOutsideCp1252(c.text), c.found) << c.text;
 }
 
+TEST(IsWellFormedUtf8, TellsUtf8FromOtherBytes)
+{
+    const struct {
+        std::string_view text;
+        bool wellFormed;
+    } cases[] = {
+        {"", true},
+        {"plain", true},
+        {"Caf\u00e9 \u20ac \U0001F3B3", true},
+        {"Caf\xe9", false},           // é in Windows-1252
+        {"\x80", false},              // a stray continuation byte
+        {"\xC3", false},              // cut short by the end
+        {"\xE2\x82x", false},         // cut short by another byte
+        {"\xC0\xAF", false},          // overlong
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // beyond U+10FFFF
+        {"\xF8\x88\x80\x80\x80", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pv::IsWellFormedUtf8(c.text), c.wellFormed) << c.text;
+}
+
 }  // namespace

@@ -20,7 +20,7 @@
 namespace pvtest {
 
 struct Asked {
-    QString kind;  // "message", "input", "folder", "file", "modal", "printer"
+    QString kind;  // "message", "input", "folder", "file", "save", "modal", "printer"
     QString text;  // message text or prompt; the dialog's object name for "modal"
     QString title;
     pv::Icon icon = pv::Icon::None;
@@ -35,7 +35,7 @@ public:
         std::optional<QString> text;   // checked when set
         std::optional<QString> title;  // checked when set
         pv::Answer answer = pv::Answer::Ok;
-        QString textAnswer;                  // input, folder, file
+        QString textAnswer;                  // input, folder, file, save
         std::function<int(QDialog&)> drive;  // modal: drives the dialog, returns its result
     };
 
@@ -59,6 +59,12 @@ public:
     ScriptedPrompter& expectFile(QString answer)
     {
         steps_.push_back({"file", {}, {}, pv::Answer::Ok, std::move(answer), {}});
+        return *this;
+    }
+    // Expect the save-file chooser; `startPath` is checked when set.
+    ScriptedPrompter& expectSaveFile(QString answer, std::optional<QString> startPath = {})
+    {
+        steps_.push_back({"save", std::move(startPath), {}, pv::Answer::Ok, std::move(answer), {}});
         return *this;
     }
     // Expect the print dialog: it chooses the PDF file `pdfPath`, or is
@@ -101,6 +107,12 @@ public:
     {
         asked_.push_back({"file", {}, title});
         if (auto s = next("file", {}, title)) return s->textAnswer;
+        return {};
+    }
+    QString chooseSaveFile(const QString& title, const QString& startPath, const QString&) override
+    {
+        asked_.push_back({"save", startPath, title});
+        if (auto s = next("save", startPath, title)) return s->textAnswer;
         return {};
     }
     int showModal(QDialog& dialog) override

@@ -10,6 +10,7 @@
 
 #include "core/datafile.h"
 #include "core/fixtures.h"
+#include "core/leaguecsv.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -120,6 +121,73 @@ TEST_F(PinvaleUtils, RebuildTextIsWhatTheBackupWrites)
         EXPECT_EQ(r.err,
                   "pinvale-utils: there is no league " + std::string(n) + " in pvale.bwl, which holds 3 leagues\n");
     }
+}
+
+// MakeLeague's league with the game columns beyond its three games cleared,
+// as the CSV files carry only the games a league bowls.
+pv::League ThreeGameLeague(int tag)
+{
+    pv::League league = MakeLeague(tag);
+    for (int w = 1; w <= pv::WeekSlots; ++w) {
+        for (int g = league.GamesPerWeek + 1; g <= pv::MaxGames; ++g) {
+            league.week(w).Score[static_cast<std::size_t>(g)] = -1;
+            league.week(w).BallUsed[static_cast<std::size_t>(g)] = 0;
+            league.week(w).LaneCond[static_cast<std::size_t>(g)] = 0;
+        }
+    }
+    return league;
+}
+
+TEST_F(PinvaleUtils, CsvExportAndImportComeBackByteForByte)
+{
+    const std::string two = DatafileOf({ThreeGameLeague(1), ThreeGameLeague(2)});
+    WriteFile(pv::DatafileName, two);
+    Outcome r = RunUtils({"export-csv", "2", "drive"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Exported league 2, \"League 2\", to drive/002 League 2.csv and drive/002 League 2-league.csv\n");
+    EXPECT_EQ(ReadFile("drive/002 League 2.csv"), pv::LeagueCsvOf(ThreeGameLeague(2)).scores);
+
+    // The name may leave out ".csv", and name either file of the pair.
+    for (const char* name : {"drive/002 League 2", "drive/002 League 2-league.csv"}) {
+        r = RunUtils({"import-csv", name});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+    EXPECT_EQ(r.out,
+              "Imported drive/002 League 2-league.csv as league 4, \"League 2\", in the season folder \"Winter\"\n");
+    const std::string after = datafile();
+    ASSERT_EQ(after.size(), 4 * pv::RecordSize);
+    EXPECT_EQ(after.substr(0, two.size()), two);
+    EXPECT_EQ(after.substr(2 * pv::RecordSize, pv::RecordSize), two.substr(pv::RecordSize));
+    EXPECT_EQ(after.substr(3 * pv::RecordSize), two.substr(pv::RecordSize));
+    EXPECT_EQ(safetyCopies(), 2);
+}
+
+TEST_F(PinvaleUtils, CsvRefusalsWriteNothing)
+{
+    ASSERT_EQ(RunUtils({"export-csv", "1", "drive"}).exitCode, 0);
+    std::string scores = ReadFile("drive/001 League 1.csv");
+    scores.replace(scores.find(",133,"), 5, ",2x0,");
+    WriteFile("drive/001 League 1.csv", scores);
+    Outcome r = RunUtils({"import-csv", "drive/001 League 1.csv"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "pinvale-utils: the league could not be imported, nothing was written: 001 League 1.csv, row 2, column "
+              "\"Score 1\": \"2x0\" is not a score from 0 to 300.\n");
+
+    r = RunUtils({"import-csv", "drive/none"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "pinvale-utils: the league could not be imported, nothing was written: The scores file "
+              "\"none.csv\" was not found.\n");
+    r = RunUtils({"export-csv", "4", "drive"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "pinvale-utils: there is no league 4 in pvale.bwl, which holds 3 leagues\n");
+    r = RunUtils({"export-csv", "1", "nowhere"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err.rfind("pinvale-utils: the league could not be exported: Could not ", 0), 0u) << r.err;
+    EXPECT_EQ(datafile(), mine);
+    EXPECT_EQ(safetyCopies(), 0);
 }
 
 TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage)

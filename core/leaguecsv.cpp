@@ -1,0 +1,673 @@
+#include "core/leaguecsv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "core/atomicfile.h"
+#include "core/cp1252.h"
+#include "core/csv.h"
+#include "core/dates.h"
+#include "core/leaguerules.h"
+#include "core/numbers.h"
+#include "core/store.h"
+#include "core/words.h"
+
+namespace pv {
+
+namespace {
+
+// ---- Names of the columns and keys ------------------------------------------
+
+const char* const WeekColumns[] = {"Week", "Date", "Lanes", "Points Won", "Points Lost", "Notes"};
+enum WeekColumn { ColWeek, ColDate, ColLanes, ColPointsWon, ColPointsLost, ColNotes, WeekColumnCount };
+const char* const GameColumns[] = {"Score", "Ball", "Lane Condition"};
+enum GameColumn { ColScore, ColBall, ColCondition, GameColumnCount };
+
+std::string GameColumnName(int game, int column) {
+    return std::string(GameColumns[column]) + " " + std::to_string(game);
+}
+
+constexpr const char* ExtraTextKey = "Extra Text ";
+
+bool IsListedExtraText(int n) {
+    return (n >= FirstLaneConditionText && n < FirstLaneConditionText + LaneConditions) || n == FolderText;
+}
+
+// One setup key and the field it fills.
+struct SetupField {
+    enum class Kind { Text, Games, Date, Short, Long, Points };
+    std::string key;
+    Kind kind = Kind::Text;
+    char* text = nullptr;  // Kind::Text: the field's bytes
+    std::size_t width = 0;
+    void* number = nullptr;  // the other kinds
+};
+
+template <std::size_t N>
+SetupField TextField(std::string key, FixedText<N>& field) {
+    return {std::move(key), SetupField::Kind::Text, field.bytes.data(), N, nullptr};
+}
+
+SetupField NumberField(std::string key, SetupField::Kind kind, void* field) {
+    return {std::move(key), kind, nullptr, 0, field};
+}
+
+// The setup fields of `lg` in the order they are written.
+std::vector<SetupField> SetupFieldsOf(League& lg) {
+    using Kind = SetupField::Kind;
+    std::vector<SetupField> fields = {
+        TextField("Description", lg.LeagueDescription),
+        TextField("Bowler", lg.BowlerName),
+        TextField("House", lg.HouseName),
+        TextField("League", lg.LeagueName),
+        TextField("Day/Time", lg.LeagueDayTime),
+        TextField("Team", lg.TeamName),
+    };
+    for (int m = 1; m <= MemberCount; ++m)
+        fields.push_back(TextField("Team Member " + std::to_string(m), lg.TeamMember[m]));
+    fields.push_back(NumberField("Games Per Week", Kind::Games, &lg.GamesPerWeek));
+    for (int b = 0; b < BallCount; ++b) fields.push_back(TextField("Ball Name " + std::to_string(b), lg.BallName[b]));
+    for (int c = 0; c < LaneConditions; ++c)
+        fields.push_back(
+            TextField("Lane Condition Name " + std::to_string(c), lg.ExtraText[FirstLaneConditionText + c]));
+    fields.push_back(NumberField("Start Date", Kind::Date, &lg.StartDate));
+    fields.push_back(NumberField("End Date", Kind::Date, &lg.EndDate));
+    fields.push_back(NumberField("Goal", Kind::Short, &lg.SeasonGoal));
+    fields.push_back(NumberField("Adjustment Pins", Kind::Long, &lg.AdjPins));
+    fields.push_back(NumberField("Adjustment Games", Kind::Short, &lg.AdjGames));
+    fields.push_back(NumberField("Adjustment Weeks", Kind::Short, &lg.AdjWeeks));
+    fields.push_back(NumberField("Adjustment Points Won", Kind::Points, &lg.AdjPointsWon));
+    fields.push_back(NumberField("Adjustment Points Lost", Kind::Points, &lg.AdjPointsLost));
+    fields.push_back(TextField("Folder", lg.ExtraText[FolderText]));
+    return fields;
+}
+
+// Letters compared without their case, blanks at both ends ignored: header
+// names and keys as a spreadsheet user may retype them.
+bool SameName(std::string_view a, std::string_view b) {
+    a = TrimBlanks(a);
+    b = TrimBlanks(b);
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool EndsWithName(std::string_view text, std::string_view ending) {
+    return text.size() >= ending.size() && SameName(text.substr(text.size() - ending.size()), ending);
+}
+
+// ---- Values as written --------------------------------------------------------
+
+// A record text without the blanks that fill it, in UTF-8.
+std::string CellText(const char* bytes, std::size_t width) {
+    std::string_view raw(bytes, width);
+    while (!raw.empty() && raw.back() == ' ') raw.remove_suffix(1);
+    return Utf8FromCp1252(raw);
+}
+
+template <std::size_t N>
+std::string CellText(const FixedText<N>& field) {
+    return CellText(field.bytes.data(), N);
+}
+
+std::string PointsText(float v) {
+    if (!std::isfinite(v)) return "0";
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, result.ptr);
+}
+
+// yyyy-mm-dd of the day; "" when the date cannot be shown.
+std::string IsoDate(double serial) {
+    const std::optional<CivilDate> day = CivilFromSerial(serial);
+    if (!day) return {};
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", day->year, day->month, day->day);
+    return buffer;
+}
+
+// The names cells use for the balls and for the lane conditions.
+std::vector<std::string> BallNames(const League& lg) {
+    std::vector<std::string> names;
+    for (const auto& name : lg.BallName) names.push_back(name.utf8());
+    return names;
+}
+
+std::vector<std::string> ConditionNames(const League& lg) {
+    std::vector<std::string> names;
+    for (int c = 0; c < LaneConditions; ++c) {
+        const std::string name = lg.ExtraText[FirstLaneConditionText + c].utf8();
+        names.push_back(name.empty() ? DefaultLaneConditionNames[c] : name);
+    }
+    return names;
+}
+
+// The entry a ball or condition cell names (see the header), or empty.
+std::optional<std::size_t> EntryNamed(const std::vector<std::string>& names, std::string_view cell) {
+    cell = TrimBlanks(cell);
+    const std::size_t hash = cell.rfind('#');
+    if (hash != std::string_view::npos && (hash == 0 || cell[hash - 1] == ' ')) {
+        const std::string_view digits = cell.substr(hash + 1);
+        std::size_t n = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() && digits.size() <= 2 &&
+            n < names.size() && TrimBlanks(cell.substr(0, hash)) == names[n])
+            return n;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == cell) return i;
+    if (cell.empty()) return 0;
+    return std::nullopt;
+}
+
+std::string EntryCell(const std::vector<std::string>& names, std::size_t entry) {
+    if (entry >= names.size()) entry = 0;
+    if (std::count(names.begin(), names.end(), names[entry]) == 1 && EntryNamed(names, names[entry]) == entry)
+        return names[entry];
+    return (names[entry].empty() ? std::string() : names[entry] + " ") + "#" + std::to_string(entry);
+}
+
+// ---- Reading --------------------------------------------------------------------
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+// A cell's text as a refusal quotes it: on one line, and cut short (at a
+// character's start) when it is long.
+std::string QuotedCell(std::string_view cell) {
+    constexpr std::size_t Longest = 60;
+    std::string shown;
+    for (std::size_t i = 0; i < cell.size(); ++i) {
+        if (shown.size() >= Longest && (static_cast<unsigned char>(cell[i]) & 0xC0) != 0x80) {
+            shown += "...";
+            break;
+        }
+        shown += cell[i] == '\r' || cell[i] == '\n' ? ' ' : cell[i];
+    }
+    return Quoted(shown);
+}
+
+// A failure at a cell, a row or the whole file.
+struct Refusal {
+    std::string file;
+    int row = 0;
+    std::string column;
+    std::string problem;
+    Status status() const {
+        std::string text = file;
+        if (row > 0) text += ", row " + std::to_string(row);
+        if (!column.empty()) text += ", column " + QuotedCell(column);
+        return Status::failure(text + ": " + problem + ".");
+    }
+};
+
+// The file's text in UTF-8: as it stands after a byte order mark or when
+// it is well-formed UTF-8, otherwise read as Windows-1252.
+std::string DecodedText(std::string_view raw) {
+    if (raw.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) return std::string(raw);
+    if (IsWellFormedUtf8(raw)) return std::string(raw);
+    return Utf8FromCp1252(raw);
+}
+
+bool AllEmpty(const CsvRow& row) {
+    for (const std::string& f : row)
+        if (!f.empty()) return false;
+    return true;
+}
+
+// A text cell into its field. The blanks at the end are the field's fill.
+std::optional<std::string> StoreCell(std::string_view cell, char* bytes, std::size_t width) {
+    while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
+    if (const std::string bad = FirstCharacterOutsideCp1252(cell); !bad.empty())
+        return Quoted(bad) + " is not a Windows-1252 character, which the datafile cannot store";
+    const std::string stored = Cp1252FromUtf8(cell);
+    if (stored.size() > width)
+        return "the text has " + std::to_string(stored.size()) + " characters; the field holds " +
+               std::to_string(width);
+    for (std::size_t i = 0; i < width; ++i) bytes[i] = i < stored.size() ? stored[i] : ' ';
+    return std::nullopt;
+}
+
+template <std::size_t N>
+std::optional<std::string> StoreCell(std::string_view cell, FixedText<N>& field) {
+    return StoreCell(cell, field.bytes.data(), N);
+}
+
+std::optional<double> WholeNumber(std::string_view cell, double low, double high) {
+    if (TrimBlanks(cell).empty()) return 0.0;
+    const std::optional<double> v = ParseNumber(cell);
+    if (!v || *v != std::floor(*v) || *v < low || *v > high) return std::nullopt;
+    return *v;
+}
+
+std::optional<float> PointsValue(std::string_view cell) {
+    cell = TrimBlanks(cell);
+    if (cell.empty()) return 0.0f;
+    float v = 0.0f;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
+    if (error != std::errc() || end != cell.data() + cell.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+// yyyy-mm-dd, or the short date m/d/yyyy a spreadsheet may have made of it.
+std::optional<double> DateValue(std::string_view cell) {
+    cell = TrimBlanks(cell);
+    const std::size_t first = cell.find('-');
+    const std::size_t second = first == std::string_view::npos ? first : cell.find('-', first + 1);
+    if (second != std::string_view::npos) {
+        int part[3] = {0, 0, 0};
+        const std::string_view pieces[3] = {cell.substr(0, first), cell.substr(first + 1, second - first - 1),
+                                            cell.substr(second + 1)};
+        for (int k = 0; k < 3; ++k) {
+            const std::string_view p = pieces[k];
+            const auto [end, error] = std::from_chars(p.data(), p.data() + p.size(), part[k]);
+            if (p.empty() || p.size() > (k == 0 ? 4u : 2u) || error != std::errc() || end != p.data() + p.size())
+                return std::nullopt;
+        }
+        if (pieces[0].size() < 3 || !IsValidDate(part[0], part[1], part[2])) return std::nullopt;
+        return DateSerial(part[0], part[1], part[2]);
+    }
+    return ParseShortDate(cell);
+}
+
+constexpr const char* DateProblem = " is not a date (yyyy-mm-dd)";
+
+// The setup file into `lg`.
+std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::string& file, League& lg) {
+    if (rows.empty()) return Refusal{file, 0, {}, "the file is empty"};
+    const CsvRow& header = rows.front();
+    int keyColumn = -1;
+    int valueColumn = -1;
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        int* column = SameName(header[c], "Key") ? &keyColumn : SameName(header[c], "Value") ? &valueColumn : nullptr;
+        if (column == nullptr)
+            return Refusal{file, 1, std::string(TrimBlanks(header[c])), "this is not a column of the setup"};
+        if (*column >= 0) return Refusal{file, 1, std::string(TrimBlanks(header[c])), "the column is named twice"};
+        *column = static_cast<int>(c);
+    }
+    if (keyColumn < 0) return Refusal{file, 1, {}, "the column \"Key\" is missing"};
+    if (valueColumn < 0) return Refusal{file, 1, {}, "the column \"Value\" is missing"};
+
+    std::vector<SetupField> fields = SetupFieldsOf(lg);
+    std::vector<int> givenIn(fields.size(), 0);
+    std::vector<int> extraGivenIn(ExtraTexts + 1, 0);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        const CsvRow& cells = rows[r];
+        if (AllEmpty(cells)) continue;
+        if (cells.size() != header.size())
+            return Refusal{file,
+                           row,
+                           {},
+                           "the row has " + std::to_string(cells.size()) + " fields where the header has " +
+                               std::to_string(header.size())};
+        const std::string& key = cells[static_cast<std::size_t>(keyColumn)];
+        const std::string& value = cells[static_cast<std::size_t>(valueColumn)];
+        const std::string valueColumnName = std::string(TrimBlanks(header[static_cast<std::size_t>(valueColumn)]));
+        std::size_t f = 0;
+        while (f < fields.size() && !SameName(fields[f].key, key)) ++f;
+        if (f == fields.size()) {
+            // "Extra Text n" for the ExtraText slots no other key names.
+            const std::string_view name = TrimBlanks(key);
+            int n = 0;
+            const std::string_view digits = name.size() > 11 ? name.substr(11) : std::string_view();
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+            if (!SameName(name.substr(0, 11), "Extra Text") || name.size() <= 11 || name[10] != ' ' ||
+                error != std::errc() || end != digits.data() + digits.size() || n < 1 || n > ExtraTexts ||
+                IsListedExtraText(n) || digits.size() > 2)
+                return Refusal{file, row, std::string(TrimBlanks(header[static_cast<std::size_t>(keyColumn)])),
+                               QuotedCell(TrimBlanks(key)) + " is not a setup key"};
+            if (extraGivenIn[static_cast<std::size_t>(n)] > 0)
+                return Refusal{file, row, std::string(TrimBlanks(header[static_cast<std::size_t>(keyColumn)])),
+                               QuotedCell(TrimBlanks(key)) + " is given twice (also in row " +
+                                   std::to_string(extraGivenIn[static_cast<std::size_t>(n)]) + ")"};
+            extraGivenIn[static_cast<std::size_t>(n)] = row;
+            if (auto problem = StoreCell(value, lg.ExtraText[static_cast<std::size_t>(n)]))
+                return Refusal{file, row, valueColumnName, *problem};
+            continue;
+        }
+        if (givenIn[f] > 0)
+            return Refusal{file, row, std::string(TrimBlanks(header[static_cast<std::size_t>(keyColumn)])),
+                           Quoted(fields[f].key) + " is given twice (also in row " + std::to_string(givenIn[f]) + ")"};
+        givenIn[f] = row;
+        const SetupField& field = fields[f];
+        auto refuse = [&](const std::string& problem) {
+            return Refusal{file, row, valueColumnName, fields[f].key + ": " + problem};
+        };
+        using Kind = SetupField::Kind;
+        switch (field.kind) {
+        case Kind::Text:
+            if (auto problem = StoreCell(value, field.text, field.width)) return refuse(*problem);
+            break;
+        case Kind::Games: {
+            const std::optional<double> v = WholeNumber(value, 1, MaxGames);
+            if (!v || TrimBlanks(value).empty())
+                return refuse(QuotedCell(value) + " is not a number of games from 1 to " + std::to_string(MaxGames));
+            *static_cast<std::uint8_t*>(field.number) = static_cast<std::uint8_t>(*v);
+            break;
+        }
+        case Kind::Date: {
+            const std::optional<double> v =
+                TrimBlanks(value).empty() ? std::optional<double>(EmptyDate) : DateValue(value);
+            if (!v) return refuse(QuotedCell(value) + DateProblem);
+            *static_cast<double*>(field.number) = *v;
+            break;
+        }
+        case Kind::Short: {
+            const std::optional<double> v =
+                WholeNumber(value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
+            if (!v) return refuse(QuotedCell(value) + " is not a whole number from -32768 to 32767");
+            *static_cast<std::int16_t*>(field.number) = static_cast<std::int16_t>(*v);
+            break;
+        }
+        case Kind::Long: {
+            const std::optional<double> v =
+                WholeNumber(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+            if (!v) return refuse(QuotedCell(value) + " is not a whole number from -2147483648 to 2147483647");
+            *static_cast<std::int32_t*>(field.number) = static_cast<std::int32_t>(*v);
+            break;
+        }
+        case Kind::Points: {
+            const std::optional<float> v = PointsValue(value);
+            if (!v) return refuse(QuotedCell(value) + " is not a number of points");
+            *static_cast<float*>(field.number) = *v;
+            break;
+        }
+        }
+    }
+    for (std::size_t f = 0; f < fields.size(); ++f)
+        if (givenIn[f] == 0) return Refusal{file, 0, {}, "the key " + Quoted(fields[f].key) + " is missing"};
+    return std::nullopt;
+}
+
+// The scores file into the weeks of `lg`, whose setup is read.
+std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::string& file, League& lg) {
+    if (rows.empty()) return Refusal{file, 0, {}, "the file is empty"};
+    const int games = lg.games();
+    const CsvRow& header = rows.front();
+    std::vector<int> weekColumn(WeekColumnCount, -1);
+    std::vector<std::array<int, GameColumnCount>> gameColumn(static_cast<std::size_t>(games) + 1, {-1, -1, -1});
+    for (std::size_t c = 0; c < header.size(); ++c) {
+        const std::string name(TrimBlanks(header[c]));
+        int* slot = nullptr;
+        for (int k = 0; k < WeekColumnCount && slot == nullptr; ++k)
+            if (SameName(name, WeekColumns[k])) slot = &weekColumn[static_cast<std::size_t>(k)];
+        for (int k = 0; k < GameColumnCount && slot == nullptr; ++k) {
+            const std::string prefix = std::string(GameColumns[k]) + " ";
+            if (name.size() <= prefix.size() || !SameName(name.substr(0, prefix.size()), prefix)) continue;
+            const std::string_view digits = std::string_view(name).substr(prefix.size());
+            int g = 0;
+            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), g);
+            if (error != std::errc() || end != digits.data() + digits.size() || g < 1 || digits.size() > 2) continue;
+            if (g > games)
+                return Refusal{
+                    file, 1, name,
+                    "the league has " + std::to_string(games) + (games == 1 ? " game" : " games") + " a week"};
+            slot = &gameColumn[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)];
+        }
+        if (slot == nullptr) return Refusal{file, 1, name, "this is not a column of the scores"};
+        if (*slot >= 0) return Refusal{file, 1, name, "the column is named twice"};
+        *slot = static_cast<int>(c);
+    }
+    for (int k = 0; k < WeekColumnCount; ++k)
+        if (weekColumn[static_cast<std::size_t>(k)] < 0)
+            return Refusal{file, 1, {}, "the column " + Quoted(WeekColumns[k]) + " is missing"};
+    for (int g = 1; g <= games; ++g)
+        for (int k = 0; k < GameColumnCount; ++k)
+            if (gameColumn[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)] < 0)
+                return Refusal{file, 1, {}, "the column " + Quoted(GameColumnName(g, k)) + " is missing"};
+
+    const std::vector<std::string> balls = BallNames(lg);
+    const std::vector<std::string> conditions = ConditionNames(lg);
+    std::array<int, WeekSlots + 1> givenIn{};
+    int weeks = 0;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const int row = static_cast<int>(r) + 1;
+        const CsvRow& cells = rows[r];
+        if (AllEmpty(cells)) continue;
+        if (++weeks > WeekSlots) return Refusal{file, row, {}, "more than 99 weeks"};
+        if (cells.size() != header.size())
+            return Refusal{file,
+                           row,
+                           {},
+                           "the row has " + std::to_string(cells.size()) + " fields where the header has " +
+                               std::to_string(header.size())};
+        auto cell = [&](int column) -> const std::string& { return cells[static_cast<std::size_t>(column)]; };
+        auto refuse = [&](int column, const std::string& problem) {
+            return Refusal{file, row, std::string(TrimBlanks(header[static_cast<std::size_t>(column)])), problem};
+        };
+
+        const int weekCol = weekColumn[ColWeek];
+        const std::optional<double> number =
+            TrimBlanks(cell(weekCol)).empty() ? std::nullopt : WholeNumber(cell(weekCol), 1, WeekSlots);
+        if (!number) return refuse(weekCol, QuotedCell(cell(weekCol)) + " is not a week number from 1 to 99");
+        const int w = static_cast<int>(*number);
+        if (givenIn[static_cast<std::size_t>(w)] > 0)
+            return refuse(weekCol, "week " + std::to_string(w) + " is given twice (also in row " +
+                                       std::to_string(givenIn[static_cast<std::size_t>(w)]) + ")");
+        givenIn[static_cast<std::size_t>(w)] = row;
+
+        WeekSlot slot = EmptyWeekSlot();
+        const int dateCol = weekColumn[ColDate];
+        const std::optional<double> date = DateValue(cell(dateCol));
+        if (!date) return refuse(dateCol, QuotedCell(cell(dateCol)) + DateProblem);
+        if (*date == EmptyDate)
+            return refuse(dateCol, QuotedCell(cell(dateCol)) + " marks an unused week and cannot be a week's date");
+        slot.WeekDate = *date;
+        if (auto problem = StoreCell(cell(weekColumn[ColLanes]), slot.WeekLanes))
+            return refuse(weekColumn[ColLanes], *problem);
+        if (auto problem = StoreCell(cell(weekColumn[ColNotes]), slot.WeekNotes))
+            return refuse(weekColumn[ColNotes], *problem);
+        for (auto [column, points] : {std::pair{weekColumn[ColPointsWon], &slot.WeekPointsWon},
+                                      std::pair{weekColumn[ColPointsLost], &slot.WeekPointsLost}}) {
+            const std::optional<float> v = PointsValue(cell(column));
+            if (!v) return refuse(column, QuotedCell(cell(column)) + " is not a number of points");
+            *points = *v;
+        }
+        for (int g = 1; g <= games; ++g) {
+            const auto& columns = gameColumn[static_cast<std::size_t>(g)];
+            const std::string& score = cell(columns[ColScore]);
+            if (TrimBlanks(score).empty()) {
+                slot.Score[static_cast<std::size_t>(g)] = NotBowled;
+            } else {
+                const std::optional<double> v = WholeNumber(score, 0, HighestScore);
+                if (!v) return refuse(columns[ColScore], QuotedCell(score) + " is not a score from 0 to 300");
+                slot.Score[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(*v);
+            }
+            const std::optional<std::size_t> ball = EntryNamed(balls, cell(columns[ColBall]));
+            if (!ball)
+                return refuse(columns[ColBall], QuotedCell(cell(columns[ColBall])) + " is not a ball of the league");
+            slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(*ball);
+            const std::optional<std::size_t> condition = EntryNamed(conditions, cell(columns[ColCondition]));
+            if (!condition)
+                return refuse(columns[ColCondition],
+                              QuotedCell(cell(columns[ColCondition])) + " is not a lane condition of the league");
+            slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(*condition);
+        }
+        lg.week(w) = slot;
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> ParseFile(std::string_view raw, const std::string& file, std::vector<CsvRow>& rows) {
+    CsvProblem problem;
+    if (!ParseCsv(DecodedText(raw), rows, problem)) return Refusal{file, problem.row, {}, problem.problem};
+    return std::nullopt;
+}
+
+Status ReadFileOfPair(const std::filesystem::path& file, std::string& out) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > MaxLeagueCsvFileSize)
+        return Status::failure(Quoted(file.filename().string()) + " is larger than " +
+                               std::to_string(MaxLeagueCsvFileSize / (1024 * 1024)) +
+                               " MB, far more than the files of a league.");
+    return ReadWholeFile(file, out);
+}
+
+}  // namespace
+
+LeagueCsvTexts LeagueCsvOf(const League& league) {
+    League lg = league;
+    std::vector<CsvRow> setup = {{"Key", "Value"}};
+    for (const SetupField& f : SetupFieldsOf(lg)) {
+        using Kind = SetupField::Kind;
+        std::string value;
+        switch (f.kind) {
+        case Kind::Text:
+            value = CellText(f.text, f.width);
+            break;
+        case Kind::Games:
+            value = std::to_string(lg.GamesPerWeek < 1 ? 1 : lg.games());
+            break;
+        case Kind::Date: {
+            value = IsoDate(*static_cast<const double*>(f.number));
+            if (value.empty()) value = IsoDate(EmptyDate);
+            break;
+        }
+        case Kind::Short:
+            value = std::to_string(*static_cast<const std::int16_t*>(f.number));
+            break;
+        case Kind::Long:
+            value = std::to_string(*static_cast<const std::int32_t*>(f.number));
+            break;
+        case Kind::Points:
+            value = PointsText(*static_cast<const float*>(f.number));
+            break;
+        }
+        setup.push_back({f.key, value});
+    }
+    for (int n = 1; n <= ExtraTexts; ++n) {
+        if (IsListedExtraText(n) || lg.ExtraText[static_cast<std::size_t>(n)].trimmed().empty()) continue;
+        setup.push_back({ExtraTextKey + std::to_string(n), CellText(lg.ExtraText[static_cast<std::size_t>(n)])});
+    }
+
+    const int games = lg.GamesPerWeek < 1 ? 1 : lg.games();
+    CsvRow header(std::begin(WeekColumns), std::end(WeekColumns));
+    for (int g = 1; g <= games; ++g)
+        for (int k = 0; k < GameColumnCount; ++k) header.push_back(GameColumnName(g, k));
+    std::vector<CsvRow> scores = {header};
+    const std::vector<std::string> balls = BallNames(lg);
+    const std::vector<std::string> conditions = ConditionNames(lg);
+    for (int w = 1; w <= WeekSlots; ++w) {
+        const WeekSlot& slot = lg.week(w);
+        if (slot.isEmpty() || !IsShowableDate(slot.WeekDate)) continue;
+        CsvRow row = {std::to_string(w),
+                      IsoDate(slot.WeekDate),
+                      CellText(slot.WeekLanes),
+                      PointsText(slot.WeekPointsWon),
+                      PointsText(slot.WeekPointsLost),
+                      CellText(slot.WeekNotes)};
+        for (int g = 1; g <= games; ++g) {
+            const int score = slot.Score[static_cast<std::size_t>(g)];
+            row.push_back(IsBowled(score) && score <= HighestScore ? std::to_string(score) : std::string());
+            row.push_back(EntryCell(balls, slot.BallUsed[static_cast<std::size_t>(g)]));
+            row.push_back(EntryCell(conditions, slot.LaneCond[static_cast<std::size_t>(g)]));
+        }
+        scores.push_back(std::move(row));
+    }
+    return {CsvText(scores), CsvText(setup)};
+}
+
+Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
+                      const std::string& setupName, League& out) {
+    std::vector<CsvRow> setupRows;
+    std::vector<CsvRow> scoreRows;
+    out = ClearedLeague();
+    std::optional<Refusal> refused = ParseFile(setupText, setupName, setupRows);
+    if (!refused) refused = ReadSetup(setupRows, setupName, out);
+    if (!refused) refused = ParseFile(scoresText, scoresName, scoreRows);
+    if (!refused) refused = ReadScores(scoreRows, scoresName, out);
+    return refused ? refused->status() : Status::success();
+}
+
+std::string CsvFileStem(const League& league) {
+    std::string stem;
+    for (const char c : league.LeagueDescription.trimmed()) {
+        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
+                          c == '_' || c == '-';
+        stem += kept ? c : '_';
+    }
+    stem = std::string(TrimBlanks(stem));
+    return stem.empty() ? "League" : stem;
+}
+
+std::string NumberedCsvFileStem(int recordNumber, const League& league) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%03d", recordNumber);
+    return std::string(number) + " " + CsvFileStem(league);
+}
+
+std::filesystem::path WithCsvExtension(const std::filesystem::path& file) {
+    if (EndsWithName(file.filename().string(), ScoresCsvExtension)) return file;
+    std::filesystem::path named = file;
+    named += ScoresCsvExtension;
+    return named;
+}
+
+std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile) {
+    std::string name = scoresFile.filename().string();
+    if (EndsWithName(name, ScoresCsvExtension)) name.resize(name.size() - std::string_view(ScoresCsvExtension).size());
+    return scoresFile.parent_path() / (name + SetupCsvEnding);
+}
+
+std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen) {
+    const std::string name = chosen.filename().string();
+    if (!EndsWithName(name, SetupCsvEnding)) return chosen;
+    const std::string stem = name.substr(0, name.size() - std::string_view(SetupCsvEnding).size());
+    std::error_code error;
+    if (std::filesystem::exists(SetupFileFor(chosen), error)) return chosen;
+    return chosen.parent_path() / (stem + ScoresCsvExtension);
+}
+
+Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league) {
+    const LeagueCsvTexts texts = LeagueCsvOf(league);
+    if (Status s = ReplaceFile(SetupFileFor(scoresFile), texts.setup); !s) return s;
+    return ReplaceFile(scoresFile, texts.scores);
+}
+
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out) {
+    const std::filesystem::path scoresFile = ScoresFileOfPair(chosen);
+    const std::filesystem::path setupFile = SetupFileFor(scoresFile);
+    const std::string scoresName = scoresFile.filename().string();
+    const std::string setupName = setupFile.filename().string();
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(scoresFile, error))
+        return Status::failure("The scores file " + Quoted(scoresName) + " was not found.");
+    if (!std::filesystem::is_regular_file(setupFile, error))
+        return Status::failure("The setup file " + Quoted(setupName) + " was not found beside " + Quoted(scoresName) +
+                               ".");
+    std::string scores;
+    std::string setup;
+    if (Status s = ReadFileOfPair(scoresFile, scores); !s) return s;
+    if (Status s = ReadFileOfPair(setupFile, setup); !s) return s;
+    return ParseLeagueCsv(scores, scoresName, setup, setupName, out);
+}
+
+Status AllLeaguesCsvFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out) {
+    out.clear();
+    return VisitLeagues([&](int n, const League& league) {
+        out.push_back(folder / (NumberedCsvFileStem(n, league) + ScoresCsvExtension));
+    });
+}
+
+Status WriteAllLeaguesCsv(const std::filesystem::path& folder, int& written) {
+    written = 0;
+    // The visit cannot be stopped; after a failure the later leagues are passed over.
+    Status wrote;
+    const Status read = VisitLeagues([&](int n, const League& league) {
+        if (!wrote.ok()) return;
+        wrote = WriteLeagueCsv(folder / (NumberedCsvFileStem(n, league) + ScoresCsvExtension), league);
+        if (wrote.ok()) ++written;
+    });
+    return wrote.ok() ? read : wrote;
+}
+
+}  // namespace pv

@@ -1,0 +1,128 @@
+#pragma once
+
+// One league as a pair of comma-separated files (core/csv.h) that
+// spreadsheet programs open, and back:
+//
+//   "<name>.csv"         the scores: a header row naming the columns, then
+//                        one row per dated week slot in slot order:
+//                        Week (the slot, 1..99), Date (yyyy-mm-dd), Lanes,
+//                        Points Won, Points Lost, Notes, and for each game
+//                        g = 1..GamesPerWeek: Score g (empty when not
+//                        bowled), Ball g and Lane Condition g (by name).
+//   "<name>-league.csv"  the setup: a row of Key and Value for each of the
+//                        league's particulars, its games per week, ball and
+//                        lane condition names, dates, goal, adjustments and
+//                        folder, and "Extra Text n" for every other
+//                        non-blank ExtraText.
+//
+// Texts are the record's Windows-1252 fields in UTF-8, without the blanks
+// that fill them at the end (leading blanks are kept). Points are written in
+// the shortest form that reads back to the same 32-bit float. Ball and lane
+// condition cells name the entry; a name that several entries share (balls
+// 1..5 all start "Unassigned") or that is blank is written "<name> #<n>"
+// ("Unassigned #3", "#2"), which always means entry n. A lane condition
+// whose name is blank goes by the default name the program shows for it
+// ("Unsure" for condition 0), while the setup keeps it blank.
+//
+// Export and import are lossless for every league that an import can make:
+// the record encodes to the same bytes. A record value the files cannot
+// carry is left out or written as the value an import takes, which only a
+// damaged record or data the program never shows holds: a week slot that
+// is not dated (or whose date cannot be shown) is not written; a date's
+// time of day is dropped; the scores, balls and lane conditions of game
+// columns beyond GamesPerWeek are not written; a score outside 0..300 is
+// written as not bowled, a ball or condition number out of range as 0; a
+// point value that is not a finite number as 0; a games per week outside
+// 1..9 as 1..9 brought into range.
+//
+// The reader takes what a spreadsheet saves: CR LF or LF line ends, quoted
+// and unquoted fields, a byte order mark or none (a file without one that is
+// not well-formed UTF-8 is read as Windows-1252), trailing empty lines and
+// rows whose fields are all empty, header names in any order and letter
+// case, dates as yyyy-mm-dd or as the short date m/d/yyyy, an empty points
+// or number cell as 0, an empty score as not bowled, and an empty ball or
+// condition cell as entry 0 unless an entry's name is blank. It refuses,
+// naming the file, the row and the column, everything else: text that does
+// not parse, a row with more or fewer fields than the header, an unknown,
+// repeated or missing column (Score, Ball or Lane Condition columns for
+// games beyond the league's GamesPerWeek included), a date, score or number
+// that does not convert or is out of its field's range, a ball or condition
+// name the league does not define, a text longer than its field or holding
+// a character outside Windows-1252, a week number outside 1..99 or given
+// twice, more than 99 weeks, an unknown, repeated or missing setup key and a
+// games per week outside 1..9.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/leaguerecord.h"
+#include "core/status.h"
+
+namespace pv {
+
+inline constexpr const char* ScoresCsvExtension = ".csv";
+inline constexpr const char* SetupCsvEnding = "-league.csv";
+
+// The two texts of one league.
+struct LeagueCsvTexts {
+    std::string scores;
+    std::string setup;
+};
+
+// The files' texts for `league`, as written.
+LeagueCsvTexts LeagueCsvOf(const League& league);
+
+// Reads a league from the two texts. `scoresName` and `setupName` are the
+// file names the refusals start with. On failure `out` is unspecified and
+// the reason reads e.g. `scores.csv, row 7, column "Score 2": "2x0" is not
+// a score from 0 to 300.`
+Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
+                      const std::string& setupName, League& out);
+
+// A description made safe as a file name: every character outside
+// A-Z, a-z, 0-9, blank, '_' and '-' becomes '_', blanks at both ends are
+// removed, and an empty result is "League". It holds no path separator and
+// is never "." or "..".
+std::string CsvFileStem(const League& league);
+
+// "003 Tuesday Mixed": the record number in three digits (more when it has
+// more), a blank and CsvFileStem. Export All names each pair so.
+std::string NumberedCsvFileStem(int recordNumber, const League& league);
+
+// `file` with ".csv" added unless its name ends in it (in any letter case).
+std::filesystem::path WithCsvExtension(const std::filesystem::path& file);
+
+// The pair of files of a scores file `scoresFile` ("x.csv" gives
+// "x-league.csv").
+std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile);
+
+// The scores file of a pair when the user chose `chosen`, either file of it:
+// "x-league.csv" is the setup file of "x.csv" unless "x-league-league.csv"
+// exists (a league described "x-league"); any other name is the scores file
+// itself.
+std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen);
+
+// Writes the pair for `league`: `scoresFile` and SetupFileFor(scoresFile),
+// each replaced in one step (core/atomicfile.h), the setup file first. A
+// failure names the file.
+Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league);
+
+// Reads the pair of `chosen` (either file; see ScoresFileOfPair) into `out`.
+// Fails naming the file that is missing, cannot be read, is larger than
+// MaxLeagueCsvFileSize, or refuses as ParseLeagueCsv does.
+inline constexpr std::uintmax_t MaxLeagueCsvFileSize = 4 * 1024 * 1024;
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out);
+
+// The scores files Export All writes into `folder`, one per league of the
+// datafile in record order (NumberedCsvFileStem + ".csv"); each has its
+// setup file beside it. Fails when the datafile cannot be read.
+Status AllLeaguesCsvFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out);
+
+// Writes every league of the datafile as its pair into `folder`, named as
+// AllLeaguesCsvFiles names them; `written` counts the leagues written. Stops
+// at the first failure, which names the file.
+Status WriteAllLeaguesCsv(const std::filesystem::path& folder, int& written);
+
+}  // namespace pv
