@@ -61,6 +61,7 @@ private slots:
     void refusedImportChangesNothing_data();
     void refusedImportChangesNothing();
     void aFailedSafetyCopyStopsTheImport();
+    void importIntoAnEmptyDatafileEnablesTheCareer();
 
 private:
     frmMain& startWithSample();
@@ -288,6 +289,21 @@ void TestCsvCommands::aFailedSafetyCopyStopsTheImport()
     trigger(mnuFileImportCsv);
     QVERIFY(fx->prompter().asked().back().text.startsWith(QString::fromLatin1(SafetyCopyFailureText)));
     QCOMPARE(pvtest::DatafileBytes(*fx), before);
+}
+
+void TestCsvCommands::importIntoAnEmptyDatafileEnablesTheCareer()
+{
+    frmMain& w = startWithSample();
+    const League first = pvtest::StoredLeague(*fx, 1);
+    QVERIFY(WriteLeagueCsv(std::filesystem::path(out(QStringLiteral("first.csv")).toStdString()), first).ok());
+    for (int n = LeagueCount(); n >= 1; --n) QVERIFY(DeleteLeague(n).ok());
+    Run(View::BuildSeasonTree);
+    QVERIFY(!w.Action(QLatin1String(mnuStatsCareer))->isEnabled());
+
+    fx->prompter().expectFile(out(QStringLiteral("first.csv"))).expectMessage(Answer::Ok, {}, ImportTitle);
+    trigger(mnuFileImportCsv);
+    QCOMPARE(LeagueCount(), 1);
+    QVERIFY(w.Action(QLatin1String(mnuStatsCareer))->isEnabled());
 }
 
 QTEST_MAIN(TestCsvCommands)
