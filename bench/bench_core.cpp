@@ -250,6 +250,16 @@ const fs::path* SizedFolder(int leagues)
     return &folders.emplace(leagues, folder).first->second;
 }
 
+// One durable write of `record` into a file beside the datafile.
+bool SideWrite(const pv::RecordBytes& record)
+{
+    const int fd = ::open("side.jnl", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    bool ok = fd >= 0 && ::pwrite(fd, record.data(), record.size(), 0) == static_cast<ssize_t>(record.size());
+    ok = ok && ::fdatasync(fd) == 0;
+    if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    return ok;
+}
+
 // The record both figures write: one in the middle of the file.
 int MiddleRecord(int leagues) { return leagues / 2 + 1; }
 
@@ -292,12 +302,21 @@ void BM_SaveAgainstInPlace(benchmark::State& state)
     using Clock = std::chrono::steady_clock;
     Clock::duration saving{};
     Clock::duration writing{};
+    Clock::duration floor{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
         if (!InPlaceWrite(record, n)) {
             state.SkipWithError("in-place write failed");
             return;
         }
+        // The least that any save able to undo itself after a crash must do:
+        // the old bytes on the disk in a file beside, then the new ones.
+        const auto f0 = Clock::now();
+        if (!SideWrite(record) || !InPlaceWrite(record, n)) {
+            state.SkipWithError("ordered writes failed");
+            return;
+        }
+        floor += Clock::now() - f0;
         // Each save carries an edit, as a command's would: one score of a
         // week changed, and the week's notes.
         pv::WeekSlot& week = pv::CurrentLeague.league.week(50);
@@ -306,15 +325,18 @@ void BM_SaveAgainstInPlace(benchmark::State& state)
         const auto t1 = Clock::now();
         if (!Check(state, pv::SaveLeague())) return;
         const auto t2 = Clock::now();
-        writing += t1 - t0;
+        writing += f0 - t0;
         saving += t2 - t1;
     }
     const double iterations = static_cast<double>(state.iterations());
     const double saveUs = std::chrono::duration<double, std::micro>(saving).count() / iterations;
     const double writeUs = std::chrono::duration<double, std::micro>(writing).count() / iterations;
+    const double floorUs = std::chrono::duration<double, std::micro>(floor).count() / iterations;
     state.counters["save_us"] = saveUs;
     state.counters["inplace_us"] = writeUs;
     state.counters["ratio"] = writeUs > 0 ? saveUs / writeUs : 0.0;
+    state.counters["floor_us"] = floorUs;
+    state.counters["floor_ratio"] = floorUs > 0 ? saveUs / floorUs : 0.0;
 }
 BENCHMARK(BM_SaveAgainstInPlace)
     ->Arg(1)
@@ -454,6 +476,16 @@ void PrintTable(const CollectingReporter& r)
         const std::string figure = "SaveLeague, " + std::to_string(leagues) + (leagues == 1 ? " league" : " leagues");
         std::printf("%-26s %18s  %-27s %18s %14s  %s\n", figure.c_str(), Duration(save).c_str(),
                     "durable in-place write", Duration(base).c_str(), ratioText.c_str(), verdict.c_str());
+        // Against two ordered durable writes, for information: what the save
+        // spends beyond the two flushes that its undo needs.
+        const auto floor = microseconds(r.figure(name + ":floor_us"));
+        if (const auto floorRatio = r.figure(name + ":floor_ratio")) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%.2fx +-%.2f", floorRatio->ns,
+                          floorRatio->spread ? floorRatio->ns * *floorRatio->spread : 0.0);
+            std::printf("%-26s %18s  %-27s %18s %14s  %s\n", "", "", "two ordered durable writes",
+                        Duration(floor).c_str(), buf, "(information)");
+        }
     }
     for (const Row& row : rows) {
         const auto time = r.figure(row.name);
