@@ -56,53 +56,56 @@ std::string Utf8FromCp1252(std::string_view cp1252) {
     return out;
 }
 
+namespace {
+
+// Reads the character that starts at `i`, moving `i` past it. False for a
+// byte that starts nothing, a sequence cut short by the end or by a byte that
+// cannot continue it (`i` then stops at that byte, which is read again on its
+// own), an overlong form, a surrogate or a value beyond Unicode.
+bool NextCharacter(std::string_view utf8, std::size_t& i, char32_t& c) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+        c = lead;
+        ++i;
+        return true;
+    }
+    std::size_t length = 0;
+    char32_t least = 0;  // the smallest character of this length; below it the form is overlong
+    if (lead >= 0xC0 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF7) {
+        length = 4;
+        c = lead & 0x07;
+        least = 0x10000;
+    } else {  // a stray continuation byte, or a byte that starts nothing
+        ++i;
+        return false;
+    }
+    std::size_t j = i + 1;
+    while (j < utf8.size() && j < i + length && IsContinuation(static_cast<unsigned char>(utf8[j]))) {
+        c = (c << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
+        ++j;
+    }
+    const bool complete = j == i + length;
+    i = j;
+    return complete && c >= least && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+}  // namespace
+
 std::string Cp1252FromUtf8(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    const std::size_t n = utf8.size();
     std::size_t i = 0;
-    while (i < n) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        if (lead < 0x80) {
-            out += static_cast<char>(lead);
-            ++i;
-            continue;
-        }
-        int length = 0;
+    while (i < utf8.size()) {
         char32_t c = 0;
-        char32_t least = 0;  // the smallest character of this length; below it the form is overlong
-        if (lead >= 0xC0 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-            least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-            least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF7) {
-            length = 4;
-            c = lead & 0x07;
-            least = 0x10000;
-        } else {  // a stray continuation byte, or a byte that starts nothing
-            out += '?';
-            ++i;
-            continue;
-        }
-        // A sequence cut short by the end or by a byte that cannot continue it
-        // is one '?'; the byte that stopped it is read again on its own.
-        std::size_t j = i + 1;
-        while (j < n && j < i + static_cast<std::size_t>(length) &&
-               IsContinuation(static_cast<unsigned char>(utf8[j]))) {
-            c = (c << 6) | (static_cast<unsigned char>(utf8[j]) & 0x3F);
-            ++j;
-        }
-        const bool complete = j == i + static_cast<std::size_t>(length);
-        i = j;
-        if (!complete || c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-            out += '?';
-        } else {
-            out += ByteOf(c);
-        }
+        out += NextCharacter(utf8, i, c) ? ByteOf(c) : '?';
     }
     return out;
 }
@@ -122,40 +125,10 @@ std::string FirstCharacterOutsideCp1252(std::string_view utf8) {
 }
 
 bool IsWellFormedUtf8(std::string_view text) {
-    const std::size_t n = text.size();
     std::size_t i = 0;
-    while (i < n) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
+    while (i < text.size()) {
         char32_t c = 0;
-        char32_t least = 0;
-        if (lead >= 0xC0 && lead <= 0xDF) {
-            length = 2;
-            c = lead & 0x1F;
-            least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            c = lead & 0x0F;
-            least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF7) {
-            length = 4;
-            c = lead & 0x07;
-            least = 0x10000;
-        } else {
-            return false;
-        }
-        if (i + length > n) return false;
-        for (std::size_t j = i + 1; j < i + length; ++j) {
-            const auto b = static_cast<unsigned char>(text[j]);
-            if (!IsContinuation(b)) return false;
-            c = (c << 6) | (b & 0x3F);
-        }
-        if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        i += length;
+        if (!NextCharacter(text, i, c)) return false;
     }
     return true;
 }
