@@ -5,14 +5,12 @@
 #include <limits>
 #include <string>
 
+#include "core/leaguerules.h"
+
 namespace pv {
 namespace {
 
 bool IsWeek(int w) { return w >= 1 && w <= WeekSlots; }
-
-// A score of 0 or more is a bowled game (0 is a gutter game); -1 marks a game
-// not bowled, and any other negative value in a damaged record is skipped too.
-bool IsBowled(std::int16_t score) { return score >= 0; }
 
 template <typename T>
 T Saturate(std::int64_t v) {
