@@ -55,9 +55,10 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count, std::int16_t cent
 // week ticks, a grid and scale labels every gridStep units and two
 // horizontal reference lines. Point k stands at left + k x dx, dx being
 // (right - left) / (count + 1) rounded and at most widestSpacing twips, so
-// a short season keeps its weeks close together from the left. An axis bound given as 1 is chosen from the
-// points, rounded to roundTo; fixed bounds need axisMax > axisMin. With
-// count 0 the automatic bounds come from PointTable[1], whatever it holds.
+// a short season keeps its weeks close together from the left. An axis
+// bound given as 1 is chosen from the points, rounded to roundTo; fixed
+// bounds need axisMax > axisMin. With count 0 the automatic bounds come
+// from PointTable[1], whatever it holds.
 // Week numbers sit on one line under the plot; where they would run
 // together only every other (every third, ...) week is numbered.
 // On the printer the pen is left at width 3; the print routines reset it.
