@@ -305,7 +305,8 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count, std::int16_t cent
 void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t count, std::int16_t left, std::int16_t top,
                    std::int16_t right, std::int16_t bottom, std::int16_t axisMin, std::int16_t axisMax,
                    std::int16_t roundTo, std::int16_t gridStep, std::uint8_t frameColour, std::uint8_t lineColour,
-                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2, std::uint8_t printColour)
+                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2, std::uint8_t printColour,
+                   std::int16_t widestSpacing)
 {
     const bool printer = device == ChartDevice::Printer;
     const bool black = printer && printColour != 1;
@@ -315,7 +316,7 @@ void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t cou
         backColour = -1;
     }
     const int points = Clamp(count, PointTableSize);
-    const int dx = std::min<int>(Round(double(right - left) / (points + 1)), 500);
+    const int dx = std::min<int>(Round(double(right - left) / (points + 1)), widestSpacing);
     const auto pointX = [&](int k) { return left + k * dx; };
 
     int lo = PointTable[1];

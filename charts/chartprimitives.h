@@ -53,15 +53,19 @@ void DrawPieChart(DrawingSurface& surface, std::int16_t count, std::int16_t cent
 
 // Points 1..count of PointTable, one per week, in the plot rectangle, with
 // week ticks, a grid and scale labels every gridStep units and two
-// horizontal reference lines. An axis bound given as 1 is chosen from the
-// points, rounded to roundTo; fixed bounds need axisMax > axisMin. With
-// count 0 the automatic bounds come from PointTable[1], whatever it holds.
+// horizontal reference lines. Point k stands at left + k x dx, dx being
+// (right - left) / (count + 1) rounded and at most widestSpacing twips, so
+// a short season keeps its weeks close together from the left. An axis
+// bound given as 1 is chosen from the points, rounded to roundTo; fixed
+// bounds need axisMax > axisMin. With count 0 the automatic bounds come
+// from PointTable[1], whatever it holds.
 // Week numbers sit on one line under the plot; where they would run
 // together only every other (every third, ...) week is numbered.
 // On the printer the pen is left at width 3; the print routines reset it.
 void DrawLineGraph(DrawingSurface& surface, ChartDevice device, std::int16_t count, std::int16_t left, std::int16_t top,
                    std::int16_t right, std::int16_t bottom, std::int16_t axisMin, std::int16_t axisMax,
                    std::int16_t roundTo, std::int16_t gridStep, std::uint8_t frameColour, std::uint8_t lineColour,
-                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2, std::uint8_t printColour);
+                   std::int16_t backColour, std::int16_t reference1, std::int16_t reference2, std::uint8_t printColour,
+                   std::int16_t widestSpacing = 500);
 
 }  // namespace pv

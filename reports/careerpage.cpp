@@ -51,13 +51,13 @@ constexpr int GraphGap = 150;
 constexpr int GraphAbove = 360;  // the graph's title above its plot
 constexpr int GraphBelow = 900;  // its scale numbers, axis caption and key
 constexpr int PlotHeight = 3000;
-constexpr int PlotLeft = 700;
-constexpr int PlotRight = 11200;
+constexpr int PlotMargin = 700;  // either side of the page, room for the scale numbers
 constexpr int RowPitch = 220;
 constexpr int HeadingsToRows = 280;
 constexpr int LaterTableTop = 1300;
 
-// The widest spacing of the chart's points, and the narrowest plot.
+// The spacing of the chart's points where the plot has room for it, and the
+// narrowest plot, over which fewer points spread out.
 constexpr int PointSpacing = 500;
 constexpr int MinimumPlotWidth = 4500;
 
@@ -150,6 +150,23 @@ FirstPage FirstPageOf(const CareerFigures& f)
     return {plotTop, plotBottom, plotBottom + GraphBelow + GraphGap};
 }
 
+// The plot's width and the spacing of its points, both twips: one spacing
+// before the first point, between each two and after the last, so that
+// the points fill the plot. Whole twips, so that the chart puts every
+// point exactly where the spacing says.
+struct PlotSpan {
+    int width;
+    int spacing;
+};
+
+PlotSpan PlotSpanOf(int points, int room)
+{
+    const int places = points + 1;
+    const int wanted = std::max(PointSpacing, MinimumPlotWidth / places);
+    const int spacing = std::max(1, std::min(wanted, room / places));
+    return {spacing * places, spacing};
+}
+
 // Rows a table from `headings` down holds.
 int RowsFrom(int headings) { return (PageBottom - RowPitch - (headings + HeadingsToRows)) / RowPitch + 1; }
 
@@ -172,13 +189,11 @@ void DrawCareerGraph(DrawingSurface& s, ChartDevice device, const CareerFigures&
 {
     const bool printer = device == ChartDevice::Printer;
     const bool black = printer && printColour != 1;
-    // The chart puts its points at most 500 twips apart from the left, so a
-    // short career gets a narrower plot, in the middle, instead of an empty
-    // right side.
+    // A short career gets a narrower plot, in the middle of the room.
     const std::size_t count = std::min(f.graphPoints.size(), std::size_t(PointTableSize));
-    const int width = std::min(right - left, std::max(MinimumPlotWidth, PointSpacing * int(count + 1)));
-    left += (right - left - width) / 2;
-    right = left + width;
+    const PlotSpan span = PlotSpanOf(int(count), right - left);
+    left += (right - left - span.width) / 2;
+    right = left + span.width;
     PrintCentredBetween(s, GraphTitleFont, left, right, top - GraphAbove + 30, Text(f.graphTitle));
 
     // The chart table is shared by every chart, so it is filled just before.
@@ -187,7 +202,7 @@ void DrawCareerGraph(DrawingSurface& s, ChartDevice device, const CareerFigures&
     const auto twips = [](int v) { return static_cast<std::int16_t>(std::clamp<int>(v, 0, 32767)); };
     DrawLineGraph(s, device, static_cast<std::int16_t>(count), twips(left), twips(top), twips(right), twips(bottom), 1,
                   1, f.graphStep, f.graphStep, LineGraphFrame, LineGraphLine, printer ? -1 : LineGraphBack,
-                  f.graphAverage, NoReference, printColour);
+                  f.graphAverage, NoReference, printColour, twips(span.spacing));
     s.SetDrawWidth(1);
     s.SetDrawStyle(DrawSolid);
 
@@ -239,7 +254,9 @@ void CareerPage(DrawingSurface& s, const CareerFigures& f, bool colour)
     }
 
     const FirstPage first = FirstPageOf(f);
-    DrawCareerGraph(s, ChartDevice::Printer, f, PlotLeft, first.plotTop, PlotRight, first.plotBottom, colour ? 1 : 0);
+    // In the middle of the page, as the other printed graphs are.
+    DrawCareerGraph(s, ChartDevice::Printer, f, PlotMargin, first.plotTop, s.ScaleWidth() - PlotMargin,
+                    first.plotBottom, colour ? 1 : 0);
 
     int headings = first.tableTop;
     PrintHeadings(s, headings, colour);

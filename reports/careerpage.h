@@ -21,13 +21,16 @@ namespace pv {
 
 class DrawingSurface;
 
-// The line graph of f.graphPoints in the plot rectangle (left, top)-(right,
-// bottom), twips, with f.graphAverage as its reference line, the title
-// above the plot, the axis caption under it and the reference line's key
-// below that. On the printer black and dashed unless printColour is 1.
-// Draws 900 twips under `bottom` and 360 above `top`. A few points take
-// less than the width given: the plot is then as wide as they need, in
-// the middle of it.
+// The line graph of f.graphPoints with its plot between `top` and
+// `bottom` and in the middle of `left` to `right`, twips, with
+// f.graphAverage as its reference line, the title above the plot, the axis
+// caption under it and the reference line's key below that. On the printer
+// black and dashed unless printColour is 1. Draws 900 twips under `bottom`
+// and 360 above `top`, and the scale numbers left of the plot, inside a
+// margin the caller leaves. The points stand evenly spaced with one
+// spacing left of the first and right of the last: 500 twips apart where
+// the width given allows it, the plot then only as wide as they need but
+// never narrower than 4500 twips, over which fewer points spread out.
 
 void DrawCareerGraph(DrawingSurface& s, ChartDevice device, const CareerFigures& f, int left, int top, int right,
                      int bottom, std::uint8_t printColour);

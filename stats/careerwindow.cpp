@@ -34,7 +34,9 @@ namespace {
 
 // Twips.
 constexpr int GraphWidth = 9600, GraphHeight = 4000;
-constexpr int PlotLeft = 750, PlotTop = 450, PlotRightMargin = 300, PlotBottomMargin = 1000;
+// The plot keeps the same margin on either side, so that it stands in the
+// middle of the graph; the left one holds the scale numbers.
+constexpr int PlotMargin = 750, PlotTop = 450, PlotBottomMargin = 1000;
 constexpr int RowHeight = 255;
 constexpr int MostRowsShown = 10;  // the table scrolls past them
 constexpr int TextMargin = 8;      // pixels a cell's text needs beside it
@@ -167,7 +169,7 @@ QGroupBox* frmStatsCareer::Graph(int width)
     graph->SetRedraw([this](WindowSurface& s) {
         const int width = PixelsToTwipsX(s.width());
         const int height = PixelsToTwipsY(s.height());
-        DrawCareerGraph(s, ChartDevice::Window, m_figures, PlotLeft, PlotTop, width - PlotRightMargin,
+        DrawCareerGraph(s, ChartDevice::Window, m_figures, PlotMargin, PlotTop, width - PlotMargin,
                         height - PlotBottomMargin, 0);
     });
     (new QVBoxLayout(box))->addWidget(graph, 0, Qt::AlignHCenter);

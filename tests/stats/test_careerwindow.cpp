@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include <QAction>
@@ -21,6 +22,7 @@
 #include "charts/drawingsurface.h"
 #include "core/careerfigures.h"
 #include "core/dates.h"
+#include "core/graphseries.h"
 #include "core/store.h"
 #include "reports/careerpage.h"
 #include "seasons/seasonediting.h"
@@ -114,6 +116,10 @@ private slots:
     void deletingTheLastLeagueDisablesTheMenuItem();
     void windowShowsTheCareer();
     void graphDrawsOnePointPerLeagueWithGames();
+    void graphPointsFillTheMiddleOfTheRoom_data();
+    void graphPointsFillTheMiddleOfTheRoom();
+    void graphStandsInTheMiddleOfItsFrame_data();
+    void graphStandsInTheMiddleOfItsFrame();
     void printsThePage();
     void longTablesGoOnToFurtherPages();
     void everyTextFits_data();
@@ -236,10 +242,10 @@ void TestCareerWindow::windowShowsTheCareer()
 
 // The plot of the fixture: 4 points (New League has no games), the scale
 // chosen from them: 150 to 300 by 25 gives 125 to 350; 3050 twips over 225
-// pins. Few points, so the plot is 4500 twips wide in the middle of 750 to
-// 9300: 2775 to 7275. The points stand 500 apart from 3275; the career
-// average (drawn at 300) is the magenta line at 3500 - 175 x 3050 / 225 =
-// 1127.8.
+// pins. Few points, so the plot is the narrowest, 4500 twips, in the middle
+// of 750 to 9300: 2775 to 7275, and they spread over it, 4500 / 5 = 900
+// apart from 3675. The career average (drawn at 300) is the magenta line
+// at 3500 - 175 x 3050 / 225 = 1127.8.
 void TestCareerWindow::graphDrawsOnePointPerLeagueWithGames()
 {
     const CareerFigures f = CareerFiguresOf(pvtest::CareerLeagues());
@@ -247,15 +253,126 @@ void TestCareerWindow::graphDrawsOnePointPerLeagueWithGames()
     DrawCareerGraph(s, ChartDevice::Window, f, 750, 450, 9300, 3500, 0);
     const auto circles = s.callsOf(QStringLiteral("Circle"));
     QCOMPARE(int(circles.size()), 4);
-    const int xs[] = {3275, 3775, 4275, 4775};
+    const int xs[] = {3675, 4575, 5475, 6375};
     for (int k = 0; k < 4; ++k) QCOMPARE(circles[std::size_t(k)].x, xs[k]);
     bool reference = false;
     for (const pvtest::SurfaceCall& c : s.callsOf(QStringLiteral("Line")))
-        reference |= c.colour == PaletteColor(13) && c.y == 1128 && c.y2 == 1128 && c.x2 == 7275;
+        reference |= c.colour == PaletteColor(13) && c.x == 2790 && c.y == 1128 && c.y2 == 1128 && c.x2 == 7275;
     QVERIFY2(reference, qPrintable(s.log().join(QLatin1Char('\n'))));
     const QStringList texts = s.texts();
     for (const char* text : {"Average by League", "Leagues with games, by start date", "Career Average"})
         QVERIFY2(texts.contains(QLatin1String(text)), text);
+}
+
+// However many leagues, the points are evenly spaced with one spacing left
+// over at either end, the plot stands in the middle of the room it is
+// given on a window and of the page's width on paper, and the league
+// numbers under it, thinned where crowded, stand under their points
+// without running together. The room is that of the narrowest window,
+// 750 to 8850: 8100 twips.
+void TestCareerWindow::graphPointsFillTheMiddleOfTheRoom_data()
+{
+    QTest::addColumn<int>("leagues");
+    QTest::addColumn<int>("spacing");  // twips; the plot is (leagues + 1) spacings wide
+    QTest::newRow("1: the narrowest plot") << 1 << 2250;
+    QTest::newRow("2: the narrowest plot") << 2 << 1500;
+    QTest::newRow("4: the narrowest plot") << 4 << 900;
+    QTest::newRow("12: 500 apart") << 12 << 500;
+    QTest::newRow("99: the whole room") << 99 << 81;
+}
+
+void TestCareerWindow::graphPointsFillTheMiddleOfTheRoom()
+{
+    QFETCH(int, leagues);
+    QFETCH(int, spacing);
+    constexpr int Left = 750, Right = 8850;
+    const CareerFigures f = CareerFiguresOf(ManyLeagues(leagues));
+    QCOMPARE(int(f.graphPoints.size()), leagues);
+
+    pvtest::RecordingSurface s;
+    DrawCareerGraph(s, ChartDevice::Window, f, Left, 450, Right, 3500, 0);
+    const auto boxes = s.callsOf(QStringLiteral("Box"));
+    QCOMPARE(int(boxes.size()), 1);
+    const pvtest::SurfaceCall& plot = boxes.front();
+    QCOMPARE(plot.x2 - plot.x, (leagues + 1) * spacing);
+    QVERIFY2(std::abs((plot.x + plot.x2) - (Left + Right)) <= 1, qPrintable(plot.toString()));
+    const auto circles = s.callsOf(QStringLiteral("Circle"));
+    QCOMPARE(int(circles.size()), leagues);
+    for (int k = 0; k < leagues; ++k) QCOMPARE(circles[std::size_t(k)].x, plot.x + (k + 1) * spacing);
+    QCOMPARE(plot.x2 - circles.back().x, spacing);
+
+    // The league numbers: font 15 under the plot, each centred on its point.
+    std::vector<pvtest::SurfaceCall> numbers;
+    for (const pvtest::SurfaceCall& p : s.prints())
+        if (p.font == 15 && p.y > plot.y2 && p.y < plot.y2 + 300) numbers.push_back(p);
+    QVERIFY(!numbers.empty());
+    QCOMPARE(numbers.front().text, QStringLiteral("1"));
+    int end = std::numeric_limits<int>::min();
+    for (const pvtest::SurfaceCall& p : numbers) {
+        const int width = s.charWidth * int(p.text.size());
+        const int league = p.text.toInt();
+        QVERIFY2(std::abs(p.x + width / 2 - circles[std::size_t(league - 1)].x) <= 1, qPrintable(p.toString()));
+        QVERIFY2(p.x > end, qPrintable(p.toString()));
+        end = p.x + width;
+    }
+
+    // On the page the plot stands in the middle of the page's width.
+    pvtest::RecordingSurface page;
+    CareerPage(page, f, false);
+    const auto pageBoxes = page.callsOf(QStringLiteral("Box"));
+    QCOMPARE(int(pageBoxes.size()), 1);
+    const pvtest::SurfaceCall& printed = pageBoxes.front();
+    QVERIFY2(std::abs((printed.x + printed.x2) - page.scaleWidth) <= 1, qPrintable(printed.toString()));
+    QCOMPARE(int(page.callsOf(QStringLiteral("Circle")).size()), leagues);
+    QCOMPARE(page.callsOf(QStringLiteral("Circle")).back().x, printed.x2 - (printed.x2 - printed.x) / (leagues + 1));
+}
+
+// In the window the plot, its grey ground, stands in the middle of the
+// graph's frame.
+void TestCareerWindow::graphStandsInTheMiddleOfItsFrame_data()
+{
+    QTest::addColumn<int>("leagues");  // 0: the sample datafile
+    QTest::newRow("sample datafile") << 0;
+    QTest::newRow("one league") << 1;
+    QTest::newRow("99 leagues") << 99;
+}
+
+void TestCareerWindow::graphStandsInTheMiddleOfItsFrame()
+{
+    QFETCH(int, leagues);
+    if (leagues == 0)
+        QVERIFY(fx->useSampleDatafile());
+    else
+        QVERIFY(fx->writeDatafile(ManyLeagues(leagues)));
+    frmMain& w = fx->startProgram();
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        auto* frame = d.findChild<QWidget*>(QStringLiteral("fraGraph"));
+        auto* graph = d.findChild<WindowSurface*>(QStringLiteral("PicCareerGraph"));
+        QVERIFY(frame != nullptr && graph != nullptr);
+        const QImage picture = graph->Picture();
+        // The plot's columns are mostly its grey ground; a text beside it
+        // has a grey pixel here and there at most.
+        const QColor ground = PaletteColor(LineGraphBack);
+        int first = picture.width(), last = -1;
+        for (int x = 0; x < picture.width(); ++x) {
+            int grey = 0;
+            for (int y = 0; y < picture.height(); ++y) grey += picture.pixelColor(x, y) == ground;
+            if (grey > picture.height() / 2) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        QVERIFY(last > first);
+        const int offset = graph->mapTo(frame, QPoint(0, 0)).x();
+        const double middle = offset + (first + last + 1) / 2.0;
+        QVERIFY2(std::abs(middle - frame->width() / 2.0) <= 1.5,
+                 qPrintable(QStringLiteral("plot %1 to %2 at %3 in a frame %4 wide")
+                                .arg(first)
+                                .arg(last)
+                                .arg(offset)
+                                .arg(frame->width())));
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
 }
 
 void TestCareerWindow::printsThePage()
