@@ -66,6 +66,20 @@ void ExportLeagueCsv(frmMain& window)
     if (chosen.isEmpty()) return;
 
     const std::filesystem::path scores = WithCsvExtension(PathOf(chosen));
+    // The chooser asked only about the name it was given: a ".csv" added to
+    // it, and the setup file beside it, are asked about here.
+    QStringList replaced;
+    for (const std::filesystem::path& file : {scores, SetupFileFor(scores)}) {
+        std::error_code error;
+        if (file != PathOf(chosen) && std::filesystem::exists(file, error)) replaced << Shown(file);
+    }
+    if (!replaced.isEmpty() &&
+        !AskYesNo(QStringLiteral("%1\nalready %2. Replace %3?")
+                      .arg(replaced.join(QLatin1Char('\n')),
+                           replaced.size() == 1 ? QStringLiteral("exists") : QStringLiteral("exist"),
+                           replaced.size() == 1 ? QStringLiteral("it") : QStringLiteral("them")),
+                  ExportLeagueTitle))
+        return;
     Status written;
     {
         const BusyPointer busy;

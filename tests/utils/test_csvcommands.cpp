@@ -123,6 +123,20 @@ void TestCsvCommands::exportLeagueWritesTheOpenLeaguesPair()
     QCOMPARE(FileBytes(out(QStringLiteral("trios.csv"))), Bytes(texts.scores));
     QCOMPARE(FileBytes(out(QStringLiteral("trios-league.csv"))), Bytes(texts.setup));
     QVERIFY(texts.setup.find("Lane Condition Name 0,\r\n") != std::string::npos);
+
+    // The chooser asks only about the name it was given; the setup file
+    // beside it is asked about before it is replaced.
+    WriteBytes(out(QStringLiteral("trios-league.csv")), "mine");
+    const QString question =
+        QStringLiteral("%1\nalready exists. Replace it?").arg(out(QStringLiteral("trios-league.csv")));
+    fx->prompter().expectSaveFile(out(QStringLiteral("trios.csv")), proposed);
+    fx->prompter().expectMessage(Answer::No, question, ExportLeagueTitle);
+    trigger(mnuLeagueExportCsv);
+    QCOMPARE(FileBytes(out(QStringLiteral("trios-league.csv"))), QByteArray("mine"));
+    fx->prompter().expectSaveFile(out(QStringLiteral("trios.csv")), proposed);
+    fx->prompter().expectMessage(Answer::Yes, question, ExportLeagueTitle).expectMessage(Answer::Ok);
+    trigger(mnuLeagueExportCsv);
+    QCOMPARE(FileBytes(out(QStringLiteral("trios-league.csv"))), Bytes(texts.setup));
 }
 
 void TestCsvCommands::exportAllAndImportGiveBackTheSampleLeagues()
