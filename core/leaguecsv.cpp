@@ -179,8 +179,10 @@ std::string EntryCell(const std::vector<std::string>& names, std::size_t entry) 
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
-// A cell's text as a refusal quotes it: on one line, and cut short (at a
-// character's start) when it is long.
+// A cell's text as a refusal quotes it: on one line, cut short (at a
+// character's start) when it is long, and with control characters shown as
+// blanks, so that a damaged file's bytes cannot steer the terminal that
+// pinvale-utils prints to.
 std::string QuotedCell(std::string_view cell) {
     constexpr std::size_t Longest = 60;
     std::string shown;
@@ -189,7 +191,8 @@ std::string QuotedCell(std::string_view cell) {
             shown += "...";
             break;
         }
-        shown += cell[i] == '\r' || cell[i] == '\n' ? ' ' : cell[i];
+        const auto c = static_cast<unsigned char>(cell[i]);
+        shown += c < 0x20 || c == 0x7F ? ' ' : cell[i];
     }
     return Quoted(shown);
 }

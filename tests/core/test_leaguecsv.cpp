@@ -380,6 +380,11 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
          Replaced(scores, "160,", "\"" + std::string(30, 'x') + "\r\n" + std::string(70, 'y') + "\","), SetupText,
          "s.csv, row 3, column \"Score 2\": \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxx  yyyyyyyyyyyyyyyyyyyyyyyyyyyy...\" is not "
          "a score from 0 to 300."},
+        {"control characters are shown as blanks",
+         Replaced(scores, "160,",
+                  "\"1\x1b[2J\t6\x7f"
+                  "0\","),
+         SetupText, "s.csv, row 3, column \"Score 2\": \"1 [2J 6 0\" is not a score from 0 to 300."},
         {"score too high", Replaced(scores, "160,", "301,"), SetupText,
          "s.csv, row 3, column \"Score 2\": \"301\" is not a score from 0 to 300."},
         {"score not whole", Replaced(scores, "160,", "160.5,"), SetupText,
