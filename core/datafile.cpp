@@ -323,6 +323,19 @@ int closeJournal(const std::filesystem::path& target) {
     return handle.closeChecked() ? 0 : errno;
 }
 
+// False only when the journal beside `target` is surely closed: missing, or
+// its first bytes zero. One open and one short read, which every read of a
+// record pays; any doubt sends the caller the long way.
+bool journalMayBeOpen(const std::filesystem::path& target) {
+    FileHandle handle(::open(journalOf(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) return errno != ENOENT;
+    std::uint8_t head[8] = {};
+    const ssize_t got = readAt(handle.get(), head, sizeof head, 0);
+    if (got < 0) return true;
+    return got == static_cast<ssize_t>(sizeof head) &&
+           std::any_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b != 0; });
+}
+
 // Reads the journal beside `target`. None: no journal, a closed one, or
 // something else under its name (which a write will refuse to use).
 // Ignored: a journal torn while it was written, or one that cannot belong
@@ -679,6 +692,26 @@ int PeekRecordCount(const std::filesystem::path& file) {
 }
 
 Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
+    // The common case in the fewest system calls: a datafile that is no link,
+    // opened at once, with no open journal beside it. Anything else takes the
+    // way below, which follows the link and rolls the journal back first.
+    //
+    // The bytes read tell whether the record exists: a whole record, or a
+    // last one cut short that still counts (countOf). A pipe, a folder, a
+    // record that does not exist or a failed read go the long way too, which
+    // says what is wrong.
+    if (n >= 1) {
+        FileHandle direct(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (direct.valid() && !journalMayBeOpen(file)) {
+            const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(RecordSize);
+            const ssize_t got = readAt(direct.get(), out.data(), RecordSize, start);
+            if (got > 0 && 2 * static_cast<std::size_t>(got) > RecordSize) {
+                std::fill(out.begin() + got, out.end(), std::uint8_t{0});
+                return Status::success();
+            }
+        }
+    }
+
     // No check before the journal's: a rollback writes only into an ordinary
     // file, and openForReading refuses anything else.
     const std::filesystem::path target = targetOf(file);
