@@ -70,6 +70,11 @@ TEST_F(DatafileTest, ShortLastRecordReadsWithZeros)
     EXPECT_EQ(pvtest::AsString(record), two.substr(0, 12561) + std::string(RecordSize - 12561, '\0'));
     ASSERT_TRUE(pv::ReadRecord(file, 1, record));
     EXPECT_EQ(pvtest::AsString(record), one);
+
+    // Half a record or less is no record.
+    WriteFile(file, one + two.substr(0, 12560));
+    EXPECT_EQ(pv::RecordCount(file), 1);
+    EXPECT_FALSE(pv::ReadRecord(file, 2, record));
 }
 
 TEST_F(DatafileTest, ReadOutsideTheRecordsFails)
