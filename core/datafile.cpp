@@ -323,17 +323,25 @@ int closeJournal(const std::filesystem::path& target) {
     return handle.closeChecked() ? 0 : errno;
 }
 
+// Reads the first bytes of the journal open at `fd`. Returns the bytes read
+// (-1 on an error) and sets `open` when they are all there and not all zero:
+// closing a journal zeroes them, and one cut shorter cannot be open.
+ssize_t readJournalHead(int fd, bool& open) {
+    std::uint8_t head[8] = {};
+    const ssize_t got = readAt(fd, head, sizeof head, 0);
+    open = got == static_cast<ssize_t>(sizeof head) &&
+           std::any_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b != 0; });
+    return got;
+}
+
 // False only when the journal beside `target` is surely closed: missing, or
 // its first bytes zero. One open and one short read, which every read of a
 // record pays; any doubt sends the caller the long way.
 bool journalMayBeOpen(const std::filesystem::path& target) {
     FileHandle handle(::open(journalOf(target).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!handle.valid()) return errno != ENOENT;
-    std::uint8_t head[8] = {};
-    const ssize_t got = readAt(handle.get(), head, sizeof head, 0);
-    if (got < 0) return true;
-    return got == static_cast<ssize_t>(sizeof head) &&
-           std::any_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b != 0; });
+    bool open = false;
+    return readJournalHead(handle.get(), open) < 0 || open;
 }
 
 // Reads the journal beside `target`. None: no journal, a closed one, or
@@ -353,12 +361,9 @@ Status readJournal(const std::filesystem::path& target, JournalState& state, Jou
     }
     // Every operation looks here first, so a closed journal costs one short
     // read. Something that is not a file (a folder, a pipe) reads nothing.
-    std::uint8_t head[8] = {};
-    const ssize_t got = readAt(handle.get(), head, sizeof head, 0);
-    if (got < static_cast<ssize_t>(sizeof head) ||
-        std::all_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b == 0; })) {
-        return Status::success();
-    }
+    bool open = false;
+    readJournalHead(handle.get(), open);
+    if (!open) return Status::success();
     struct stat info {};
     if (::fstat(handle.get(), &info) != 0) return failed("read", file, errno);
     if (!S_ISREG(info.st_mode)) return Status::success();
@@ -562,11 +567,9 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
         return Status::failure("Could not write " + file.string() + " for " + target.string() +
                                ": it is not an ordinary file.");
     }
-    std::uint8_t head[8] = {};
-    const ssize_t got = readAt(journalFile.get(), head, sizeof head, 0);
-    if (got < 0) return failed("read", file, errno);
-    if (got == static_cast<ssize_t>(sizeof head) &&
-        std::any_of(std::begin(head), std::end(head), [](std::uint8_t b) { return b != 0; })) {
+    bool open = false;
+    if (readJournalHead(journalFile.get(), open) < 0) return failed("read", file, errno);
+    if (open) {
         interrupted = true;
         return Status::success();
     }

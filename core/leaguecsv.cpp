@@ -21,6 +21,17 @@ namespace pv {
 
 namespace {
 
+// A text of one to `most` digits and nothing else, as its number.
+std::optional<int> Digits(std::string_view text, std::size_t most) {
+    if (text.empty() || text.size() > most) return std::nullopt;
+    int n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 // ---- Names of the columns and keys ------------------------------------------
 
 const char* const WeekColumns[] = {"Week", "Date", "Lanes", "Points Won", "Points Lost", "Notes"};
@@ -155,12 +166,9 @@ std::optional<std::size_t> EntryNamed(const std::vector<std::string>& names, std
     cell = TrimBlanks(cell);
     const std::size_t hash = cell.rfind('#');
     if (hash != std::string_view::npos && (hash == 0 || cell[hash - 1] == ' ')) {
-        const std::string_view digits = cell.substr(hash + 1);
-        std::size_t n = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (error == std::errc() && end == digits.data() + digits.size() && !digits.empty() && digits.size() <= 2 &&
-            n < names.size() && TrimBlanks(cell.substr(0, hash)) == names[n])
-            return n;
+        const std::optional<int> number = Digits(cell.substr(hash + 1), 2);
+        const auto n = static_cast<std::size_t>(number.value_or(0));
+        if (number && n < names.size() && TrimBlanks(cell.substr(0, hash)) == names[n]) return n;
     }
     for (std::size_t i = 0; i < names.size(); ++i)
         if (names[i] == cell) return i;
@@ -269,10 +277,9 @@ std::optional<double> DateValue(std::string_view cell) {
         const std::string_view pieces[3] = {cell.substr(0, first), cell.substr(first + 1, second - first - 1),
                                             cell.substr(second + 1)};
         for (int k = 0; k < 3; ++k) {
-            const std::string_view p = pieces[k];
-            const auto [end, error] = std::from_chars(p.data(), p.data() + p.size(), part[k]);
-            if (p.empty() || p.size() > (k == 0 ? 4u : 2u) || error != std::errc() || end != p.data() + p.size())
-                return std::nullopt;
+            const std::optional<int> n = Digits(pieces[k], k == 0 ? 4 : 2);
+            if (!n) return std::nullopt;
+            part[k] = *n;
         }
         if (pieces[0].size() < 3 || !IsValidDate(part[0], part[1], part[2])) return std::nullopt;
         return DateSerial(part[0], part[1], part[2]);
@@ -319,12 +326,10 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
         if (f == fields.size()) {
             // "Extra Text n" for the ExtraText slots no other key names.
             const std::string_view name = TrimBlanks(key);
-            int n = 0;
-            const std::string_view digits = name.size() > 11 ? name.substr(11) : std::string_view();
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-            if (!SameName(name.substr(0, 11), "Extra Text") || name.size() <= 11 || name[10] != ' ' ||
-                error != std::errc() || end != digits.data() + digits.size() || n < 1 || n > ExtraTexts ||
-                IsListedExtraText(n) || digits.size() > 2)
+            const std::optional<int> number = Digits(name.size() > 11 ? name.substr(11) : std::string_view(), 2);
+            const int n = number.value_or(0);
+            if (!SameName(name.substr(0, 11), "Extra Text") || name.size() <= 11 || name[10] != ' ' || !number ||
+                n < 1 || n > ExtraTexts || IsListedExtraText(n))
                 return Refusal{file, row, std::string(TrimBlanks(header[static_cast<std::size_t>(keyColumn)])),
                                QuotedCell(TrimBlanks(key)) + " is not a setup key"};
             if (extraGivenIn[static_cast<std::size_t>(n)] > 0)
@@ -405,10 +410,9 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
         for (int k = 0; k < GameColumnCount && slot == nullptr; ++k) {
             const std::string prefix = std::string(GameColumns[k]) + " ";
             if (name.size() <= prefix.size() || !SameName(name.substr(0, prefix.size()), prefix)) continue;
-            const std::string_view digits = std::string_view(name).substr(prefix.size());
-            int g = 0;
-            const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), g);
-            if (error != std::errc() || end != digits.data() + digits.size() || g < 1 || digits.size() > 2) continue;
+            const std::optional<int> number = Digits(std::string_view(name).substr(prefix.size()), 2);
+            if (!number || *number < 1) continue;
+            const int g = *number;
             if (g > games)
                 return Refusal{
                     file, 1, name,
