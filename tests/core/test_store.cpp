@@ -730,14 +730,15 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile)
     };
 
     // Each child starts at another operation, and kills fall within about
-    // one and a half operations, measured here: so they land in every
-    // operation, on a fast disk and a slow one alike, and the test stays
-    // short however slow the disk.
+    // three operations, measured here: so they land in every operation, and
+    // often enough after one has completed (a child's first operation, after
+    // the fork, is slower than these), on a fast disk and a slow one alike,
+    // and the test stays short however slow the disk.
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < 16; ++k) ASSERT_TRUE(step(k));
     const auto stepTime =
         std::chrono::duration_cast<std::chrono::microseconds>((std::chrono::steady_clock::now() - start) / 16);
-    const long longestDelay = std::clamp<long>(stepTime.count() * 3 / 2, 500, 8000);
+    const long longestDelay = std::clamp<long>(stepTime.count() * 3, 1000, 16000);
 
     const unsigned seed = std::random_device{}();
     std::cout << "kill test: seed " << seed << ", one operation " << stepTime.count() << " us\n";
