@@ -17,113 +17,242 @@ Status failed(const char* what, const std::filesystem::path& file, int error) {
     return Status::failure(std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(error));
 }
 
-// Closes the descriptor on every early return.
-struct Descriptor {
-    int fd = -1;
-    explicit Descriptor(int d) : fd(d) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    // Linux never leaves the descriptor open after close, whatever it returns.
-    bool closeChecked() {
-        const int d = fd;
-        fd = -1;
-        return ::close(d) == 0;
-    }
-};
+Status notOrdinary(const char* what, const std::filesystem::path& file) {
+    return Status::failure(std::string("Could not ") + what + " " + file.string() + ": it is not an ordinary file.");
+}
+
+// The folder that holds `file`, as the user would look for it.
+std::filesystem::path folderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal();
+}
 
 }  // namespace
 
-Status ReadWholeFile(const std::filesystem::path& file, std::string& out) {
-    Descriptor handle(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (handle.fd < 0) return failed("read", file, errno);
-    struct stat info {};
-    if (::fstat(handle.fd, &info) != 0) return failed("read", file, errno);
-    if (S_ISDIR(info.st_mode)) return failed("read", file, EISDIR);
-    if (!S_ISREG(info.st_mode)) {
-        return Status::failure("Could not read " + file.string() + ": it is not an ordinary file.");
+std::filesystem::path FinalTargetOf(const std::filesystem::path& file) {
+    std::filesystem::path p = file;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, error))) return p;
+        const std::filesystem::path link = std::filesystem::read_symlink(p, error);
+        if (error) return p;
+        p = link.is_absolute() ? link : p.parent_path() / link;
     }
+    return p;
+}
+
+Status TooLarge(const std::filesystem::path& file, std::uintmax_t size, std::uintmax_t limit) {
+    return Status::failure("Could not read " + file.string() + ": it is too large (" + std::to_string(size) +
+                           " bytes, at most " + std::to_string(limit) + ").");
+}
+
+Status OpenForReading(const std::filesystem::path& file, std::uintmax_t limit, FileHandle& handle,
+                      std::uintmax_t& size, bool* missing) {
+    size = 0;
+    // O_NONBLOCK: opening a pipe or a device returns at once, and the check
+    // below refuses it before anything is read.
+    handle.reset(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!handle.valid()) {
+        if (missing != nullptr && errno == ENOENT) {
+            *missing = true;
+            return Status::success();
+        }
+        return failed("read", file, errno);
+    }
+    struct stat info {};
+    if (::fstat(handle.get(), &info) != 0) return failed("read", file, errno);
+    if (S_ISDIR(info.st_mode)) return failed("read", file, EISDIR);
+    if (!S_ISREG(info.st_mode)) return notOrdinary("read", file);
+    size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > limit) {
+        handle.reset();
+        return TooLarge(file, size, limit);
+    }
+    // Reads of an ordinary file never block; the flag goes so that a file
+    // on a slow medium is read as usual.
+    const int flags = ::fcntl(handle.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(handle.get(), F_SETFL, flags & ~O_NONBLOCK);
+    return Status::success();
+}
+
+Status ReadWholeFile(const std::filesystem::path& file, std::string& out, std::uintmax_t limit) {
+    FileHandle handle;
+    std::uintmax_t size = 0;
+    if (Status opened = OpenForReading(file, limit, handle, size); !opened) return opened;
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     for (;;) {
-        const ssize_t got = ::read(handle.fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(handle.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) continue;
             return failed("read", file, errno);
         }
         if (got == 0) break;
+        // A file that grows while it is read stays within the limit.
+        if (bytes.size() + static_cast<std::size_t>(got) > limit) return TooLarge(file, bytes.size() + got, limit);
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     out = std::move(bytes);
     return Status::success();
 }
 
-Status ReplaceFile(const std::filesystem::path& named, std::string_view bytes,
-                   const std::filesystem::path& temporaryName) {
+FileReplacement::~FileReplacement() { abandon(); }
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : m_named(std::move(other.m_named)),
+      m_target(std::move(other.m_target)),
+      m_temporary(std::move(other.m_temporary)),
+      m_handle(std::move(other.m_handle)),
+      m_exists(other.m_exists),
+      m_flushed(other.m_flushed),
+      m_mode(other.m_mode) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        m_named = std::move(other.m_named);
+        m_target = std::move(other.m_target);
+        m_temporary = std::move(other.m_temporary);
+        m_handle = std::move(other.m_handle);
+        m_exists = other.m_exists;
+        m_flushed = other.m_flushed;
+        m_mode = other.m_mode;
+    }
+    return *this;
+}
+
+Status FileReplacement::failedTemporary(int error) {
+    abandon();
+    return Status::failure("Could not write " + m_temporary.string() + " for " + m_target.string() + ": " +
+                           std::strerror(error));
+}
+
+Status FileReplacement::begin(const std::filesystem::path& file, const std::filesystem::path& temporaryName) {
+    abandon();
+    m_named = file;
+    m_flushed = false;
     // A file that is a symbolic link stays one: the file it names is
     // replaced, through a temporary file beside that file.
-    std::filesystem::path file = named;
-    std::filesystem::path temporary = temporaryName;
-    std::error_code linkError;
-    if (std::filesystem::is_symlink(named, linkError)) {
-        file = std::filesystem::weakly_canonical(named, linkError);
-        if (linkError) return Status::failure("Could not write " + named.string() + ": " + linkError.message());
-        temporary = file.parent_path() / temporaryName.filename();
+    m_target = FinalTargetOf(file);
+    std::filesystem::path name = temporaryName;
+    if (name.empty()) {
+        name = m_target.filename();
+        name += ".new";
     }
+    m_temporary = m_target.parent_path() / name.filename();
 
-    // A file the user made read-only stays as it is, although the rename
-    // would need only the folder's permission.
+    // Only an ordinary file is replaced: a rename over a device node, a pipe
+    // or a folder would put a file where something else must stand. A file
+    // the user made read-only stays as it is, although the rename would need
+    // only the folder's permission.
     struct stat current {};
-    const bool exists = ::stat(file.c_str(), &current) == 0;
-    if (exists && S_ISDIR(current.st_mode)) return failed("write", file, EISDIR);
-    if (exists && ::access(file.c_str(), W_OK) != 0) return failed("write", file, errno);
+    m_exists = ::lstat(m_target.c_str(), &current) == 0;
+    if (!m_exists && errno != ENOENT) return failed("write", m_target, errno);
+    if (m_exists && S_ISDIR(current.st_mode)) return failed("write", m_target, EISDIR);
+    if (m_exists && S_ISLNK(current.st_mode)) return failed("write", m_target, ELOOP);
+    if (m_exists && !S_ISREG(current.st_mode)) return notOrdinary("write", m_target);
+    if (m_exists && ::access(m_target.c_str(), W_OK) != 0) return failed("write", m_target, errno);
+    m_mode = m_exists ? static_cast<unsigned>(current.st_mode & 07777) : 0;
 
-    auto fail = [&](int error) {
-        ::unlink(temporary.c_str());
-        return failed("write", file, error);
-    };
-    // O_TRUNC: what an interrupted earlier write left must not survive.
-    Descriptor handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (handle.fd < 0) return failed("write", file, errno);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(handle.fd, bytes.data() + done, bytes.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
+    // A stale temporary file (left by an interrupted write) is removed and the
+    // new one created exclusively. A folder that refuses new files is named
+    // as the cause, since the user must fix the folder, not the file.
+    auto notCreated = [&](int error) {
+        if (error == EACCES || error == EPERM || error == EROFS) {
+            std::string folder = folderOf(m_target).string();
+            if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+            return Status::failure("Could not write in the folder " + folder + " for " + m_target.string() + ": " +
+                                   std::strerror(error));
         }
-        if (put == 0) return fail(EIO);
-        done += static_cast<std::size_t>(put);
-    }
-    if (exists && ::fchmod(handle.fd, current.st_mode & 07777) != 0) return fail(errno);
-    if (::fsync(handle.fd) != 0) return fail(errno);
-    if (!handle.closeChecked()) return fail(errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) return fail(errno);
-
-    // Makes the rename durable; the new content is in place already, so a
-    // folder that cannot be flushed does not turn the write into a failure.
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.fd >= 0) ::fsync(dir.fd);
+        return Status::failure("Could not write " + m_temporary.string() + " for " + m_target.string() + ": " +
+                               std::strerror(error));
+    };
+    if (::unlink(m_temporary.c_str()) != 0 && errno != ENOENT) return notCreated(errno);
+    m_handle.reset(::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!m_handle.valid()) return notCreated(errno);
     return Status::success();
 }
 
-Status ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    std::filesystem::path temporary = file;
-    temporary += ".new";
-    return ReplaceFile(file, bytes, temporary);
+Status FileReplacement::write(std::string_view bytes) {
+    if (!m_handle.valid()) return failed("write", m_target.empty() ? m_named : m_target, EBADF);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::write(m_handle.get(), bytes.data() + done, bytes.size() - done);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return failedTemporary(errno);
+        }
+        if (put == 0) return failedTemporary(EIO);
+        done += static_cast<std::size_t>(put);
+    }
+    return Status::success();
+}
+
+Status FileReplacement::flush() {
+    if (!m_handle.valid()) return failed("write", m_target.empty() ? m_named : m_target, EBADF);
+    if (m_flushed) return Status::success();
+    if (m_exists && ::fchmod(m_handle.get(), static_cast<mode_t>(m_mode)) != 0) return failedTemporary(errno);
+    if (::fsync(m_handle.get()) != 0) return failedTemporary(errno);
+    m_flushed = true;
+    return Status::success();
+}
+
+Status FileReplacement::commit() {
+    if (Status flushed = flush(); !flushed) return flushed;
+    if (!m_handle.closeChecked()) return failedTemporary(errno);
+    if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(m_temporary.c_str());
+        return failed("replace", m_target, error);
+    }
+    // Makes the rename itself durable. The new content is in place already,
+    // so a folder that cannot be flushed does not turn the write into a failure.
+    FileHandle dir(::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) ::fsync(dir.get());
+    return Status::success();
+}
+
+void FileReplacement::abandon() {
+    if (!m_handle.valid()) return;
+    m_handle.reset();
+    ::unlink(m_temporary.c_str());
+}
+
+Status ReplaceFile(const std::filesystem::path& file, std::string_view bytes,
+                   const std::filesystem::path& temporaryName) {
+    FileReplacement replacement;
+    if (Status begun = replacement.begin(file, temporaryName); !begun) return begun;
+    if (Status written = replacement.write(bytes); !written) return written;
+    return replacement.commit();
+}
+
+Status ReplaceFiles(const std::vector<FileContent>& files) {
+    std::vector<FileReplacement> replacements(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (Status begun = replacements[i].begin(files[i].file); !begun) return begun;
+        if (Status written = replacements[i].write(files[i].bytes); !written) return written;
+        // Flushed before any rename: a disk that fills up fails here, while
+        // every target is still the old one.
+        if (Status flushed = replacements[i].flush(); !flushed) return flushed;
+    }
+    for (FileReplacement& replacement : replacements) {
+        if (Status committed = replacement.commit(); !committed) return committed;
+    }
+    return Status::success();
 }
 
 Status ReplaceAllRecords(const std::filesystem::path& datafile, const std::vector<RecordBytes>& records) {
-    std::string bytes;
-    bytes.reserve(records.size() * RecordSize);
+    FileReplacement replacement;
+    if (Status begun = replacement.begin(datafile, TemporaryDatafileName); !begun) return begun;
     for (const RecordBytes& record : records) {
-        bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+        const std::string_view bytes(reinterpret_cast<const char*>(record.data()), record.size());
+        if (Status written = replacement.write(bytes); !written) return written;
     }
-    return ReplaceFile(datafile, bytes, TemporaryFileFor(datafile));
+    return replacement.commit();
 }
 
 }  // namespace pv

@@ -12,39 +12,13 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include "core/atomicfile.h"
+#include "core/filehandle.h"
 #include "core/journal.h"
 
 namespace pv {
 
 namespace {
-
-// Closes a descriptor on every early return. Paths that must know whether
-// close succeeded (the temporary file) call closeChecked themselves.
-class FileHandle {
-public:
-    explicit FileHandle(int fd) : m_fd(fd) {}
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    ~FileHandle() {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    void reset(int fd) {
-        if (m_fd >= 0) ::close(m_fd);
-        m_fd = fd;
-    }
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    // Returns false with errno set when the close reports an error. The
-    // descriptor is gone either way (Linux never leaves it open).
-    bool closeChecked() {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 Status failed(const char* what, const std::filesystem::path& file, int error) {
     return Status::failure(std::string("Could not ") + what + " " + file.string() + ": " + std::strerror(error));
@@ -162,14 +136,6 @@ RecordBytes recordOf(const std::vector<std::uint8_t>& content, int n) {
     return record;
 }
 
-// The file's write permission is honoured although the replacement is a
-// rename, which the folder alone would allow: a datafile the user made
-// read-only stays unchanged.
-Status checkWritable(const std::filesystem::path& file, const CurrentContent& current) {
-    if (current.exists && ::access(file.c_str(), W_OK) != 0) return failed("write", file, errno);
-    return Status::success();
-}
-
 // The folder that holds `file`, as the user would look for it.
 std::filesystem::path folderOf(const std::filesystem::path& file) {
     std::filesystem::path folder = file.parent_path();
@@ -190,49 +156,15 @@ Status notCreated(const std::filesystem::path& helper, const std::filesystem::pa
     return failedFor(helper.string(), file, error);
 }
 
-// Replaces `file` by `content` atomically: the temporary file beside it is
-// written completely, flushed and renamed over it. On any failure the
-// temporary file is removed and `file` is left exactly as it was. The message
-// names what failed: the temporary file, its folder, or the datafile.
-Status replaceContent(const std::filesystem::path& file, const std::vector<std::uint8_t>& content,
-                      const CurrentContent& current) {
-    const std::filesystem::path temporary = TemporaryFileFor(file);
-
-    // A stale temporary file (left by an interrupted write) is removed and the
-    // new one created exclusively, so that nothing under that name, neither a
-    // pipe, a link nor the tail of an older write, takes part in this one.
-    if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) return notCreated(temporary, file, errno);
-    FileHandle handle(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (!handle.valid()) return notCreated(temporary, file, errno);
-    auto fail = [&](int error) {
-        ::unlink(temporary.c_str());
-        return failedFor(temporary.string(), file, error);
-    };
-
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t put = ::write(handle.get(), content.data() + done, content.size() - done);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return fail(errno);
-        }
-        if (put == 0) return fail(EIO);
-        done += static_cast<std::size_t>(put);
-    }
-    if (current.exists && ::fchmod(handle.get(), current.mode) != 0) return fail(errno);
-    if (::fsync(handle.get()) != 0) return fail(errno);
-    if (!handle.closeChecked()) return fail(errno);
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        return failed("replace", file, error);
-    }
-
-    // Makes the rename itself durable. The new content is in place already,
-    // so a folder that cannot be flushed does not turn the write into a failure.
-    FileHandle dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.valid()) ::fsync(dir.get());
-    return Status::success();
+// Replaces `file` by `content` atomically through its temporary file
+// "pvale.new" (see atomicfile.h). The datafile's write permission is checked
+// there too, so a datafile the user made read-only stays unchanged.
+Status replaceContent(const std::filesystem::path& file, const std::vector<std::uint8_t>& content) {
+    FileReplacement replacement;
+    if (Status begun = replacement.begin(file, TemporaryDatafileName); !begun) return begun;
+    const std::string_view bytes(reinterpret_cast<const char*>(content.data()), content.size());
+    if (Status written = replacement.write(bytes); !written) return written;
+    return replacement.commit();
 }
 
 // Writes `length` bytes at `offset`. Returns 0, or the error with *written
@@ -290,17 +222,7 @@ int flushFolderOf(const std::filesystem::path& file) {
 
 // The file that holds the records when `file` is a symbolic link: writes go
 // to it and replacements are built beside it, so that the link stays a link.
-std::filesystem::path targetOf(const std::filesystem::path& file) {
-    std::filesystem::path p = file;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(p, error))) return p;
-        const std::filesystem::path link = std::filesystem::read_symlink(p, error);
-        if (error) return p;
-        p = link.is_absolute() ? link : p.parent_path() / link;
-    }
-    return p;
-}
+std::filesystem::path targetOf(const std::filesystem::path& file) { return FinalTargetOf(file); }
 
 std::filesystem::path journalOf(const std::filesystem::path& target) { return target.parent_path() / JournalName; }
 
@@ -455,7 +377,7 @@ Status createWith(const std::filesystem::path& target, const std::vector<RecordW
         if (content.size() < start + RecordSize) content.resize(start + RecordSize, 0);
         std::memcpy(content.data() + start, write.record.data(), RecordSize);
     }
-    return replaceContent(target, content, CurrentContent{});
+    return replaceContent(target, content);
 }
 
 // The bytes of one record that a write must put into the file: [from, to).
@@ -796,7 +718,6 @@ Status RemoveRecord(const std::filesystem::path& file, int n) {
     if (Status read = readContent(target, current); !read) return read;
     const int count = countOf(current.bytes.size());
     if (n < 1 || n > count) return noSuchRecord("remove", target, n, count);
-    if (Status writable = checkWritable(target, current); !writable) return writable;
 
     // Whole records only: a short last record is completed with zeros, and
     // bytes beyond the last counted record are dropped.
@@ -807,7 +728,7 @@ Status RemoveRecord(const std::filesystem::path& file, int n) {
         const RecordBytes record = recordOf(current.bytes, i);
         content.insert(content.end(), record.begin(), record.end());
     }
-    return replaceContent(target, content, current);
+    return replaceContent(target, content);
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

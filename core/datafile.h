@@ -35,6 +35,10 @@ inline constexpr const char* TemporaryDatafileName = "pvale.new";
 // The most leagues a datafile may hold: record numbers are 16-bit.
 inline constexpr int MaxLeagues = 32767;
 
+// The longest datafile that can hold MaxLeagues records: anything longer is
+// refused before it is read.
+inline constexpr std::uintmax_t MaxDatafileBytes = static_cast<std::uintmax_t>(MaxLeagues) * RecordSize;
+
 // True when `name` holds a "." that is not its first character and names a
 // visible ordinary file (directories and hidden files do not count).
 bool FileExists(const std::string& name);

@@ -63,7 +63,7 @@ Status CheckDriveFolder(const std::filesystem::path& drive, bool forWriting) {
 }
 
 Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes) {
-    if (Status read = ReadWholeFile(file, bytes); !read) return read;
+    if (Status read = ReadWholeFile(file, bytes, MaxDatafileBytes); !read) return read;
     if (bytes.empty() || bytes.size() % RecordSize != 0) {
         return Status::failure(file.string() + " is not a datafile: its size, " + std::to_string(bytes.size()) +
                                " bytes, is not a whole number of leagues of " + std::to_string(RecordSize) + " bytes.");

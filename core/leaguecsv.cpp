@@ -516,7 +516,7 @@ Status ReadFileOfPair(const std::filesystem::path& file, std::string& out) {
         return Status::failure(Quoted(file.filename().string()) + " is larger than " +
                                std::to_string(MaxLeagueCsvFileSize / (1024 * 1024)) +
                                " MB, far more than the files of a league.");
-    return ReadWholeFile(file, out);
+    return ReadWholeFile(file, out, MaxLeagueCsvFileSize);
 }
 
 }  // namespace
@@ -636,8 +636,9 @@ std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen) {
 
 Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league) {
     const LeagueCsvTexts texts = LeagueCsvOf(league);
-    if (Status s = ReplaceFile(SetupFileFor(scoresFile), texts.setup); !s) return s;
-    return ReplaceFile(scoresFile, texts.scores);
+    // Both files or neither: a pair with one file new and the other old
+    // would import as a league that never was.
+    return ReplaceFiles({{SetupFileFor(scoresFile), texts.setup}, {scoresFile, texts.scores}});
 }
 
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out) {

@@ -302,7 +302,7 @@ bool ParseRebuildText(std::string_view text, League& out, RebuildTextError& erro
 
 Status ReadRebuildText(const std::filesystem::path& file, League& out) {
     std::string text;
-    if (Status read = ReadWholeFile(file, text); !read) return read;
+    if (Status read = ReadWholeFile(file, text, RebuildTextSizeLimit); !read) return read;
     RebuildTextError error;
     League league;
     if (!ParseRebuildText(text, league, error)) {

@@ -36,6 +36,7 @@
 // cannot be shown as the empty date, a point value that is not a number as 0.
 // Only damaged records hold such values.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -50,6 +51,9 @@ inline constexpr const char* RebuildTextHeading = "DO NOT ALTER THIS FILE, ANY C
 // The rebuild reads Rebuild1.txt, Rebuild2.txt, ... and stops at the first
 // missing one or at this number.
 inline constexpr int RebuildTextLimit = 1000;
+// No rebuild text comes near this size (814 lines of at most a few hundred
+// characters); a larger file is refused before it is read.
+inline constexpr std::uintmax_t RebuildTextSizeLimit = 1024 * 1024;
 
 // "Rebuild" + n + ".txt", n in decimal without blanks.
 std::string RebuildTextFileName(int n);

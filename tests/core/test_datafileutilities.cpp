@@ -108,7 +108,8 @@ TEST_F(Utilities, BackupRefusesAMissingOrUnwritableDriveAndAnEmptyDatafile)
     WriteFile(pv::DatafileName, DatafileOf({MakeLeague(5)}));
     fs::create_directories("drive/pvale.new/in the way");
     result = pv::BackupDatafile(pv::DatafileName, "drive");
-    EXPECT_EQ(result.status.reason, std::string("Could not write drive/pvale.bwl: ") + std::strerror(EISDIR));
+    EXPECT_EQ(result.status.reason,
+              std::string("Could not write drive/pvale.new for drive/pvale.bwl: ") + std::strerror(EISDIR));
     EXPECT_EQ(ReadFile("drive/pvale.bwl"), earlier);
     EXPECT_EQ(ReadFile("drive/Rebuild1.txt"), pv::RebuildTextOf(MakeLeague(1)));
     fs::remove_all("drive/pvale.new");
