@@ -30,6 +30,7 @@
 #include "core/weekgamefigures.h"
 #include "core/words.h"
 #include "support/careerleagues.h"
+#include "toolrun.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +60,8 @@ Outcome RunPrint(const fs::path& folder, const std::vector<std::string>& args)
         std::vector<char*> argv{const_cast<char*>(PINVALE_PRINT)};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        if (const auto kept = pvtest::ReachableTools().find(PINVALE_PRINT); kept != pvtest::ReachableTools().end())
+            ::fexecve(kept->second, argv.data(), environ);
         ::execv(PINVALE_PRINT, argv.data());
         ::_exit(127);
     }
@@ -376,6 +379,7 @@ TEST_F(PinvalePrint, UnwritableFolderLeavesNoFile)
     const fs::path locked = m_folder / "locked";
     fs::create_directory(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    pvtest::KeepToolReachable(PINVALE_PRINT);
     AsOrdinaryUser([&] {
         const Outcome run = RunPrint(m_folder, {"--league", "1", "--report", "scores", "--out", "locked/x.pdf"});
         EXPECT_EQ(run.exit, 2);

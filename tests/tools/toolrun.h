@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,6 +25,25 @@ struct ToolOutcome {
     std::string out;
     std::string err;
 };
+
+// Descriptors of tools opened while the test could still reach them.
+inline std::map<std::string, int>& ReachableTools()
+{
+    static std::map<std::string, int> tools;
+    return tools;
+}
+
+// Opens `program` now, so that a later RunTool can start it after the test
+// has become an ordinary user who cannot reach the build folder (a clone in
+// a folder only root may enter): the tool is then started from this
+// descriptor, which needs only the file's own execute permission.
+inline void KeepToolReachable(const std::string& program)
+{
+    if (ReachableTools().count(program) != 0) return;
+    const int fd = ::open(program.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << program << ": " << std::strerror(errno);
+    ReachableTools()[program] = fd;
+}
 
 // Runs `program` with `args` in `cwd` (the current folder when empty),
 // reading its stdout and stderr together so that neither pipe fills up.
@@ -48,6 +70,8 @@ inline ToolOutcome RunTool(const std::string& program, const std::vector<std::st
         close(errPipe[0]);
         close(errPipe[1]);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        if (const auto kept = ReachableTools().find(program); kept != ReachableTools().end())
+            fexecve(kept->second, argv.data(), environ);
         execv(program.c_str(), argv.data());
         _exit(127);
     }
