@@ -431,9 +431,15 @@ PrintDestination DestinationOf(const QPrinter& printer)
     d.layout = printer.pageLayout();
     const bool portrait = d.layout.orientation() == QPageLayout::Portrait;
     switch (printer.duplex()) {
-    case QPrinter::DuplexNone: d.sides = PrintDestination::Sides::OneSided; break;
-    case QPrinter::DuplexLongSide: d.sides = PrintDestination::Sides::LongEdge; break;
-    case QPrinter::DuplexShortSide: d.sides = PrintDestination::Sides::ShortEdge; break;
+    case QPrinter::DuplexNone:
+        d.sides = PrintDestination::Sides::OneSided;
+        break;
+    case QPrinter::DuplexLongSide:
+        d.sides = PrintDestination::Sides::LongEdge;
+        break;
+    case QPrinter::DuplexShortSide:
+        d.sides = PrintDestination::Sides::ShortEdge;
+        break;
     case QPrinter::DuplexAuto:
         d.sides = portrait ? PrintDestination::Sides::LongEdge : PrintDestination::Sides::ShortEdge;
         break;
@@ -488,8 +494,7 @@ public:
         const QByteArray instanceBytes = instance.toUtf8();
         cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
                                              instance.isEmpty() ? nullptr : instanceBytes.constData());
-        if (!dest)
-            return QStringLiteral("The printer %1 is not available: %2").arg(name, Cups(cupsLastErrorString()));
+        if (!dest) return QStringLiteral("The printer %1 is not available: %2").arg(name, Cups(cupsLastErrorString()));
         const QString state = Cups(cupsGetOption("printer-state", dest->num_options, dest->options));
         const QString accepting = Cups(cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options));
         const QString message = Cups(cupsGetOption("printer-state-message", dest->num_options, dest->options));
@@ -595,7 +600,8 @@ QString Reason(const Status& status) { return QString::fromStdString(status.reas
 
 PrinterSurface::PrinterSurface(QPrinter& printer) : m_printer(&printer) {}
 
-PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : m_owned(std::move(printer)), m_printer(m_owned.get())
+PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer)
+    : m_owned(std::move(printer)), m_printer(m_owned.get())
 {
     if (m_printer->outputFormat() == QPrinter::NativeFormat) {
         m_destination = DestinationOf(*m_printer);
@@ -611,7 +617,9 @@ PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : m_owned(std:
 }
 
 PrinterSurface::PrinterSurface(const PrintDestination& destination)
-    : m_owned(ComposingPrinter(destination)), m_printer(m_owned.get()), m_output(Output::Spool),
+    : m_owned(ComposingPrinter(destination)),
+      m_printer(m_owned.get()),
+      m_output(Output::Spool),
       m_destination(destination)
 {
 }
@@ -723,8 +731,8 @@ void PrinterSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> 
 void PrinterSurface::Circle(int x, int y, int radius, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(*m_printer), State(), x, y, radius, 0, 0,
-                   colour.value_or(State().foreColor), Round::Circle);
+        PaintRound(m_painter, PrinterScale(*m_printer), State(), x, y, radius, 0, 0, colour.value_or(State().foreColor),
+                   Round::Circle);
 }
 
 void PrinterSurface::Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
@@ -799,9 +807,10 @@ void PrinterSurface::deliver()
     // A PDF file: whole, or the file it replaces stays as it was.
     const QString temporary = QFile::decodeName(m_replacement->temporary().c_str());
     const QString torn = PdfWholeness(temporary);
-    Status written = torn.isEmpty() ? m_replacement->commit()
-                                    : Status::failure("Could not write " + QFile::encodeName(m_file).toStdString() +
-                                                      ": " + torn.toStdString());
+    Status written =
+        torn.isEmpty()
+            ? m_replacement->commit()
+            : Status::failure("Could not write " + QFile::encodeName(m_file).toStdString() + ": " + torn.toStdString());
     if (!written) {
         m_replacement->abandon();
         m_lost = Reason(written);

@@ -251,7 +251,7 @@ private:
 struct PrintDestination {
     enum class Sides { OneSided, LongEdge, ShortEdge };
 
-    QString printer;     // the queue's name, "name" or "name/instance"
+    QString printer;  // the queue's name, "name" or "name/instance"
     int copies = 1;
     bool collate = true;
     Sides sides = Sides::OneSided;
@@ -356,7 +356,7 @@ private:
     std::unique_ptr<QPrinter> m_owned;
     QPrinter* m_printer;
     Output m_output = Output::Direct;
-    QString m_file;                               // Output::File: the PDF file written
+    QString m_file;  // Output::File: the PDF file written
     std::unique_ptr<FileReplacement> m_replacement;
     PrintDestination m_destination;               // Output::Spool
     std::unique_ptr<QTemporaryFile> m_spoolFile;  // Output::Spool: the document composed

@@ -329,7 +329,8 @@ int Run(int argc, char** argv)
     pv::PrinterSurface surface(std::move(printer));
     const pv::PrintResult result =
         report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0), args.datafile}, surface);
-    if (result != pv::PrintResult::Done) return Fail("cannot print " + args.out + ": " + surface.ErrorText().toStdString());
+    if (result != pv::PrintResult::Done)
+        return Fail("cannot print " + args.out + ": " + surface.ErrorText().toStdString());
     return 0;
 }
 
