@@ -1,18 +1,32 @@
 #include "charts/drawingsurface.h"
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cups/cups.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QPageRanges>
 #include <QPaintEvent>
 #include <QPainterPath>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <QTemporaryFile>
 
 #include "app/fonts.h"
 #include "app/twips.h"
+#include "core/atomicfile.h"
 #include "core/numbers.h"
 
 namespace pv {
@@ -406,16 +420,122 @@ int WindowSurface::Width() const { return PixelsToTwipsX(isWindow() ? frameGeome
 
 int WindowSurface::Height() const { return PixelsToTwipsY(isWindow() ? frameGeometry().height() : height()); }
 
-// --------------------------------------------------------------- printer
+// --------------------------------------------------------------- spooling
 
-PrinterSurface::PrinterSurface(QPrinter& printer) : m_printer(printer) {}
-
-PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer) : m_owned(std::move(printer)), m_printer(*m_owned) {}
-
-PrinterSurface::~PrinterSurface()
+PrintDestination DestinationOf(const QPrinter& printer)
 {
-    if (m_open) KillDoc();
+    PrintDestination d;
+    d.printer = printer.printerName();
+    d.copies = std::max(1, printer.copyCount());
+    d.collate = printer.collateCopies();
+    d.layout = printer.pageLayout();
+    const bool portrait = d.layout.orientation() == QPageLayout::Portrait;
+    switch (printer.duplex()) {
+    case QPrinter::DuplexNone:
+        d.sides = PrintDestination::Sides::OneSided;
+        break;
+    case QPrinter::DuplexLongSide:
+        d.sides = PrintDestination::Sides::LongEdge;
+        break;
+    case QPrinter::DuplexShortSide:
+        d.sides = PrintDestination::Sides::ShortEdge;
+        break;
+    case QPrinter::DuplexAuto:
+        d.sides = portrait ? PrintDestination::Sides::LongEdge : PrintDestination::Sides::ShortEdge;
+        break;
+    }
+    d.colour = printer.colorMode() == QPrinter::Color;
+    if (printer.printRange() == QPrinter::PageRange) d.pages = printer.pageRanges().toString();
+    return d;
 }
+
+std::vector<std::pair<QString, QString>> SpoolOptions(const PrintDestination& d)
+{
+    std::vector<std::pair<QString, QString>> options;
+    if (d.copies > 1) {
+        options.emplace_back(QStringLiteral("copies"), QString::number(d.copies));
+        options.emplace_back(QStringLiteral("multiple-document-handling"),
+                             d.collate ? QStringLiteral("separate-documents-collated-copies")
+                                       : QStringLiteral("separate-documents-uncollated-copies"));
+    }
+    const char* sides = d.sides == PrintDestination::Sides::LongEdge    ? "two-sided-long-edge"
+                        : d.sides == PrintDestination::Sides::ShortEdge ? "two-sided-short-edge"
+                                                                        : "one-sided";
+    options.emplace_back(QStringLiteral("sides"), QString::fromLatin1(sides));
+    options.emplace_back(QStringLiteral("print-color-mode"),
+                         d.colour ? QStringLiteral("color") : QStringLiteral("monochrome"));
+    // A paper of its own is given by its size in points, as the printing
+    // system reads a custom size.
+    const QPageSize& paper = d.layout.pageSize();
+    if (paper.isValid()) {
+        const QSize points = paper.sizePoints();
+        options.emplace_back(QStringLiteral("media"),
+                             paper.id() == QPageSize::Custom
+                                 ? QStringLiteral("Custom.%1x%2").arg(points.width()).arg(points.height())
+                                 : paper.key());
+    }
+    if (!d.pages.isEmpty()) options.emplace_back(QStringLiteral("page-ranges"), d.pages);
+    return options;
+}
+
+namespace {
+
+QString Cups(const char* text) { return QString::fromUtf8(text ? text : ""); }
+
+// Submits to CUPS. A job the server takes can still wait in a stopped queue
+// for ever, so the queue's state is asked first.
+class CupsSpooler final : public PrintSpooler {
+public:
+    QString submit(const SpoolJob& job) override
+    {
+        const QString name = job.destination.printer.section(QLatin1Char('/'), 0, 0);
+        const QString instance = job.destination.printer.section(QLatin1Char('/'), 1);
+        const QByteArray queue = name.toUtf8();
+        const QByteArray instanceBytes = instance.toUtf8();
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(),
+                                             instance.isEmpty() ? nullptr : instanceBytes.constData());
+        if (!dest) return QStringLiteral("The printer %1 is not available: %2").arg(name, Cups(cupsLastErrorString()));
+        const QString state = Cups(cupsGetOption("printer-state", dest->num_options, dest->options));
+        const QString accepting = Cups(cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options));
+        const QString message = Cups(cupsGetOption("printer-state-message", dest->num_options, dest->options));
+        cupsFreeDests(1, dest);
+        const QString why = message.isEmpty() ? QString() : QStringLiteral(": ") + message;
+        // IPP printer-state 5 is "stopped".
+        if (state == QLatin1String("5")) return QStringLiteral("The printer %1 is stopped%2").arg(name, why);
+        if (accepting.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("The printer %1 is not accepting jobs%2").arg(name, why);
+
+        cups_option_t* options = nullptr;
+        int count = 0;
+        for (const auto& [key, value] : SpoolOptions(job.destination))
+            count = cupsAddOption(key.toUtf8().constData(), value.toUtf8().constData(), count, &options);
+        const int id = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.constData(), QFile::encodeName(job.file).constData(),
+                                      job.title.toUtf8().constData(), count, options);
+        cupsFreeOptions(count, options);
+        if (id == 0)
+            return QStringLiteral("The printer %1 refused the document: %2").arg(name, Cups(cupsLastErrorString()));
+        return {};
+    }
+};
+
+std::unique_ptr<PrintSpooler>& InstalledSpooler()
+{
+    static std::unique_ptr<PrintSpooler> spooler;
+    return spooler;
+}
+
+}  // namespace
+
+PrintSpooler& CurrentSpooler()
+{
+    static CupsSpooler system;
+    if (InstalledSpooler()) return *InstalledSpooler();
+    return system;
+}
+
+void InstallSpooler(std::unique_ptr<PrintSpooler> spooler) { InstalledSpooler() = std::move(spooler); }
+
+// --------------------------------------------------------------- printer
 
 namespace {
 
@@ -425,25 +545,138 @@ Scale PrinterScale(const QPrinter& printer)
     return {perTwip, perTwip, printer.resolution() / ScreenDpi, printer.resolution() / PrinterDotsPerInch, false};
 }
 
+// The PDF printer that composes a document for `d`: its paper, margins and
+// colour mode.
+std::unique_ptr<QPrinter> ComposingPrinter(const PrintDestination& d)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageLayout(d.layout);
+    printer->setColorMode(d.colour ? QPrinter::Color : QPrinter::GrayScale);
+    return printer;
+}
+
+// Why a PDF was not written whole. The PDF writer does not report its
+// write errors, so the file system is asked what stopped it: the
+// process's file-size limit or a full disk.
+QString TornReason(const QString& file, std::uintmax_t size)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY && size >= limit.rlim_cur)
+        return QString::fromLocal8Bit(std::strerror(EFBIG));
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(file).constData(), &disk) == 0 &&
+        (::geteuid() == 0 ? disk.f_bfree : disk.f_bavail) == 0)
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return QStringLiteral("the document was not written whole");
+}
+
+// "" when `file` holds a whole PDF: it ends with "%%EOF", and the offset
+// given after "startxref" (counted by the writer, written or not) finds
+// the cross-reference table there. A write lost anywhere before the end
+// moves it or cuts it off.
+QString PdfWholeness(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return in.errorString();
+    const qint64 size = in.size();
+    const qint64 tailSize = std::min<qint64>(size, 1024);
+    in.seek(size - tailSize);
+    const QByteArray tail = in.read(tailSize).trimmed();
+    const qsizetype at = tail.lastIndexOf("startxref");
+    bool whole = tail.endsWith("%%EOF") && at >= 0;
+    if (whole) {
+        const QByteArray number = tail.mid(at + 9, tail.size() - 5 - at - 9).trimmed();
+        bool ok = false;
+        const qint64 xref = number.toLongLong(&ok);
+        whole = ok && xref >= 0 && xref < size && in.seek(xref) && in.read(4) == "xref";
+    }
+    return whole ? QString() : TornReason(file, std::uintmax_t(size));
+}
+
+QString Reason(const Status& status) { return QString::fromStdString(status.reason); }
+
 }  // namespace
+
+PrinterSurface::PrinterSurface(QPrinter& printer) : m_printer(&printer) {}
+
+PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer)
+    : m_owned(std::move(printer)), m_printer(m_owned.get())
+{
+    if (m_printer->outputFormat() == QPrinter::NativeFormat) {
+        m_destination = DestinationOf(*m_printer);
+        const QString name = m_printer->docName();
+        m_owned = ComposingPrinter(m_destination);
+        m_printer = m_owned.get();
+        m_printer->setDocName(name);
+        m_output = Output::Spool;
+    } else if (!m_printer->outputFileName().isEmpty()) {
+        m_file = m_printer->outputFileName();
+        m_output = Output::File;
+    }
+}
+
+PrinterSurface::PrinterSurface(const PrintDestination& destination)
+    : m_owned(ComposingPrinter(destination)),
+      m_printer(m_owned.get()),
+      m_output(Output::Spool),
+      m_destination(destination)
+{
+}
+
+PrinterSurface::~PrinterSurface()
+{
+    if (m_open || m_composed) KillDoc();
+}
 
 void PrinterSurface::fail(const QString& why)
 {
     if (m_error.isEmpty()) m_error = why;
 }
 
+void PrinterSurface::SetDocName(const QString& name) { m_printer->setDocName(name); }
+
+// A new document starts over: whatever an earlier one left undelivered is
+// dropped.
+bool PrinterSurface::openDocument()
+{
+    discard();
+    if (m_output == Output::File) {
+        m_replacement = std::make_unique<FileReplacement>();
+        if (const Status begun = m_replacement->begin(QFile::encodeName(m_file).toStdString()); !begun) {
+            fail(Reason(begun));
+            m_replacement.reset();
+            return false;
+        }
+        m_printer->setOutputFileName(QFile::decodeName(m_replacement->temporary().c_str()));
+    } else if (m_output == Output::Spool) {
+        m_spoolFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("pinvale-XXXXXX.pdf")));
+        if (!m_spoolFile->open()) {
+            fail(QStringLiteral("The document for the printer %1 could not be made: %2")
+                     .arg(m_destination.printer, m_spoolFile->errorString()));
+            m_spoolFile.reset();
+            return false;
+        }
+        m_spoolFile->close();
+        m_printer->setOutputFileName(m_spoolFile->fileName());
+    }
+    if (!m_painter.begin(m_printer)) {
+        discard();
+        fail(QStringLiteral("The printer could not start the document."));
+        return false;
+    }
+    return true;
+}
+
 bool PrinterSurface::ready()
 {
     if (Failed()) return false;
     if (!m_open) {
-        if (!m_painter.begin(&m_printer)) {
-            fail(QStringLiteral("The printer could not start the document."));
-            return false;
-        }
+        if (!openDocument()) return false;
         m_open = true;
         m_pageEnded = false;
     } else if (m_pageEnded) {
-        if (!m_printer.newPage()) {
+        if (!m_printer->newPage()) {
             fail(QStringLiteral("The printer could not start a new page."));
             return false;
         }
@@ -454,19 +687,19 @@ bool PrinterSurface::ready()
 
 int PrinterSurface::TextWidth(const QString& text)
 {
-    const QFontMetricsF metrics(PrinterFonts[State().font], &m_printer);
-    return ToTwips(metrics.horizontalAdvance(text) * TwipsPerInch / m_printer.resolution());
+    const QFontMetricsF metrics(PrinterFonts[State().font], m_printer);
+    return ToTwips(metrics.horizontalAdvance(text) * TwipsPerInch / m_printer->resolution());
 }
 
 int PrinterSurface::TextHeight(const QString&)
 {
-    const QFontMetricsF metrics(PrinterFonts[State().font], &m_printer);
-    return ToTwips(metrics.height() * TwipsPerInch / m_printer.resolution());
+    const QFontMetricsF metrics(PrinterFonts[State().font], m_printer);
+    return ToTwips(metrics.height() * TwipsPerInch / m_printer->resolution());
 }
 
 void PrinterSurface::Print(const QString& text)
 {
-    if (ready()) PaintText(m_painter, PrinterScale(m_printer), State(), PrinterFonts[State().font], text);
+    if (ready()) PaintText(m_painter, PrinterScale(*m_printer), State(), PrinterFonts[State().font], text);
     NewLine(TextHeight(text));
 }
 
@@ -478,54 +711,54 @@ void PrinterSurface::Print()
 
 int PrinterSurface::ScaleWidth() const
 {
-    const int res = m_printer.resolution();
-    return ToTwips(m_printer.pageLayout().paintRectPixels(res).width() * TwipsPerInch / res);
+    const int res = m_printer->resolution();
+    return ToTwips(m_printer->pageLayout().paintRectPixels(res).width() * TwipsPerInch / res);
 }
 
 int PrinterSurface::ScaleHeight() const
 {
-    const int res = m_printer.resolution();
-    return ToTwips(m_printer.pageLayout().paintRectPixels(res).height() * TwipsPerInch / res);
+    const int res = m_printer->resolution();
+    return ToTwips(m_printer->pageLayout().paintRectPixels(res).height() * TwipsPerInch / res);
 }
 
 void PrinterSurface::Line(int x1, int y1, int x2, int y2, std::optional<QColor> colour, LineMode mode)
 {
     if (ready())
-        PaintLine(m_painter, PrinterScale(m_printer), State(), x1, y1, x2, y2, colour.value_or(State().foreColor),
+        PaintLine(m_painter, PrinterScale(*m_printer), State(), x1, y1, x2, y2, colour.value_or(State().foreColor),
                   mode);
 }
 
 void PrinterSurface::Circle(int x, int y, int radius, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, 0, 0, colour.value_or(State().foreColor),
+        PaintRound(m_painter, PrinterScale(*m_printer), State(), x, y, radius, 0, 0, colour.value_or(State().foreColor),
                    Round::Circle);
 }
 
 void PrinterSurface::Arc(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, start, end,
+        PaintRound(m_painter, PrinterScale(*m_printer), State(), x, y, radius, start, end,
                    colour.value_or(State().foreColor), Round::Arc);
 }
 
 void PrinterSurface::Wedge(int x, int y, int radius, double start, double end, std::optional<QColor> colour)
 {
     if (ready())
-        PaintRound(m_painter, PrinterScale(m_printer), State(), x, y, radius, start, end,
+        PaintRound(m_painter, PrinterScale(*m_printer), State(), x, y, radius, start, end,
                    colour.value_or(State().foreColor), Round::Wedge);
 }
 
 int PrinterSurface::Width() const
 {
-    const int res = m_printer.resolution();
-    return ToTwips(m_printer.pageLayout().fullRectPixels(res).width() * TwipsPerInch / res);
+    const int res = m_printer->resolution();
+    return ToTwips(m_printer->pageLayout().fullRectPixels(res).width() * TwipsPerInch / res);
 }
 
 int PrinterSurface::Height() const
 {
-    const int res = m_printer.resolution();
-    return ToTwips(m_printer.pageLayout().fullRectPixels(res).height() * TwipsPerInch / res);
+    const int res = m_printer->resolution();
+    return ToTwips(m_printer->pageLayout().fullRectPixels(res).height() * TwipsPerInch / res);
 }
 
 void PrinterSurface::NewPage()
@@ -543,9 +776,63 @@ void PrinterSurface::EndDoc()
     if (m_open) {
         m_open = false;
         m_pageEnded = false;
-        if (!m_painter.end()) fail(QStringLiteral("The printer could not finish the document."));
+        if (!m_painter.end()) {
+            discard();
+            fail(QStringLiteral("The printer could not finish the document."));
+            Home();
+            return;
+        }
+        m_composed = m_output != Output::Direct;
     }
+    if (m_composed) deliver();
     Home();
+}
+
+void PrinterSurface::deliver()
+{
+    if (!m_lost.isEmpty()) {
+        fail(m_lost);
+        return;
+    }
+    if (m_output == Output::Spool) {
+        const QString title = m_printer->docName().isEmpty() ? QStringLiteral("Pinvale 95") : m_printer->docName();
+        const QString refused = CurrentSpooler().submit({m_destination, title, m_spoolFile->fileName()});
+        if (!refused.isEmpty()) {
+            fail(refused);
+            return;
+        }
+        discard();
+        return;
+    }
+    // A PDF file: whole, or the file it replaces stays as it was.
+    const QString temporary = QFile::decodeName(m_replacement->temporary().c_str());
+    const QString torn = PdfWholeness(temporary);
+    Status written =
+        torn.isEmpty()
+            ? m_replacement->commit()
+            : Status::failure("Could not write " + QFile::encodeName(m_file).toStdString() + ": " + torn.toStdString());
+    if (!written) {
+        m_replacement->abandon();
+        m_lost = Reason(written);
+        fail(m_lost);
+        return;
+    }
+    m_replacement.reset();
+    m_composed = false;
+    m_printer->setOutputFileName(m_file);
+}
+
+// Drops the document's temporary file, and a composed document with it.
+void PrinterSurface::discard()
+{
+    m_composed = false;
+    m_lost.clear();
+    if (m_replacement) {
+        m_replacement->abandon();
+        m_replacement.reset();
+    }
+    m_spoolFile.reset();
+    if (m_output == Output::File) m_printer->setOutputFileName(m_file);
 }
 
 void PrinterSurface::KillDoc()
@@ -555,13 +842,15 @@ void PrinterSurface::KillDoc()
         m_pageEnded = false;
         // Not every print engine can abort (a PDF file cannot); then the
         // document is closed and its file removed, so nothing of it is left.
-        if (!m_printer.abort()) {
+        if (!m_printer->abort()) {
             if (m_painter.isActive()) m_painter.end();
-            if (!m_printer.outputFileName().isEmpty()) QFile::remove(m_printer.outputFileName());
+            if (m_output == Output::Direct && !m_printer->outputFileName().isEmpty())
+                QFile::remove(m_printer->outputFileName());
         } else if (m_painter.isActive()) {
             m_painter.end();
         }
     }
+    discard();
     Home();
 }
 

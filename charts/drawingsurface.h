@@ -17,16 +17,22 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
+#include <QPageLayout>
 #include <QPainter>
 #include <QString>
 #include <QWidget>
 
 class QPrinter;
+class QTemporaryFile;
 
 namespace pv {
+
+class FileReplacement;
 
 inline constexpr int PaletteSize = 16;
 
@@ -129,6 +135,10 @@ public:
     virtual void NewPage() = 0;
     virtual void EndDoc() = 0;
     virtual void KillDoc() = 0;
+
+    // Printer only: the name of the next document, shown in the print
+    // queue and kept as the PDF's title. Set before the document opens.
+    virtual void SetDocName(const QString&) {}
 
     // The error state (see the top of this file). ErrorText is "" while
     // nothing failed.
@@ -236,16 +246,72 @@ private:
     std::function<void(WindowSurface&)> m_redraw;
 };
 
-// The printer's current page. The surface draws on a QPrinter set up by the
-// print dialog (a printer or a PDF file), either kept alive by the caller or
-// handed over; the first output opens the document. Twips map to device
-// units by the printer's resolution, with (0, 0) at the top-left of the
-// printable area.
+// A printer of the printing system as the print dialog set it up: where
+// and how a composed document is printed.
+struct PrintDestination {
+    enum class Sides { OneSided, LongEdge, ShortEdge };
+
+    QString printer;  // the queue's name, "name" or "name/instance"
+    int copies = 1;
+    bool collate = true;
+    Sides sides = Sides::OneSided;
+    bool colour = true;
+    QPageLayout layout;  // paper, orientation and margins of the pages composed
+    QString pages;       // "" for every page, else ranges such as "1-2,4"
+};
+
+// The destination the print dialog chose on `printer` (a printer of the
+// printing system, not a file). Duplex "auto" binds on the long edge of a
+// portrait page and on the short edge of a landscape one.
+PrintDestination DestinationOf(const QPrinter& printer);
+
+// The options a job for `destination` is given in the printing system:
+// copies, collation, sides, colour mode, paper and page ranges. The
+// orientation is not among them: the pages composed already have it.
+std::vector<std::pair<QString, QString>> SpoolOptions(const PrintDestination& destination);
+
+// One composed document handed to the printing system.
+struct SpoolJob {
+    PrintDestination destination;
+    QString title;  // the job's name in the queue
+    QString file;   // the document, a PDF file that lives until submit returns
+};
+
+// The one way documents reach the printing system. The program's spooler
+// submits to CUPS after checking that the printer exists, is not stopped
+// and accepts jobs; tests install one that refuses on cue.
+class PrintSpooler {
+public:
+    virtual ~PrintSpooler() = default;
+    // "" when the printing system took the job, else why it did not (a
+    // sentence naming the printer).
+    virtual QString submit(const SpoolJob& job) = 0;
+};
+
+PrintSpooler& CurrentSpooler();
+// Replaces the spooler; nullptr puts the program's own back.
+void InstallSpooler(std::unique_ptr<PrintSpooler> spooler);
+
+// The printer's current page; the first output opens the document. Twips
+// map to device units by the printer's resolution, with (0, 0) at the
+// top-left of the printable area.
+//
+// A surface made from a QPrinter the print dialog set up (handed over)
+// delivers the document at EndDoc: a PDF file is written through a
+// temporary file beside it and replaces the file only when it is whole
+// (the target must be missing or an ordinary file; a link is followed), and
+// for a printer of the printing system the pages are composed into a
+// temporary PDF that EndDoc hands to CurrentSpooler(). A delivery that fails
+// is the printer's failure: for a printer the document is kept, so EndDoc
+// after ClearError submits it again; a PDF file that was not written whole
+// cannot be, and EndDoc fails again until KillDoc. A surface over a
+// borrowed QPrinter (the print preview's) paints on it as it is set up.
 class PrinterSurface final : public StatefulSurface {
 public:
     explicit PrinterSurface(QPrinter& printer);
     explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
-    // Abandons a document that was neither ended nor killed.
+    explicit PrinterSurface(const PrintDestination& destination);
+    // Abandons a document that was neither delivered nor killed.
     ~PrinterSurface() override;
     PrinterSurface(const PrinterSurface&) = delete;
     PrinterSurface& operator=(const PrinterSurface&) = delete;
@@ -267,6 +333,7 @@ public:
     void NewPage() override;
     void EndDoc() override;
     void KillDoc() override;
+    void SetDocName(const QString& name) override;
     bool Failed() const override { return !m_error.isEmpty(); }
     QString ErrorText() const override { return m_error; }
     void ClearError() override { m_error.clear(); }
@@ -276,16 +343,28 @@ public:
     bool DocumentOpen() const { return m_open; }
 
 private:
+    enum class Output { Direct, File, Spool };
+
     // Opens the document or the pending new page; false (with the error
     // set) when the printer fails or an earlier failure is not cleared.
     bool ready();
+    bool openDocument();
+    void deliver();
+    void discard();
     void fail(const QString& why);
 
     std::unique_ptr<QPrinter> m_owned;
-    QPrinter& m_printer;
+    QPrinter* m_printer;
+    Output m_output = Output::Direct;
+    QString m_file;  // Output::File: the PDF file written
+    std::unique_ptr<FileReplacement> m_replacement;
+    PrintDestination m_destination;               // Output::Spool
+    std::unique_ptr<QTemporaryFile> m_spoolFile;  // Output::Spool: the document composed
     QPainter m_painter;
     bool m_open = false;
     bool m_pageEnded = false;
+    bool m_composed = false;  // ended, not yet delivered
+    QString m_lost;           // why a composed PDF file cannot be delivered
     QString m_error;
 };
 

@@ -165,6 +165,7 @@ std::unique_ptr<DrawingSurface> SystemPrinter()
 
 PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurface& surface)
 {
+    surface.SetDocName(job.headerTitle);
     PageHeader(surface, job.headerTitle, job.recordsFor);
     if (!surface.Failed() && body) body(surface);
     if (!surface.Failed()) surface.EndDoc();
@@ -177,6 +178,7 @@ PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurf
 
 PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps, DrawingSurface& surface)
 {
+    surface.SetDocName(job.headerTitle);
     for (const PrintStep& step : PageHeaderSteps(job.headerTitle, job.recordsFor)) step(surface);
     for (const PrintStep& step : steps) {
         if (surface.Failed()) break;
@@ -223,6 +225,7 @@ void RunStepPrint(const PrintJob& job, const std::vector<PrintStep>& steps, cons
     if (!print) return;
     const std::shared_ptr<DrawingSurface> surface = printer();
     if (!surface) return;
+    surface->SetDocName(job.headerTitle);
     all.push_back([](DrawingSurface& s) { s.EndDoc(); });
     for (const PrintStep& step : all) {
         step(*surface);

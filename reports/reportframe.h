@@ -91,7 +91,11 @@ using PageBody = std::function<void(DrawingSurface&)>;
 
 // Where a job prints. The default asks the system print dialog through the
 // prompter and prints on the printer or PDF file chosen there; it gives
-// nullptr when the dialog is cancelled.
+// nullptr when the dialog is cancelled. The document is delivered at EndDoc
+// (PrinterSurface): a printing system that refuses it, or a PDF file that
+// cannot be written whole, fails the job like any printer failure. Every
+// flow names the document by the job's headerTitle, for the print queue and
+// the PDF's title.
 using PrinterSource = std::function<std::shared_ptr<DrawingSurface>()>;
 std::unique_ptr<DrawingSurface> SystemPrinter();
 

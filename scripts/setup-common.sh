@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-liberation fontconfig
   poppler-utils
+  libcups2-dev
 )
 
 as_root() {

@@ -8,9 +8,12 @@
 // every league and takes no --league.
 //
 // The tool only reads the datafile. The PDF is composed in a temporary file
-// beside FILE.pdf and renamed over it once it is complete, so a failure
-// never leaves a partial PDF, nor changes a FILE.pdf that was there before.
-// Without a display it draws on Qt's offscreen platform.
+// beside FILE.pdf and renamed over it only once it is whole, so a failure (a
+// full disk, the file-size limit) never leaves a partial PDF, nor changes a
+// FILE.pdf that was there before. FILE.pdf must be missing or an ordinary
+// file; a symbolic link is followed to the file it names, which is written.
+// The PDF's title is the report's title. Without a display it draws on Qt's
+// offscreen platform.
 //
 // N is the league's record number, counted from 1 in datafile order.
 // --help prints the usage and the report names.
@@ -19,12 +22,11 @@
 // for a bad argument, a datafile that cannot be read, a league, week or game
 // that does not exist, or an output that cannot be written.
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,10 +34,7 @@
 #include <vector>
 
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 #include "app/fonts.h"
 #include "app/preferences.h"
@@ -277,25 +276,11 @@ bool SameFile(const std::string& a, const std::string& b)
     return fs::exists(a, error) && fs::exists(b, error) && fs::equivalent(a, b, error);
 }
 
-// The permissions a newly created file gets under the process's umask; the
-// temporary file starts private.
-QFile::Permissions NewFilePermissions()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    const mode_t mode = 0666 & ~mask;
-    QFile::Permissions p;
-    if (mode & S_IRUSR) p |= QFile::ReadOwner | QFile::ReadUser;
-    if (mode & S_IWUSR) p |= QFile::WriteOwner | QFile::WriteUser;
-    if (mode & S_IRGRP) p |= QFile::ReadGroup;
-    if (mode & S_IWGRP) p |= QFile::WriteGroup;
-    if (mode & S_IROTH) p |= QFile::ReadOther;
-    if (mode & S_IWOTH) p |= QFile::WriteOther;
-    return p;
-}
-
 int Run(int argc, char** argv)
 {
+    // A write beyond the file-size limit fails and is reported, rather than
+    // ending the tool.
+    pv::IgnoreFileSizeSignal();
     if (argc == 2 && std::string_view(argv[1]) == "--help") {
         std::fputs(Usage, stdout);
         std::printf("reports: %s\n", ReportNames().c_str());
@@ -336,38 +321,16 @@ int Run(int argc, char** argv)
     pv::BuildFontSets();
     pv::Preferences.PrintColor = args.colour ? 1 : 0;
 
-    const QString out = QString::fromStdString(args.out);
-    const QFileInfo target(out);
-    if (target.isDir()) return Fail("cannot write " + args.out + ": it is a folder");
-    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".pinvale-print-XXXXXX.pdf")));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) return Fail("cannot write " + args.out + ": " + temporary.errorString().toStdString());
-    const QString partial = temporary.fileName();
-    temporary.close();
-
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(partial);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    pv::PrintResult result;
-    QString why;
-    {
-        pv::PrinterSurface surface(printer);
-        result = report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0), args.datafile}, surface);
-        why = surface.ErrorText();
-    }
-    if (result != pv::PrintResult::Done) {
-        QFile::remove(partial);
-        return Fail("cannot print " + args.out + ": " + why.toStdString());
-    }
-    QFile::setPermissions(partial, NewFilePermissions());
-    std::error_code error;
-    fs::rename(partial.toStdString(), args.out, error);
-    if (error) {
-        QFile::remove(partial);
-        return Fail("cannot write " + args.out + ": " + error.message());
-    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString::fromStdString(args.out));
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    pv::PrinterSurface surface(std::move(printer));
+    const pv::PrintResult result =
+        report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0), args.datafile}, surface);
+    if (result != pv::PrintResult::Done)
+        return Fail("cannot print " + args.out + ": " + surface.ErrorText().toStdString());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include <functional>
 #include <numbers>
 
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QTemporaryDir>
@@ -61,6 +62,7 @@ std::unique_ptr<QPrinter> PdfPrinter(const QString& path)
 }  // namespace
 
 Q_DECLARE_METATYPE(Drawing)
+Q_DECLARE_METATYPE(PrintDestination)
 Q_DECLARE_METATYPE(std::vector<Probe>)
 
 class TestDrawingSurface : public QObject {
@@ -93,6 +95,9 @@ private slots:
     void printerMeasuresInTwips();
     void printerFailureIsReported();
     void printerKillDocLeavesNothing();
+    void spoolOptions_data();
+    void spoolOptions();
+    void systemSpoolerWithoutPrintingSystem();
 
 private:
     QTemporaryDir m_dir;
@@ -643,10 +648,9 @@ void TestDrawingSurface::printerFailureIsReported()
     PrinterSurface p(PdfPrinter(path));
     QVERIFY(!p.Failed());
     QVERIFY(p.ErrorText().isEmpty());
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     p.Print(QStringLiteral("Hello"));
     QVERIFY(p.Failed());
-    QVERIFY(!p.ErrorText().isEmpty());
+    QVERIFY2(p.ErrorText().contains(path), qPrintable(p.ErrorText()));
     QVERIFY(!p.DocumentOpen());
     // The failure stands through later calls...
     p.Line(0, 0, 100, 100);
@@ -679,6 +683,88 @@ void TestDrawingSurface::printerKillDocLeavesNothing()
         p.Print(QStringLiteral("Half a page"));
     }
     QVERIFY(!QFile::exists(path));
+    // A file the document would have replaced stays as it was.
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("the older page");
+    }
+    {
+        PrinterSurface p(PdfPrinter(path));
+        p.Print(QStringLiteral("Half a page"));
+        p.KillDoc();
+    }
+    QFile old(path);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("the older page"));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("killed.pdf*")}, QDir::Files), QStringList{"killed.pdf"});
+}
+
+void TestDrawingSurface::spoolOptions_data()
+{
+    QTest::addColumn<PrintDestination>("destination");
+    QTest::addColumn<QStringList>("options");  // name=value, in order
+
+    using Sides = PrintDestination::Sides;
+    const auto destination = [](int copies, bool collate, Sides sides, bool colour, const QPageSize& paper,
+                                const char* pages) {
+        PrintDestination d;
+        d.printer = QStringLiteral("Office");
+        d.copies = copies;
+        d.collate = collate;
+        d.sides = sides;
+        d.colour = colour;
+        d.layout = QPageLayout(paper, QPageLayout::Landscape, QMarginsF());
+        d.pages = QString::fromLatin1(pages);
+        return d;
+    };
+    QTest::newRow("one copy, as it comes")
+        << destination(1, true, Sides::OneSided, true, QPageSize(QPageSize::Letter), "")
+        << QStringList{"sides=one-sided", "print-color-mode=color", "media=Letter"};
+    QTest::newRow("copies uncollated, both sides, grey, some pages")
+        << destination(3, false, Sides::LongEdge, false, QPageSize(QPageSize::A4), "2-3")
+        << QStringList{"copies=3",
+                       "multiple-document-handling=separate-documents-uncollated-copies",
+                       "sides=two-sided-long-edge",
+                       "print-color-mode=monochrome",
+                       "media=A4",
+                       "page-ranges=2-3"};
+    QTest::newRow("collated, short edge, a paper of its own")
+        << destination(2, true, Sides::ShortEdge, true, QPageSize(QSize(300, 400), QPageSize::Point), "")
+        << QStringList{"copies=2", "multiple-document-handling=separate-documents-collated-copies",
+                       "sides=two-sided-short-edge", "print-color-mode=color", "media=Custom.300x400"};
+}
+
+// What the printing system is told to do with the document the dialog's
+// choices produced.
+void TestDrawingSurface::spoolOptions()
+{
+    QFETCH(PrintDestination, destination);
+    QFETCH(QStringList, options);
+    QStringList got;
+    for (const auto& [name, value] : SpoolOptions(destination)) got << name + QLatin1Char('=') + value;
+    QCOMPARE(got, options);
+}
+
+// With no printing system to reach, the document is not taken: the failure
+// names the printer, and abandoning the document leaves no file of it.
+void TestDrawingSurface::systemSpoolerWithoutPrintingSystem()
+{
+    qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("no-cups.sock"))));
+    const QStringList before = QDir::temp().entryList({QStringLiteral("pinvale-*.pdf")}, QDir::Files);
+    PrintDestination d;
+    d.printer = QStringLiteral("Office");
+    d.layout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(18, 18, 18, 18));
+    {
+        PrinterSurface p(d);
+        p.Print(QStringLiteral("Hello printer"));
+        p.EndDoc();
+        QVERIFY(p.Failed());
+        QVERIFY2(p.ErrorText().contains(QStringLiteral("Office")), qPrintable(p.ErrorText()));
+        p.KillDoc();
+    }
+    qunsetenv("CUPS_SERVER");
+    QCOMPARE(QDir::temp().entryList({QStringLiteral("pinvale-*.pdf")}, QDir::Files), before);
 }
 
 QTEST_MAIN(TestDrawingSurface)

@@ -20,6 +20,7 @@
 #include "support/pdfpages.h"
 #include "support/programfixture.h"
 #include "support/recordingsurface.h"
+#include "support/scriptedspooler.h"
 
 using namespace pv;
 using pvtest::RecordingSurface;
@@ -153,6 +154,9 @@ private slots:
     void stepRetry();
     void cancelledPrintDialogIsDeclined_data();
     void cancelledPrintDialogIsDeclined();
+
+    void refusedByThePrintingSystem_data();
+    void refusedByThePrintingSystem();
 
     void pageHeaderOnPdf();
     void unwritablePdfGivesPrinterErrors();
@@ -484,6 +488,62 @@ void TestReportFrame::cancelledPrintDialogIsDeclined()
     QVERIFY(!composed);
 }
 
+void TestReportFrame::refusedByThePrintingSystem_data()
+{
+    QTest::addColumn<PrintJobId>("id");
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<std::vector<Box>>("boxes");
+    QTest::addColumn<int>("submitted");
+    QTest::addColumn<bool>("printed");
+
+    const Answer Y = Answer::Yes, R = Answer::Retry, C = Answer::Cancel, O = Answer::Ok;
+    const PrintJobId job = PrintJobId::SingleGame, step = PrintJobId::LeagueStatistics;
+    QTest::newRow("job: retry asks again and prints")
+        << job << 1 << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"confirm", Y}} << 2 << true;
+    QTest::newRow("job: refused again is final")
+        << job << 2 << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"confirm", Y}, {"final", O}} << 2 << false;
+    QTest::newRow("job: cancel") << job << 1 << std::vector<Box>{{"confirm", Y}, {"warning", C}} << 1 << false;
+    QTest::newRow("steps: retry hands the same document over again")
+        << step << 2 << std::vector<Box>{{"confirm", Y}, {"warning", R}, {"warning", R}} << 3 << true;
+    QTest::newRow("steps: cancel") << step << 1 << std::vector<Box>{{"confirm", Y}, {"warning", C}} << 1 << false;
+}
+
+// A document the printing system refuses after the page was composed (a
+// queue that rejects jobs) is a printer failure like any other.
+void TestReportFrame::refusedByThePrintingSystem()
+{
+    QFETCH(PrintJobId, id);
+    QFETCH(int, refusals);
+    QFETCH(std::vector<Box>, boxes);
+    QFETCH(int, submitted);
+    QFETCH(bool, printed);
+
+    pvtest::ScriptedSpooler spooler;
+    for (int k = 0; k < refusals; ++k) spooler.refuse(QStringLiteral("The printer Office is not accepting jobs"));
+    const PrintJob& job = PrintJobFor(id);
+    Script(m_fx->prompter(), job, boxes);
+    const auto body = [](DrawingSurface& s) { PrintAt(s, 7, 0, 1200, QStringLiteral("Body")); };
+    if (job.flow == PrintFlow::JobRetry)
+        RunPrintJob(job, body, spooler.printer());
+    else
+        RunStepPrint(job, {body}, spooler.printer());
+
+    const std::vector<pvtest::SpooledJob>& jobs = spooler.jobs();
+    QCOMPARE(int(jobs.size()), submitted);
+    QCOMPARE(!jobs.back().refused, printed);
+    for (const pvtest::SpooledJob& j : jobs) {
+        QCOMPARE(j.job.destination.printer, QStringLiteral("Office"));
+        QCOMPARE(j.job.title, job.headerTitle);
+        if (pvtest::PdfToolsPresent()) {
+            QVERIFY2(j.text.contains(job.headerTitle), qPrintable(j.text));
+            QVERIFY2(j.text.contains(QStringLiteral("Body")), qPrintable(j.text));
+        }
+        // Delivered or abandoned, the composed document is gone.
+        QVERIFY(!QFile::exists(j.job.file));
+    }
+    CheckBoxLooks(m_fx->prompter());
+}
+
 void TestReportFrame::pageHeaderOnPdf()
 {
     if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
@@ -493,6 +553,11 @@ void TestReportFrame::pageHeaderOnPdf()
     RunPrintJob(job, [](DrawingSurface& s) { PrintAt(s, 7, 0, 1200, QStringLiteral("Ball used")); });
 
     QCOMPARE(pvtest::PdfPageCount(pdf), 1);
+    // The document is named by the report's title.
+    const QString info = QString::fromUtf8(pvtest::RunTool(QStringLiteral("pdfinfo"), {pdf}));
+    QVERIFY2(info.contains(QRegularExpression(QStringLiteral("^Title: +Statistics By Ball Used$"),
+                                              QRegularExpression::MultilineOption)),
+             qPrintable(info));
     const QString text = pvtest::PdfText(pdf);
     for (const QString& expected :
          {QStringLiteral("Pinvale 95"), QStringLiteral("v5.0"), QStringLiteral("Statistics By Ball Used"),
@@ -522,8 +587,6 @@ void TestReportFrame::unwritablePdfGivesPrinterErrors()
     Script(m_fx->prompter(), job, {{"warning", Answer::Retry}, {"confirm", Answer::Yes}});
     m_fx->prompter().expectPrinter(pdf);
     Script(m_fx->prompter(), job, {{"final", Answer::Ok}});
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
     RunPrintJob(job, [](DrawingSurface& s) { PrintAt(s, 7, 0, 1200, QStringLiteral("Week 1")); });
     QVERIFY(!QFile::exists(pdf));
 }

@@ -4,14 +4,21 @@
 // routine.
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -41,9 +48,17 @@ struct Outcome {
     std::string err;
 };
 
+// How the tool is run: a file-size limit (0: none) and the time it gets
+// before it is killed.
+struct RunLimits {
+    rlim_t fileSize = 0;
+    int seconds = 60;
+};
+
 // Runs the tool in `folder` with DISPLAY, WAYLAND_DISPLAY and QT_QPA_PLATFORM
-// removed, stdout discarded and stderr kept.
-Outcome RunPrint(const fs::path& folder, const std::vector<std::string>& args)
+// removed, stdout discarded and stderr kept. A tool still running after
+// `limits.seconds` is killed and gives exit -1.
+Outcome RunPrint(const fs::path& folder, const std::vector<std::string>& args, RunLimits limits = {})
 {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return {};
@@ -54,6 +69,12 @@ Outcome RunPrint(const fs::path& folder, const std::vector<std::string>& args)
         ::dup2(null, STDOUT_FILENO);
         ::close(pipeFds[0]);
         if (::chdir(folder.c_str()) != 0) ::_exit(127);
+        if (limits.fileSize > 0) {
+            struct rlimit size {};
+            ::getrlimit(RLIMIT_FSIZE, &size);
+            size.rlim_cur = limits.fileSize;
+            if (::setrlimit(RLIMIT_FSIZE, &size) != 0) ::_exit(126);
+        }
         ::unsetenv("DISPLAY");
         ::unsetenv("WAYLAND_DISPLAY");
         ::unsetenv("QT_QPA_PLATFORM");
@@ -67,12 +88,26 @@ Outcome RunPrint(const fs::path& folder, const std::vector<std::string>& args)
     }
     ::close(pipeFds[1]);
     Outcome out;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;) out.err.append(buf, std::size_t(n));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+    bool killed = false;
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd fd{pipeFds[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&fd, 1, int(left.count())) == 0) {
+            ::kill(pid, SIGKILL);
+            killed = true;
+            break;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(pipeFds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        out.err.append(buf, std::size_t(n));
+    }
     ::close(pipeFds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    out.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    out.exit = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
 }
 
@@ -106,6 +141,16 @@ int PageCount(const fs::path& pdf)
 bool PopplerPresent()
 {
     return std::system("pdftotext -v >/dev/null 2>&1") == 0 && std::system("pdfinfo -v >/dev/null 2>&1") == 0;
+}
+
+// The document title pdfinfo reads from `pdf`.
+std::string PdfTitle(const fs::path& pdf)
+{
+    const std::string info = Poppler("pdfinfo", pdf);
+    const std::size_t at = info.find("Title:");
+    if (at == std::string::npos) return {};
+    const std::size_t start = info.find_first_not_of(' ', at + 6);
+    return info.substr(start, info.find('\n', start) - start);
 }
 
 std::string ReadFile(const fs::path& file)
@@ -168,6 +213,7 @@ TEST_F(PinvalePrint, ScoresPrintsTheSheetOfTheLeague)
 
     const fs::path pdf = m_folder / "sheet.pdf";
     ASSERT_EQ(PageCount(pdf), 2);
+    EXPECT_EQ(PdfTitle(pdf), "League Scores");
     const std::string first = PageText(pdf, 1);
     const std::string second = PageText(pdf, 2);
     for (const char* e : {"League Scores", "Records for Pat Jones, Tuesday Mixed", "Gm3", "Average"})
@@ -213,10 +259,13 @@ TEST_F(PinvalePrint, ColourAndAnExistingOutputReplaced)
     if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
     {
         std::ofstream(m_folder / "sheet.pdf") << "old";
+        // What a run killed half-way left behind.
+        std::ofstream(m_folder / "sheet.pdf.new") << "%PDF-1.4 torn";
     }
     const Outcome run = RunPrint(m_folder, {"--datafile", (m_folder / "pvale.bwl").string(), "--color", "--report",
                                             "scores", "--league", "1", "--out", "sheet.pdf"});
     ASSERT_EQ(run.exit, 0) << run.err;
+    EXPECT_EQ(Others(), std::vector<std::string>{"sheet.pdf"});
     EXPECT_EQ(PageCount(m_folder / "sheet.pdf"), 1);
     EXPECT_NE(PageText(m_folder / "sheet.pdf", 1).find("Sep 17, 1996"), std::string::npos);
 }
@@ -281,6 +330,7 @@ TEST_F(PinvalePrint, StatisticsPagesPrintTheWindowsFigures)
         const Outcome run = RunPrint(m_folder, args);
         ASSERT_EQ(run.exit, 0) << run.err;
         ASSERT_EQ(PageCount(m_folder / "page.pdf"), 1);
+        EXPECT_EQ(PdfTitle(m_folder / "page.pdf"), c.title);
         const std::string text = PageText(m_folder / "page.pdf", 1);
         EXPECT_NE(text.find(c.title), std::string::npos) << text;
         for (const std::string& t : c.texts) {
@@ -300,6 +350,7 @@ TEST_F(PinvalePrint, CareerPrintsEveryLeagueOfTheDatafile)
     const Outcome run = RunPrint(m_folder, {"--datafile", "career.bwl", "--report", "career", "--out", "career.pdf"});
     ASSERT_EQ(run.exit, 0) << run.err;
     ASSERT_EQ(PageCount(m_folder / "career.pdf"), 1);
+    EXPECT_EQ(PdfTitle(m_folder / "career.pdf"), "Career Statistics");
     const std::string text = PageText(m_folder / "career.pdf", 1);
     const pv::CareerFigures f = pv::CareerFiguresOf(leagues);
     std::vector<std::string> expected{"Career Statistics", "Records for Pat Bowler, All Leagues", f.graphTitle,
@@ -357,8 +408,9 @@ TEST_F(PinvalePrint, BadArgumentsExit2AndLeaveNoFile)
          {"--datafile", "none.bwl", "--league", "1", "--report", "scores", "--out", "x.pdf"},
          "none.bwl"},
         {"output folder missing", {"--league", "1", "--report", "scores", "--out", "no/x.pdf"}, "no/x.pdf"},
-        {"output inside a file", {"--league", "1", "--report", "scores", "--out", "pvale.bwl/x.pdf"}, "cannot write"},
-        {"output is a folder", {"--league", "1", "--report", "scores", "--out", "."}, "folder"},
+        {"output inside a file",
+         {"--league", "1", "--report", "scores", "--out", "pvale.bwl/x.pdf"},
+         "pvale.bwl/x.pdf: Not a directory"},
         {"output is the datafile", {"--league", "1", "--report", "scores", "--out", "pvale.bwl"}, "datafile"},
     };
     const std::string before = ReadFile(m_folder / "pvale.bwl");
@@ -383,9 +435,82 @@ TEST_F(PinvalePrint, UnwritableFolderLeavesNoFile)
     AsOrdinaryUser([&] {
         const Outcome run = RunPrint(m_folder, {"--league", "1", "--report", "scores", "--out", "locked/x.pdf"});
         EXPECT_EQ(run.exit, 2);
-        EXPECT_NE(run.err.find("cannot write"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("locked/x.pdf: Permission denied"), std::string::npos) << run.err;
     });
     EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// A write the file system refuses half-way (here the file-size limit, as a
+// full disk would) ends with exit 2 and the cause, and leaves no PDF: a
+// file that stood there stays byte for byte.
+TEST_F(PinvalePrint, RefusedWriteLeavesNoFile)
+{
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over an existing file" : "a new file");
+        const std::string older(20000, 'x');
+        if (existing) pvtest::WriteFile(m_folder / "sheet.pdf", older);
+        const Outcome run =
+            RunPrint(m_folder, {"--league", "2", "--report", "scores", "--out", "sheet.pdf"}, {.fileSize = 12288});
+        EXPECT_EQ(run.exit, 2) << run.err;
+        EXPECT_NE(run.err.find("sheet.pdf: File too large"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        if (existing) {
+            EXPECT_EQ(Others(), std::vector<std::string>{"sheet.pdf"});
+            EXPECT_EQ(ReadFile(m_folder / "sheet.pdf"), older);
+            fs::remove(m_folder / "sheet.pdf");
+        } else {
+            EXPECT_TRUE(Others().empty());
+        }
+    }
+}
+
+// A link is followed: the file it names gets the PDF, the link stays.
+TEST_F(PinvalePrint, OutputThroughALink)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    fs::create_directory(m_folder / "pages");
+    pvtest::WriteFile(m_folder / "pages" / "real.pdf", "old");
+    fs::create_symlink("pages/real.pdf", m_folder / "link.pdf");
+    const Outcome run = RunPrint(m_folder, {"--league", "1", "--report", "scores", "--out", "link.pdf"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    ASSERT_TRUE(fs::is_symlink(m_folder / "link.pdf"));
+    EXPECT_EQ(fs::read_symlink(m_folder / "link.pdf"), "pages/real.pdf");
+    EXPECT_EQ(PageCount(m_folder / "pages" / "real.pdf"), 1);
+    EXPECT_EQ(fs::directory_iterator(m_folder / "pages")->path().filename(), "real.pdf");
+}
+
+// Only an ordinary file is replaced: a pipe, a folder or a device node in
+// its place is refused, named, left as it was and never opened (a pipe
+// would hang the tool).
+TEST_F(PinvalePrint, OutputThatIsNoOrdinaryFileIsRefused)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path&)> make;  // false: cannot be made here
+        fs::file_type type;
+    };
+    const std::vector<Case> cases{
+        {"named pipe", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0644) == 0; }, fs::file_type::fifo},
+        {"folder", [](const fs::path& p) { return fs::create_directory(p); }, fs::file_type::directory},
+        {"device node",
+         [](const fs::path& p) { return ::geteuid() == 0 && ::mknod(p.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         fs::file_type::character},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path node = m_folder / "out.pdf";
+        if (!c.make(node)) {
+            std::printf("skipped: %s cannot be made here\n", c.name);
+            continue;
+        }
+        const Outcome run =
+            RunPrint(m_folder, {"--league", "1", "--report", "scores", "--out", "out.pdf"}, {.seconds = 5});
+        EXPECT_EQ(run.exit, 2) << run.err;
+        EXPECT_NE(run.err.find("out.pdf"), std::string::npos) << run.err;
+        EXPECT_EQ(fs::symlink_status(node).type(), c.type);
+        EXPECT_EQ(Others(), std::vector<std::string>{"out.pdf"});
+        fs::remove(node);
+    }
 }
 
 }  // namespace
