@@ -103,9 +103,12 @@ private:
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     FileHandle m_handle;
+    bool m_pending = false;  // the temporary file is ours and not yet renamed
     bool m_exists = false;
     bool m_flushed = false;
     unsigned m_mode = 0;
+    unsigned m_owner = 0;
+    unsigned m_group = 0;
 };
 
 // Replaces (or creates) `file` with `bytes` through a FileReplacement.
