@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -409,40 +411,58 @@ TEST_F(AtomicFile, AFolderThatTakesNoFileIsNamed)
     });
 }
 
-// Runs `body` in a guarded child whose files may grow to `limit` bytes, with
-// the file-size signal ignored as the program ignores it.
-int UnderFileSizeLimit(rlim_t limit, const std::function<void()>& body)
+constexpr int SkippedCode = 77;
+
+// Gives the child a file system of its own at `dir` with room for 16 KB;
+// false where this process may not mount one.
+bool MountSmallDisk(const fs::path& dir)
 {
-    return Guarded([&] {
-        pv::IgnoreFileSizeSignal();
-        const rlimit size{limit, limit};
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &size), 0);
-        body();
-    });
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") == 0;
 }
 
-TEST_F(AtomicFile, AWriteBeyondTheFileSizeLimitLeavesEveryTargetAsItWas)
+TEST_F(AtomicFile, AWriteThatFailsLeavesEveryTargetAsItWas)
 {
-    WriteFile("first.txt", "old first");
-    WriteFile("second.txt", "old second");
-    const std::string big(20000, 'b');
-    const int code = UnderFileSizeLimit(8192, [&] {
-        const pv::Status one = pv::ReplaceFile("second.txt", big);
-        EXPECT_TRUE(Contains(one.reason, "second.txt") && Contains(one.reason, "File too large")) << one.reason;
-
-        const pv::Status both = pv::ReplaceFiles({{"first.txt", "new first"}, {"second.txt", big}});
-        EXPECT_TRUE(Contains(both.reason, "second.txt") && Contains(both.reason, "File too large")) << both.reason;
-
-        std::vector<pv::RecordBytes> records(1);
-        const pv::Status datafile = pv::ReplaceAllRecords("pvale.bwl", records);
-        EXPECT_TRUE(Contains(datafile.reason, "pvale.bwl") && Contains(datafile.reason, "File too large"))
-            << datafile.reason;
-    });
-    EXPECT_EQ(code, 0) << Explained(code);
-    EXPECT_EQ(ReadFile("first.txt"), "old first");
-    EXPECT_EQ(ReadFile("second.txt"), "old second");
-    EXPECT_FALSE(fs::exists("pvale.bwl"));
-    EXPECT_EQ(Leftovers("."), std::vector<std::string>{});
+    struct Fault {
+        const char* name;
+        const char* cause;
+        std::function<bool(const fs::path& dir)> set;
+    };
+    const Fault faults[] = {
+        {"the file-size limit", "File too large",
+         [](const fs::path&) {
+             // Ignored as the program ignores it, so the write fails instead.
+             pv::IgnoreFileSizeSignal();
+             const rlimit size{8192, 8192};
+             return ::setrlimit(RLIMIT_FSIZE, &size) == 0;
+         }},
+        {"a full disk", "No space left on device", MountSmallDisk},
+    };
+    const std::string big(40000, 'b');
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        const fs::path dir = folder() / "disk";
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        // The mount is the child's alone, so everything is checked there.
+        const int code = Guarded([&] {
+            if (!fault.set(dir)) ::_exit(SkippedCode);
+            WriteFile(dir / "first.txt", "old first");
+            WriteFile(dir / "second.txt", "old second");
+            const auto failedFor = [&](const pv::Status& status, const char* file) {
+                EXPECT_TRUE(Contains(status.reason, file) && Contains(status.reason, fault.cause)) << status.reason;
+            };
+            failedFor(pv::ReplaceFile(dir / "second.txt", big), "second.txt");
+            failedFor(pv::ReplaceFiles({{dir / "first.txt", "new first"}, {dir / "second.txt", big}}), "second.txt");
+            failedFor(pv::ReplaceAllRecords(dir / "pvale.bwl", std::vector<pv::RecordBytes>(2)), "pvale.bwl");
+            EXPECT_EQ(ReadFile(dir / "first.txt"), "old first");
+            EXPECT_EQ(ReadFile(dir / "second.txt"), "old second");
+            EXPECT_FALSE(fs::exists(dir / "pvale.bwl"));
+            EXPECT_EQ(Leftovers(dir), std::vector<std::string>{});
+        });
+        if (code == SkippedCode) continue;  // no mounts for this user
+        EXPECT_EQ(code, 0) << Explained(code);
+    }
 }
 
 TEST_F(AtomicFile, ReplaceFilesRefusesOneFileUnderTwoNames)
