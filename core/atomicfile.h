@@ -5,10 +5,11 @@
 // datafile's replacements, backups, rebuild texts, safety copies, CSV files,
 // printed PDFs).
 //
-// Reading never blocks and never allocates for what it will refuse: a file is
-// opened without waiting (a named pipe or a device returns at once), checked
-// to be an ordinary file, and its size checked against the caller's limit
-// before a byte is read.
+// Reading never blocks and never allocates for what it will refuse: a name
+// that is no ordinary file (a named pipe, a device, a folder, a socket) is
+// refused before it is opened; the file is then opened without waiting and
+// checked again, and its size checked against the caller's limit before a
+// byte is read.
 //
 // A replacement is written completely to a fresh temporary file beside the
 // target, flushed to the disk and renamed over the target, so that a write
@@ -67,11 +68,14 @@ public:
 
     // Prepares to replace (or create) `file`. A symbolic link is followed to
     // the file it names, which is then replaced (the link stays a link). The
-    // target must be missing or an ordinary file; one the user made read-only
-    // is refused. A stale temporary file is removed and the new one created
-    // exclusively beside the target, so that nothing else under its name (a
-    // pipe, a link, the tail of an older write) takes part. `temporaryName`
-    // is a file name only; empty means the target's name + ".new".
+    // target must be missing or an ordinary file; one without write
+    // permission is refused, for root too. A stale temporary file is removed
+    // and the new one created exclusively beside the target, so that nothing
+    // else under its name (a pipe, a link, the tail of an older write) takes
+    // part; a folder or a device under that name is refused, not removed.
+    // A folder that is missing or takes no new file is named in the failure.
+    // `temporaryName` is a file name only; empty, or the target's own name,
+    // means the target's name + ".new".
     Status begin(const std::filesystem::path& file, const std::filesystem::path& temporaryName = {});
 
     // The file renamed over at commit (a link's final target) and the
@@ -83,7 +87,8 @@ public:
     Status write(std::string_view bytes);
 
     // Gives the temporary file the permission bits of the file it replaces
-    // and flushes it to the disk. A failure abandons the replacement.
+    // (and its owner, where this process may) and flushes it to the disk. A
+    // failure abandons the replacement.
     Status flush();
 
     // Flushes the temporary file (unless flush() did), renames it over the
@@ -103,9 +108,12 @@ private:
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
     FileHandle m_handle;
+    bool m_pending = false;  // the temporary file is ours and not yet renamed
     bool m_exists = false;
     bool m_flushed = false;
     unsigned m_mode = 0;
+    unsigned m_owner = 0;
+    unsigned m_group = 0;
 };
 
 // Replaces (or creates) `file` with `bytes` through a FileReplacement.
@@ -119,7 +127,9 @@ struct FileContent {
 
 // Replaces several files as one: every temporary file is written and flushed
 // before the first rename, so a file that cannot be written (a full disk, a
-// size limit) leaves every target as it was.
+// size limit) leaves every target as it was. Two names of the same file are
+// refused. Only a rename that fails after an earlier one succeeded (the
+// folder made read-only in between) leaves some targets new.
 Status ReplaceFiles(const std::vector<FileContent>& files);
 
 // Replaces the datafile `datafile` by exactly `records`, in order, through

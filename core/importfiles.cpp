@@ -1,10 +1,9 @@
 #include "core/importfiles.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "core/atomicfile.h"
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
@@ -117,26 +116,26 @@ Status ReadWeeks(const std::vector<std::string>& lines, std::size_t first, int g
     return Status::success();
 }
 
-Status ReadTextFile(const std::filesystem::path& file, std::string& out) {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error) return Status::failure("Could not read " + file.string() + ": " + error.message());
-    if (size > MaxImportFileSize)
-        return Status::failure(file.string() + " is too large to be an import file (" + std::to_string(size) +
-                               " bytes).");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return Status::failure("Could not open " + file.string() + ".");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return Status::failure("Could not read " + file.string() + ".");
-    out = std::move(text);
-    return Status::success();
-}
-
 template <class Out, class Reader>
 Status ReadFile(const std::filesystem::path& file, Out& out, Reader reader) {
     std::string text;
-    if (Status read = ReadTextFile(file, text); !read) return read;
+    // A pipe, a device or a folder under the name is refused unopened, and
+    // a file beyond the limit before anything is allocated for it.
+    if (Status read = ReadWholeFile(file, text, MaxImportFileSize); !read) return read;
     return reader(text, file.filename().string(), out);
+}
+
+// A file FileExists would find, or something else under such a name that
+// is no folder (a pipe, a device): found, so that reading it names it and
+// says why it cannot be read, rather than calling it missing.
+bool IsImportCandidate(const std::filesystem::path& file) {
+    if (FileExists(file.string())) return true;
+    const std::string leaf = file.filename().string();
+    const std::size_t dot = file.string().find('.');
+    if (dot == std::string::npos || dot == 0 || leaf.empty() || leaf.front() == '.') return false;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(file, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
 char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -245,13 +244,13 @@ std::optional<std::filesystem::path> FindImportFile(const std::filesystem::path&
     // takes them ("./import.txt" would start with a dot).
     const bool here = folder.empty();
     const std::filesystem::path exact = here ? std::filesystem::path(name) : folder / name;
-    if (FileExists(exact.string())) return exact;
+    if (IsImportCandidate(exact)) return exact;
     std::vector<std::filesystem::path> matches;
     std::error_code error;
     for (std::filesystem::directory_iterator it(here ? "." : folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::filesystem::path candidate = here ? it->path().filename() : it->path();
-        if (SameIgnoringCase(candidate.filename().string(), name) && FileExists(candidate.string()))
+        if (SameIgnoringCase(candidate.filename().string(), name) && IsImportCandidate(candidate))
             matches.push_back(candidate);
     }
     if (matches.empty()) return std::nullopt;

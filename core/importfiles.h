@@ -121,10 +121,12 @@ Status CheckOldSeasonName(std::string_view stem);
 inline constexpr int NewSeasonNameLength = 40;
 
 // The import file `name` in `folder`, found as FileExists finds a file, or
-// else the one visible ordinary file there whose name differs from it in the
-// case of its letters only (DOS wrote "MYSEASON.SUM"; the first in name
-// order when there are several). An empty `folder` is the working folder,
-// and the file is then given by its name alone. Empty when there is none.
+// else the one visible file there whose name differs from it in the case of
+// its letters only (DOS wrote "MYSEASON.SUM"; the first in name order when
+// there are several). A pipe or a device under the name is found too, so that
+// the reader refuses it by name; a folder never is. An empty `folder` is the
+// working folder, and the file is then given by its name alone. Empty when
+// there is none.
 std::optional<std::filesystem::path> FindImportFile(const std::filesystem::path& folder, const std::string& name);
 
 // The progress line shown after reading a week: "Week# 3 9/17/1996 180 -1 205".

@@ -646,10 +646,12 @@ Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out) {
     const std::filesystem::path setupFile = SetupFileFor(scoresFile);
     const std::string scoresName = scoresFile.filename().string();
     const std::string setupName = setupFile.filename().string();
+    // Only a name with nothing under it is missing; a pipe, a device or a
+    // folder there is refused by the reader, which says what it is.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(scoresFile, error))
+    if (!std::filesystem::exists(scoresFile, error))
         return Status::failure("The scores file " + Quoted(scoresName) + " was not found.");
-    if (!std::filesystem::is_regular_file(setupFile, error))
+    if (!std::filesystem::exists(setupFile, error))
         return Status::failure("The setup file " + Quoted(setupName) + " was not found beside " + Quoted(scoresName) +
                                ".");
     std::string scores;

@@ -293,6 +293,9 @@ const Subcommand Subcommands[] = {
 
 int main(int argc, char** argv)
 {
+    // A write beyond the file-size limit fails with "File too large" and is
+    // reported like any other, instead of ending the tool without a word.
+    pv::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const Subcommand& command : Subcommands) {
         if (!args.empty() && args[0] == command.name && args.size() == command.arguments + 1) {

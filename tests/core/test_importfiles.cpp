@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "core/dates.h"
@@ -412,6 +414,11 @@ TEST_F(ImportFileTest, FindsTheNameOrTheOneDifferingInCaseOnly)
     // The working folder (each test runs in its folder) gives names alone.
     EXPECT_EQ(pv::FindImportFile({}, "import.txt"), std::filesystem::path("IMPORT.TXT"));
     EXPECT_EQ(pv::FindImportFile({}, "myseason.sum"), std::filesystem::path("myseason.sum"));
+
+    // A pipe is found, so that its reader refuses it by name instead of
+    // calling it missing.
+    ASSERT_EQ(::mkfifo("OLD.GMS", 0666), 0);
+    EXPECT_EQ(pv::FindImportFile({}, "old.gms"), std::filesystem::path("OLD.GMS"));
 }
 
 TEST_F(ImportFileTest, FileReadersNameTheFile)

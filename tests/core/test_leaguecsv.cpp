@@ -1,11 +1,14 @@
 #include "core/leaguecsv.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -519,6 +522,36 @@ TEST_F(LeagueCsvFiles, AMissingFileIsNamed)
     EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Other.csv", back).reason, "The scores file \"Other.csv\" was not found.");
     EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Other-league.csv", back).reason,
               "The scores file \"Other.csv\" was not found.");
+}
+
+TEST_F(LeagueCsvFiles, AnExportWritesBothFilesOrNeither)
+{
+    const League old = SmallLeague();
+    ASSERT_TRUE(pv::WriteLeagueCsv(folder() / "Mixed.csv", old).ok());
+    League full = SmallLeague();
+    full.GamesPerWeek = 9;
+    for (int w = 1; w <= pv::WeekSlots; ++w) full.week(w) = pvtest::DatedWeek(1, w);
+    const pv::LeagueCsvTexts texts = pv::LeagueCsvOf(full);
+    // The setup file fits under the limit, the scores file written after it does not.
+    const rlim_t limit = texts.setup.size() + 1;
+    ASSERT_GT(texts.scores.size(), limit);
+    const int code = pvtest::RunInChild([&] {
+        pv::IgnoreFileSizeSignal();
+        const rlimit size{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 20;
+        const pv::Status status = pv::WriteLeagueCsv(folder() / "Mixed.csv", full);
+        EXPECT_NE(status.reason.find("Mixed.csv"), std::string::npos) << status.reason;
+        EXPECT_NE(status.reason.find("File too large"), std::string::npos) << status.reason;
+        return 0;
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(pvtest::ReadFile(folder() / "Mixed.csv"), pv::LeagueCsvOf(old).scores);
+    EXPECT_EQ(pvtest::ReadFile(folder() / "Mixed-league.csv"), pv::LeagueCsvOf(old).setup);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Mixed-league.csv", "Mixed.csv"}));
 }
 
 TEST_F(LeagueCsvFiles, ExportAllWritesOnePairPerLeague)

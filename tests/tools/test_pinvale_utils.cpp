@@ -3,8 +3,11 @@
 // datafile byte for byte as it was after a refusal.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +191,135 @@ TEST_F(PinvaleUtils, CsvRefusalsWriteNothing)
     EXPECT_EQ(r.err.rfind("pinvale-utils: the league could not be exported: Could not ", 0), 0u) << r.err;
     EXPECT_EQ(datafile(), mine);
     EXPECT_EQ(safetyCopies(), 0);
+}
+
+// Runs pinvale-utils with `args` through the shell, under the file-size
+// limit `blocks` (of 1024 bytes; 0 for none) and a five-second timeout, its
+// stdout going to `out` when given.
+Outcome RunUtilsLimited(int blocks, const std::vector<std::string>& args, const std::string& out = {})
+{
+    std::string script = blocks > 0 ? "ulimit -f " + std::to_string(blocks) + " && " : "";
+    script += "exec timeout 5 \"$0\" \"$@\"";
+    if (!out.empty()) script += " > '" + out + "'";
+    std::vector<std::string> shell = {"-c", script, PINVALE_UTILS};
+    shell.insert(shell.end(), args.begin(), args.end());
+    return pvtest::RunTool("/bin/bash", shell);
+}
+
+// Every file under the current folder whose name ends in ".new".
+std::vector<std::string> Temporaries()
+{
+    std::vector<std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator("."))
+        if (entry.path().extension() == ".new") found.push_back(entry.path().string());
+    return found;
+}
+
+std::vector<std::string> Entries(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    return names;
+}
+
+TEST_F(PinvaleUtils, AFileSizeLimitIsReportedAndLeavesNoPartialFile)
+{
+    // The datafile and its copies take 75 KB, a rebuild text a few KB, the
+    // CSV files of a league of 99 weeks more than one.
+    struct Case {
+        const char* name;
+        int blocks;
+        std::vector<std::string> args;
+        std::function<void()> prepare;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"backup", 40, {"backup", "drive"}, [] {}, ""},
+        {"restore", 40, {"restore", "drive"}, [] { WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7)})); }, ""},
+        {"rebuild",
+         40,
+         {"rebuild", "drive"},
+         [] { ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4))); },
+         ""},
+        {"export-csv",
+         1,
+         {"export-csv", "1", "drive"},
+         [] { WriteFile(pv::DatafileName, DatafileOf({MakeLeague(1, pv::WeekSlots)})); },
+         ""},
+        {"import-csv",
+         40,
+         {"import-csv", "drive/new.csv"},
+         [] { ASSERT_TRUE(pv::WriteLeagueCsv("drive/new.csv", MakeLeague(8))); },
+         ""},
+        {"rebuild-text", 1, {"rebuild-text", "1"}, [] {}, "text.out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("drive");
+        fs::create_directory("drive");
+        WriteFile(pv::DatafileName, mine);
+        c.prepare();
+        const std::vector<std::string> drive = Entries("drive");
+        const std::string before = datafile();
+        const Outcome r = RunUtilsLimited(c.blocks, c.args, c.out);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+        EXPECT_EQ(datafile(), before);
+        EXPECT_EQ(Entries("drive"), drive);
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+        fs::remove("text.out");
+    }
+}
+
+TEST_F(PinvaleUtils, TheNextRunRemovesTheTemporariesAKilledRunLeft)
+{
+    // A killed run leaves its temporary under the fixed name beside its
+    // target: a partial copy, or anything else that took the name since.
+    const auto partial = [](const char* file) { WriteFile(file, std::string(30000, 'p')); };
+    const auto pipe = [](const char* file) { ASSERT_EQ(::mkfifo(file, 0666), 0); };
+    fs::create_directory(pv::SafetyCopiesFolderName);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<void()> plant;
+        std::vector<std::string> stale;
+    };
+    const std::vector<Case> cases = {
+        {"backup",
+         {"backup", "drive"},
+         [&] {
+             partial("drive/pvale.new");
+             partial("drive/Rebuild1.txt.new");
+             partial("drive/Rebuild3.txt.new");
+         },
+         {"drive/pvale.new", "drive/Rebuild1.txt.new", "drive/Rebuild3.txt.new"}},
+        {"export-csv",
+         {"export-csv", "1", "drive"},
+         [&] {
+             partial("drive/001 League 1.csv.new");
+             partial("drive/001 League 1-league.csv.new");
+         },
+         {"drive/001 League 1.csv.new", "drive/001 League 1-league.csv.new"}},
+        {"restore",
+         {"restore", "drive"},
+         [&] {
+             pipe("pvale.new");
+             partial("Safety Copies/pvale-copy.new");
+         },
+         {"pvale.new", "Safety Copies/pvale-copy.new"}},
+        {"rebuild", {"rebuild", "drive"}, [&] { pipe("pvale.new"); }, {"pvale.new"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant();
+        const Outcome r = RunUtilsLimited(0, c.args);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        for (const std::string& file : c.stale) EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << file;
+        EXPECT_EQ(Temporaries(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(ReadFile("drive/001 League 1.csv"), pv::LeagueCsvOf(MakeLeague(1)).scores);
+    EXPECT_EQ(ReadFile("drive/Rebuild3.txt"), pv::RebuildTextOf(MakeLeague(3)));
+    EXPECT_EQ(pv::RecordCount(pv::DatafileName), 3);
 }
 
 TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage)
