@@ -166,7 +166,7 @@ Status FileReplacement::begin(const std::filesystem::path& file, const std::file
     // only the folder's permission; its write bits count for root too.
     struct stat current {};
     m_exists = ::lstat(m_target.c_str(), &current) == 0;
-    if (!m_exists && errno != ENOENT && errno != ENOTDIR) return failed("write", m_target, errno);
+    if (!m_exists && errno != ENOENT) return failed("write", m_target, errno);
     if (m_exists && S_ISDIR(current.st_mode)) return failed("write", m_target, EISDIR);
     if (m_exists && S_ISLNK(current.st_mode)) return failed("write", m_target, ELOOP);
     if (m_exists && !S_ISREG(current.st_mode)) return notOrdinary("write", m_target);
@@ -181,7 +181,7 @@ Status FileReplacement::begin(const std::filesystem::path& file, const std::file
     auto notCreated = [&](int error) {
         std::string folder = folderOf(m_target).string();
         if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        if (error == ENOENT || error == ENOTDIR)
+        if (error == ENOENT)
             return Status::failure("Could not write " + m_target.string() + ": the folder " + folder +
                                    " does not exist.");
         if (error == EACCES || error == EPERM || error == EROFS)
