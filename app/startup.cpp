@@ -71,7 +71,10 @@ bool TakeDatafileLock(DatafileLock& lock)
     const Status taken = lock.acquire(DatafileName, ProgramHolder);
     switch (lock.refusal()) {
     case DatafileLock::Refusal::None:
-    case DatafileLock::Refusal::FolderReadOnly:
+        return true;
+    case DatafileLock::Refusal::FolderUnwritable:
+        // Where no lock file can be made no save can be made either; the
+        // leagues are still there to be looked at.
         return true;
     case DatafileLock::Refusal::HeldElsewhere:
         Tell(QStringLiteral("The datafile is already in use, so this copy of Pinvale 95 will close without "

@@ -92,13 +92,17 @@ Status DatafileLock::acquire(const std::filesystem::path& datafile, std::string_
         const int error = errno;
         if (error == ELOOP) return notOrdinary(datafile, lock, "a symbolic link");
         if (error == EISDIR) return notOrdinary(datafile, lock, "a folder");
+        if (error == ENOENT || error == ENOTDIR) {
+            m_refusal = Refusal::FolderUnwritable;
+            return failed(datafile, lock, error);
+        }
         if (error != EACCES && error != EROFS && error != EPERM) return failed(datafile, lock, error);
         // A lock file the user may not write still takes the lock.
         handle.reset(::open(lock.c_str(), O_RDONLY | flags));
         writable = false;
         if (!handle.valid()) {
             if (errno != ENOENT) return failed(datafile, lock, errno);
-            m_refusal = Refusal::FolderReadOnly;
+            m_refusal = Refusal::FolderUnwritable;
             return Status::failure("Could not lock " + datafile.string() + ": its lock file " + lock.string() +
                                    " cannot be made: " + std::strerror(error));
         }

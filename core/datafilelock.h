@@ -40,10 +40,10 @@ public:
     DatafileLock& operator=(const DatafileLock&) = delete;
 
     enum class Refusal {
-        None,            // the lock is held, or acquire was not called
-        HeldElsewhere,   // another process (or another lock in this one) holds it
-        FolderReadOnly,  // the folder refuses a new lock file: nothing can be written there anyway
-        Failed,          // the lock file is no ordinary file, or the system refused the lock
+        None,              // the lock is held, or acquire was not called
+        HeldElsewhere,     // another process (or another lock in this one) holds it
+        FolderUnwritable,  // no lock file can be made (a read-only or missing folder): nor can anything else
+        Failed,            // the lock file is no ordinary file, or the system refused the lock
     };
 
     // Takes the lock of `datafile` without waiting, for `holder` (ProgramHolder,

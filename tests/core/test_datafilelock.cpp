@@ -234,6 +234,13 @@ TEST_F(DatafileLockTest, TheLockIsBesideTheFileALinkEndsAt)
     DatafileLock direct;
     EXPECT_EQ(direct.acquire("real/pvale.bwl", pv::ProgramHolder).reason,
               "real/pvale.bwl is open in Pinvale 95 (process " + std::to_string(::getpid()) + ").");
+
+    // A link into a folder that is gone: no lock file, as no datafile, can be made there.
+    fs::create_symlink("gone/pvale.bwl", "other.bwl");
+    DatafileLock nowhere;
+    EXPECT_EQ(nowhere.acquire("other.bwl", pv::ProgramHolder).reason,
+              "Could not lock other.bwl through gone/pvale.lck: No such file or directory");
+    EXPECT_EQ(nowhere.refusal(), DatafileLock::Refusal::FolderUnwritable);
 }
 
 TEST_F(DatafileLockTest, AReadOnlyFolder)
@@ -245,7 +252,7 @@ TEST_F(DatafileLockTest, AReadOnlyFolder)
         const pv::Status refused = lock.acquire(pv::DatafileName, pv::ProgramHolder);
         EXPECT_EQ(refused.reason,
                   "Could not lock pvale.bwl: its lock file pvale.lck cannot be made: Permission denied");
-        EXPECT_EQ(lock.refusal(), DatafileLock::Refusal::FolderReadOnly);
+        EXPECT_EQ(lock.refusal(), DatafileLock::Refusal::FolderUnwritable);
         EXPECT_FALSE(fs::exists("pvale.lck"));
 
         // A lock file already there, even one the user may not write, still locks.
