@@ -73,8 +73,7 @@ DatafileLock::~DatafileLock() { release(); }
 Status DatafileLock::acquire(const std::filesystem::path& datafile, std::string_view holder) {
     if (held()) return Status::success();
     m_refusal = Refusal::Failed;
-    m_lockFile = LockFileFor(datafile);
-    const std::filesystem::path& lock = m_lockFile;
+    const std::filesystem::path lock = LockFileFor(datafile);
 
     // Whatever is not an ordinary file is refused before it is opened: opening
     // a device may act on it, and a link may lead anywhere.

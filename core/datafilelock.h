@@ -60,11 +60,9 @@ public:
 
     bool held() const { return m_handle.valid(); }
     Refusal refusal() const { return m_refusal; }
-    const std::filesystem::path& lockFile() const { return m_lockFile; }
 
 private:
     FileHandle m_handle;
-    std::filesystem::path m_lockFile;
     Refusal m_refusal = Refusal::None;
 };
 

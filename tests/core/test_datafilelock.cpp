@@ -101,7 +101,6 @@ TEST_F(DatafileLockTest, OneHolderAtATime)
     DatafileLock first;
     ASSERT_TRUE(first.acquire(pv::DatafileName, pv::ProgramHolder));
     EXPECT_TRUE(first.held());
-    EXPECT_EQ(first.lockFile(), fs::path("pvale.lck"));
     EXPECT_EQ(ReadFile("pvale.lck"), std::to_string(::getpid()) + " program\n");
     EXPECT_TRUE(first.acquire(pv::DatafileName, pv::ProgramHolder)) << "taken again by its holder";
 
