@@ -50,9 +50,10 @@ public:
     // or a tool's name and command, e.g. "pinvale-utils restore"). A lock file
     // that exists must be an ordinary file; anything else under its name (a
     // folder, a pipe, a device, a link) is refused without being opened. A
-    // failure says why, naming the lock file, and for a lock held elsewhere
-    // names its recorded holder; refusal() tells the kinds apart. Taking a
-    // lock this object already holds succeeds at once.
+    // failure says why, naming the datafile: a lock held elsewhere by its
+    // recorded holder and process (or, with none recorded, by the lock file),
+    // any other by the lock file and the cause; refusal() tells the kinds
+    // apart. Taking a lock this object already holds succeeds at once.
     Status acquire(const std::filesystem::path& datafile, std::string_view holder);
 
     // Lets the lock go (the destructor does it too). The lock file stays.
