@@ -16,10 +16,12 @@
 #include "app/icons.h"
 #include "app/mainwindow.h"
 #include "app/preferences.h"
+#include "app/prompter.h"
 #include "app/sound.h"
 #include "app/tipofday.h"
 #include "app/twips.h"
 #include "core/datafile.h"
+#include "core/datafilelock.h"
 #include "core/store.h"
 
 // The shipped files are compiled into this static library, where nothing
@@ -62,6 +64,32 @@ QWidget* MakeSplash()
     return splash;
 }
 
+// Takes the lock of the datafile for the program's whole run, or says why
+// this copy of the program cannot run and returns false.
+bool TakeDatafileLock(DatafileLock& lock)
+{
+    const Status taken = lock.acquire(DatafileName, ProgramHolder);
+    switch (lock.refusal()) {
+    case DatafileLock::Refusal::None:
+        return true;
+    case DatafileLock::Refusal::FolderUnwritable:
+        // Where no lock file can be made no save can be made either; the
+        // leagues are still there to be looked at.
+        return true;
+    case DatafileLock::Refusal::HeldElsewhere:
+        Tell(QStringLiteral("The datafile is already in use, so this copy of Pinvale 95 will close without "
+                            "changing anything.\n\n") +
+                 QString::fromStdString(taken.reason),
+             QStringLiteral("Datafile in Use"), Icon::Exclamation);
+        return false;
+    case DatafileLock::Refusal::Failed:
+        break;
+    }
+    ReportFailure(taken, QStringLiteral("Pinvale 95"),
+                  QStringLiteral("Pinvale 95 could not lock its datafile and will close without changing anything."));
+    return false;
+}
+
 }  // namespace
 
 QString StartupFilePath(const char* name)
@@ -79,6 +107,9 @@ void SetStartupDelays(const StartupDelays& delays) { Delays() = delays; }
 StartupDelays CurrentStartupDelays() { return Delays(); }
 
 struct Startup::Impl {
+    // First, so that it goes last: after the main window and its last save.
+    DatafileLock lock;
+    bool running = false;
     PieceInstaller installPieces;
     QWidget* splash = nullptr;
     std::unique_ptr<frmMain> main;
@@ -99,10 +130,12 @@ Startup::Startup(PieceInstaller installPieces, QObject* parent) : QObject(parent
 
 Startup::~Startup() { delete d->splash; }
 
-void Startup::run()
+bool Startup::run()
 {
-    if (d->started) return;
+    if (d->started) return d->running;
     d->started = true;
+    if (!TakeDatafileLock(d->lock)) return false;
+    d->running = true;
     d->splash = MakeSplash();
     d->busy.emplace();
     CentreOnScreen(d->splash);
@@ -117,6 +150,7 @@ void Startup::run()
                   QStringLiteral("The season folders could not be read from the datafile."));
     PlayStartupSound();
     d->splashDelay.start(Delays().splash);
+    return true;
 }
 
 QWidget* Startup::splash() const { return d->splash; }

@@ -49,11 +49,18 @@ public:
     explicit Startup(PieceInstaller installPieces, QObject* parent = nullptr);
     ~Startup() override;
 
-    // Shows the splash and runs the start-up steps: busy pointer, centre the
-    // splash, font sets, preferences, screen class, season folders (a
-    // failure is shown, start-up goes on), start-up sound; then starts the
-    // splash delay and returns. Runs once.
-    void run();
+    // Takes the datafile's lock, then shows the splash and runs the start-up
+    // steps: busy pointer, centre the splash, font sets, preferences, screen
+    // class, season folders (a failure is shown, start-up goes on), start-up
+    // sound; then starts the splash delay and returns true. Runs once.
+    //
+    // The lock is held until this object is destroyed, after the main window.
+    // When another copy of the program or a tool holds it, or the lock file is
+    // no ordinary file, run says so in a message box and returns false: no
+    // window is made and nothing is read or written, and the program ends. In
+    // a folder where no lock file can be made (nothing can be saved there
+    // anyway) the program starts without the lock.
+    bool run();
 
     // The splash window while it is up, else nullptr.
     QWidget* splash() const;

@@ -21,6 +21,8 @@ int main(int argc, char* argv[])
     QApplication::setFont(controls);
 
     pv::Startup startup(pv::InstallPieces);
-    startup.run();
+    // Another copy of the program, or a tool, has the datafile: it was said
+    // and there is nothing to run.
+    if (!startup.run()) return 1;
     return QApplication::exec();
 }

@@ -20,6 +20,11 @@
 // One line on stderr (stdout for all but rebuild-text) says what was done.
 // Exit status: 0 on success; 2 with the program's message and the reason
 // (which names the file that could not be read or written) on stderr.
+//
+// The subcommands that write the datafile hold its lock "pvale.lck" while
+// they run and refuse, writing nothing, while Pinvale 95 has the datafile
+// open or another of them is at work on it. backup, rebuild-text and
+// export-csv only read the datafile and run at any time.
 
 #include <cerrno>
 #include <charconv>
@@ -33,6 +38,7 @@
 
 #include "core/cp1252.h"
 #include "core/datafile.h"
+#include "core/datafilelock.h"
 #include "core/datafileutilities.h"
 #include "core/dates.h"
 #include "core/importfiles.h"
@@ -272,22 +278,43 @@ int ImportCsv(const std::vector<std::string>& args)
     return 0;
 }
 
+enum class Access { Reads, Writes };
+
 struct Subcommand {
     const char* name;
     std::size_t arguments;
     int (*run)(const std::vector<std::string>& arguments);
+    Access datafile;  // Writes: runs holding the datafile's lock
 };
 
 const Subcommand Subcommands[] = {
-    {"backup", 1, &Backup},
-    {"restore", 1, &Restore},
-    {"rebuild", 1, &Rebuild},
-    {"rebuild-text", 1, &RebuildText},
-    {"import-v4", 2, &ImportVersion4},
-    {"import-raw", 1, &ImportRawScores},
-    {"export-csv", 2, &ExportCsv},
-    {"import-csv", 1, &ImportCsv},
+    {"backup", 1, &Backup, Access::Reads},
+    {"restore", 1, &Restore, Access::Writes},
+    {"rebuild", 1, &Rebuild, Access::Writes},
+    {"rebuild-text", 1, &RebuildText, Access::Reads},
+    {"import-v4", 2, &ImportVersion4, Access::Writes},
+    {"import-raw", 1, &ImportRawScores, Access::Writes},
+    {"export-csv", 2, &ExportCsv, Access::Reads},
+    {"import-csv", 1, &ImportCsv, Access::Writes},
 };
+
+// Runs `command`, holding the datafile's lock for the whole of it when it
+// writes the datafile.
+int RunSubcommand(const Subcommand& command, const std::vector<std::string>& arguments)
+{
+    pv::DatafileLock lock;
+    if (command.datafile == Access::Writes) {
+        const pv::Status taken = lock.acquire(pv::DatafileName, std::string("pinvale-utils ") + command.name);
+        if (lock.refusal() == pv::DatafileLock::Refusal::HeldElsewhere) {
+            return Fail(std::string(pv::DatafileName) +
+                            " is in use, nothing was written; try again once Pinvale 95 is closed or the other "
+                            "command has ended.",
+                        taken);
+        }
+        if (!taken) return Fail("the datafile could not be locked, nothing was written", taken);
+    }
+    return command.run(arguments);
+}
 
 }  // namespace
 
@@ -299,7 +326,7 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const Subcommand& command : Subcommands) {
         if (!args.empty() && args[0] == command.name && args.size() == command.arguments + 1) {
-            return command.run(std::vector<std::string>(args.begin() + 1, args.end()));
+            return RunSubcommand(command, std::vector<std::string>(args.begin() + 1, args.end()));
         }
     }
     std::fputs(Usage, stderr);

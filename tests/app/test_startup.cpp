@@ -1,5 +1,7 @@
 #include <memory>
 
+#include <unistd.h>
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -20,6 +22,7 @@
 #include "app/twips.h"
 #include "app/views.h"
 #include "app/windowpositions.h"
+#include "core/datafile.h"
 #include "core/store.h"
 #include "support/programfixture.h"
 
@@ -71,6 +74,8 @@ private slots:
     void startupSound_data();
     void startupSound();
     void folderFailureIsShownAndStartupGoesOn();
+    void aCopyThatCannotLockTheDatafileStops_data();
+    void aCopyThatCannotLockTheDatafileStops();
 
     void busyNotice_data();
     void busyNotice();
@@ -304,6 +309,73 @@ void TestStartup::folderFailureIsShownAndStartupGoesOn()
     QSignalSpy tipDone(startup.get(), &Startup::tipDelayDone);
     QTRY_COMPARE(tipDone.count(), 1);
     QCOMPARE(QFileInfo(fx->path("pvale.bwl")).size(), qint64(RecordSize));
+}
+
+void TestStartup::aCopyThatCannotLockTheDatafileStops_data()
+{
+    QTest::addColumn<bool>("lockFileIsAFolder");  // else another copy runs on the folder
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Icon>("icon");
+
+    QTest::newRow("a second copy") << false << "Datafile in Use"
+                                   << "The datafile is already in use, so this copy of Pinvale 95 will close without "
+                                      "changing anything.\n\npvale.bwl is open in Pinvale 95 (process " +
+                                          QString::number(::getpid()) + ")."
+                                   << Icon::Exclamation;
+    QTest::newRow("a folder named as the lock file")
+        << true << "Pinvale 95"
+        << "Pinvale 95 could not lock its datafile and will close without changing anything.\n\nCould not lock "
+           "pvale.bwl: its lock file pvale.lck is a folder, not an ordinary file."
+        << Icon::Critical;
+}
+
+void TestStartup::aCopyThatCannotLockTheDatafileStops()
+{
+    QFETCH(bool, lockFileIsAFolder);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(Icon, icon);
+    WriteSetting(PreferencesSection, "ShowTips", "0");
+    // A league without a folder name, which a start-up names and writes back.
+    League unnamed = ClearedLeague();
+    unnamed.LeagueDescription = "No folder";
+    QVERIFY(fx->writeDatafile({unnamed}));
+
+    std::unique_ptr<Startup> first;
+    if (lockFileIsAFolder) {
+        QVERIFY(QDir(fx->folder()).mkdir("pvale.lck"));
+    } else {
+        first = std::make_unique<Startup>(nullptr);
+        QVERIFY(first->run());
+        QVERIFY(first->splash());
+    }
+    QFile datafile(fx->path("pvale.bwl"));
+    QVERIFY(datafile.open(QIODevice::ReadOnly));
+    const QByteArray before = datafile.readAll();
+    datafile.close();
+
+    fx->prompter().expectMessage(Answer::Ok, text, title);
+    Startup second(nullptr);
+    QSignalSpy shown(&second, &Startup::mainWindowShown);
+    QVERIFY(!second.run());
+    QVERIFY(!second.run());  // runs once: asked once
+    QCOMPARE(fx->prompter().asked().size(), std::size_t(1));
+    QCOMPARE(fx->prompter().asked().front().icon, icon);
+    QVERIFY(!second.splash());
+    QVERIFY(!shown.wait(4 * TestDelays.splash));
+    QVERIFY(!second.mainWindow());
+    QVERIFY(datafile.open(QIODevice::ReadOnly));
+    QCOMPARE(datafile.readAll(), before);
+    datafile.close();
+    if (lockFileIsAFolder) return;
+
+    // The first copy lets the lock go as it ends; the next copy then starts.
+    QVERIFY(first->mainWindow());
+    first.reset();
+    startup = std::make_unique<Startup>(nullptr);
+    QVERIFY(startup->run());
+    QVERIFY(startup->splash());
 }
 
 void TestStartup::busyNotice_data()

@@ -2,6 +2,11 @@
 // subcommand once where it succeeds and once where it must refuse, with the
 // datafile byte for byte as it was after a refusal.
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datafile.h"
+#include "core/datafilelock.h"
 #include "core/fixtures.h"
 #include "core/leaguecsv.h"
 #include "core/rebuildtext.h"
@@ -320,6 +326,121 @@ TEST_F(PinvaleUtils, TheNextRunRemovesTheTemporariesAKilledRunLeft)
     EXPECT_EQ(ReadFile("drive/001 League 1.csv"), pv::LeagueCsvOf(MakeLeague(1)).scores);
     EXPECT_EQ(ReadFile("drive/Rebuild3.txt"), pv::RebuildTextOf(MakeLeague(3)));
     EXPECT_EQ(pv::RecordCount(pv::DatafileName), 3);
+}
+
+// A process that holds the datafile's lock for `holder` until it is killed.
+class LockHolder {
+public:
+    explicit LockHolder(const char* holder)
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        std::fflush(nullptr);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            pv::DatafileLock lock;
+            const char answer = lock.acquire(pv::DatafileName, holder) ? 'y' : 'n';
+            (void)!::write(ready[1], &answer, 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        pollfd fd{ready[0], POLLIN, 0};
+        char answer = 0;
+        EXPECT_EQ(::poll(&fd, 1, 5000), 1);
+        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
+        EXPECT_EQ(answer, 'y') << "the holder could not take the lock";
+        ::close(ready[0]);
+    }
+    ~LockHolder() { kill(); }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+
+    pid_t pid() const { return m_pid; }
+    void kill()
+    {
+        if (m_pid <= 0) return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+class PinvaleUtilsLocked : public PinvaleUtils {
+protected:
+    void SetUp() override
+    {
+        PinvaleUtils::SetUp();
+        fs::create_directory("copy");
+        WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7)}));
+        ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4)));
+        ASSERT_TRUE(pv::WriteLeagueCsv("drive/five.csv", ThreeGameLeague(5)));
+        WriteFile("fall96.sum",
+                  "\r\n\r\n\r\n\r\n\r\nSeason summary for Jane Doe at Sunset Lanes\r\n\r\n\r\n"
+                  "League name: Tuesday Mixed\r\nTeam name: Pin Pals\r\nStart: 9/3/96\r\nEnd: 4/29/97\r\n");
+        WriteFile("fall96.gms",
+                  "\r\n\r\n\r\n\r\nWeek Date G1 G2 G3 Series Avg Hdcp Total\r\n\r\n9/3/96 180 201 205 586\r\n");
+        WriteFile("import.txt", "9/5/24 178 201 199\r\n");
+    }
+
+    // Every subcommand that writes the datafile, each with what it needs.
+    const std::vector<std::vector<std::string>> writers = {
+        {"restore", "drive"},
+        {"rebuild", "drive"},
+        {"import-v4", "fall96", "Fall 96"},
+        {"import-raw", "2"},
+        {"import-csv", "drive/five.csv"},
+    };
+};
+
+TEST_F(PinvaleUtilsLocked, WhileTheProgramRunsOnlyTheReadersRun)
+{
+    // The test itself stands for the program that has the datafile open.
+    pv::DatafileLock program;
+    ASSERT_TRUE(program.acquire(pv::DatafileName, pv::ProgramHolder));
+    for (const std::vector<std::string>& args : writers) {
+        const Outcome r = RunUtils(args);
+        EXPECT_EQ(r.exitCode, 2) << args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  "pinvale-utils: pvale.bwl is in use, nothing was written; try again once Pinvale 95 is closed or "
+                  "the other command has ended.\npvale.bwl is open in Pinvale 95 (process " +
+                      std::to_string(::getpid()) + ").\n")
+            << args[0];
+    }
+    EXPECT_EQ(datafile(), mine);
+    EXPECT_EQ(safetyCopies(), 0);
+
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"backup", "copy"}, {"rebuild-text", "2"}, {"export-csv", "1", "copy"}}) {
+        const Outcome r = RunUtils(args);
+        EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+    }
+    EXPECT_EQ(ReadFile("copy/pvale.bwl"), mine);
+    EXPECT_EQ(pvtest::RunTool(PINVALE_DUMP, {}).exitCode, 0);
+    EXPECT_EQ(datafile(), mine);
+}
+
+TEST_F(PinvaleUtilsLocked, AToolRefusedByAnotherSaysSoAndRunsOnceItIsKilled)
+{
+    LockHolder other("pinvale-utils rebuild");
+    Outcome r = RunUtils(writers[3]);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("\npvale.bwl is being changed by pinvale-utils rebuild (process " +
+                         std::to_string(other.pid()) + ").\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(datafile(), mine);
+
+    // Killed, it leaves a lock file that no longer locks: each writer runs.
+    other.kill();
+    for (const std::vector<std::string>& args : writers) {
+        r = RunUtils(args);
+        EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
+    }
+    EXPECT_EQ(pv::LeagueCount(), 3);  // the rebuild's one league, the two imported
 }
 
 TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage)
