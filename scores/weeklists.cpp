@@ -81,8 +81,7 @@ void TakeTypedScores(QLineEdit* box)
 void SetScoreBoxText(QLineEdit* box, const QString& text)
 {
     // The allowance comes first: the box checks the text as it takes it.
-    if (const auto* typing = dynamic_cast<const ScoreTyping*>(box->validator()))
-        typing->allowance = int(text.size());
+    if (const auto* typing = dynamic_cast<const ScoreTyping*>(box->validator())) typing->allowance = int(text.size());
     box->setText(text);
 }
 

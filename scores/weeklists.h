@@ -25,6 +25,10 @@ void FillLanePairs(QComboBox* box);
 // 0.0, 0.5 .. 100.0 formatted "#0.0" (201 entries); the text becomes "0.0".
 void FillPointsList(QComboBox* box);
 
+// The width of a points box, in twips: Points Won and Points Lost are one
+// kind of box and are shown alike, wide enough for "100.0" and the arrow.
+inline constexpr int PointsBoxWidth = 1300;
+
 // The most team points a week may record; the fewest is 0.
 inline constexpr double MaxPoints = 9999.0;
 

@@ -1,16 +1,16 @@
 #include <QApplication>
 #include <QDialog>
-#include <QPushButton>
-#include <QTimer>
-#include <QWindow>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/help.h"
 #include "support/programfixture.h"

@@ -273,7 +273,6 @@ void TestTipOfDay::showTipsWrittenOnlyWhenChanged()
     QCOMPARE(int(Preferences.ShowTips), after);
 }
 
-
 // The first tip is the one a first start shows, over an empty datafile: it
 // must not send the user to a command that is greyed then.
 void TestTipOfDay::firstTipNamesNoGreyedCommand()

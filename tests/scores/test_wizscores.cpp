@@ -337,6 +337,8 @@ void TestWizScores::windowLoad()
             QCOMPARE(points->itemText(200), QStringLiteral("100.0"));
             QCOMPARE(points->currentText(), QStringLiteral("0.0"));
         }
+        // One kind of box, one width.
+        QCOMPARE(wiz.get("cboPointsWon")->width(), wiz.get("cboPointsLost")->width());
         auto* notes = wiz.get<QPlainTextEdit>("txtNotes");
         QCOMPARE(notes->toPlainText(), QStringLiteral("No Comments"));
         wiz.typeNotes(QString(160, QLatin1Char('x')));
