@@ -167,6 +167,16 @@ void EditLabelAgain(frmMain& window, QTreeWidgetItem& node, const QString& typed
     }
 }
 
+// Why `name` (trimmed) cannot name a new folder, or "" when it can.
+QString NewFolderRefusal(const frmMain& window, const QString& name)
+{
+    if (name.isEmpty()) return BlankSeasonName;
+    if (name.size() > MaxSeasonNameLength) return LongSeasonName;
+    if (InFolderList(FolderEntryOf(name)) || NodeWithKey(*window.TreeView1, FolderKey(name)) != nullptr)
+        return SeasonNameInUse;
+    return QString();
+}
+
 }  // namespace
 
 SeasonEditState& EditStateOf(const frmMain& window)
@@ -176,16 +186,6 @@ SeasonEditState& EditStateOf(const frmMain& window)
         tree.findChild<QObject*>(QLatin1String(EditStateName), Qt::FindDirectChildrenOnly));
     if (holder == nullptr) holder = new EditStateHolder(&tree);
     return holder->state;
-}
-
-// Why `name` (trimmed) cannot name a new folder, or "" when it can.
-QString NewFolderRefusal(const frmMain& window, const QString& name)
-{
-    if (name.isEmpty()) return BlankSeasonName;
-    if (name.size() > MaxSeasonNameLength) return LongSeasonName;
-    if (InFolderList(FolderEntryOf(name)) || NodeWithKey(*window.TreeView1, FolderKey(name)) != nullptr)
-        return SeasonNameInUse;
-    return QString();
 }
 
 void CreateSeasonFolder(frmMain& window)
