@@ -1,7 +1,9 @@
 #include "app/help.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -151,10 +153,60 @@ private:
     QTextBrowser* m_browser = nullptr;
 };
 
+// A modal window blocks every other window but its own children. Help asked
+// for from one (the import window's help buttons) is therefore shown as a
+// window of that modal window while it is open, and goes back to being a
+// window of its own, where it was, when the modal window closes.
+class ModalOwner final : public QObject {
+public:
+    ModalOwner(QWidget* modal, frmHelp* viewer) : QObject(viewer), m_modal(modal), m_viewer(viewer)
+    {
+        modal->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == m_modal && e->type() == QEvent::Hide) Release();
+        return false;
+    }
+
+private:
+    void Release()
+    {
+        if (m_modal) m_modal->removeEventFilter(this);
+        QPointer<frmHelp> viewer = m_viewer;
+        deleteLater();
+        if (!viewer || viewer->parentWidget() == nullptr) return;
+        const bool shown = viewer->isVisible();
+        const QRect place = viewer->geometry();
+        viewer->setParent(nullptr, viewer->windowFlags());
+        viewer->setGeometry(place);
+        if (shown) viewer->show();
+    }
+
+    QPointer<QWidget> m_modal;
+    QPointer<frmHelp> m_viewer;
+};
+
+// Makes the viewer usable beside the modal window that is active, if any.
+void KeepUsableBesideModal(frmHelp* viewer)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || modal == viewer || viewer->parentWidget() == modal) return;
+    const QRect place = viewer->geometry();
+    const bool shown = viewer->isVisible();
+    viewer->setParent(modal, Qt::Window);
+    viewer->setGeometry(place);
+    if (shown) viewer->show();
+    new ModalOwner(modal, viewer);
+}
+
 void ShowPage(const QString& page)
 {
     if (!Viewer()) Viewer() = new frmHelp;
     frmHelp* viewer = Viewer();
+    KeepUsableBesideModal(viewer);
     viewer->Open(page);
     viewer->show();
     if (viewer->isMinimized()) viewer->showNormal();

@@ -101,7 +101,7 @@ const std::array<PageText, PageCount> Pages{{
 
 const char* const WelcomeFootnote =
     "If you do not know all of the information, just guess at it, you can always add or change it later by "
-    "selecting 'Options' from the 'File' menu.";
+    "selecting 'View/Edit League Setup' from the 'League' menu.";
 
 const QString Unassigned = QString::fromLatin1(UnassignedBallName);
 const QString NextCaption = QStringLiteral("&Next >");

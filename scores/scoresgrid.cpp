@@ -203,6 +203,9 @@ public:
 
     ~GridEvents() override { removeFilters(); }
 
+    // The record number the grid was last filled from (0 before any fill).
+    int filledRecord = 0;
+
     void removeFilters()
     {
         if (m_removed) return;
@@ -380,6 +383,17 @@ void FillScoresGrid()
     const int columns = games + ExtraColumns;
     const std::vector<std::vector<std::string>> texts = GridCellTexts(lg);
 
+    // Opening a league starts at week 1, game 1, shown from the top. A fill
+    // after a change to the league already shown keeps the user's cell and
+    // scrolling, so that the next popup command acts on the same week.
+    auto* events = grid.findChild<GridEvents*>(QString(), Qt::FindDirectChildrenOnly);
+    const bool refill = events != nullptr && !grid.isHidden() && events->filledRecord != 0 &&
+                        events->filledRecord == CurrentLeague.recordNumber;
+    const int keptRow = refill ? std::clamp(grid.currentRow(), 1, GridRows - 1) : 1;
+    const int keptColumn = refill ? std::clamp(grid.currentColumn(), 1, columns - 1) : 1;
+    const int keptX = refill ? grid.horizontalScrollBar()->value() : 0;
+    const int keptY = refill ? grid.verticalScrollBar()->value() : 0;
+
     // The grid takes the tree's place.
     window->TreeView1->hide();
     grid.move(TwipsToPixelsX(GridMargin), TwipsToPixelsY(GridMargin));
@@ -416,12 +430,14 @@ void FillScoresGrid()
         }
         emit model.dataChanged(model.index(0, 0), model.index(GridRows - 1, columns - 1));
 
-        // Row 1, column 1 current and the whole selection, shown from the top.
-        grid.horizontalScrollBar()->setValue(0);
-        grid.verticalScrollBar()->setValue(0);
-        grid.setCurrentCell(1, 1, QItemSelectionModel::ClearAndSelect);
+        grid.horizontalScrollBar()->setValue(keptX);
+        grid.verticalScrollBar()->setValue(keptY);
+        grid.setCurrentCell(keptRow, keptColumn, QItemSelectionModel::ClearAndSelect);
     }
-    if (auto* events = grid.findChild<GridEvents*>(QString(), Qt::FindDirectChildrenOnly)) events->matchFixedViews();
+    if (events != nullptr) {
+        events->matchFixedViews();
+        events->filledRecord = CurrentLeague.recordNumber;
+    }
     SetItemEnabling(*window);
     grid.setUpdatesEnabled(true);
     grid.show();

@@ -13,13 +13,16 @@ namespace pv {
 class frmMain;
 
 // Fills the grid of the main window from the working copy: hides the season
-// tree, rebuilds every cell, makes row 1, column 1 current and shows the grid.
-// Nothing can fail. Does nothing before the main window exists.
+// tree, rebuilds every cell and shows the grid. A league just opened (the
+// grid was hidden) starts at row 1, column 1, shown from the top; a refill of
+// the league already shown keeps the current cell (within the league's
+// columns) and the scrolling. Nothing can fail. Does nothing before the main
+// window exists.
 void FillScoresGrid();
 
 // The grid's current cell, the subject of every popup command: row = week
-// slot 1..99, column = 1..G + 4; never the fixed row or column. Row 1,
-// column 1 after every fill; 0 before the first fill or without a main window.
+// slot 1..99, column = 1..G + 4; never the fixed row or column. 0 before the
+// first fill or without a main window.
 int CurrentGridRow();
 int CurrentGridColumn();
 

@@ -45,7 +45,6 @@ namespace {
 
 constexpr char UnknownLanes[] = "Unknown";
 constexpr int NotesLength = int(decltype(WeekSlot::WeekNotes)::width);
-constexpr int ScoreLength = 3;  // characters the user may type into the score box
 
 QWidget* ParentWindow() { return MainWindow(); }
 
@@ -294,7 +293,8 @@ public:
         txtGameScore->setObjectName(QStringLiteral("txtGameScore"));
         txtGameScore->setFixedWidth(TwipsToPixelsX(900));
         txtGameScore->setAlignment(Qt::AlignCenter);
-        connect(txtGameScore, &QLineEdit::textEdited, this, [this](const QString& t) { LimitTyping(t); });
+        TakeTypedScores(txtGameScore);
+        connect(txtGameScore, &QLineEdit::textEdited, this, [this] { m_programScoreText.reset(); });
         auto* tabGamesUp = Arrow(QStringLiteral("tabGamesUp"), Qt::UpArrow);
         auto* tabGamesDn = Arrow(QStringLiteral("tabGamesDn"), Qt::DownArrow);
         connect(tabGamesUp, &QToolButton::clicked, this, [this] { Step(+1); });
@@ -380,9 +380,7 @@ public:
 private:
     static QToolButton* Arrow(const QString& name, Qt::ArrowType type)
     {
-        auto* arrow = new QToolButton;
-        arrow->setObjectName(name);
-        arrow->setArrowType(type);
+        QToolButton* arrow = ScoreArrow(name, type);
         arrow->setFixedSize(TwipsToPixelsX(300), TwipsToPixelsY(180));
         return arrow;
     }
@@ -397,18 +395,12 @@ private:
     const WeekSlot& Slot() const { return CurrentLeague.league.week(m_week); }
 
     // The box takes any text the program puts in (the average with its
-    // fraction is longer than three characters); typing may not make it
-    // longer than three, or than it already is.
+    // fraction is longer than three characters); typing is limited by
+    // TakeTypedScores.
     void SetScoreText(const QString& text)
     {
-        txtGameScore->setMaxLength(std::max<int>(ScoreLength, int(text.size())));
-        txtGameScore->setText(text);
+        SetScoreBoxText(txtGameScore, text);
         m_programScoreText = text;
-    }
-    void LimitTyping(const QString& text)
-    {
-        txtGameScore->setMaxLength(std::max<int>(ScoreLength, int(text.size())));
-        m_programScoreText.reset();
     }
 
     // The number the box holds; a text that is not a number counts as 0.
@@ -579,10 +571,14 @@ void DeleteWeekCommand(int row)
 {
     if (!IsBowledWeek(row)) return;
     League& lg = CurrentLeague.league;
-    const QString title =
-        QStringLiteral("The week of %1 will be history!").arg(Text(ShortDateText(lg.week(row).WeekDate)));
-    if (!AskYesNo(QStringLiteral("Are you sure you want to permanently delete this week?"), title, Icon::Question))
-        return;
+    const double date = lg.week(row).WeekDate;
+    const QString title = QStringLiteral("The week of %1 will be history!").arg(Text(ShortDateText(date)));
+    // The title is easily overlooked (and some window managers do not show
+    // it), so the question itself names the week as the grid shows it.
+    const QString question = QStringLiteral("Are you sure you want to permanently delete this week?\n\nWeek %1 (%2)")
+                                 .arg(row)
+                                 .arg(Text(FormatDate(date, DateFormat::MmDdYy)));
+    if (!AskYesNo(question, title, Icon::Question)) return;
     if (!TakeSafetyCopy()) return;
 
     const auto before = std::make_unique<League>(lg);

@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QToolButton>
+#include <QValidator>
 
 #include "app/prompter.h"
 #include "core/formatting.h"
@@ -34,7 +36,62 @@ std::optional<double> NumberOf(const QString& text)
     return ParseNumber(text.toStdString());
 }
 
+// Refuses a typed text that counts more than three score characters, unless
+// it is no longer than `allowance`: the length of the text the program put
+// in, or of the box's text after the last keystroke.
+class ScoreTyping final : public QValidator {
+public:
+    explicit ScoreTyping(QLineEdit* box) : QValidator(box)
+    {
+        connect(box, &QLineEdit::textEdited, this, [this](const QString& text) { allowance = int(text.size()); });
+    }
+
+    State validate(QString& input, int&) const override
+    {
+        return ScoreCharacters(input) <= MaxScoreCharacters || input.size() <= allowance ? Acceptable : Invalid;
+    }
+
+    mutable int allowance = 0;  // typing state, kept beside the rule it loosens
+
+private:
+    static constexpr int MaxScoreCharacters = 3;
+};
+
 }  // namespace
+
+int ScoreCharacters(const QString& text)
+{
+    QString kept = text;
+    kept.remove(QLatin1Char(' '));
+    qsizetype first = kept.startsWith(QLatin1Char('-')) || kept.startsWith(QLatin1Char('+')) ? 1 : 0;
+    qsizetype end = first;
+    while (end + 1 < kept.size() && kept[end] == QLatin1Char('0') && kept[end + 1].isDigit()) ++end;
+    return int(kept.size() - (end - first));
+}
+
+void TakeTypedScores(QLineEdit* box)
+{
+    // The length limit is the validator's: a plain maximum length would cut
+    // " 150" to " 15" before the blank could be discounted.
+    box->setMaxLength(32767);
+    box->setValidator(new ScoreTyping(box));
+}
+
+void SetScoreBoxText(QLineEdit* box, const QString& text)
+{
+    // The allowance comes first: the box checks the text as it takes it.
+    if (const auto* typing = dynamic_cast<const ScoreTyping*>(box->validator())) typing->allowance = int(text.size());
+    box->setText(text);
+}
+
+QToolButton* ScoreArrow(const QString& name, Qt::ArrowType type)
+{
+    auto* arrow = new QToolButton;
+    arrow->setObjectName(name);
+    arrow->setArrowType(type);
+    arrow->setFocusPolicy(Qt::NoFocus);
+    return arrow;
+}
 
 std::optional<float> PointsFromText(const QString& text)
 {

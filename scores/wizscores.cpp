@@ -313,6 +313,7 @@ QWidget* WizScores::BuildWeekInfo()
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         FillPointsList(box);
+        box->setFixedWidth(TwipsToPixelsX(PointsBoxWidth));
         (new QHBoxLayout(frame))->addWidget(box);
         return box;
     };
@@ -346,8 +347,12 @@ QWidget* WizScores::BuildWeekInfo()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(date, 0, 0);
     grid->addWidget(lanes, 0, 1);
-    grid->addWidget(won, 1, 0);
-    grid->addWidget(lost, 1, 1);
+    // The two points frames side by side, each as wide as its box.
+    auto* points = new QHBoxLayout;
+    points->addWidget(won);
+    points->addWidget(lost);
+    points->addStretch();
+    grid->addLayout(points, 1, 0, 1, 2);
     grid->addWidget(notes, 2, 0, 1, 2);
     grid->setRowStretch(3, 1);
     return pnlWeekInfo;
@@ -361,16 +366,12 @@ QWidget* WizScores::BuildScores()
     fraScore = Frame("fraScore", QStringLiteral("Score"));
     txtGameScore = new QLineEdit;
     txtGameScore->setObjectName(QStringLiteral("txtGameScore"));
-    txtGameScore->setMaxLength(3);
+    TakeTypedScores(txtGameScore);
     txtGameScore->setFixedWidth(TwipsToPixelsX(ScoreBoxWidth));
     txtGameScore->setAlignment(Qt::AlignCenter);
-    tabGamesUp = new QToolButton;
-    tabGamesUp->setObjectName(QStringLiteral("tabGamesUp"));
-    tabGamesUp->setArrowType(Qt::UpArrow);
+    tabGamesUp = ScoreArrow(QStringLiteral("tabGamesUp"), Qt::UpArrow);
     tabGamesUp->setAutoRepeat(true);
-    tabGamesDn = new QToolButton;
-    tabGamesDn->setObjectName(QStringLiteral("tabGamesDn"));
-    tabGamesDn->setArrowType(Qt::DownArrow);
+    tabGamesDn = ScoreArrow(QStringLiteral("tabGamesDn"), Qt::DownArrow);
     tabGamesDn->setAutoRepeat(true);
     auto* arrows = new QVBoxLayout;
     arrows->setSpacing(0);

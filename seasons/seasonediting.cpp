@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QDrag>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -123,7 +124,8 @@ void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName
 
 // The checks and the rename of `node` from `oldName` to `name` (both trimmed
 // and different); CurrentLeague's selection is the node.
-void RenameEditedNode(frmMain& window, QTreeWidgetItem& node, const QString& oldName, const QString& name)
+// Returns false when the name was refused.
+bool RenameEditedNode(frmMain& window, QTreeWidgetItem& node, const QString& oldName, const QString& name)
 {
     QString error;
     if (name.isEmpty()) {
@@ -140,13 +142,39 @@ void RenameEditedNode(frmMain& window, QTreeWidgetItem& node, const QString& old
     if (!error.isEmpty()) {
         // The label never took the new text, so it still shows the old one.
         Tell(error, RenameErrorTitle, Icon::Exclamation);
-        return;
+        return false;
     }
-    if (RefuseUnstorableText(name, CurrentLeague.recordNumber != 0 ? LeagueNameBox : SeasonNameBox)) return;
+    if (RefuseUnstorableText(name, CurrentLeague.recordNumber != 0 ? LeagueNameBox : SeasonNameBox)) return false;
     if (CurrentLeague.recordNumber != 0)
         RenameLeague(window, node, name);
     else
         RenameFolder(window, node, oldName, name);
+    return true;
+}
+
+// Opens the label editor on `node` again, holding the refused `typed` text,
+// so that the user corrects it rather than typing it anew. Escape then
+// leaves the node with its old name.
+void EditLabelAgain(frmMain& window, QTreeWidgetItem& node, const QString& typed)
+{
+    QTreeWidget& tree = *window.TreeView1;
+    tree.scrollToItem(&node);
+    tree.editItem(&node, 0);
+    for (QLineEdit* editor : tree.viewport()->findChildren<QLineEdit*>()) {
+        if (editor->isHidden()) continue;
+        editor->setText(typed);
+        editor->selectAll();
+    }
+}
+
+// Why `name` (trimmed) cannot name a new folder, or "" when it can.
+QString NewFolderRefusal(const frmMain& window, const QString& name)
+{
+    if (name.isEmpty()) return BlankSeasonName;
+    if (name.size() > MaxSeasonNameLength) return LongSeasonName;
+    if (InFolderList(FolderEntryOf(name)) || NodeWithKey(*window.TreeView1, FolderKey(name)) != nullptr)
+        return SeasonNameInUse;
+    return QString();
 }
 
 }  // namespace
@@ -162,21 +190,20 @@ SeasonEditState& EditStateOf(const frmMain& window)
 
 void CreateSeasonFolder(frmMain& window)
 {
-    const QString answer = CurrentPrompter().inputText(NewSeasonPrompt, SeasonNameTitle, QString());
-    if (answer.isEmpty()) return;
-    const QString name = TrimmedText(answer);
-    QString refusal;
-    if (name.isEmpty())
-        refusal = BlankSeasonName;
-    else if (name.size() > MaxSeasonNameLength)
-        refusal = LongSeasonName;
-    else if (InFolderList(FolderEntryOf(name)) || NodeWithKey(*window.TreeView1, FolderKey(name)) != nullptr)
-        refusal = SeasonNameInUse;
-    if (!refusal.isEmpty()) {
-        Tell(refusal, SeasonNameTitle, Icon::Exclamation);
-        return;
+    // A refused name brings the box back with the text as typed, to correct
+    // it; an empty answer or Cancel ends the command.
+    QString answer = CurrentPrompter().inputText(NewSeasonPrompt, SeasonNameTitle, QString());
+    QString name;
+    for (;;) {
+        if (answer.isEmpty()) return;
+        name = TrimmedText(answer);
+        const QString refusal = NewFolderRefusal(window, name);
+        if (!refusal.isEmpty())
+            Tell(refusal, SeasonNameTitle, Icon::Exclamation);
+        else if (!RefuseUnstorableText(name, SeasonNameBox))
+            break;
+        answer = CurrentPrompter().inputText(NewSeasonPrompt, SeasonNameTitle, answer);
     }
-    if (RefuseUnstorableText(name, SeasonNameBox)) return;
     SeasonFolderList.push_back(FolderEntryOf(name));
     AddFolderNode(*window.TreeView1, name);
     SortTopLevel(*window.TreeView1);
@@ -205,8 +232,9 @@ void RenameNode(frmMain& window, QTreeWidgetItem& node, const QString& newText)
     // back to the highlight once the rename is done.
     CurrentLeague.selectedNodeIndex = static_cast<std::int16_t>(NodeIndex(node));
     CurrentLeague.recordNumber = static_cast<std::int16_t>(NodeRecordNumber(node));
-    RenameEditedNode(window, node, oldName, name);
+    const bool renamed = RenameEditedNode(window, node, oldName, name);
     SelectHighlightedNode(window);
+    if (!renamed) EditLabelAgain(window, node, newText);
 }
 
 void TreeMouseMove(frmMain& window, bool dragGesture)

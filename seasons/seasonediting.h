@@ -39,7 +39,8 @@ SeasonEditState& EditStateOf(const frmMain& window);
 // "Create A New &Season Folder": asks for a name and adds an empty folder
 // to SeasonFolderList and the tree (not to the datafile). A cancelled box
 // adds nothing; a blank, too long or used name, or one with a character
-// that Windows-1252 cannot store, is refused with a message.
+// that Windows-1252 cannot store, is refused with a message and the box
+// asks again, holding the text as typed.
 void CreateSeasonFolder(frmMain& window);
 
 // "Create A New &League": runs View::NewSeasonWizard while a folder is
@@ -54,7 +55,8 @@ void CreateNewLeague(frmMain& window);
 // the trimmed text and the just-edited mark is set. A text that trims to the
 // node's own text is no rename: nothing is written or said. A refused name
 // shows its message ("Rename Error", or "Invalid Character" for a character
-// that cannot be stored) and the node keeps its old text.
+// that cannot be stored) and the node keeps its old text, with the label
+// editor open on it again holding the refused text.
 void RenameNode(frmMain& window, QTreeWidgetItem& node, const QString& newText);
 
 // Mouse movement over the tree. `dragGesture`: the left button is down and

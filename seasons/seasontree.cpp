@@ -12,6 +12,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
 
 #include "app/busynotice.h"
 #include "app/errors.h"
@@ -43,6 +45,9 @@ constexpr int IndexRole = Qt::UserRole + 1;
 constexpr char KeyPrefix[] = "key";
 constexpr char FolderKeyPrefix[] = "key0  ";
 constexpr int TreeMarginTwips = 30;
+
+const QString EmptyTreeHint =
+    QStringLiteral("No leagues yet. Right-click here to create a season folder, then a league in it.");
 
 const QIcon& TreeIcon(TreeImage image);
 
@@ -360,6 +365,36 @@ private:
     QPoint m_pressPos;
     bool m_pressed = false;
 };
+
+// An empty tree (a first start, or every league deleted) says how to begin.
+// The hint lies over the viewport and lets the mouse through to it, so the
+// right-click that it asks for reaches the tree.
+void InstallEmptyTreeHint(QTreeWidget& tree)
+{
+    auto* hint = new QLabel(EmptyTreeHint, tree.viewport());
+    hint->setObjectName(QStringLiteral("lblTreeHint"));
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hint->setMargin(TwipsToPixelsX(60));
+    hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    hint->setForegroundRole(QPalette::PlaceholderText);
+    auto* layout = new QVBoxLayout(tree.viewport());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);  // the tree sizes its viewport
+    layout->addWidget(hint);
+    layout->addStretch();
+
+    QPointer<QTreeWidget> t = &tree;
+    auto follow = [t, hint] {
+        if (t != nullptr) hint->setVisible(t->topLevelItemCount() == 0);
+    };
+    QAbstractItemModel* model = tree.model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, hint, follow);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, hint, follow);
+    QObject::connect(model, &QAbstractItemModel::modelReset, hint, follow);
+    QObject::connect(model, &QAbstractItemModel::layoutChanged, hint, follow);
+    follow();
+}
 
 QAction* AddCommand(QMenu& menu, const char* objectName, const QString& caption)
 {
@@ -716,6 +751,7 @@ void InstallSeasonManager(frmMain& window)
     tree.viewport()->setAcceptDrops(true);
     tree.setItemDelegate(new LabelEditDelegate(window, &tree));
     new TreeEvents(window, tree);
+    InstallEmptyTreeHint(tree);
 
     if (menu.title().isEmpty()) menu.setTitle(QStringLiteral("Season &Manager"));
     QPointer<frmMain> w = &window;

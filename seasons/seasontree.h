@@ -153,7 +153,8 @@ void CollapseAllSeasons(QTreeWidget& tree);
 void ShowSeasonManagerFromKeyboard(frmMain& window);
 
 // Attaches the season manager to `window`: configures TreeView1 (images,
-// in-place label editing, drag and drop), fills mnuSeasonManager, connects
+// in-place label editing, drag and drop, and the hint lblTreeHint on how to
+// begin, shown while the tree has no node), fills mnuSeasonManager, connects
 // the tree's mouse and key events (Enter on a league opens it; the Menu key
 // and Shift+F10 show the popup) and installs the body of
 // View::BuildSeasonTree. Call once per window, after it is made and before

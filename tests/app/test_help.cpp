@@ -1,12 +1,16 @@
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include "app/help.h"
 #include "support/programfixture.h"
@@ -30,6 +34,15 @@ QTextBrowser* Browser()
 {
     const QList<QWidget*> viewers = Viewers();
     return viewers.size() == 1 ? viewers.front()->findChild<QTextBrowser*>(QStringLiteral("txtHelp")) : nullptr;
+}
+
+// Clicks a button of the viewer as the window system delivers a click, so
+// that a window blocked by a modal one does not receive it.
+void ClickInViewer(QWidget* viewer, const char* button)
+{
+    auto* b = viewer->findChild<QPushButton*>(QLatin1String(button));
+    if (b == nullptr || viewer->windowHandle() == nullptr) return;
+    QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, b->mapTo(viewer, b->rect().center()));
 }
 
 QString ReadPage(const QString& path)
@@ -61,6 +74,7 @@ private slots:
     void opensThePageOfARequest_data();
     void opensThePageOfARequest();
     void closeHelpClosesTheViewer();
+    void helpFromAModalWindowIsUsable();
     void missingFolderIsSaidInTheViewer();
     void everyLinkResolves();
     void contentsCoversEveryMenuCommand();
@@ -119,6 +133,40 @@ void TestHelp::closeHelpClosesTheViewer()
     ShowHelpTopic(90);
     QCOMPARE(Viewers().size(), 1);
     QCOMPARE(Browser()->source().fileName(), QStringLiteral("import.html"));
+}
+
+// The import window asks for help while it is modal: the viewer must take
+// clicks then, and stay open once that window has closed.
+void TestHelp::helpFromAModalWindowIsUsable()
+{
+    QString followed;
+    bool closed = false;
+    QDialog first;
+    QTimer::singleShot(0, &first, [&] {
+        ShowHelpTopic(90);
+        if (QWidget* viewer = Viewers().value(0); viewer != nullptr && QTest::qWaitForWindowExposed(viewer)) {
+            ClickInViewer(viewer, "btnContents");
+            followed = Browser() ? Browser()->source().fileName() : QString();
+            ClickInViewer(viewer, "btnClose");
+            closed = Viewers().isEmpty();
+        }
+        first.reject();
+    });
+    first.exec();
+    QCOMPARE(followed, QStringLiteral("contents.html"));
+    QVERIFY(closed);
+
+    QDialog second;
+    QTimer::singleShot(0, &second, [&] {
+        ShowHelpTopic(90);
+        second.reject();
+    });
+    second.exec();
+    QCOMPARE(Viewers().size(), 1);
+    QWidget* viewer = Viewers().front();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    ClickInViewer(viewer, "btnContents");
+    QCOMPARE(Browser()->source().fileName(), QStringLiteral("contents.html"));
 }
 
 void TestHelp::missingFolderIsSaidInTheViewer()

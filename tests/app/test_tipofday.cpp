@@ -1,5 +1,7 @@
 #include <functional>
 
+#include <QAction>
+
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/tipofday.h"
 #include "support/programfixture.h"
@@ -69,6 +72,7 @@ private slots:
     void nextTip();
     void showTipsWrittenOnlyWhenChanged_data();
     void showTipsWrittenOnlyWhenChanged();
+    void firstTipNamesNoGreyedCommand();
 
 private:
     void WriteTips(const QByteArray& text)
@@ -267,6 +271,23 @@ void TestTipOfDay::showTipsWrittenOnlyWhenChanged()
 
     QCOMPARE(Stored(QStringLiteral("ShowTips")), stored);
     QCOMPARE(int(Preferences.ShowTips), after);
+}
+
+// The first tip is the one a first start shows, over an empty datafile: it
+// must not send the user to a command that is greyed then.
+void TestTipOfDay::firstTipNamesNoGreyedCommand()
+{
+    frmMain& w = m_fx->createMainWindow();
+    const QString tip = ShippedTip(1);
+    int greyed = 0;
+    for (const QAction* a : w.findChildren<QAction*>()) {
+        QString caption = a->text().remove(QLatin1Char('&'));
+        if (caption.endsWith(QLatin1String("..."))) caption.chop(3);
+        if (a->isEnabled() || caption.trimmed().isEmpty()) continue;
+        ++greyed;
+        QVERIFY2(!tip.contains(caption, Qt::CaseInsensitive), qPrintable(caption));
+    }
+    QVERIFY(greyed > 0);  // the no-league state greys the league's commands
 }
 
 QTEST_MAIN(TestTipOfDay)

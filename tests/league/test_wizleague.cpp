@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -160,6 +163,7 @@ private slots:
     void ballNaming_data();
     void ballNaming();
     void pagesAndCaptions();
+    void welcomePageNamesACommandThatExists();
     void cancel_data();
     void cancel();
     void numbersStored_data();
@@ -508,6 +512,36 @@ void TestWizLeague::pagesAndCaptions()
         Click(d, "btnCancel");
         QVERIFY(!d.isVisible());
     });
+}
+
+// The welcome page tells where to change the setup later: that command must
+// be in the menu it names.
+void TestWizLeague::welcomePageNamesACommandThatExists()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    QString welcome;
+    RunWizard(fx, w, [&](QDialog& d) {
+        for (const QLabel* label : Find<QWidget>(d, "pnlWelcome")->findChildren<QLabel*>()) welcome += label->text();
+        fx.prompter().expectMessage(Answer::Yes);
+        Click(d, "btnCancel");
+    });
+
+    const QRegularExpression named(QStringLiteral("'([^']+)' from the '([^']+)' menu"));
+    QRegularExpressionMatchIterator it = named.globalMatch(welcome);
+    QVERIFY2(it.hasNext(), qPrintable(welcome));
+    auto plain = [](QString text) { return text.remove(QLatin1Char('&')); };
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QMenu* menu = nullptr;
+        for (const QAction* top : w.menuBar()->actions())
+            if (top->menu() != nullptr && plain(top->text()) == m.captured(2)) menu = top->menu();
+        QVERIFY2(menu != nullptr, qPrintable(m.captured(2)));
+        bool found = false;
+        for (const QAction* item : menu->actions()) found = found || plain(item->text()) == m.captured(1);
+        QVERIFY2(found, qPrintable(m.captured(0)));
+    }
 }
 
 void TestWizLeague::cancel_data()

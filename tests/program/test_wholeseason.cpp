@@ -503,7 +503,9 @@ void TestWholeSeason::seasonThroughTheWindows()
     QCOMPARE(LabelText(w, "lblMainPointsLost"), QStringLiteral("6.0"));
 
     // ---- The middle week deleted: the last week moves up into its slot.
-    fx.prompter().expectMessage(Answer::Yes, QStringLiteral("Are you sure you want to permanently delete this week?"),
+    fx.prompter().expectMessage(Answer::Yes,
+                                QStringLiteral("Are you sure you want to permanently delete this week?\n\n"
+                                               "Week 2 (09/12/23)"),
                                 QStringLiteral("The week of 9/12/2023 will be history!"));
     GridCommand(w, 2, 1, mnuGridDeleteWeek);
     if (QTest::currentTestFailed()) return;

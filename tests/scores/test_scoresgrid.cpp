@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/twips.h"
 #include "app/views.h"
@@ -92,6 +93,7 @@ private slots:
     void cellTexts_data();
     void cellTexts();
     void refillLeavesNothingBehind();
+    void saveKeepsTheCurrentCell();
     void runningAverageRoundedOnce();
 
     void enabling_data();
@@ -229,11 +231,11 @@ void TestScoresGrid::refillLeavesNothingBehind()
     QCOMPARE(Text(grid, 12, 0), QStringLiteral("12]  11/24/96 "));
     QCOMPARE(Text(grid, 12, 9), QStringLiteral("208"));
     QCOMPARE(Text(grid, 12, 13), QStringLiteral("204.00"));
-    click(5, 7);
+    grid.setCurrentCell(5, 12);
     QCOMPARE(CurrentGridRow(), 5);
 
     // Fewer games and fewer weeks: the refill is whole, and the current cell
-    // goes back to row 1, column 1.
+    // stays in its row, in the last column there is now.
     CurrentLeague.league = ThreeWeeks();
     FillScoresGrid();
     QCOMPARE(grid.columnCount(), 8);
@@ -241,10 +243,43 @@ void TestScoresGrid::refillLeavesNothingBehind()
     QCOMPARE(Text(grid, 3, 7), QStringLiteral("85.20"));
     for (int r : {4, 12})
         for (int c = 0; c < 8; ++c) QCOMPARE(Text(grid, r, c), QString());
+    QCOMPARE(CurrentGridRow(), 5);
+    QCOMPARE(CurrentGridColumn(), 7);
+    QCOMPARE(grid.selectedItems(), QList<QTableWidgetItem*>{grid.item(5, 7)});
+    QCOMPARE(Enabling(win), QStringLiteral("------P"));
+}
+
+// A save refills the grid; the popup keys right after an edit must act on
+// the week edited, not on week 1. Opening a league starts at the top.
+void TestScoresGrid::saveKeepsTheCurrentCell()
+{
+    League forty = Empty(3);
+    for (int w = 1; w <= 40; ++w) SetWeek(forty, w, DateSerial(1996, 9, 1) + 7 * w, {150, 160, 170});
+    frmMain& win = show(forty);
+    win.resize(TwipsToPixelsX(9000), TwipsToPixelsY(5000));  // too short for 40 weeks
+    QTableWidget& grid = *win.Grid1;
+    grid.setFocus();
+    for (int i = 0; i < 29; ++i) QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_Right);
+    QCOMPARE(CurrentGridRow(), 30);
+    const int scrolled = grid.verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    CurrentLeague.league.week(30).Score[2] = 299;
+    LeagueChanged();
+    QCOMPARE(Text(grid, 30, 2), QStringLiteral("299"));
+    QCOMPARE(CurrentGridRow(), 30);
+    QCOMPARE(CurrentGridColumn(), 2);
+    QCOMPARE(grid.verticalScrollBar()->value(), scrolled);
+    QCOMPARE(Enabling(win), QStringLiteral("GWCAEDP"));
+
+    ClearLeague();
+    CurrentLeague.recordNumber = 1;
+    CurrentLeague.league = forty;
+    Run(View::FillScoresGrid);
     QCOMPARE(CurrentGridRow(), 1);
     QCOMPARE(CurrentGridColumn(), 1);
-    QCOMPARE(grid.selectedItems(), QList<QTableWidgetItem*>{grid.item(1, 1)});
-    QCOMPARE(Enabling(win), QStringLiteral("-WCAEDP"));
+    QCOMPARE(grid.verticalScrollBar()->value(), 0);
 }
 
 // 51254 pins in 341 games is 150.3049..., whose 32-bit float reads 150.305
@@ -362,7 +397,9 @@ void TestScoresGrid::deleteActsOnTheWeekRightClicked()
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, 3, 2));
     QTRY_VERIFY(win.mnuScoresGrid->isVisible());
     win.mnuScoresGrid->hide();
-    fx->prompter().expectMessage(Answer::No, QStringLiteral("Are you sure you want to permanently delete this week?"),
+    fx->prompter().expectMessage(Answer::No,
+                                 QStringLiteral("Are you sure you want to permanently delete this week?\n\n"
+                                                "Week 3 (09/20/96)"),
                                  QStringLiteral("The week of 9/20/1996 will be history!"));
     win.Action("mnuGridDeleteWeek")->trigger();
 }

@@ -651,8 +651,12 @@ void TestWeekEditors::gameEditorOptionsByKeyboard()
         [&](QDialog& d) {
             d.activateWindow();
             QTRY_VERIFY(d.isActiveWindow());
+            // From the score box Tab passes the arrows by.
             auto* noGame = Child<QCheckBox>(d, "chkBowled");
-            noGame->setFocus();
+            auto* score = Child<QLineEdit>(d, "txtGameScore");
+            score->setFocus();
+            QTest::keyClick(score, Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(noGame));
             QTest::keyClick(noGame, Qt::Key_Tab);
             QTRY_COMPARE(QApplication::focusWidget(), Child<QWidget>(d, Ball(2)));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
@@ -704,6 +708,10 @@ void TestWeekEditors::gameEditorScoreLimits_data()
     QTest::newRow("-1, not bowled") << "-1" << -1 << "-1" << false;
     QTest::newRow("blanks around") << " 95" << 95 << " 95" << false;
     QTest::newRow("at most three characters typed") << "2345" << 234 << "234" << false;
+    // Blanks and leading zeros do not count against the three characters.
+    QTest::newRow("blank before three digits") << " 150" << 150 << " 150" << false;
+    QTest::newRow("leading zeros") << "00150" << 150 << "00150" << false;
+    QTest::newRow("blanks and a sign") << " -01 " << -1 << " -01 " << false;
     QTest::newRow("301") << "301" << 178 << "301" << true;
     QTest::newRow("-5") << "-5" << 178 << "-5" << true;
     QTest::newRow("-99") << "-99" << 178 << "-99" << true;
@@ -875,11 +883,16 @@ void TestWeekEditors::deleteWeek_data()
     QTest::addColumn<int>("week");
     QTest::addColumn<bool>("yes");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("named");  // the week as the question names it
 
-    QTest::newRow("week 1") << 1 << true << "The week of 9/3/1996 will be history!";
-    QTest::newRow("a middle week") << 4 << true << "The week of 9/24/1996 will be history!";
-    QTest::newRow("the last week") << 10 << true << "The week of 11/5/1996 will be history!";
-    QTest::newRow("answered No") << 4 << false << "The week of 9/24/1996 will be history!";
+    QTest::newRow("week 1") << 1 << true << "The week of 9/3/1996 will be history!"
+                            << "Week 1 (09/03/96)";
+    QTest::newRow("a middle week") << 4 << true << "The week of 9/24/1996 will be history!"
+                                   << "Week 4 (09/24/96)";
+    QTest::newRow("the last week") << 10 << true << "The week of 11/5/1996 will be history!"
+                                   << "Week 10 (11/05/96)";
+    QTest::newRow("answered No") << 4 << false << "The week of 9/24/1996 will be history!"
+                                 << "Week 4 (09/24/96)";
 }
 
 void TestWeekEditors::deleteWeek()
@@ -887,6 +900,7 @@ void TestWeekEditors::deleteWeek()
     QFETCH(int, week);
     QFETCH(bool, yes);
     QFETCH(QString, title);
+    QFETCH(QString, named);
     pvtest::ProgramFixture fx;
     QVERIFY(OpenOnly(fx, LeagueOfWeeks(10)));
     fx.logViews({View::RefreshSummary, View::FillScoresGrid, View::RedrawGraphs});
@@ -894,7 +908,7 @@ void TestWeekEditors::deleteWeek()
     const QByteArray bytesBefore = DatafileBytes(fx);
 
     fx.prompter().expectMessage(yes ? Answer::Yes : Answer::No,
-                                QString("Are you sure you want to permanently delete this week?"), title);
+                                "Are you sure you want to permanently delete this week?\n\n" + named, title);
     DeleteWeekCommand(week);
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));

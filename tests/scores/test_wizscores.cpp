@@ -337,6 +337,8 @@ void TestWizScores::windowLoad()
             QCOMPARE(points->itemText(200), QStringLiteral("100.0"));
             QCOMPARE(points->currentText(), QStringLiteral("0.0"));
         }
+        // One kind of box, one width.
+        QCOMPARE(wiz.get("cboPointsWon")->width(), wiz.get("cboPointsLost")->width());
         auto* notes = wiz.get<QPlainTextEdit>("txtNotes");
         QCOMPARE(notes->toPlainText(), QStringLiteral("No Comments"));
         wiz.typeNotes(QString(160, QLatin1Char('x')));
@@ -499,6 +501,13 @@ void TestWizScores::typedScore_data()
                                   << "0" << 0 << "3";
     QTest::newRow("blanks around") << " 95"
                                    << "95" << 95 << "3";
+    // Blanks and leading zeros do not count against the three characters.
+    QTest::newRow("blank before three digits") << " 150"
+                                               << "150" << 150 << "3";
+    QTest::newRow("leading zero") << "0150"
+                                  << "150" << 150 << "3";
+    QTest::newRow("a fourth digit is not taken") << "1505"
+                                                 << "150" << 150 << "3";
 }
 
 void TestWizScores::typedScore()
@@ -958,8 +967,10 @@ void TestWizScores::optionsByKeyboard()
         wiz.get(QStringLiteral("radLaneCond(4)"))->setFocus();
         wiz.next();
 
+        // From the score box Tab passes the arrows by.
         auto* noGame = wiz.get<QCheckBox>("chkBowled");
-        noGame->setFocus();
+        QTest::keyClick(wiz.score(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), noGame);
         QTest::keyClick(noGame, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), wiz.get(QStringLiteral("radBallUsed(0)")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);

@@ -171,6 +171,9 @@ void TestSeasonEditing::createSeasonFolder_data()
     QTest::addColumn<QString>("refusal");  // "" when the folder is added or nothing is said
     QTest::addColumn<QString>("added");    // "" when nothing is added
 
+    // A refused name brings the box back holding it; the test then answers
+    // "Autumn" there.
+
     QTest::newRow("cancelled") << ""
                                << ""
                                << "";
@@ -183,16 +186,16 @@ void TestSeasonEditing::createSeasonFolder_data()
     QTest::newRow("40 characters") << QString(40, 'a') << "" << QString(40, 'a');
     QTest::newRow("only blanks") << "   "
                                  << "You must enter a name for the new season!   "
-                                 << "";
+                                 << "Autumn";
     QTest::newRow("41 characters") << QString(41, 'x') << "Season names can be no longer than 40 characters!   "
-                                   << "";
+                                   << "Autumn";
     QTest::newRow("in use") << " Winter"
                             << "That Season name is already in use! Please select a unique name.   "
-                            << "";
+                            << "Autumn";
     QTest::newRow("a character Windows-1252 cannot store")
         << "Winter \u2603"
         << "Season Name cannot hold the character \"\u2603\". Please type it without that character.   "
-        << "";
+        << "Autumn";
 }
 
 void TestSeasonEditing::createSeasonFolder()
@@ -209,12 +212,18 @@ void TestSeasonEditing::createSeasonFolder()
     fx.prompter().expectInput(answer, QString("Please name your new season... (40 characters max)"),
                               QString("Season Name"));
     const bool unstorable = refusal.contains("cannot hold the character");
-    if (!refusal.isEmpty())
+    if (!refusal.isEmpty()) {
         fx.prompter().expectMessage(Answer::Ok, refusal, QString(unstorable ? "Invalid Character" : "Season Name"));
+        fx.prompter().expectInput("Autumn", QString("Please name your new season... (40 characters max)"),
+                                  QString("Season Name"));
+    }
     Trigger(w, mnuSeasonNewFolder);
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
-    if (!refusal.isEmpty()) QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+    if (!refusal.isEmpty()) {
+        QCOMPARE(fx.prompter().asked()[1].icon, Icon::Exclamation);
+        QCOMPARE(fx.prompter().inputInitials(), (QStringList{"", answer}));
+    }
     QCOMPARE(DatafileBytes(fx), before);
     if (added.isEmpty()) {
         QCOMPARE(SeasonFolderList, Folders({"Winter", "Summer"}));
@@ -347,10 +356,21 @@ void TestSeasonEditing::renameRefused()
     RenameNode(w, *node, newText);
 
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
-    if (error.isEmpty())
+    if (error.isEmpty()) {
         QVERIFY(fx.prompter().asked().empty());
-    else
+    } else {
         QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+        // The node's editor is open again with the refused text, to correct;
+        // Escape leaves the old name.
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : w.TreeView1->viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden()) editor = e;
+        QVERIFY(editor != nullptr);
+        QCOMPARE(editor->text(), newText);
+        QVERIFY(w.TreeView1->visualItemRect(node).intersects(editor->geometry()));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+    }
     QCOMPARE(node->text(0), old);
     QCOMPARE(NodeKey(*node), key);
     QCOMPARE(DatafileBytes(fx), before);

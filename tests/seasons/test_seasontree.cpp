@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -65,6 +66,7 @@ private slots:
     void doubleClick_data();
     void doubleClick();
     void rightButtonShowsSeasonManager();
+    void emptyTreeSaysHowToBegin();
     void commandsActOnTheHighlightedNode();
     void nothingHighlightedNothingActedOn();
     void closingAFolderHighlightsIt();
@@ -296,6 +298,34 @@ void TestSeasonTree::rightButtonShowsSeasonManager()
     QVERIFY(!SeasonManagerAction(w, mnuSeasonNewLeague)->isEnabled());
     QVERIFY(SeasonManagerAction(w, mnuSeasonDelete)->isEnabled());
     menu.hide();
+}
+
+// A first start has no datafile: the empty tree tells how to begin, and the
+// right-click it asks for reaches the tree through the hint.
+void TestSeasonTree::emptyTreeSaysHowToBegin()
+{
+    pvtest::ProgramFixture fx;
+    frmMain& w = StartProgram(fx);
+    QTreeWidget& tree = *w.TreeView1;
+    auto* hint = tree.findChild<QLabel*>(QStringLiteral("lblTreeHint"));
+    QVERIFY(hint != nullptr);
+    QVERIFY(hint->isVisibleTo(&tree));
+    QCOMPARE(hint->text(),
+             QStringLiteral("No leagues yet. Right-click here to create a season folder, then a league in it."));
+
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, {}, hint->mapTo(&w, hint->rect().center()));
+    QMenu& menu = *w.mnuSeasonManager;
+    QTRY_VERIFY(menu.isVisible());
+    QVERIFY(SeasonManagerAction(w, mnuSeasonNewFolder)->isEnabled());
+    menu.hide();
+
+    QTreeWidgetItem* folder = AddFolderNode(tree, QStringLiteral("Winter"));
+    QVERIFY(!hint->isVisibleTo(&tree));
+    RemoveNode(tree, folder);
+    QVERIFY(hint->isVisibleTo(&tree));
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    BuildSeasonTree(w);
+    QVERIFY(!hint->isVisibleTo(&tree));
 }
 
 void TestSeasonTree::commandsActOnTheHighlightedNode()

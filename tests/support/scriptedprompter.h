@@ -91,9 +91,10 @@ public:
                : buttons == pv::Buttons::Ok  ? pv::Answer::Ok
                                              : pv::Answer::Cancel;
     }
-    QString inputText(const QString& prompt, const QString& title, const QString&) override
+    QString inputText(const QString& prompt, const QString& title, const QString& initial) override
     {
         asked_.push_back({"input", prompt, title});
+        inputInitials_.push_back(initial);
         if (auto s = next("input", prompt, title)) return s->textAnswer;
         return {};
     }
@@ -146,6 +147,8 @@ public:
         return all;
     }
     const std::vector<Asked>& asked() const { return asked_; }
+    // The texts the input boxes opened with, in the order asked.
+    const QStringList& inputInitials() const { return inputInitials_; }
 
 private:
     std::optional<Step> next(const QString& kind, const QString& text, const QString& title)
@@ -166,6 +169,7 @@ private:
     std::deque<Step> steps_;
     QStringList failures_;
     std::vector<Asked> asked_;
+    QStringList inputInitials_;
 };
 
 }  // namespace pvtest

@@ -335,7 +335,8 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
     if (QTest::currentTestFailed()) return;
     const QByteArray two = DatafileBytes(fx);
     fx.freshPrompter().expectMessage(Answer::Yes,
-                                     QStringLiteral("Are you sure you want to permanently delete this week?"));
+                                     QStringLiteral("Are you sure you want to permanently delete this week?\n\n"
+                                                    "Week 1 (10/28/95)"));
     DeleteWeekCommand(1);
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     copies = ListSafetyCopies(DatafileName);
