@@ -720,4 +720,74 @@ TEST_F(Utilities, KilledRestoreAndRebuildLeaveTheOldOrTheNewDatafile)
     std::cout << "kill test: seed " << seed << ", " << seen.size() << " states seen\n";
 }
 
+// A child backs up two datafiles in turn and is killed at a random moment,
+// again and again: what the drive holds is then taken whole, as one of the
+// two backups and never a mix, or refused by a rebuild as unfinished.
+TEST_F(Utilities, KilledBackupsLeaveOneWholeSetOrAnUnfinishedOne)
+{
+    const std::vector<pv::League> three = {MakeLeague(1, 5), MakeLeague(2, 5), MakeLeague(3, 5)};
+    const std::vector<pv::League> five = {MakeLeague(11, 6), MakeLeague(12, 6), MakeLeague(13, 6), MakeLeague(14, 6),
+                                          MakeLeague(15, 6)};
+    WriteFile("three.bwl", DatafileOf(three));
+    WriteFile("five.bwl", DatafileOf(five));
+    auto storedOf = [](const std::vector<pv::League>& leagues) {
+        std::string bytes;
+        for (const pv::League& league : leagues) bytes += Stored(league);
+        return bytes;
+    };
+    const std::set<std::string> copies = {DatafileOf(three), DatafileOf(five)};
+    const std::set<std::string> rebuilt = {storedOf(three), storedOf(five)};
+    fs::create_directory("scratch");
+    const fs::path scratch = "scratch/pvale.bwl";
+
+    auto round = [&] {
+        return pv::BackupDatafile("five.bwl", "drive").status.ok() &&
+               pv::BackupDatafile("three.bwl", "drive").status.ok();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(round());
+    const auto roundTime =
+        std::chrono::duration_cast<std::chrono::microseconds>((std::chrono::steady_clock::now() - start) / 3);
+    const long longestDelay = std::clamp<long>(roundTime.count() * 3 / 2, 1000, 100000);
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> delay(0, longestDelay);
+
+    int whole = 0;
+    int unfinished = 0;
+    for (int kill = 0; kill < 40; ++kill) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0) << std::strerror(errno);
+        if (child == 0) {
+            for (;;) {
+                if (!round()) ::_exit(1);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself before kill " << kill;
+
+        SCOPED_TRACE("kill " + std::to_string(kill) + ", seed " + std::to_string(seed));
+        WriteFile(scratch, "");
+        const pv::UtilityResult result = pv::RebuildDatafile(scratch, "drive", Now);
+        ASSERT_EQ(result.question, pv::Question::None) << result.status.reason;
+        if (result.status) {
+            ++whole;
+            EXPECT_EQ(rebuilt.count(ReadFile(scratch)), 1u) << "a set taken for whole mixes two backups";
+        } else {
+            ++unfinished;
+            EXPECT_NE(result.status.reason.find("was not finished"), std::string::npos) << result.status.reason;
+        }
+        // The copy is taken only when it is one of the two, whole.
+        if (pv::RestoreDatafile(scratch, "drive", Now).status) {
+            EXPECT_EQ(copies.count(ReadFile(scratch)), 1u);
+        }
+    }
+    std::cout << "backup kill test: seed " << seed << ", " << whole << " whole sets, " << unfinished
+              << " unfinished\n";
+}
+
 }  // namespace
