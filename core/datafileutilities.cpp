@@ -82,10 +82,14 @@ std::string faultyRecords(const std::filesystem::path& copy, const std::string& 
 
 const char* QuestionText(Question question) {
     switch (question) {
-        case Question::ChangedTexts: return ChangedTextsQuestion;
-        case Question::UnlistedTexts: return UnlistedTextsQuestion;
-        case Question::FaultyRecords: return FaultyRecordsQuestion;
-        case Question::None: break;
+    case Question::ChangedTexts:
+        return ChangedTextsQuestion;
+    case Question::UnlistedTexts:
+        return UnlistedTextsQuestion;
+    case Question::FaultyRecords:
+        return FaultyRecordsQuestion;
+    case Question::None:
+        break;
     }
     return "";
 }
@@ -197,7 +201,8 @@ UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::
     if (Status read = ReadDatafileCopy(copy, bytes); !read) return failedWith(read);
     if (listed && !Matches(*set.find(DatafileName), bytes)) {
         return failedWith(Status::failure(copy.string() + " is not the copy the backup wrote: it does not match " +
-                                          list.string() + ". It was changed or damaged afterwards; nothing was "
+                                          list.string() +
+                                          ". It was changed or damaged afterwards; nothing was "
                                           "restored."));
     }
     if (!answered.has(Question::FaultyRecords)) {
@@ -237,7 +242,8 @@ UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::
             const int extra = *std::upper_bound(present.begin(), present.end(), count);
             return failedWith(Status::failure((drive / RebuildTextFileName(extra)).string() +
                                               " is not part of the backup that " + list.string() + " lists (" +
-                                              textsNamed(count) + "); it may be left from an older backup. Nothing "
+                                              textsNamed(count) +
+                                              "); it may be left from an older backup. Nothing "
                                               "was rebuilt."));
         }
     } else {
@@ -268,11 +274,13 @@ UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::
         bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
     }
     if (!listed && !answered.has(Question::UnlistedTexts)) {
-        return asking(Question::UnlistedTexts,
-                      "There is no " + list.string() + ", the list of files a backup leaves, so nothing tells "
-                      "whether the rebuild texts there are one whole backup. " + std::to_string(count) +
-                      (count == 1 ? " rebuild text was found, Rebuild1.txt."
-                                  : " rebuild texts were found, Rebuild1.txt to " + RebuildTextFileName(count) + "."));
+        return asking(Question::UnlistedTexts, "There is no " + list.string() +
+                                                   ", the list of files a backup leaves, so nothing tells "
+                                                   "whether the rebuild texts there are one whole backup. " +
+                                                   std::to_string(count) +
+                                                   (count == 1 ? " rebuild text was found, Rebuild1.txt."
+                                                               : " rebuild texts were found, Rebuild1.txt to " +
+                                                                     RebuildTextFileName(count) + "."));
     }
     if (changed > 0 && !answered.has(Question::ChangedTexts)) {
         return asking(Question::ChangedTexts,

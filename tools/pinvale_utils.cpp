@@ -91,10 +91,14 @@ double LocalNow()
 const char* ForceHint(pv::Question question)
 {
     switch (question) {
-    case pv::Question::ChangedTexts: return "Nothing was changed; give --force to rebuild from it anyway.";
-    case pv::Question::UnlistedTexts: return "Nothing was changed; give --force to rebuild from these texts.";
-    case pv::Question::FaultyRecords: return "Nothing was changed; give --force to restore it anyway.";
-    case pv::Question::None: break;
+    case pv::Question::ChangedTexts:
+        return "Nothing was changed; give --force to rebuild from it anyway.";
+    case pv::Question::UnlistedTexts:
+        return "Nothing was changed; give --force to rebuild from these texts.";
+    case pv::Question::FaultyRecords:
+        return "Nothing was changed; give --force to restore it anyway.";
+    case pv::Question::None:
+        break;
     }
     return "";
 }

@@ -85,7 +85,8 @@ TEST_F(Utilities, BackupWritesTheCopyAndOneTextPerLeague)
     EXPECT_TRUE(set.complete);
     EXPECT_EQ(set.leagues, 3);
     ASSERT_EQ(set.files.size(), 4u);
-    for (const pv::SetFile& file : set.files) EXPECT_TRUE(pv::Matches(file, ReadFile("drive/" + file.name))) << file.name;
+    for (const pv::SetFile& file : set.files)
+        EXPECT_TRUE(pv::Matches(file, ReadFile("drive/" + file.name))) << file.name;
 
     // A league deleted since: the next backup leaves two texts, so a rebuild
     // cannot bring the deleted league back. Texts of other names stay.
@@ -239,8 +240,8 @@ TEST_F(Utilities, RebuildReadsTheTextsUpToTheFirstMissingOne)
         ASSERT_TRUE(pv::WriteRebuildText("drive/" + pv::RebuildTextFileName(n), leagues[std::size_t(n - 1)]));
     }
     // Six leagues before: the rebuilt datafile holds the four rebuilt ones only.
-    const std::string six = DatafileOf(
-        {MakeLeague(11), MakeLeague(12), MakeLeague(13), MakeLeague(14), MakeLeague(15), MakeLeague(16)});
+    const std::string six =
+        DatafileOf({MakeLeague(11), MakeLeague(12), MakeLeague(13), MakeLeague(14), MakeLeague(15), MakeLeague(16)});
     WriteFile(pv::DatafileName, six);
     // No list of a backup's files: the texts are taken after a question.
     pv::UtilityResult result = pv::RebuildDatafile(pv::DatafileName, "drive", Now);
@@ -332,13 +333,14 @@ TEST_F(Utilities, ABackupCutShortIsNeverTakenForAWholeSet)
     ASSERT_LT(std::max(newerBytes.size(), plainText.size()), room);
     ASSERT_GT(longText.size(), room);
 
+    // Each backup is cut short by the drive and must say so as the drive's fault.
+    auto drivesFault = [](const pv::UtilityResult& r) { return !r.status && !r.datafileFailed; };
     const struct {
         const char* name;
-        std::function<pv::UtilityResult()> backup;
+        std::function<bool()> backup;  // true when the backup failed as it should
     } cases[] = {
         {"the drive is full at the second text",
          [&] {
-             pv::UtilityResult result;
              const int code = pvtest::RunInChild([&] {
                  pv::IgnoreFileSizeSignal();
                  struct rlimit size {};
@@ -347,11 +349,9 @@ TEST_F(Utilities, ABackupCutShortIsNeverTakenForAWholeSet)
                  if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 10;
                  const pv::UtilityResult r = pv::BackupDatafile(pv::DatafileName, "drive");
                  EXPECT_NE(r.status.reason.find(std::strerror(EFBIG)), std::string::npos) << r.status.reason;
-                 return r.status ? 11 : 0;
+                 return drivesFault(r) ? 0 : 11;
              });
-             EXPECT_EQ(code, 0);
-             result.status = pv::Status::failure("in the child");
-             return result;
+             return code == 0;
          }},
         {"the stick is pulled after the first text",
          [&] {
@@ -361,7 +361,7 @@ TEST_F(Utilities, ABackupCutShortIsNeverTakenForAWholeSet)
              const pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, "drive");
              fs::remove("drive/Rebuild2.txt");
              fs::copy_file("older/Rebuild2.txt", "drive/Rebuild2.txt");
-             return result;
+             return drivesFault(result);
          }},
         {"the stick is pulled after the copy",
          [&] {
@@ -370,7 +370,7 @@ TEST_F(Utilities, ABackupCutShortIsNeverTakenForAWholeSet)
              const pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, "drive");
              fs::remove("drive/Rebuild1.txt");
              fs::copy_file("older/Rebuild1.txt", "drive/Rebuild1.txt");
-             return result;
+             return drivesFault(result);
          }},
     };
     for (const auto& c : cases) {
@@ -383,9 +383,7 @@ TEST_F(Utilities, ABackupCutShortIsNeverTakenForAWholeSet)
         fs::copy("drive", "older");
         WriteFile(pv::DatafileName, newerBytes);
 
-        const pv::UtilityResult result = c.backup();
-        EXPECT_FALSE(result.status);
-        EXPECT_FALSE(result.datafileFailed);
+        EXPECT_TRUE(c.backup());
         EXPECT_EQ(datafile(), newerBytes);
         EXPECT_EQ(ReadFile("drive/pvale.bwl"), newerBytes);
         EXPECT_EQ(ReadFile("drive/Rebuild3.txt"), ReadFile("older/Rebuild3.txt")) << "nothing beyond was touched";
@@ -425,7 +423,8 @@ TEST_F(Utilities, RestoreAndRebuildCheckTheSetAgainstItsList)
         Expected rebuild;
     } cases[] = {
         {"whole", [] {}, {Done, ""}, {Done, ""}},
-        {"a text missing", [] { fs::remove("drive/Rebuild2.txt"); },
+        {"a text missing",
+         [] { fs::remove("drive/Rebuild2.txt"); },
          {Done, ""},
          {Refused,
           "Could not read drive/Rebuild2.txt: it is missing from the backup that drive/Pinvale.set lists; nothing was "
@@ -445,7 +444,8 @@ TEST_F(Utilities, RestoreAndRebuildCheckTheSetAgainstItsList)
          {Refused,
           "drive/Rebuild4.txt is not part of the backup that drive/Pinvale.set lists (3 texts); it may be left from "
           "an older backup. Nothing was rebuilt."}},
-        {"no list", [] { fs::remove("drive/Pinvale.set"); },
+        {"no list",
+         [] { fs::remove("drive/Pinvale.set"); },
          {Done, ""},
          {Asked,
           "There is no drive/Pinvale.set, the list of files a backup leaves, so nothing tells whether the rebuild "
@@ -464,17 +464,24 @@ TEST_F(Utilities, RestoreAndRebuildCheckTheSetAgainstItsList)
           "The backup in drive was not finished (drive/Pinvale.set says so), so its rebuild texts may be missing or "
           "left from an older backup; nothing was rebuilt."}},
         {"the copy changed",
-         [] { WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(5), MakeLeague(6), MakeLeague(7)})); },
+         [] {
+             WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(5), MakeLeague(6), MakeLeague(7)}));
+         },
          {Refused,
           "drive/pvale.bwl is not the copy the backup wrote: it does not match drive/Pinvale.set. It was changed or "
           "damaged afterwards; nothing was restored."},
          {Done, ""}},
-        {"a damaged list", [] { WriteFile("drive/Pinvale.set", "Pinvale backup set\nstate complete\n"); },
+        {"a damaged list",
+         [] { WriteFile("drive/Pinvale.set", "Pinvale backup set\nstate complete\n"); },
          {Refused,
           "drive/Pinvale.set, the list of the backup's files, is damaged (line 3: the list ends before its \"end\")."},
          {Refused,
           "drive/Pinvale.set, the list of the backup's files, is damaged (line 3: the list ends before its \"end\")."}},
-        {"a list that is a pipe", [] { ASSERT_EQ(::mkfifo("drive/Pinvale.set", 0644), 0); },
+        {"a list that is a pipe",
+         [] {
+             fs::remove("drive/Pinvale.set");
+             ASSERT_EQ(::mkfifo("drive/Pinvale.set", 0644), 0);
+         },
          {Refused, "Could not read drive/Pinvale.set: it is not an ordinary file."},
          {Refused, "Could not read drive/Pinvale.set: it is not an ordinary file."}},
     };
@@ -484,7 +491,6 @@ TEST_F(Utilities, RestoreAndRebuildCheckTheSetAgainstItsList)
         fs::create_directory("drive");
         WriteFile(pv::DatafileName, DatafileOf(backedUp));
         ASSERT_TRUE(pv::BackupDatafile(pv::DatafileName, "drive").status);
-        if (c.name == std::string("a list that is a pipe")) fs::remove("drive/Pinvale.set");
         c.change();
         const std::map<std::string, std::string> drive = DriveFiles("drive");
         const struct {
@@ -644,7 +650,11 @@ TEST_F(Utilities, PipesAndFoldersInTheWayAreNamedAndNeverWaitedOn)
         {"pvale.new in the data folder is a folder", [] { fs::create_directories("pvale.new/x"); },
          [] { return pv::RestoreDatafile(pv::DatafileName, "drive", Now); },
          std::string("Could not write pvale.new for pvale.bwl: ") + std::strerror(EISDIR), true},
-        {"the datafile is a pipe", [] { fs::remove(pv::DatafileName); ::mkfifo(pv::DatafileName, 0644); },
+        {"the datafile is a pipe",
+         [] {
+             fs::remove(pv::DatafileName);
+             ::mkfifo(pv::DatafileName, 0644);
+         },
          [] { return pv::BackupDatafile(pv::DatafileName, "drive"); }, "", true},
     };
     for (const auto& c : cases) {
@@ -760,8 +770,12 @@ TEST_F(Utilities, KilledBackupsLeaveOneWholeSetOrAnUnfinishedOne)
         const pid_t child = ::fork();
         ASSERT_GE(child, 0) << std::strerror(errno);
         if (child == 0) {
+            // A pause after each backup, so that kills land on whole sets too.
             for (;;) {
-                if (!round()) ::_exit(1);
+                if (!pv::BackupDatafile("five.bwl", "drive").status) ::_exit(1);
+                std::this_thread::sleep_for(roundTime / 4);
+                if (!pv::BackupDatafile("three.bwl", "drive").status) ::_exit(1);
+                std::this_thread::sleep_for(roundTime / 4);
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
@@ -786,8 +800,7 @@ TEST_F(Utilities, KilledBackupsLeaveOneWholeSetOrAnUnfinishedOne)
             EXPECT_EQ(copies.count(ReadFile(scratch)), 1u);
         }
     }
-    std::cout << "backup kill test: seed " << seed << ", " << whole << " whole sets, " << unfinished
-              << " unfinished\n";
+    std::cout << "backup kill test: seed " << seed << ", " << whole << " whole sets, " << unfinished << " unfinished\n";
 }
 
 }  // namespace

@@ -339,8 +339,9 @@ void TestDatafileUtilities::doubtfulSetsAreTakenOnlyAfterAYes()
     const QByteArray copy = BytesOf({LeagueIn("Sound", "Winter"), damaged});
     QVERIFY(WriteBytes(drive + "/pvale.bwl", copy));
     const QString faulty = QStringLiteral(
-        "%1/pvale.bwl holds 1 of 2 leagues that the program cannot open as they stand; the first is league 2, with a "
-        "score of 400 in week 2, game 1.  Do you wish to restore it anyway?  ")
+                               "%1/pvale.bwl holds 1 of 2 leagues that the program cannot open as they stand; the "
+                               "first is league 2, with a "
+                               "score of 400 in week 2, game 1.  Do you wish to restore it anyway?  ")
                                .arg(drive);
     fx.prompter().expectMessage(Answer::Yes, std::nullopt, Attention);
     fx.prompter().expectMessage(Answer::No, faulty, Attention);
@@ -372,10 +373,11 @@ void TestDatafileUtilities::doubtfulSetsAreTakenOnlyAfterAYes()
     const QByteArray backedUp = DatafileBytes(fx);
     QVERIFY(WriteBytes(fx.path(QStringLiteral("pvale.bwl")), BytesOf({LeagueIn("Other", "Other")})));
     const QByteArray other = DatafileBytes(fx);
-    const QString changed = QStringLiteral(
-        "%1 was changed after the backup was made: it does not match %2/Pinvale.set.  Do you wish to rebuild your "
-        "datafile from it anyway?  ")
-                                .arg(second, drive);
+    const QString changed =
+        QStringLiteral(
+            "%1 was changed after the backup was made: it does not match %2/Pinvale.set.  Do you wish to rebuild your "
+            "datafile from it anyway?  ")
+            .arg(second, drive);
     fx.freshPrompter().expectMessage(Answer::Yes);
     fx.prompter().expectMessage(Answer::No, changed, Attention);
     w.Action(QLatin1String(mnuFileRebuildA))->trigger();
