@@ -3,7 +3,9 @@
 // The file work of the datafile utilities: back the datafile up to a
 // backup folder (a "drive"), restore it from there, rebuild it from the
 // rebuild texts there, and put a safety copy back. The menu commands and
-// the command-line tool both run these; they ask nothing and show nothing.
+// the command-line tool both run these; they ask nothing and show nothing:
+// where the user must decide, they stop with the question (Question) and
+// are run again once it is answered.
 //
 // No failure loses data. A restore or a rebuild reads and checks everything
 // it will write before it changes anything, makes a safety copy of the

@@ -678,6 +678,20 @@ TEST_F(Utilities, PipesAndFoldersInTheWayAreNamedAndNeverWaitedOn)
         EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "it waited on a pipe" : "");
         if (fs::is_regular_file(pv::DatafileName)) EXPECT_EQ(datafile(), mine);
     }
+
+    // A data folder the user may not write in is the datafile's fault too.
+    fs::remove(pv::DatafileName);
+    WriteFile(pv::DatafileName, mine);
+    fs::create_directory(pv::SafetyCopiesFolderName);
+    ASSERT_EQ(::chmod(".", 0555), 0);
+    AsOrdinaryUser([&] {
+        const pv::UtilityResult result = pv::RestoreDatafile(pv::DatafileName, "drive", Now);
+        EXPECT_TRUE(result.datafileFailed);
+        EXPECT_EQ(result.status.reason,
+                  "Could not write in the folder " + folder().string() + " for pvale.bwl: " + std::strerror(EACCES));
+    });
+    ::chmod(".", 0755);
+    EXPECT_EQ(datafile(), mine);
 }
 
 // A child restores and rebuilds in turn and is killed at a random moment,
