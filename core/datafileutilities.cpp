@@ -1,5 +1,6 @@
 #include "core/datafileutilities.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -9,8 +10,10 @@
 #include <unistd.h>
 
 #include "core/atomicfile.h"
+#include "core/backupset.h"
 #include "core/datafile.h"
 #include "core/leaguerecord.h"
+#include "core/leaguerules.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -19,37 +22,77 @@ namespace pv {
 
 namespace {
 
-UtilityResult failedWith(Status status) { return UtilityResult{std::move(status), false, 0}; }
+UtilityResult failedWith(Status status) { return UtilityResult{std::move(status)}; }
 
-// The number n of a file named "Rebuild" + n + ".txt", or 0.
-int rebuildNumberOf(const std::string& name) {
-    constexpr std::string_view Head = "Rebuild";
-    constexpr std::string_view Tail = ".txt";
-    if (name.size() <= Head.size() + Tail.size() || name.compare(0, Head.size(), Head) != 0 ||
-        name.compare(name.size() - Tail.size(), Tail.size(), Tail) != 0) {
-        return 0;
-    }
-    const std::string digits = name.substr(Head.size(), name.size() - Head.size() - Tail.size());
-    if (digits.size() > 6 || digits.front() == '0') return 0;
-    int n = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return 0;
-        n = n * 10 + (c - '0');
-    }
-    return n;
+UtilityResult failedInDataFolder(Status status) {
+    UtilityResult result{std::move(status)};
+    result.datafileFailed = true;
+    return result;
 }
+
+UtilityResult asking(Question question, std::string facts) {
+    UtilityResult result{Status::failure(std::move(facts))};
+    result.question = question;
+    return result;
+}
+
+std::string textsNamed(int count) { return std::to_string(count) + (count == 1 ? " text" : " texts"); }
 
 // Safety copy, then the new content in one rename.
 UtilityResult replaceDatafile(const std::filesystem::path& datafile, const std::string& bytes, double now,
                               int leagues) {
-    if (Status copied = MakeSafetyCopy(datafile, now); !copied) return UtilityResult{copied, true, 0};
-    if (Status replaced = ReplaceFile(datafile, bytes, TemporaryFileFor(datafile)); !replaced) {
-        return failedWith(replaced);
+    if (Status copied = MakeSafetyCopy(datafile, now); !copied) {
+        UtilityResult result{copied};
+        result.safetyCopyFailed = true;
+        return result;
     }
-    return UtilityResult{Status::success(), false, leagues};
+    if (Status replaced = ReplaceFile(datafile, bytes, TemporaryFileFor(datafile)); !replaced) {
+        return failedInDataFolder(replaced);
+    }
+    UtilityResult result;
+    result.leagues = leagues;
+    return result;
+}
+
+// The first record of `bytes` the program could not open, and how many
+// such records there are, as the facts of the question.
+std::string faultyRecords(const std::filesystem::path& copy, const std::string& bytes) {
+    const std::size_t count = bytes.size() / RecordSize;
+    std::size_t faulty = 0;
+    std::size_t first = 0;
+    std::string why;
+    League league;
+    for (std::size_t n = 1; n <= count; ++n) {
+        DecodeRecordInto(reinterpret_cast<const std::uint8_t*>(bytes.data()) + (n - 1) * RecordSize, RecordSize,
+                         league);
+        std::string fault = RecordFault(league);
+        if (fault.empty()) continue;
+        if (faulty++ == 0) {
+            first = n;
+            why = std::move(fault);
+        }
+    }
+    if (faulty == 0) return {};
+    return copy.string() + " holds " + std::to_string(faulty) + " of " + std::to_string(count) +
+           (count == 1 ? " league" : " leagues") + " that the program cannot open as they stand; the first is league " +
+           std::to_string(first) + ", with " + why + ".";
 }
 
 }  // namespace
+
+const char* QuestionText(Question question) {
+    switch (question) {
+    case Question::ChangedTexts:
+        return ChangedTextsQuestion;
+    case Question::UnlistedTexts:
+        return UnlistedTextsQuestion;
+    case Question::FaultyRecords:
+        return FaultyRecordsQuestion;
+    case Question::None:
+        break;
+    }
+    return "";
+}
 
 Status CheckDriveFolder(const std::filesystem::path& drive, bool forWriting) {
     std::error_code error;
@@ -76,64 +119,173 @@ UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::f
     // Read through the datafile's own reader, which first settles a write
     // that was interrupted: the copy and the texts hold what the program loads.
     std::vector<RecordBytes> records;
-    if (Status read = ReadAllRecords(datafile, records); !read) return failedWith(read);
+    if (Status read = ReadAllRecords(datafile, records); !read) return failedInDataFolder(read);
+    if (records.empty()) {
+        return failedInDataFolder(Status::failure("There are no leagues in " + datafile.string() +
+                                                  " to back up; the backup already in " + drive.string() +
+                                                  " was left as it is."));
+    }
+    // The reader passes over a torn last record; a backup of such a file
+    // would lose it on the drive as well, over a backup that may still hold it.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(datafile, error);
+    if (!error && size % RecordSize != 0) {
+        return failedInDataFolder(Status::failure(
+            datafile.string() + " is damaged: its size, " + std::to_string(size) +
+            " bytes, is not a whole number of leagues of " + std::to_string(RecordSize) +
+            " bytes. It was not backed up; the backup already in " + drive.string() + " was left as it is."));
+    }
     std::string bytes;
     bytes.reserve(records.size() * RecordSize);
     for (const RecordBytes& record : records) bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
-    if (records.empty()) {
-        return failedWith(Status::failure("There are no leagues in " + datafile.string() +
-                                          " to back up; the backup already in " + drive.string() +
-                                          " was left as it is."));
-    }
-
-    const std::filesystem::path copy = drive / DatafileName;
-    if (Status written = ReplaceFile(copy, bytes, drive / TemporaryDatafileName); !written) return failedWith(written);
     const int count = static_cast<int>(records.size());
+
+    // Until the copy is renamed into place the set on the drive is as it
+    // was, so a copy that cannot be written puts its list back.
+    const std::filesystem::path list = drive / BackupSetName;
+    std::string earlierList;
+    const bool hadList = std::filesystem::symlink_status(list, error).type() != std::filesystem::file_type::not_found;
+    const bool keptList = hadList && ReadWholeFile(list, earlierList, BackupSetSizeLimit).ok();
+    BackupSet set;
+    set.leagues = count;
+    if (Status marked = WriteBackupSet(drive, set); !marked) return failedWith(marked);
+    if (Status written = ReplaceFile(drive / DatafileName, bytes, TemporaryDatafileName); !written) {
+        if (keptList) {
+            (void)ReplaceFile(list, earlierList);
+        } else if (!hadList) {
+            std::filesystem::remove(list, error);
+        }
+        return failedWith(written);
+    }
+    set.files.push_back(SetFileOf(DatafileName, bytes));
+    // Listed at once: a backup cut short among the texts still leaves a
+    // copy of the datafile that a restore can check and take.
+    if (Status listed = WriteBackupSet(drive, set); !listed) return failedWith(listed);
     for (int n = 1; n <= count; ++n) {
         const RecordBytes& record = records[static_cast<std::size_t>(n - 1)];
-        const League league = DecodeRecord(record.data(), record.size());
-        if (Status written = WriteRebuildText(drive / RebuildTextFileName(n), league); !written) {
-            return failedWith(written);
-        }
+        const std::string name = RebuildTextFileName(n);
+        const std::string text = RebuildTextOf(DecodeRecord(record.data(), record.size()));
+        if (Status written = ReplaceFile(drive / name, text); !written) return failedWith(written);
+        set.files.push_back(SetFileOf(name, text));
     }
-    std::error_code error;
-    std::vector<std::filesystem::path> stale;
-    for (std::filesystem::directory_iterator it(drive, error), end; !error && it != end; it.increment(error)) {
-        if (rebuildNumberOf(it->path().filename().string()) > count) stale.push_back(it->path());
-    }
-    if (error) return failedWith(Status::failure("Could not look into " + drive.string() + ": " + error.message()));
-    for (const std::filesystem::path& file : stale) {
+    std::vector<int> numbers;
+    if (Status listed = RebuildTextsIn(drive, numbers); !listed) return failedWith(listed);
+    for (const int n : numbers) {
+        if (n <= count) continue;
+        const std::filesystem::path file = drive / RebuildTextFileName(n);
         if (!std::filesystem::remove(file, error) && error) {
             return failedWith(Status::failure("Could not remove " + file.string() + ": " + error.message()));
         }
     }
-    return UtilityResult{Status::success(), false, count};
+    set.complete = true;
+    if (Status finished = WriteBackupSet(drive, set); !finished) return failedWith(finished);
+    UtilityResult result;
+    result.leagues = count;
+    return result;
 }
 
-UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now) {
+UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now,
+                              Answered answered) {
     if (Status usable = CheckDriveFolder(drive, false); !usable) return failedWith(usable);
+    BackupSet set;
+    bool listed = false;
+    if (Status read = ReadBackupSet(drive, set, listed); !read) return failedWith(read);
+    const std::filesystem::path copy = drive / DatafileName;
+    const std::filesystem::path list = drive / BackupSetName;
+    if (listed && !set.complete && set.find(DatafileName) == nullptr) {
+        return failedWith(Status::failure("The backup in " + drive.string() + " was not finished (" + list.string() +
+                                          " says so) before its copy of the datafile was whole; nothing was "
+                                          "restored."));
+    }
     std::string bytes;
-    if (Status read = ReadDatafileCopy(drive / DatafileName, bytes); !read) return failedWith(read);
+    if (Status read = ReadDatafileCopy(copy, bytes); !read) return failedWith(read);
+    if (listed && !Matches(*set.find(DatafileName), bytes)) {
+        return failedWith(Status::failure(copy.string() + " is not the copy the backup wrote: it does not match " +
+                                          list.string() +
+                                          ". It was changed or damaged afterwards; nothing was "
+                                          "restored."));
+    }
+    if (!answered.has(Question::FaultyRecords)) {
+        if (std::string facts = faultyRecords(copy, bytes); !facts.empty()) {
+            return asking(Question::FaultyRecords, std::move(facts));
+        }
+    }
     return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize));
 }
 
-UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now) {
+UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now,
+                              Answered answered) {
     if (Status usable = CheckDriveFolder(drive, false); !usable) return failedWith(usable);
-    std::string bytes;
+    BackupSet set;
+    bool listed = false;
+    if (Status read = ReadBackupSet(drive, set, listed); !read) return failedWith(read);
+    const std::filesystem::path list = drive / BackupSetName;
+    if (listed && !set.complete) {
+        return failedWith(Status::failure("The backup in " + drive.string() + " was not finished (" + list.string() +
+                                          " says so), so its rebuild texts may be missing or left from an older "
+                                          "backup; nothing was rebuilt."));
+    }
+
+    std::vector<int> present;
+    if (Status looked = RebuildTextsIn(drive, present); !looked) return failedWith(looked);
     int count = 0;
-    for (int n = 1; n < RebuildTextLimit; ++n) {
-        const std::filesystem::path file = drive / RebuildTextFileName(n);
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error)) break;
-        League league;
-        if (Status read = ReadRebuildText(file, league); !read) return failedWith(read);
-        const RecordBytes record = StoredRecordOf(league);
-        bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
-        ++count;
+    if (listed) {
+        count = set.leagues;
+        for (int n = 1; n <= count; ++n) {
+            if (!std::binary_search(present.begin(), present.end(), n)) {
+                return failedWith(Status::failure("Could not read " + (drive / RebuildTextFileName(n)).string() +
+                                                  ": it is missing from the backup that " + list.string() +
+                                                  " lists; nothing was rebuilt."));
+            }
+        }
+        if (!present.empty() && present.back() > count) {
+            const int extra = *std::upper_bound(present.begin(), present.end(), count);
+            return failedWith(Status::failure((drive / RebuildTextFileName(extra)).string() +
+                                              " is not part of the backup that " + list.string() + " lists (" +
+                                              textsNamed(count) +
+                                              "); it may be left from an older backup. Nothing "
+                                              "was rebuilt."));
+        }
+    } else {
+        while (count < static_cast<int>(present.size()) && present[static_cast<std::size_t>(count)] == count + 1) {
+            ++count;
+        }
     }
     if (count == 0) {
         return failedWith(Status::failure("There is no " + (drive / RebuildTextFileName(1)).string() +
                                           " to rebuild from; the datafile was left as it is."));
+    }
+    if (static_cast<std::uintmax_t>(count) > MaxDatafileBytes / RecordSize) {
+        return failedWith(Status::failure("There are " + textsNamed(count) + " in " + drive.string() +
+                                          ", more than a datafile can hold; nothing was rebuilt."));
+    }
+
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(count) * RecordSize);
+    int changed = 0;
+    std::string firstChanged;
+    std::string text;
+    for (int n = 1; n <= count; ++n) {
+        const std::string name = RebuildTextFileName(n);
+        League league;
+        if (Status read = ReadRebuildText(drive / name, league, &text); !read) return failedWith(read);
+        if (listed && !Matches(*set.find(name), text) && changed++ == 0) firstChanged = (drive / name).string();
+        const RecordBytes record = StoredRecordOf(league);
+        bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
+    }
+    if (!listed && !answered.has(Question::UnlistedTexts)) {
+        return asking(Question::UnlistedTexts, "There is no " + list.string() +
+                                                   ", the list of files a backup leaves, so nothing tells "
+                                                   "whether the rebuild texts there are one whole backup. " +
+                                                   std::to_string(count) +
+                                                   (count == 1 ? " rebuild text was found, Rebuild1.txt."
+                                                               : " rebuild texts were found, Rebuild1.txt to " +
+                                                                     RebuildTextFileName(count) + "."));
+    }
+    if (changed > 0 && !answered.has(Question::ChangedTexts)) {
+        return asking(Question::ChangedTexts,
+                      firstChanged + " was changed after the backup was made: it does not match " + list.string() +
+                          (changed == 1 ? "." : " (nor do " + std::to_string(changed - 1) + " more)."));
     }
     return replaceDatafile(datafile, bytes, now, count);
 }

@@ -30,6 +30,13 @@ constexpr bool IsTriplicate(int game1, int game2, int game3) {
     return IsBowled(game1) && game2 == game1 && game3 == game1;
 }
 
+// Why a stored league cannot be opened as it stands: games per week outside
+// 1..9, a score outside -1..300, or a week date that is neither the empty
+// date nor a showable day, the first found ("a score of 400 in week 3, game
+// 2"). Empty when the league is sound. Random bytes or a foreign file read
+// as records fail here.
+std::string RecordFault(const League& league);
+
 // The name balls 1..5 carry until the bowler names them.
 inline constexpr const char* UnassignedBallName = "Unassigned";
 

@@ -10,6 +10,7 @@
 #include "core/cp1252.h"
 #include "core/dates.h"
 #include "core/formatting.h"
+#include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/words.h"
 
@@ -67,6 +68,13 @@ void putDate(std::string& out, double serial) {
 void endLine(std::string& out) { out += LineEnd; }
 
 // ---- Reading ----------------------------------------------------------------
+
+// An optional sign and decimal digits, nothing else.
+bool isWholeNumber(std::string_view word) {
+    word = TrimBlanks(word);
+    if (!word.empty() && (word.front() == '-' || word.front() == '+')) word.remove_prefix(1);
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 class Reader {
 public:
@@ -150,19 +158,34 @@ public:
             if (std::fabs(*parsed) > std::numeric_limits<T>::max()) return bad(word, "is out of range");
             out = static_cast<T>(*parsed);
         } else {
-            const double rounded = RoundHalfEven(*parsed);
-            if (rounded < static_cast<double>(std::numeric_limits<T>::min()) ||
-                rounded > static_cast<double>(std::numeric_limits<T>::max())) {
+            // The writer writes whole-number fields as plain digits; "3.5"
+            // or "4e0" is a hand edit that no rounding may guess at.
+            if (!isWholeNumber(word)) return bad(word, "is not a whole number");
+            if (*parsed < static_cast<double>(std::numeric_limits<T>::min()) ||
+                *parsed > static_cast<double>(std::numeric_limits<T>::max())) {
                 return bad(word, "is out of range");
             }
-            out = static_cast<T>(rounded);
+            out = static_cast<T>(*parsed);
         }
         return true;
     }
 
+    // A score, which a score box holds: -1 (not bowled) to 300.
+    bool score(const std::string& line, int k, std::int16_t& out) {
+        const std::string word = GetWords(line, k, 1);
+        if (!value(word, out)) return false;
+        if (!IsScoreInRange(out)) return bad(word, "is not a score from -1 to 300");
+        return true;
+    }
+
+    // A short date whose year has two or four digits, as the writer and
+    // every system's short date write it.
     bool date(std::string_view word, double& out) {
-        const auto value = ParseShortDate(word);
-        if (!value) return bad(std::string(TrimBlanks(word)), "is not a date");
+        const std::string_view trimmed = TrimBlanks(word);
+        const std::size_t slash = trimmed.rfind('/');
+        const std::size_t yearDigits = slash == std::string_view::npos ? 0 : trimmed.size() - slash - 1;
+        const auto value = yearDigits == 2 || yearDigits == 4 ? ParseShortDate(trimmed) : std::nullopt;
+        if (!value) return bad(std::string(trimmed), "is not a date");
         out = *value;
         return true;
     }
@@ -285,7 +308,7 @@ bool ParseRebuildText(std::string_view text, League& out, RebuildTextError& erro
         WeekSlot& slot = out.week(w);
         if (in.words(words)) in.date(words, slot.WeekDate);
         if (in.words(words)) {
-            for (int g = 1; g <= MaxGames && in.number(words, g, slot.Score[static_cast<std::size_t>(g)]); ++g) {}
+            for (int g = 1; g <= MaxGames && in.score(words, g, slot.Score[static_cast<std::size_t>(g)]); ++g) {}
         }
         in.text(slot.WeekNotes);
         if (in.words(words)) {
@@ -300,9 +323,10 @@ bool ParseRebuildText(std::string_view text, League& out, RebuildTextError& erro
     return !in.failed();
 }
 
-Status ReadRebuildText(const std::filesystem::path& file, League& out) {
+Status ReadRebuildText(const std::filesystem::path& file, League& out, std::string* bytes) {
     std::string text;
     if (Status read = ReadWholeFile(file, text, RebuildTextSizeLimit); !read) return read;
+    if (bytes != nullptr) *bytes = text;
     RebuildTextError error;
     League league;
     if (!ParseRebuildText(text, league, error)) {

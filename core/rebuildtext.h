@@ -48,9 +48,6 @@ namespace pv {
 
 inline constexpr int RebuildTextLines = 814;
 inline constexpr const char* RebuildTextHeading = "DO NOT ALTER THIS FILE, ANY CHANGES WILL PREVENT RESTORATION";
-// The rebuild reads Rebuild1.txt, Rebuild2.txt, ... and stops at the first
-// missing one or at this number.
-inline constexpr int RebuildTextLimit = 1000;
 // No rebuild text comes near this size (814 lines of at most a few hundred
 // characters); a larger file is refused before it is read.
 inline constexpr std::uintmax_t RebuildTextSizeLimit = 1024 * 1024;
@@ -74,14 +71,18 @@ struct RebuildTextError {
 // Reads a rebuild text into `out`. Lines end at LF, a CR before it is
 // dropped; line 1 is not looked at; lines after 814 are ignored. Numbers
 // are the words of their line (any run of blanks or tabs between them) and
-// must convert to their field's type: whole-number fields take a decimal
-// rounded half to even, within the field's range. GamesPerWeek must be 1..9.
+// must convert to their field's type: whole-number fields take an optional
+// sign and digits only ("3.5" and "3e0" are refused), within the field's
+// range; a score must be -1..300 and GamesPerWeek 1..9. A date's year has
+// two or four digits.
 // Text lines are cut or blank-filled to their field's width. Returns false
 // with `error` set, `out` unspecified, at the first line that is missing or
 // does not convert. Never reads outside `text`.
 bool ParseRebuildText(std::string_view text, League& out, RebuildTextError& error);
 
 // Reads `file` with ParseRebuildText. A failure names the file and the line.
-Status ReadRebuildText(const std::filesystem::path& file, League& out);
+// With `bytes` given, it receives the file's bytes as read (also on a
+// failure to parse them).
+Status ReadRebuildText(const std::filesystem::path& file, League& out, std::string* bytes = nullptr);
 
 }  // namespace pv

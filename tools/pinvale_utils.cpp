@@ -1,11 +1,17 @@
 // pinvale-utils: the datafile utilities from the shell, for scripts and
 // scheduled jobs. Each subcommand runs the same routine as its menu command
 // on "pvale.bwl" in the current folder, as if every question were answered
-// Yes, and makes the same safety copies:
+// Yes, and makes the same safety copies. The questions a restore or a
+// rebuild asks before taking a doubtful copy or set (records the program
+// cannot open, a rebuild text changed since the backup, texts without
+// Pinvale.set) are refusals here unless --force is given:
 //
-//   pinvale-utils backup DIR      copy the datafile and its rebuild texts to DIR
-//   pinvale-utils restore DIR     put DIR/pvale.bwl back as the datafile
-//   pinvale-utils rebuild DIR     rebuild the datafile from DIR/Rebuild1.txt ...
+//   pinvale-utils backup DIR      copy the datafile and its rebuild texts to DIR,
+//                                 with DIR/Pinvale.set listing them last
+//   pinvale-utils restore [--force] DIR
+//                                 put DIR/pvale.bwl back as the datafile
+//   pinvale-utils rebuild [--force] DIR
+//                                 rebuild the datafile from DIR/Rebuild1.txt ...
 //   pinvale-utils rebuild-text N  print league N's rebuild text on stdout,
 //                                 byte for byte as a backup writes RebuildN.txt
 //   pinvale-utils import-v4 STEM "New season name"
@@ -26,6 +32,7 @@
 // open or another of them is at work on it. backup, rebuild-text and
 // export-csv only read the datafile and run at any time.
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -54,9 +61,9 @@ namespace {
 constexpr int Failed = 2;
 
 const char* const Usage =
-    "usage: pinvale-utils backup DIR | restore DIR | rebuild DIR | rebuild-text N\n"
-    "                     | import-v4 STEM \"New season name\" | import-raw N\n"
-    "                     | export-csv N DIR | import-csv FILE\n"
+    "usage: pinvale-utils backup DIR | restore [--force] DIR | rebuild [--force] DIR\n"
+    "                     | rebuild-text N | import-v4 STEM \"New season name\"\n"
+    "                     | import-raw N | export-csv N DIR | import-csv FILE\n"
     "Works on pvale.bwl in the current folder.\n";
 
 // The message as the program words it, with %1 for the drive.
@@ -86,11 +93,51 @@ double LocalNow()
                               local.tm_sec);
 }
 
-// A failure as the menu command tells it.
+// What --force would let a refused restore or rebuild do.
+const char* ForceHint(pv::Question question)
+{
+    switch (question) {
+    case pv::Question::ChangedTexts:
+        return "Nothing was changed; give --force to rebuild from it anyway.";
+    case pv::Question::UnlistedTexts:
+        return "Nothing was changed; give --force to rebuild from these texts.";
+    case pv::Question::FaultyRecords:
+        return "Nothing was changed; give --force to restore it anyway.";
+    case pv::Question::None:
+        break;
+    }
+    return "";
+}
+
+// A failure as the menu command tells it; a question as a refusal.
 int Report(const pv::UtilityResult& result, const std::string& drive)
 {
+    if (result.question != pv::Question::None) {
+        std::fprintf(stderr, "pinvale-utils: %s\n%s\n", result.status.reason.c_str(), ForceHint(result.question));
+        return Failed;
+    }
     if (result.safetyCopyFailed) return Fail(pv::SafetyCopyFailureText, result.status);
+    if (result.datafileFailed) return Fail(pv::DatafileNotReplacedText, result.status);
     return Fail(Worded(pv::DriveProblemText, drive), result.status);
+}
+
+// The drive of `restore DIR` or `rebuild DIR`, and whether --force stands
+// before or after it.
+struct DriveArguments {
+    std::string drive;
+    pv::Answered answered;
+};
+
+DriveArguments DriveAndForce(const std::vector<std::string>& args)
+{
+    DriveArguments out;
+    for (const std::string& arg : args) {
+        if (arg == "--force")
+            out.answered = pv::Answered::all();
+        else
+            out.drive = arg;
+    }
+    return out;
 }
 
 // After a restore or a rebuild the program derives the season folders
@@ -110,6 +157,7 @@ int Backup(const std::vector<std::string>& args)
 {
     const std::string& drive = args[0];
     const pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, drive);
+    if (result.datafileFailed) return Fail(Worded(pv::DatafileNotBackedUpText, drive), result.status);
     if (!result.status) return Report(result, drive);
     std::printf("Backed up %s and their rebuild texts to %s\n", Leagues(result.leagues).c_str(), drive.c_str());
     return 0;
@@ -117,14 +165,14 @@ int Backup(const std::vector<std::string>& args)
 
 int Restore(const std::vector<std::string>& args)
 {
-    const std::string& drive = args[0];
-    return Finish(pv::RestoreDatafile(pv::DatafileName, drive, LocalNow()), drive, pv::RestoredText);
+    const DriveArguments a = DriveAndForce(args);
+    return Finish(pv::RestoreDatafile(pv::DatafileName, a.drive, LocalNow(), a.answered), a.drive, pv::RestoredText);
 }
 
 int Rebuild(const std::vector<std::string>& args)
 {
-    const std::string& drive = args[0];
-    return Finish(pv::RebuildDatafile(pv::DatafileName, drive, LocalNow()), drive, pv::RebuiltText);
+    const DriveArguments a = DriveAndForce(args);
+    return Finish(pv::RebuildDatafile(pv::DatafileName, a.drive, LocalNow(), a.answered), a.drive, pv::RebuiltText);
 }
 
 int RebuildText(const std::vector<std::string>& args)
@@ -284,13 +332,14 @@ struct Subcommand {
     const char* name;
     std::size_t arguments;
     int (*run)(const std::vector<std::string>& arguments);
-    Access datafile;  // Writes: runs holding the datafile's lock
+    Access datafile;     // Writes: runs holding the datafile's lock
+    bool force = false;  // takes --force besides its arguments
 };
 
 const Subcommand Subcommands[] = {
     {"backup", 1, &Backup, Access::Reads},
-    {"restore", 1, &Restore, Access::Writes},
-    {"rebuild", 1, &Rebuild, Access::Writes},
+    {"restore", 1, &Restore, Access::Writes, true},
+    {"rebuild", 1, &Rebuild, Access::Writes, true},
     {"rebuild-text", 1, &RebuildText, Access::Reads},
     {"import-v4", 2, &ImportVersion4, Access::Writes},
     {"import-raw", 1, &ImportRawScores, Access::Writes},
@@ -325,7 +374,8 @@ int main(int argc, char** argv)
     pv::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (const Subcommand& command : Subcommands) {
-        if (!args.empty() && args[0] == command.name && args.size() == command.arguments + 1) {
+        const bool forced = command.force && std::count(args.begin(), args.end(), "--force") == 1;
+        if (!args.empty() && args[0] == command.name && args.size() == command.arguments + 1 + (forced ? 1 : 0)) {
             return RunSubcommand(command, std::vector<std::string>(args.begin() + 1, args.end()));
         }
     }

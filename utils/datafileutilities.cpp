@@ -51,7 +51,9 @@ const QString SafetyCopyQuestion = QStringLiteral(
     "overwritten.  ");
 const QString NoSafetyCopies = QStringLiteral("There are no safety copies to restore.  ");
 const QString SafetyCopiesTitle = QStringLiteral("Restore a Safety Copy");
-const QString SafetyCopyFailedTitle = QStringLiteral("Datafile Error");
+const QString DatafileErrorTitle = QStringLiteral("Datafile Error");
+const QString DatafileNotReplaced = QString::fromLatin1(DatafileNotReplacedText);
+const QString DatafileNotBackedUp = QString::fromLatin1(DatafileNotBackedUpText);
 const QString SafetyCopyFailed =
     QStringLiteral("The safety copy could not be put back; the datafile was left as it is.");
 
@@ -89,37 +91,54 @@ QString ConfirmedDriveFolder(DriveLetter drive, const QString& question, const Q
 
 // Restore, rebuild and restoring a safety copy: `work` replaces the datafile
 // under the busy notice, the new datafile is shown, and the outcome is told;
-// `tellFailure` words a failure other than the safety copy's.
-void ReplaceDatafile(const QString& notice, const std::function<UtilityResult()>& work,
-                     const std::function<void(const Status&)>& tellFailure, const QString& done,
+// `tellFailure` words a failure other than the safety copy's. A question the
+// work stops at is asked with the busy notice down; after a Yes the work
+// runs again with it answered, after a No nothing is changed.
+void ReplaceDatafile(const QString& notice, const std::function<UtilityResult(Answered)>& work,
+                     const std::function<void(const UtilityResult&)>& tellFailure, const QString& done,
                      const QString& doneTitle)
 {
     UtilityResult result;
-    {
-        const BusyPointer busy;
-        ShowBusyNotice(notice);
-        result = work();
-        if (result.status) result.status = ShowNewDatafile();
-        HideBusyNotice();
+    Answered answered;
+    for (;;) {
+        {
+            const BusyPointer busy;
+            ShowBusyNotice(notice);
+            result = work(answered);
+            if (result.status) result.status = ShowNewDatafile();
+            HideBusyNotice();
+        }
+        if (result.question == Question::None) break;
+        const QString question = QString::fromStdString(result.status.reason) + QStringLiteral("  ") +
+                                 QString::fromLatin1(QuestionText(result.question));
+        if (!AskYesNo(question, AttentionTitle, Icon::Exclamation)) return;
+        answered = answered.with(result.question);
     }
     if (result.safetyCopyFailed) {
         ReportSafetyCopyFailure(result.status);
     } else if (!result.status) {
-        tellFailure(result.status);
+        tellFailure(result);
     } else {
         Tell(done, doneTitle, Icon::Exclamation);
     }
 }
 
 void ReplaceFromDrive(DriveLetter drive, const QString& question, const QString& notice,
-                      UtilityResult (*work)(const std::filesystem::path&, const std::filesystem::path&, double),
+                      UtilityResult (*work)(const std::filesystem::path&, const std::filesystem::path&, double,
+                                            Answered),
                       const QString& done, const QString& doneTitle)
 {
     const QString folder = ConfirmedDriveFolder(drive, question, AttentionTitle);
     if (folder.isEmpty()) return;
     ReplaceDatafile(
-        notice, [&] { return work(DatafileName, PathOf(folder), Now()); },
-        [&](const Status& status) { TellDriveProblem(drive, folder, status); }, done, doneTitle);
+        notice, [&](Answered answered) { return work(DatafileName, PathOf(folder), Now(), answered); },
+        [&](const UtilityResult& result) {
+            if (result.datafileFailed)
+                ReportFailure(result.status, DatafileErrorTitle, DatafileNotReplaced);
+            else
+                TellDriveProblem(drive, folder, result.status);
+        },
+        done, doneTitle);
 }
 
 }  // namespace
@@ -146,7 +165,11 @@ void BackupToDrive(DriveLetter drive)
         result = BackupDatafile(DatafileName, PathOf(folder));
         HideBusyNotice();
     }
-    if (!result.status) TellDriveProblem(drive, folder, result.status);
+    if (result.datafileFailed)
+        ReportFailure(result.status, DatafileErrorTitle,
+                      DatafileNotBackedUp.arg(DriveName.arg(Letter(drive), QDir::toNativeSeparators(folder))));
+    else if (!result.status)
+        TellDriveProblem(drive, folder, result.status);
 }
 
 void RestoreFromDrive(DriveLetter drive)
@@ -173,9 +196,9 @@ void RestoreASafetyCopy()
                   Icon::Exclamation))
         return;
     ReplaceDatafile(
-        RestoreNotice, [&] { return RestoreSafetyCopy(DatafileName, copy.file, Now()); },
-        [](const Status& status) { ReportFailure(status, SafetyCopyFailedTitle, SafetyCopyFailed); }, Restored,
-        RestoredTitle);
+        RestoreNotice, [&](Answered) { return RestoreSafetyCopy(DatafileName, copy.file, Now()); },
+        [](const UtilityResult& result) { ReportFailure(result.status, DatafileErrorTitle, SafetyCopyFailed); },
+        Restored, RestoredTitle);
 }
 
 void InstallDatafileUtilities(frmMain& window)

@@ -10,6 +10,10 @@
 // "DriveB"); the Preferences dialog changes it later. Questions and
 // messages name the drive followed by its folder: "Drive A: (/media/stick)".
 //
+// A restore or rebuild of a doubtful copy or set (records the program
+// cannot open, a rebuild text changed since the backup, texts without the
+// backup's list of files) first asks Yes/No with No as the default; a fault
+// in the data folder is told as the datafile's, never as the drive's.
 // A restore or rebuild that fails leaves the datafile as it was and the open
 // league open; one that succeeds closes the league, derives the season
 // folders again and rebuilds the tree, so that no league is hidden.

@@ -95,7 +95,7 @@ League RandomLeague(std::mt19937& random)
         slot.WeekPointsWon = halves(20);
         slot.WeekPointsLost = halves(20);
         for (int g = 1; g <= pv::MaxGames; ++g) {
-            slot.Score[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(between(-32768, 32767));
+            slot.Score[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(between(-1, 300));
             slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(between(0, 255));
             slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(between(0, 255));
         }
@@ -207,14 +207,21 @@ TEST(RebuildText, RefusesWhatDoesNotConvert)
         {13, " 0 ", "games per week must be 1 to 9, not 0"},
         {13, " 10 ", "games per week must be 1 to 9, not 10"},
         {13, " 3 4 ", "\"3 4\" is not a number"},
+        {13, " 3.5 ", "\"3.5\" is not a whole number"},
         {20, " 0.5 ", "a value is missing"},
         {119, " 2/30/1996  1/1/1997 ", "\"2/30/1996\" is not a date"},
         {119, " 9/3/1996 ", "a value is missing"},
+        {119, " 9/3/123  1/1/1997 ", "\"9/3/123\" is not a date"},
         {120, " 175x ", "\"175x\" is not a number"},
         {121, " 1  2  3  4  1e39 ", "\"1e39\" is out of range"},
+        {121, " 1000  2.0  3  4  5 ", "\"2.0\" is not a whole number"},
         {122, " 13/1/1996 ", "\"13/1/1996\" is not a date"},
+        {122, " 9/3/19960 ", "\"9/3/19960\" is not a date"},
         {123, " 166  167  abc  169  170  171  172  173  174 ", "\"abc\" is not a number"},
         {123, " 70000  1  1  1  1  1  1  1  1 ", "\"70000\" is out of range"},
+        {123, " 166  400  1  1  1  1  1  1  1 ", "\"400\" is not a score from -1 to 300"},
+        {123, " -2  1  1  1  1  1  1  1  1 ", "\"-2\" is not a score from -1 to 300"},
+        {123, " 1e2  1  1  1  1  1  1  1  1 ", "\"1e2\" is not a whole number"},
         {125, " 1  2  3  4  5  6  7  8  256 ", "\"256\" is out of range"},
         {126, " 1  2  3  4  5  6  7  8 ", "a value is missing"},
         {808, "", "a value is missing"},

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,7 +98,16 @@ TEST_F(PinvaleUtils, Rebuild)
 {
     ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4)));
     ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild2.txt", MakeLeague(5)));
+    // Texts without the list a backup leaves: refused unless forced.
     Outcome r = RunUtils({"rebuild", "drive"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "pinvale-utils: There is no drive/Pinvale.set, the list of files a backup leaves, so nothing tells "
+              "whether the rebuild texts there are one whole backup. 2 rebuild texts were found, Rebuild1.txt to "
+              "Rebuild2.txt.\n"
+              "Nothing was changed; give --force to rebuild from these texts.\n");
+    EXPECT_EQ(datafile(), mine);
+    r = RunUtils({"rebuild", "--force", "drive"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Datafile has been successfully rebuilt! (2 leagues from drive)\n");
     EXPECT_EQ(datafile(), Stored(MakeLeague(4)) + Stored(MakeLeague(5)));
@@ -107,7 +117,7 @@ TEST_F(PinvaleUtils, Rebuild)
     std::string text = pv::RebuildTextOf(MakeLeague(5));
     text.replace(text.find(" 1/1/1980 \r\n"), 10, " 2/30/1996");
     WriteFile("drive/Rebuild2.txt", text);
-    r = RunUtils({"rebuild", "drive"});
+    r = RunUtils({"rebuild", "drive", "--force"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err,
               "pinvale-utils: There was a problem accessing drive, correct the problem and try again.\n"
@@ -130,6 +140,87 @@ TEST_F(PinvaleUtils, RebuildTextIsWhatTheBackupWrites)
         EXPECT_EQ(r.err,
                   "pinvale-utils: there is no league " + std::string(n) + " in pvale.bwl, which holds 3 leagues\n");
     }
+}
+
+// What a menu command asks about, the tool refuses unless given --force.
+TEST_F(PinvaleUtils, DoubtfulCopiesAndSetsNeedForce)
+{
+    pv::League damaged = MakeLeague(2);
+    damaged.week(1).Score[3] = 400;
+    const std::string copy = DatafileOf({MakeLeague(1), damaged});
+    WriteFile("drive/pvale.bwl", copy);
+    Outcome r = RunUtils({"restore", "drive"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "pinvale-utils: drive/pvale.bwl holds 1 of 2 leagues that the program cannot open as they stand; the "
+              "first is league 2, with a score of 400 in week 1, game 3.\n"
+              "Nothing was changed; give --force to restore it anyway.\n");
+    EXPECT_EQ(datafile(), mine);
+    EXPECT_EQ(safetyCopies(), 0);
+    r = RunUtils({"restore", "--force", "drive"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(datafile().size(), copy.size());
+
+    // A backup, then one of its texts edited.
+    WriteFile(pv::DatafileName, mine);
+    ASSERT_EQ(RunUtils({"backup", "drive"}).exitCode, 0);
+    EXPECT_TRUE(fs::exists("drive/Pinvale.set"));
+    std::string text = ReadFile("drive/Rebuild3.txt");
+    text.replace(text.find("League 3"), 8, "League X");
+    WriteFile("drive/Rebuild3.txt", text);
+    WriteFile(pv::DatafileName, DatafileOf({MakeLeague(8)}));
+    const std::string before = datafile();
+    r = RunUtils({"rebuild", "drive"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "pinvale-utils: drive/Rebuild3.txt was changed after the backup was made: it does not match "
+              "drive/Pinvale.set.\n"
+              "Nothing was changed; give --force to rebuild from it anyway.\n");
+    EXPECT_EQ(datafile(), before);
+    r = RunUtils({"rebuild", "drive", "--force"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Datafile has been successfully rebuilt! (3 leagues from drive)\n");
+
+    // A set left unfinished is refused, --force or not.
+    WriteFile("drive/Pinvale.set", "Pinvale backup set\nstate incomplete\nleagues 3\nend\n");
+    for (const char* command : {"restore", "rebuild"}) {
+        r = RunUtils({command, "--force", "drive"});
+        EXPECT_EQ(r.exitCode, 2) << command;
+        EXPECT_NE(r.err.find("was not finished (drive/Pinvale.set says so)"), std::string::npos) << r.err;
+    }
+}
+
+// Pipes on the drive and in the data folder are refused at once, and a
+// fault in the data folder is not told as the drive's.
+TEST_F(PinvaleUtils, PipesAreNeverWaitedOn)
+{
+    const auto guarded = [](const std::vector<std::string>& args) {
+        std::vector<std::string> all = {"5", PINVALE_UTILS};
+        all.insert(all.end(), args.begin(), args.end());
+        return pvtest::RunTool("/usr/bin/timeout", all);
+    };
+    ASSERT_EQ(::mkfifo("drive/pvale.bwl", 0644), 0);
+    Outcome r = guarded({"restore", "drive"});
+    EXPECT_EQ(r.exitCode, 2) << (r.exitCode == 124 ? "it waited on the pipe" : "");
+    EXPECT_EQ(r.err,
+              "pinvale-utils: There was a problem accessing drive, correct the problem and try again.\n"
+              "Could not read drive/pvale.bwl: it is not an ordinary file.\n");
+
+    fs::remove("drive/pvale.bwl");
+    WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7)}));
+    ASSERT_EQ(::mkfifo("pvale.new", 0644), 0);
+    r = guarded({"restore", "drive"});
+    EXPECT_EQ(r.exitCode, 0) << (r.exitCode == 124 ? "it waited on the pipe" : r.err);
+    EXPECT_FALSE(fs::exists("pvale.new")) << "the stale temporary file is gone";
+
+    fs::create_directories("pvale.new/in the way");
+    const std::string now = datafile();
+    r = guarded({"restore", "drive"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err,
+              "pinvale-utils: The datafile could not be replaced; it was left as it is.\n"
+              "Could not write pvale.new for pvale.bwl: Is a directory\n");
+    EXPECT_EQ(datafile(), now);
 }
 
 // MakeLeague's league with the game columns beyond its three games cleared,
@@ -244,7 +335,7 @@ TEST_F(PinvaleUtils, AFileSizeLimitIsReportedAndLeavesNoPartialFile)
         {"restore", 40, {"restore", "drive"}, [] { WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7)})); }, ""},
         {"rebuild",
          40,
-         {"rebuild", "drive"},
+         {"rebuild", "--force", "drive"},
          [] { ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4))); },
          ""},
         {"export-csv",
@@ -388,7 +479,7 @@ protected:
     // Every subcommand that writes the datafile, each with what it needs.
     const std::vector<std::vector<std::string>> writers = {
         {"restore", "drive"},
-        {"rebuild", "drive"},
+        {"rebuild", "--force", "drive"},
         {"import-v4", "fall96", "Fall 96"},
         {"import-raw", "2"},
         {"import-csv", "drive/five.csv"},
@@ -446,7 +537,13 @@ TEST_F(PinvaleUtilsLocked, AToolRefusedByAnotherSaysSoAndRunsOnceItIsKilled)
 TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage)
 {
     for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{}, {"backup"}, {"backup", "a", "b"}, {"export", "drive"}}) {
+         std::vector<std::vector<std::string>>{{},
+                                               {"backup"},
+                                               {"backup", "a", "b"},
+                                               {"backup", "--force", "drive"},
+                                               {"restore", "--force"},
+                                               {"rebuild", "--force", "--force", "drive"},
+                                               {"export", "drive"}}) {
         const Outcome r = RunUtils(args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_EQ(r.err.rfind("usage: pinvale-utils", 0), 0u) << r.err;

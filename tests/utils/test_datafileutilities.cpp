@@ -104,6 +104,8 @@ private slots:
     void restoreReplacesTheDatafileAndShowsEveryFolder();
     void rebuildOfAnUnreadableTextChangesNothing();
     void rebuildReplacesTheDatafile();
+    void doubtfulSetsAreTakenOnlyAfterAYes();
+    void dataFolderFaultsAreNotBlamedOnTheDrive();
     void deleteCommandsTakeASafetyCopyFirst();
     void failedSafetyCopyStopsTheDelete();
     void restoreASafetyCopyPutsTheDatafileBack();
@@ -297,15 +299,152 @@ void TestDatafileUtilities::rebuildReplacesTheDatafile()
                        "be overwritten.  ")
             .arg(drive),
         Attention);
+    // Texts without the list a backup leaves are taken after a question.
+    fx.prompter().expectMessage(
+        Answer::Yes,
+        QStringLiteral("There is no %1/Pinvale.set, the list of files a backup leaves, so nothing tells whether the "
+                       "rebuild texts there are one whole backup. 1 rebuild text was found, Rebuild1.txt.  Do you "
+                       "wish to rebuild your datafile from these texts?  ")
+            .arg(drive),
+        Attention);
     fx.prompter().expectMessage(Answer::Ok, QStringLiteral("Datafile has been successfully rebuilt!  "),
                                 QStringLiteral("Rebuild Complete"));
     w.Action(QLatin1String(mnuFileRebuildA))->trigger();
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(fx.prompter().asked()[1].icon, Icon::Exclamation);
+    QCOMPARE(fx.prompter().asked()[1].defaultButton, Answer::No);
     const RecordBytes stored = StoredRecordOf(first);
     QCOMPARE(DatafileBytes(fx), QByteArray(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size())));
     QCOMPARE(NodeCount(*w.TreeView1), 2);
     QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Rebuilt"))) != nullptr);
     QCOMPARE(SafetyCopyCount(), 1);
+}
+
+void TestDatafileUtilities::doubtfulSetsAreTakenOnlyAfterAYes()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+    OpenLeagueNumber(w, 2);
+    if (QTest::currentTestFailed()) return;
+    const QByteArray before = DatafileBytes(fx);
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+    WriteDriveFolder('A', drive);
+
+    // A copy with a score no score box holds.
+    League damaged = LeagueIn("Damaged", "Winter");
+    damaged.week(2).Score[1] = 400;
+    const QByteArray copy = BytesOf({LeagueIn("Sound", "Winter"), damaged});
+    QVERIFY(WriteBytes(drive + "/pvale.bwl", copy));
+    const QString faulty = QStringLiteral(
+                               "%1/pvale.bwl holds 1 of 2 leagues that the program cannot open as they stand; the "
+                               "first is league 2, with a "
+                               "score of 400 in week 2, game 1.  Do you wish to restore it anyway?  ")
+                               .arg(drive);
+    fx.prompter().expectMessage(Answer::Yes, std::nullopt, Attention);
+    fx.prompter().expectMessage(Answer::No, faulty, Attention);
+    w.Action(QLatin1String(mnuFileRestoreA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(fx.prompter().asked()[1].icon, Icon::Exclamation);
+    QCOMPARE(fx.prompter().asked()[1].defaultButton, Answer::No);
+    QCOMPARE(DatafileBytes(fx), before);
+    QVERIFY(w.Grid1->isVisible());
+    QCOMPARE(SafetyCopyCount(), 0);
+
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Yes, faulty);
+    fx.prompter().expectMessage(Answer::Ok, QStringLiteral("Datafile has been successfully restored!"));
+    w.Action(QLatin1String(mnuFileRestoreA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx), copy);
+    QVERIFY(!w.Grid1->isVisible());
+
+    // A backup's text edited by hand afterwards.
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    w.Action(QLatin1String(mnuFileBackupA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const QString second = drive + QStringLiteral("/Rebuild2.txt");
+    QByteArray text = FileBytes(second);
+    text.replace("League B", "League X");
+    QVERIFY(WriteBytes(second, text));
+    const QByteArray backedUp = DatafileBytes(fx);
+    QVERIFY(WriteBytes(fx.path(QStringLiteral("pvale.bwl")), BytesOf({LeagueIn("Other", "Other")})));
+    const QByteArray other = DatafileBytes(fx);
+    const QString changed =
+        QStringLiteral(
+            "%1 was changed after the backup was made: it does not match %2/Pinvale.set.  Do you wish to rebuild your "
+            "datafile from it anyway?  ")
+            .arg(second, drive);
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::No, changed, Attention);
+    w.Action(QLatin1String(mnuFileRebuildA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx), other);
+
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Yes, changed);
+    fx.prompter().expectMessage(Answer::Ok, QStringLiteral("Datafile has been successfully rebuilt!  "));
+    w.Action(QLatin1String(mnuFileRebuildA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx).size(), backedUp.size());
+    QVERIFY(pvtest::Node(w, LeagueKey(3)) != nullptr);
+
+    // A rebuild text missing from the set is refused without a question.
+    QVERIFY(QFile::remove(drive + QStringLiteral("/Rebuild3.txt")));
+    const QByteArray rebuilt = DatafileBytes(fx);
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(
+        Answer::Ok,
+        QStringLiteral("There was a problem accessing Drive A: (%1), correct the problem and try again.\n\nCould not "
+                       "read %1/Rebuild3.txt: it is missing from the backup that %1/Pinvale.set lists; nothing was "
+                       "rebuilt.")
+            .arg(drive),
+        DriveError);
+    w.Action(QLatin1String(mnuFileRebuildA))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx), rebuilt);
+}
+
+void TestDatafileUtilities::dataFolderFaultsAreNotBlamedOnTheDrive()
+{
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    QVERIFY(DeriveSeasonFolders());
+    frmMain& w = fx.startProgram();
+    const QByteArray before = DatafileBytes(fx);
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+    WriteDriveFolder('B', drive);
+    QVERIFY(WriteBytes(drive + "/pvale.bwl", BytesOf({LeagueIn("Other", "Other")})));
+    // A folder where the datafile's temporary file belongs.
+    QVERIFY(QDir().mkpath(fx.path(QStringLiteral("pvale.new/in the way"))));
+
+    fx.prompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok,
+                                QStringLiteral("The datafile could not be replaced; it was left as it is.\n\nCould not "
+                                               "write pvale.new for pvale.bwl: Is a directory"),
+                                QStringLiteral("Datafile Error"));
+    w.Action(QLatin1String(mnuFileRestoreB))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(DatafileBytes(fx), before);
+
+    // A datafile that ends inside a record is not backed up over a good backup.
+    QVERIFY(QDir(fx.path(QStringLiteral("pvale.new"))).removeRecursively());
+    QVERIFY(WriteBytes(fx.path(QStringLiteral("pvale.bwl")), before.left(37000)));
+    fx.freshPrompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, QStringLiteral("Datafile Error"));
+    w.Action(QLatin1String(mnuFileBackupB))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const QString told = fx.prompter().asked().back().text;
+    QVERIFY2(told.startsWith(QStringLiteral("The datafile could not be backed up; the backup on Drive B: (%1) was "
+                                            "left as it is.\n\npvale.bwl is damaged: its size, 37000 bytes")
+                                 .arg(drive)),
+             qPrintable(told));
+    QVERIFY(!told.contains(QStringLiteral("problem accessing")));
+    QCOMPARE(FileBytes(drive + "/pvale.bwl"), BytesOf({LeagueIn("Other", "Other")}));
 }
 
 void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
