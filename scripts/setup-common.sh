@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-liberation fontconfig
   poppler-utils
+  zlib1g-dev
 )
 
 as_root() {

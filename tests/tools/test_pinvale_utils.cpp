@@ -92,7 +92,9 @@ TEST_F(PinvaleUtils, Rebuild)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Datafile has been successfully rebuilt! (2 leagues from drive)\n");
     EXPECT_EQ(datafile(), Stored(MakeLeague(4)) + Stored(MakeLeague(5)));
-    EXPECT_EQ(ReadFile(pv::ListSafetyCopies(pv::DatafileName).at(0).file), mine);
+    std::string copied;
+    ASSERT_TRUE(pv::ReadSafetyCopy(pv::ListSafetyCopies(pv::DatafileName).at(0).file, copied));
+    EXPECT_EQ(copied, mine);
 
     const std::string now = datafile();
     std::string text = pv::RebuildTextOf(MakeLeague(5));

@@ -93,6 +93,13 @@ void OpenLeagueNumber(frmMain& w, int n)
 
 int SafetyCopyCount() { return int(ListSafetyCopies(DatafileName).size()); }
 
+// The datafile a safety copy holds, inflated.
+QByteArray CopyBytes(const SafetyCopy& copy)
+{
+    std::string bytes;
+    return ReadSafetyCopy(copy.file, bytes) ? QByteArray::fromStdString(bytes) : QByteArray();
+}
+
 }  // namespace
 
 class TestDatafileUtilities : public QObject {
@@ -230,8 +237,8 @@ void TestDatafileUtilities::restoreReplacesTheDatafileAndShowsEveryFolder()
     QVERIFY(pvtest::Node(w, LeagueKey(2)) != nullptr);
     const auto copies = ListSafetyCopies(DatafileName);
     QCOMPARE(int(copies.size()), 1);
-    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-20261220-120501.bwl"));
-    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), before);
+    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-000001-20261220-120501.bwl.gz"));
+    QCOMPARE(CopyBytes(copies[0]), before);
 
     // A file on the drive that is not a datafile is refused, with the open
     // league and the datafile as they were.
@@ -328,7 +335,7 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
     QCOMPARE(LeagueCount(), 2);
     auto copies = ListSafetyCopies(DatafileName);
     QCOMPARE(int(copies.size()), 1);
-    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), three);
+    QCOMPARE(CopyBytes(copies[0]), three);
 
     // Delete week, in the open league.
     OpenLeagueNumber(w, 1);
@@ -340,8 +347,9 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     copies = ListSafetyCopies(DatafileName);
     QCOMPARE(int(copies.size()), 2);
-    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-20261220-120501-2.bwl"));
-    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), two);
+    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-000002-20261220-120501.bwl.gz"));
+    QCOMPARE(copies[0].sequence, 2);
+    QCOMPARE(CopyBytes(copies[0]), two);
 
     // Delete an empty folder; an answered No takes no copy.
     w.Action(QLatin1String(mnuLeagueClose))->trigger();
