@@ -435,8 +435,12 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
     DeleteSelectedItem(w);
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(LeagueCount(), 1);
+    // A copy from before numbering, named for a later time: older all the same.
+    QVERIFY(WriteBytes(fx.path(QStringLiteral("Safety Copies/pvale-20261221-080000.bwl")),
+                       BytesOf({LeagueIn("W", "Winter"), LeagueIn("X", "Winter"), LeagueIn("Y", "Winter"),
+                                LeagueIn("Z", "Winter")})));
 
-    // The list, newest first; the older copy is chosen.
+    // The list, newest first; the older numbered copy is chosen.
     QStringList rows;
     fx.freshPrompter();
     const int result = pvtest::RunModal(
@@ -462,9 +466,10 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
         });
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
-    QCOMPARE(rows, QStringList({"Dec 20, 2026 | 12:06:02 PM | 2", "Dec 20, 2026 | 12:05:01 PM | 3"}));
+    QCOMPARE(rows, QStringList({"Dec 20, 2026 | 12:06:02 PM | 2", "Dec 20, 2026 | 12:05:01 PM | 3",
+                                "Dec 21, 2026 | 08:00:00 AM | 4"}));
     QCOMPARE(DatafileBytes(fx), three);
-    QCOMPARE(SafetyCopyCount(), 3);
+    QCOMPARE(SafetyCopyCount(), 4);
     QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Summer"))) != nullptr);
     QCOMPARE(NodeCount(*w.TreeView1), 5);
 
@@ -475,7 +480,7 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
         [&] { w.Action(QLatin1String(mnuFileRestoreSafetyCopy))->trigger(); });
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(DatafileBytes(fx), three);
-    QCOMPARE(SafetyCopyCount(), 3);
+    QCOMPARE(SafetyCopyCount(), 4);
 }
 
 void TestDatafileUtilities::preferencesEditTheDriveFolders()
