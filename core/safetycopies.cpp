@@ -232,7 +232,9 @@ Status readCompressed(const std::filesystem::path& file, std::string& out) {
         if (got == 0) return failedOn(file, "it is cut short.");
         stream.next_in = input.data();
         stream.avail_in = static_cast<uInt>(got);
-        while (stream.avail_in > 0 && !ended) {
+        // Until the chunk is used up and nothing is left to come out of it
+        // (a full output buffer may leave bytes waiting).
+        do {
             stream.next_out = output.data();
             stream.avail_out = static_cast<uInt>(output.size());
             const int result = inflate(&stream, Z_NO_FLUSH);
@@ -247,7 +249,7 @@ Status readCompressed(const std::filesystem::path& file, std::string& out) {
             }
             bytes.append(reinterpret_cast<const char*>(output.data()), produced);
             ended = result == Z_STREAM_END;
-        }
+        } while (!ended && (stream.avail_in > 0 || stream.avail_out == 0));
     }
     // One gzip member is all a copy holds: anything after it is not ours.
     if (stream.avail_in > 0 || ::read(handle.get(), input.data(), 1) != 0) {
