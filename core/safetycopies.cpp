@@ -36,8 +36,8 @@ constexpr std::size_t MostNumberDigits = 18;
 constexpr int CompressionLevel = 1;
 
 // gzip's own header and trailer, and the most a compressed copy of the
-// largest datafile can take (deflate adds at most 5 bytes per 16 KiB block
-// of data it cannot shrink).
+// largest datafile can take (deflate adds a few bytes per block of data it
+// cannot shrink, far less than a thousandth).
 constexpr std::uintmax_t GzipHeaderBytes = 10;
 constexpr std::uintmax_t GzipTrailerBytes = 8;
 constexpr std::uintmax_t MaxCompressedBytes = MaxDatafileBytes + MaxDatafileBytes / 1024 + 1024;
