@@ -292,7 +292,7 @@ UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::
 
 UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std::filesystem::path& copy, double now) {
     std::string bytes;
-    if (Status read = ReadDatafileCopy(copy, bytes); !read) return failedWith(read);
+    if (Status read = ReadSafetyCopy(copy, bytes); !read) return failedWith(read);
     return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize));
 }
 

@@ -3,10 +3,24 @@
 // Safety copies: before a command removes or overwrites data (deleting a
 // league, a week or a folder, a restore, a rebuild, an import) the datafile
 // is copied into the folder "Safety Copies" beside it, so that the step can
-// be undone. A copy is named for the local time it was made,
-// "pvale-YYYYMMDD-HHMMSS.bwl"; a second copy within the same second gets
-// "-2", "-3", ... before the extension. The newest KeptSafetyCopies are kept.
+// be undone.
+//
+// A copy is numbered in the order copies are made and named
+// "pvale-NNNNNN-YYYYMMDD-HHMMSS.bwl.gz": the number (six digits or more),
+// then the local time it was made, shown to the user but never used to order
+// copies, so that many copies within one second or a clock that goes back
+// (the end of summer time) keep the newest ones. The next number is one more
+// than the highest in the folder. The content is the datafile compressed in
+// the gzip format, whose trailer holds the datafile's length (the league
+// count is read from it without inflating anything).
+//
+// Copies made before numbering, "pvale-YYYYMMDD-HHMMSS[-N].bwl" (the
+// datafile uncompressed, a second copy of one second "-2", "-3", ...), are
+// still listed and restorable; they count as older than every numbered copy.
+//
+// The newest KeptSafetyCopies, numbered and older ones together, are kept.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,28 +41,40 @@ std::filesystem::path SafetyCopiesFolder(const std::filesystem::path& datafile);
 
 struct SafetyCopy {
     std::filesystem::path file;
+    // The order of making: 1, 2, 3, ...; 0 for a copy made before numbering.
+    std::uint64_t number = 0;
     double made = 0;   // local date serial of the second in its name
-    int sequence = 1;  // 1 for the plain name, then 2, 3, ...
+    int sequence = 1;  // 1 for the first copy listed with its second, then 2, 3, ...
     int leagues = 0;   // the records it holds
+    bool compressed = false;
 };
 
 // Copies the records of `datafile` (as ReadAllRecords gives them, so a
 // datafile of whole records is copied byte for byte) into its safety copy
-// folder (made when missing) under
-// the name for `now` (a local date serial), then removes all but the newest
-// KeptSafetyCopies. The copy is written under a temporary name and renamed,
-// so no half-written copy is ever listed. A missing or empty datafile has
-// nothing to keep: nothing is made and the call succeeds with `made` empty.
-// A failure leaves the datafile untouched; the caller must not go on with
-// its command.
+// folder (made when missing) as the next numbered copy, named for `now` (a
+// local date serial), then removes all but the newest KeptSafetyCopies. The
+// copy is written under a temporary name and renamed, so no half-written
+// copy is ever listed. A missing or empty datafile has nothing to keep:
+// nothing is made and the call succeeds with `made` empty. A failure leaves
+// the datafile untouched; the caller must not go on with its command.
 Status MakeSafetyCopy(const std::filesystem::path& datafile, double now, std::filesystem::path* made = nullptr);
 
-// The safety copies of `datafile`, newest first (by the time and sequence in
-// their names). Files of other names are not listed.
+// The safety copies of `datafile`, newest first: numbered copies by their
+// number, then the older ones by the time and sequence in their names. Files
+// of other names are not listed. Nothing is inflated: a compressed copy's
+// league count comes from its trailer, and a damaged copy is listed all the
+// same (reading it back refuses it).
 std::vector<SafetyCopy> ListSafetyCopies(const std::filesystem::path& datafile);
 
-// The name of a copy made at `now` with `sequence` ("pvale-20261220-120501.bwl",
-// "pvale-20261220-120501-2.bwl").
-std::string SafetyCopyName(double now, int sequence = 1);
+// The datafile held by the safety copy `file` (compressed or not, by its
+// name), checked to be a whole number of records, at least one, and no more
+// than a datafile may hold. A compressed copy is inflated within that bound
+// (a copy that would inflate beyond it is refused before its bytes are kept)
+// and its checksum and length checked; a damaged or cut-short copy is
+// refused with a reason naming the file.
+Status ReadSafetyCopy(const std::filesystem::path& file, std::string& bytes);
+
+// The name of copy `number` made at `now` ("pvale-000042-20261220-120501.bwl.gz").
+std::string SafetyCopyName(std::uint64_t number, double now);
 
 }  // namespace pv

@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   fonts-liberation fontconfig
   poppler-utils
-  libcups2-dev
+  libcups2-dev zlib1g-dev
 )
 
 as_root() {

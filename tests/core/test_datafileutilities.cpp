@@ -165,7 +165,9 @@ TEST_F(Utilities, RestoreReplacesTheDatafileAfterASafetyCopy)
     EXPECT_EQ(datafile(), backedUp);
     const auto copies = pv::ListSafetyCopies(pv::DatafileName);
     ASSERT_EQ(copies.size(), 1u);
-    EXPECT_EQ(ReadFile(copies[0].file), mine);
+    std::string copied;
+    ASSERT_TRUE(pv::ReadSafetyCopy(copies[0].file, copied));
+    EXPECT_EQ(copied, mine);
 
     // The safety copy puts the datafile back byte for byte, after a safety
     // copy of its own.

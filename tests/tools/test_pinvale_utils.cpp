@@ -111,7 +111,9 @@ TEST_F(PinvaleUtils, Rebuild)
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Datafile has been successfully rebuilt! (2 leagues from drive)\n");
     EXPECT_EQ(datafile(), Stored(MakeLeague(4)) + Stored(MakeLeague(5)));
-    EXPECT_EQ(ReadFile(pv::ListSafetyCopies(pv::DatafileName).at(0).file), mine);
+    std::string copied;
+    ASSERT_TRUE(pv::ReadSafetyCopy(pv::ListSafetyCopies(pv::DatafileName).at(0).file, copied));
+    EXPECT_EQ(copied, mine);
 
     const std::string now = datafile();
     std::string text = pv::RebuildTextOf(MakeLeague(5));
@@ -321,8 +323,9 @@ std::vector<std::string> Entries(const fs::path& dir)
 
 TEST_F(PinvaleUtils, AFileSizeLimitIsReportedAndLeavesNoPartialFile)
 {
-    // The datafile and its copies take 75 KB, a rebuild text a few KB, the
-    // CSV files of a league of 99 weeks more than one.
+    // The datafile and a restored copy take 75 KB (a safety copy, compressed,
+    // far less), a rebuild text a few KB, the CSV files of a league of 99
+    // weeks more than one.
     struct Case {
         const char* name;
         int blocks;
@@ -332,11 +335,18 @@ TEST_F(PinvaleUtils, AFileSizeLimitIsReportedAndLeavesNoPartialFile)
     };
     const std::vector<Case> cases = {
         {"backup", 40, {"backup", "drive"}, [] {}, ""},
-        {"restore", 40, {"restore", "drive"}, [] { WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7)})); }, ""},
+        {"restore",
+         40,
+         {"restore", "drive"},
+         [] { WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7), MakeLeague(8), MakeLeague(9)})); },
+         ""},
         {"rebuild",
          40,
          {"rebuild", "--force", "drive"},
-         [] { ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4))); },
+         [] {
+             ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4)));
+             ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild2.txt", MakeLeague(5)));
+         },
          ""},
         {"export-csv",
          1,

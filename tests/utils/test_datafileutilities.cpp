@@ -93,6 +93,13 @@ void OpenLeagueNumber(frmMain& w, int n)
 
 int SafetyCopyCount() { return int(ListSafetyCopies(DatafileName).size()); }
 
+// The datafile a safety copy holds, inflated.
+QByteArray CopyBytes(const SafetyCopy& copy)
+{
+    std::string bytes;
+    return ReadSafetyCopy(copy.file, bytes) ? QByteArray::fromStdString(bytes) : QByteArray();
+}
+
 }  // namespace
 
 class TestDatafileUtilities : public QObject {
@@ -232,8 +239,8 @@ void TestDatafileUtilities::restoreReplacesTheDatafileAndShowsEveryFolder()
     QVERIFY(pvtest::Node(w, LeagueKey(2)) != nullptr);
     const auto copies = ListSafetyCopies(DatafileName);
     QCOMPARE(int(copies.size()), 1);
-    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-20261220-120501.bwl"));
-    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), before);
+    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-000001-20261220-120501.bwl.gz"));
+    QCOMPARE(CopyBytes(copies[0]), before);
 
     // A file on the drive that is not a datafile is refused, with the open
     // league and the datafile as they were.
@@ -467,7 +474,7 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
     QCOMPARE(LeagueCount(), 2);
     auto copies = ListSafetyCopies(DatafileName);
     QCOMPARE(int(copies.size()), 1);
-    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), three);
+    QCOMPARE(CopyBytes(copies[0]), three);
 
     // Delete week, in the open league.
     OpenLeagueNumber(w, 1);
@@ -480,8 +487,9 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     copies = ListSafetyCopies(DatafileName);
     QCOMPARE(int(copies.size()), 2);
-    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-20261220-120501-2.bwl"));
-    QCOMPARE(FileBytes(QString::fromStdString(copies[0].file.string())), two);
+    QCOMPARE(copies[0].file.filename().string(), std::string("pvale-000002-20261220-120501.bwl.gz"));
+    QCOMPARE(copies[0].sequence, 2);
+    QCOMPARE(CopyBytes(copies[0]), two);
 
     // Delete an empty folder; an answered No takes no copy.
     w.Action(QLatin1String(mnuLeagueClose))->trigger();
@@ -567,8 +575,12 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
     DeleteSelectedItem(w);
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(LeagueCount(), 1);
+    // A copy from before numbering, named for a later time: older all the same.
+    QVERIFY(WriteBytes(fx.path(QStringLiteral("Safety Copies/pvale-20261221-080000.bwl")),
+                       BytesOf({LeagueIn("W", "Winter"), LeagueIn("X", "Winter"), LeagueIn("Y", "Winter"),
+                                LeagueIn("Z", "Winter")})));
 
-    // The list, newest first; the older copy is chosen.
+    // The list, newest first; the older numbered copy is chosen.
     QStringList rows;
     fx.freshPrompter();
     const int result = pvtest::RunModal(
@@ -594,9 +606,10 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
         });
     QCOMPARE(result, int(QDialog::Accepted));
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
-    QCOMPARE(rows, QStringList({"Dec 20, 2026 | 12:06:02 PM | 2", "Dec 20, 2026 | 12:05:01 PM | 3"}));
+    QCOMPARE(rows, QStringList({"Dec 20, 2026 | 12:06:02 PM | 2", "Dec 20, 2026 | 12:05:01 PM | 3",
+                                "Dec 21, 2026 | 08:00:00 AM | 4"}));
     QCOMPARE(DatafileBytes(fx), three);
-    QCOMPARE(SafetyCopyCount(), 3);
+    QCOMPARE(SafetyCopyCount(), 4);
     QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Summer"))) != nullptr);
     QCOMPARE(NodeCount(*w.TreeView1), 5);
 
@@ -607,7 +620,7 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
         [&] { w.Action(QLatin1String(mnuFileRestoreSafetyCopy))->trigger(); });
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(DatafileBytes(fx), three);
-    QCOMPARE(SafetyCopyCount(), 3);
+    QCOMPARE(SafetyCopyCount(), 4);
 }
 
 void TestDatafileUtilities::preferencesEditTheDriveFolders()

@@ -260,9 +260,9 @@ void TestImportWindow::version4AcceptAddsTheSeasonAndOpensIt()
     // The datafile as it was before the import is kept.
     const std::vector<SafetyCopy> copies = ListSafetyCopies(DatafileName);
     QCOMPARE(int(copies.size()), 1);
-    QFile copy(QString::fromStdString(copies.front().file.string()));
-    QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), before);
+    std::string copy;
+    QVERIFY(ReadSafetyCopy(copies.front().file, copy));
+    QCOMPARE(QByteArray::fromStdString(copy), before);
 }
 
 void TestImportWindow::version4DeclineWritesNothing()
