@@ -20,6 +20,7 @@
 
 #include "core/datafile.h"
 #include "fixtures.h"
+#include "lockholder.h"
 
 namespace {
 
@@ -28,47 +29,7 @@ using pv::DatafileLock;
 using pvtest::ReadFile;
 using pvtest::WriteFile;
 
-// A process that holds the lock of "pvale.bwl" for `holder` until it is
-// killed; the lock is taken when the constructor returns.
-class Holder {
-public:
-    explicit Holder(const std::string& holder)
-    {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        std::fflush(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::close(ready[0]);
-            DatafileLock lock;
-            const char answer = lock.acquire(pv::DatafileName, holder) ? 'y' : 'n';
-            (void)!::write(ready[1], &answer, 1);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        pollfd fd{ready[0], POLLIN, 0};
-        char answer = 0;
-        EXPECT_EQ(::poll(&fd, 1, 5000), 1) << "the holder did not answer";
-        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
-        EXPECT_EQ(answer, 'y') << "the holder could not take the lock";
-        ::close(ready[0]);
-    }
-    ~Holder() { kill(); }
-    Holder(const Holder&) = delete;
-    Holder& operator=(const Holder&) = delete;
-
-    pid_t pid() const { return m_pid; }
-    void kill()
-    {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
+using Holder = pvtest::LockHolder;
 
 // Runs `body` in a child and fails unless it ends well within five seconds:
 // a taker that waits on a lock, a pipe or a device would hang the test.

@@ -20,6 +20,7 @@
 #include "core/datafile.h"
 #include "core/datafilelock.h"
 #include "core/fixtures.h"
+#include "core/lockholder.h"
 #include "core/leaguecsv.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
@@ -429,45 +430,7 @@ TEST_F(PinvaleUtils, TheNextRunRemovesTheTemporariesAKilledRunLeft)
     EXPECT_EQ(pv::RecordCount(pv::DatafileName), 3);
 }
 
-// A process that holds the datafile's lock for `holder` until it is killed.
-class LockHolder {
-public:
-    explicit LockHolder(const char* holder)
-    {
-        int ready[2];
-        EXPECT_EQ(::pipe(ready), 0);
-        std::fflush(nullptr);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            pv::DatafileLock lock;
-            const char answer = lock.acquire(pv::DatafileName, holder) ? 'y' : 'n';
-            (void)!::write(ready[1], &answer, 1);
-            for (;;) ::pause();
-        }
-        ::close(ready[1]);
-        pollfd fd{ready[0], POLLIN, 0};
-        char answer = 0;
-        EXPECT_EQ(::poll(&fd, 1, 5000), 1);
-        EXPECT_EQ(::read(ready[0], &answer, 1), 1);
-        EXPECT_EQ(answer, 'y') << "the holder could not take the lock";
-        ::close(ready[0]);
-    }
-    ~LockHolder() { kill(); }
-    LockHolder(const LockHolder&) = delete;
-    LockHolder& operator=(const LockHolder&) = delete;
-
-    pid_t pid() const { return m_pid; }
-    void kill()
-    {
-        if (m_pid <= 0) return;
-        ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
+using pvtest::LockHolder;
 
 class PinvaleUtilsLocked : public PinvaleUtils {
 protected:
