@@ -51,7 +51,9 @@ public:
 
     // Shows the splash and runs the start-up steps: busy pointer, centre the
     // splash, font sets, preferences, screen class, season folders (a
-    // failure is shown, start-up goes on), start-up sound; then starts the
+    // failure is shown, start-up goes on; a journal set aside meanwhile is
+    // told once; a datafile too large to be read is not read, and the
+    // program opens with no leagues), start-up sound; then starts the
     // splash delay and returns. Runs once.
     void run();
 
