@@ -818,8 +818,12 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile)
         if (TemporaryFileLeft()) ++temporaryLeft;
         if (pv::JournalPending(pv::DatafileName)) ++journalLeft;
         // The next operation opens the datafile, as the program's start would.
+        // A journal torn while it was written is set aside; one whose write
+        // began always fits what the kill left.
         const int count = pv::LeagueCount();
         ASSERT_FALSE(pv::JournalPending(pv::DatafileName));
+        const std::string notice = pv::TakeJournalNotice();
+        ASSERT_EQ(notice.find("does not belong"), std::string::npos) << "kill " << kill << ": " << notice;
         const std::string now = Datafile();
         ASSERT_TRUE(legal.count(now) == 1)
             << "kill " << kill << " (seed " << seed << ") left a datafile of " << now.size() << " bytes";
