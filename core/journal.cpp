@@ -203,13 +203,21 @@ bool JournalFits(const Journal& journal, std::uint64_t length, const DatafileRea
     }
     // A chunk that the length cuts was not written whole, or not yet: it
     // tells nothing.
+    // The part is read in blocks of many chunks, for fewer reads.
+    constexpr std::uint64_t BlockBytes = 128 * JournalChunkBytes;
     const std::uint64_t start = journal.oldLength;
     const std::uint64_t reached = std::min(length, journal.newLength);
+    std::uint64_t blockStart = start;
+    std::vector<std::uint8_t> block;
     return forEachChunk(start, journal.newLength - start, [&](std::uint64_t from, std::uint64_t to, std::size_t k) {
         if (to > reached) return true;
-        std::uint8_t current[JournalChunkBytes];
+        if (from < blockStart || to > blockStart + block.size()) {
+            blockStart = from;
+            block.resize(static_cast<std::size_t>(std::min(BlockBytes, reached - from)));
+            if (!read(blockStart, block.size(), block.data())) return false;
+        }
+        const std::uint8_t* current = block.data() + (from - blockStart);
         const std::size_t size = static_cast<std::size_t>(to - from);
-        if (!read(from, size, current)) return false;
         return JournalChecksum(current, size) == journal.appendedChecksums[k] ||
                std::all_of(current, current + size, [](std::uint8_t b) { return b == 0; });
     });
