@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QTimer>
@@ -90,6 +91,36 @@ bool TakeDatafileLock(DatafileLock& lock)
     return false;
 }
 
+// A datafile longer than any datafile can be is not read at all: reading it
+// would take the processor and the memory for nothing. The program opens
+// with no leagues shown and leaves the file as it is, so that the user can
+// restore a backup over it.
+bool RefuseTooLargeDatafile()
+{
+    const QFileInfo datafile(QString::fromLatin1(DatafileName));
+    if (!datafile.isFile() || static_cast<std::uintmax_t>(datafile.size()) <= MaxDatafileBytes) return false;
+    SeasonFolderList.clear();
+    Tell(QStringLiteral("The datafile %1 is too large to be read (%2 bytes; a datafile of %3 leagues, the most it can "
+                        "hold, has %4). Pinvale 95 opens with no leagues shown and leaves the file as it is.")
+             .arg(QString::fromLatin1(DatafileName))
+             .arg(datafile.size())
+             .arg(MaxLeagues)
+             .arg(static_cast<qulonglong>(MaxDatafileBytes)),
+         QStringLiteral("Datafile"), Icon::Critical);
+    return true;
+}
+
+// Deriving the folders settles the datafile: a journal that could not be
+// rolled back was set aside, and the user is told so once.
+void DeriveFoldersAtStart()
+{
+    TakeJournalNotice();  // one left by an earlier run in this process
+    ReportFailure(DeriveSeasonFolders(), QStringLiteral("Pinvale 95"),
+                  QStringLiteral("The season folders could not be read from the datafile."));
+    const std::string notice = TakeJournalNotice();
+    if (!notice.empty()) Tell(QString::fromStdString(notice), QStringLiteral("Datafile"), Icon::Exclamation);
+}
+
 }  // namespace
 
 QString StartupFilePath(const char* name)
@@ -146,8 +177,7 @@ bool Startup::run()
     BuildFontSets();
     ReadPreferences();
     DetermineScreenClass();
-    ReportFailure(DeriveSeasonFolders(), QStringLiteral("Pinvale 95"),
-                  QStringLiteral("The season folders could not be read from the datafile."));
+    if (!RefuseTooLargeDatafile()) DeriveFoldersAtStart();
     PlayStartupSound();
     d->splashDelay.start(Delays().splash);
     return true;

@@ -51,8 +51,10 @@ public:
 
     // Takes the datafile's lock, then shows the splash and runs the start-up
     // steps: busy pointer, centre the splash, font sets, preferences, screen
-    // class, season folders (a failure is shown, start-up goes on), start-up
-    // sound; then starts the splash delay and returns true. Runs once.
+    // class, season folders (a failure is shown, start-up goes on; a journal
+    // set aside meanwhile is told once; a datafile too large to be read is
+    // not read, and the program opens with no leagues), start-up sound; then
+    // starts the splash delay and returns true. Runs once.
     //
     // The lock is held until this object is destroyed, after the main window.
     // When another copy of the program or a tool holds it, or the lock file is

@@ -5,7 +5,9 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,9 +81,9 @@ Status checkOrdinary(const char* what, const std::filesystem::path& file, bool* 
     return Status::success();
 }
 
-// Opens `file` for reading and checks that it is an ordinary file. With
-// `missing` given, a file that does not exist is not an error: *missing is
-// set and the handle stays invalid.
+// Opens `file` for reading and checks that it is an ordinary file no longer
+// than a datafile may be. With `missing` given, a file that does not exist is
+// not an error: *missing is set and the handle stays invalid.
 Status openForReading(const std::filesystem::path& file, FileHandle& handle, struct stat& info,
                       bool* missing = nullptr) {
     // O_NONBLOCK: opening a pipe or a device returns at once, and the check
@@ -98,6 +100,9 @@ Status openForReading(const std::filesystem::path& file, FileHandle& handle, str
     if (S_ISDIR(info.st_mode)) return failed("read", file, EISDIR);
     if (!S_ISREG(info.st_mode)) {
         return Status::failure("Could not read " + file.string() + ": it is not an ordinary file.");
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxDatafileBytes) {
+        return TooLarge(file, static_cast<std::uintmax_t>(info.st_size), MaxDatafileBytes);
     }
     return Status::success();
 }
@@ -118,7 +123,11 @@ Status readContent(const std::filesystem::path& file, CurrentContent& out) {
     if (missing) return Status::success();
     out.exists = true;
     out.mode = info.st_mode & 07777;
-    out.bytes.resize(static_cast<std::size_t>(info.st_size));
+    try {
+        out.bytes.resize(static_cast<std::size_t>(info.st_size));
+    } catch (const std::bad_alloc&) {
+        return failed("read", file, ENOMEM);
+    }
     const ssize_t got = readAt(handle.get(), out.bytes.data(), out.bytes.size(), 0);
     if (got < 0) return failed("read", file, errno);
     out.bytes.resize(static_cast<std::size_t>(got));
@@ -226,7 +235,19 @@ std::filesystem::path targetOf(const std::filesystem::path& file) { return Final
 
 std::filesystem::path journalOf(const std::filesystem::path& target) { return target.parent_path() / JournalName; }
 
-enum class JournalState { None, Ignored, Valid };
+// What a journal found open beside the datafile is good for. Damaged: it
+// does not hold together (torn by a kill while it was written, so the
+// datafile was not yet touched, or changed since). Foreign: whole, but the
+// datafile is not one its write can have left (replaced since, or gone).
+// TooLarge: longer than any write can leave; not read. Valid: to be rolled
+// back.
+enum class JournalState { None, Damaged, Foreign, TooLarge, Valid };
+
+struct JournalFound {
+    JournalState state = JournalState::None;
+    Journal journal;
+    std::uintmax_t size = 0;  // of the journal file
+};
 
 // Closes the journal beside `target` by zeroing its first bytes, so that it
 // no longer counts; the file stays to be overwritten by the next write. Not
@@ -266,15 +287,14 @@ bool journalMayBeOpen(const std::filesystem::path& target) {
     return readJournalHead(handle.get(), open) < 0 || open;
 }
 
-// Reads the journal beside `target`. None: no journal, a closed one, or
-// something else under its name (which a write will refuse to use).
-// Ignored: a journal torn while it was written, or one that cannot belong
-// to the datafile because it claims a longer old length than the file has
-// (in-place writes only ever keep or grow the file); the datafile was not
-// touched under it. A journal shorter than its first eight bytes cannot be
-// open and counts as None.
-Status readJournal(const std::filesystem::path& target, JournalState& state, Journal& journal) {
-    state = JournalState::None;
+// Reads the journal beside `target` and judges it against the datafile (see
+// JournalState). None: no journal, a closed one, or something else under
+// its name (which a write will refuse to use); a journal shorter than its
+// first eight bytes cannot be open and counts as None too. Memory is taken
+// only for what a journal of the datafile's length can hold. Fails when the
+// datafile is too large to be read.
+Status readJournal(const std::filesystem::path& target, JournalFound& found) {
+    found = JournalFound{};
     const std::filesystem::path file = journalOf(target);
     FileHandle handle(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!handle.valid()) {
@@ -289,17 +309,97 @@ Status readJournal(const std::filesystem::path& target, JournalState& state, Jou
     struct stat info {};
     if (::fstat(handle.get(), &info) != 0) return failed("read", file, errno);
     if (!S_ISREG(info.st_mode)) return Status::success();
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    found.size = static_cast<std::uintmax_t>(info.st_size);
+
+    // The datafile first: one too large to be read has no journal worth
+    // reading, and a missing one has none that belongs to it.
+    FileHandle data(::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat dataInfo {};
+    const bool ordinary = data.valid() && ::fstat(data.get(), &dataInfo) == 0 && S_ISREG(dataInfo.st_mode);
+    const std::uint64_t length = ordinary ? static_cast<std::uint64_t>(dataInfo.st_size) : 0;
+    if (ordinary && length > MaxDatafileBytes) return TooLarge(target, length, MaxDatafileBytes);
+    if (found.size > MaxJournalBytes) {
+        found.state = JournalState::TooLarge;
+        return Status::success();
+    }
+
+    found.state = JournalState::Damaged;
+    std::uint8_t head[JournalLengthsBytes] = {};
+    std::uint64_t oldLength = 0;
+    std::uint64_t newLength = 0;
+    const ssize_t got = readAt(handle.get(), head, sizeof head, 0);
+    if (got < 0) return failed("read", file, errno);
+    if (!DecodeJournalLengths(head, static_cast<std::size_t>(got), oldLength, newLength) ||
+        newLength > MaxDatafileBytes) {
+        return Status::success();
+    }
+    // A write keeps or grows the file, so its journal's old length lies
+    // within the datafile's.
+    found.state = JournalState::Foreign;
+    if (!ordinary || oldLength > length) return Status::success();
+
+    found.state = JournalState::Damaged;
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(
+            static_cast<std::size_t>(std::min<std::uint64_t>(found.size, LargestJournalFor(oldLength, newLength))));
+    } catch (const std::bad_alloc&) {
+        return failed("read", file, ENOMEM);
+    }
     const ssize_t all = readAt(handle.get(), bytes.data(), bytes.size(), 0);
     if (all < 0) return failed("read", file, errno);
     bytes.resize(static_cast<std::size_t>(all));
-    state = JournalState::Ignored;
-    if (!DecodeJournal(bytes.data(), bytes.size(), journal)) return Status::success();
-    struct stat data {};
-    if (::stat(target.c_str(), &data) != 0 || !S_ISREG(data.st_mode)) return Status::success();
-    if (journal.oldLength > static_cast<std::uint64_t>(data.st_size)) return Status::success();
-    state = JournalState::Valid;
+    if (!DecodeJournal(bytes.data(), bytes.size(), found.journal)) return Status::success();
+
+    const int fd = data.get();
+    const bool fits = JournalFits(found.journal, length, [fd](std::uint64_t at, std::size_t size, std::uint8_t* out) {
+        return readAt(fd, out, size, static_cast<off_t>(at)) == static_cast<ssize_t>(size);
+    });
+    found.state = fits ? JournalState::Valid : JournalState::Foreign;
     return Status::success();
+}
+
+// What is wrong with the journal `found` beside `target`, as the start of a
+// sentence.
+std::string journalProblem(const std::filesystem::path& target, const JournalFound& found) {
+    const std::string journal = journalOf(target).string();
+    switch (found.state) {
+    case JournalState::Damaged:
+        return "The journal " + journal + " of an unfinished write to " + target.string() + " is damaged";
+    case JournalState::TooLarge:
+        return "The journal " + journal + " beside " + target.string() +
+               " is too large to be the journal of a write (" + std::to_string(found.size) + " bytes, at most " +
+               std::to_string(MaxJournalBytes) + ")";
+    default:
+        return "The journal " + journal + " of an unfinished write does not belong to " + target.string() +
+               " as it is now";
+    }
+}
+
+// The notice for the caller to show (TakeJournalNotice).
+std::string& journalNotice() {
+    static std::string notice;
+    return notice;
+}
+
+// Keeps the journal `found` beside `target`, which cannot be rolled back, as
+// "pvale.jnl.bad" (the newest such journal replaces an older one), so that
+// no later operation takes it for its own. False when it stays where it is.
+bool setAside(const std::filesystem::path& target, const JournalFound& found) {
+    const std::filesystem::path bad = SetAsideJournalFor(target);
+    const std::string problem = journalProblem(target, found) + ", so " + target.string() + " was not changed.";
+    if (::rename(journalOf(target).c_str(), bad.c_str()) == 0) {
+        journalNotice() = problem + " The journal was kept as " + bad.string() + ".";
+        return true;
+    }
+    journalNotice() = problem + " The journal could not be kept as " + bad.string() + ": " + std::strerror(errno) + ".";
+    return false;
+}
+
+// A reader that must not write passes over a journal that would be set aside.
+void passOver(const std::filesystem::path& target, const JournalFound& found) {
+    if (found.state == JournalState::None || found.state == JournalState::Valid) return;
+    journalNotice() = journalProblem(target, found) + ", so " + target.string() + " was read as it is.";
 }
 
 // Puts the old bytes of `journal` back into the open datafile `fd` and cuts
@@ -316,25 +416,28 @@ int rollBack(int fd, const Journal& journal) {
 
 // Rolls back a journal left beside `target` by an interrupted write, so that
 // the datafile holds exactly what it held before that write, and closes it.
-// A torn journal is closed without touching the datafile. When the rollback
-// cannot be written the journal stays for the next attempt and, with
-// `remaining` given, is handed back so that a reader can apply it in memory.
-Status recover(const std::filesystem::path& target, std::optional<Journal>* remaining = nullptr) {
-    JournalState state = JournalState::None;
-    Journal journal;
-    if (Status read = readJournal(target, state, journal); !read) return read;
+// A journal that cannot be rolled back is set aside without touching the
+// datafile; `leftInPlace`, when given, is set when it could not be moved.
+// When the rollback cannot be written the journal stays for the next attempt
+// and, with `remaining` given, is handed back so that a reader can apply it
+// in memory.
+Status recover(const std::filesystem::path& target, std::optional<Journal>* remaining = nullptr,
+               bool* leftInPlace = nullptr) {
+    JournalFound found;
+    if (Status read = readJournal(target, found); !read) return read;
     const std::filesystem::path file = journalOf(target);
-    if (state == JournalState::None) return Status::success();
-    if (state == JournalState::Ignored) {
-        closeJournal(target);
+    if (found.state == JournalState::None) return Status::success();
+    if (found.state != JournalState::Valid) {
+        const bool moved = setAside(target, found);
+        if (leftInPlace != nullptr) *leftInPlace = !moved;
         return Status::success();
     }
     FileHandle handle(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
-    int error = handle.valid() ? rollBack(handle.get(), journal) : errno;
+    int error = handle.valid() ? rollBack(handle.get(), found.journal) : errno;
     if (error == 0 && !handle.closeChecked()) error = errno;
     if (error == 0) error = closeJournal(target);
     if (error != 0) {
-        if (remaining != nullptr) *remaining = std::move(journal);
+        if (remaining != nullptr) *remaining = std::move(found.journal);
         return Status::failure("Could not finish an interrupted write of " + target.string() + " from " +
                                file.string() + ": " + std::strerror(error));
     }
@@ -342,23 +445,31 @@ Status recover(const std::filesystem::path& target, std::optional<Journal>* rema
 }
 
 // The records of `target` as they stand once a leftover journal is rolled
-// back, read without changing anything on disk.
-Status readView(const std::filesystem::path& target, CurrentContent& out) {
+// back, read without changing anything on disk. `state` tells what was
+// found beside it.
+Status readView(const std::filesystem::path& target, CurrentContent& out, JournalFound& found) {
     if (Status read = readContent(target, out); !read) return read;
-    JournalState state = JournalState::None;
-    Journal journal;
-    if (Status read = readJournal(target, state, journal); !read) return read;
-    if (state == JournalState::Valid) ApplyJournal(journal, out.bytes);
+    if (Status read = readJournal(target, found); !read) return read;
+    if (found.state == JournalState::Valid) ApplyJournal(found.journal, out.bytes);
     return Status::success();
+}
+
+Status readView(const std::filesystem::path& target, CurrentContent& out) {
+    JournalFound found;
+    return readView(target, out, found);
 }
 
 // Checks a list of writes against a file of `count` records: each goes to a
 // record that exists or to the one just after the last, counting the ones
-// the list appends before it.
+// the list appends before it, and none beyond the most a datafile may hold.
 Status checkWrites(const std::filesystem::path& file, const std::vector<RecordWrite>& writes, int count) {
     int reach = count;
     for (const RecordWrite& write : writes) {
         if (write.n < 1 || write.n > reach + 1) return noSuchRecord("write", file, write.n, count);
+        if (write.n > MaxLeagues) {
+            return Status::failure("Could not write record " + std::to_string(write.n) + " of " + file.string() +
+                                   ": a datafile holds at most " + std::to_string(MaxLeagues) + " records.");
+        }
         reach = std::max(reach, write.n);
     }
     return Status::success();
@@ -369,8 +480,10 @@ Status checkWrites(const std::filesystem::path& file, const std::vector<RecordWr
 Status createWith(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
     if (Status checked = checkWrites(target, writes, 0); !checked) return checked;
     // A journal left beside a datafile that has since gone belongs to no file
-    // and must not be rolled back over the new one.
-    closeJournal(target);
+    // and must not be rolled back over the new one: it is set aside.
+    bool left = false;
+    recover(target, nullptr, &left);
+    if (left) closeJournal(target);
     std::vector<std::uint8_t> content;
     for (const RecordWrite& write : writes) {
         const std::size_t start = static_cast<std::size_t>(write.n - 1) * RecordSize;
@@ -389,41 +502,52 @@ struct Span {
 // Writes the journal for changing the records of `writes` in the open
 // datafile `fd` of `length` bytes, flushed (and its folder when the file is
 // new), so that it is on the disk before the datafile is touched. It keeps
-// the old bytes from the first to the last one that differs; `spans` get,
-// per write, the bytes to write: those, and all of a record's part beyond
-// the old end. A record named twice in the list is kept and written whole.
+// the old bytes from the first to the last one that differs, with the
+// checksums of the new ones, and the checksums of everything written beyond
+// the old end; `spans` get, per write, the bytes to write: those, and all of
+// a record's part beyond the old end. A record named more than once in the
+// list is written once, with its last bytes.
 Status writeJournal(const std::filesystem::path& target, int fd, off_t length, const std::vector<RecordWrite>& writes,
                     int journalFd, bool journalMade, Journal& journal, std::vector<Span>& spans) {
     journal = Journal{};
     journal.oldLength = static_cast<std::uint64_t>(length);
-    spans.assign(writes.size(), Span{});
-    std::vector<int> seen;
+    spans.assign(writes.size(), Span{0, 0});
+    int highest = 0;
+    for (const RecordWrite& write : writes) highest = std::max(highest, write.n);
+    std::vector<std::size_t> last(static_cast<std::size_t>(highest) + 1, 0);
+    for (std::size_t i = 0; i < writes.size(); ++i) last[static_cast<std::size_t>(writes[i].n)] = i;
+    journal.newLength = std::max<std::uint64_t>(journal.oldLength, static_cast<std::uint64_t>(highest) * RecordSize);
+    // What the file holds beyond its old end after the write.
+    std::vector<std::uint8_t> appended(static_cast<std::size_t>(journal.newLength - journal.oldLength));
+
+    std::vector<std::uint8_t> old;
     for (std::size_t i = 0; i < writes.size(); ++i) {
         const RecordWrite& write = writes[i];
-        const bool twice =
-            std::count_if(writes.begin(), writes.end(), [&](const RecordWrite& w) { return w.n == write.n; }) > 1;
+        if (last[static_cast<std::size_t>(write.n)] != i) continue;
         const off_t start = static_cast<off_t>(write.n - 1) * static_cast<off_t>(RecordSize);
-        if (start >= length || std::find(seen.begin(), seen.end(), write.n) != seen.end()) continue;
-        seen.push_back(write.n);
-        std::vector<std::uint8_t> old(static_cast<std::size_t>(std::min<off_t>(RecordSize, length - start)));
+        const off_t end = start + static_cast<off_t>(RecordSize);
+        if (end > length) {
+            const off_t from = std::max(start, length);
+            std::memcpy(appended.data() + (from - length), write.record.data() + (from - start),
+                        static_cast<std::size_t>(end - from));
+        }
+        if (start >= length) {
+            spans[i] = Span{};
+            continue;
+        }
+        old.resize(static_cast<std::size_t>(std::min<off_t>(RecordSize, length - start)));
         const ssize_t got = readAt(fd, old.data(), old.size(), start);
         if (got < 0) return failed("read", target, errno);
         old.resize(static_cast<std::size_t>(got));
 
-        std::size_t first = 0;
-        std::size_t last = old.size();  // one past the last byte that differs
-        if (!twice) {
-            while (first < old.size() && old[first] == write.record[first]) ++first;
-            while (last > first && old[last - 1] == write.record[last - 1]) --last;
-        }
-        spans[i] = {first, old.size() < RecordSize ? RecordSize : last};
-        if (last > first) {
-            journal.entries.push_back({write.n,
-                                       std::vector<std::uint8_t>(old.begin() + static_cast<std::ptrdiff_t>(first),
-                                                                 old.begin() + static_cast<std::ptrdiff_t>(last)),
-                                       static_cast<int>(first)});
-        }
+        std::optional<JournalEntry> change = ChangeOf(write.n, old.data(), old.size(), write.record);
+        const std::size_t first = change ? static_cast<std::size_t>(change->offset) : old.size();
+        const std::size_t changed = change ? first + change->oldBytes.size() : old.size();
+        spans[i] = {first, old.size() < RecordSize ? RecordSize : changed};
+        if (change) journal.entries.push_back(std::move(*change));
     }
+    if (!appended.empty())
+        journal.appendedChecksums = ChunkChecksums(journal.oldLength, appended.data(), appended.size());
     const std::vector<std::uint8_t> bytes = EncodeJournal(journal);
 
     // The journal file is reused: overwritten in place and flushed with its
@@ -454,9 +578,11 @@ Status writeJournal(const std::filesystem::path& target, int fd, off_t length, c
 // interrupted write must be rolled back first, and the same descriptor then
 // takes the new journal and closes it. Writes nothing, and sets `missing`
 // when there is no datafile, `link` when `target` is a symbolic link, and
-// `interrupted` when an earlier write is still to be rolled back.
+// `interrupted` when an earlier write is still to be rolled back, unless
+// `overwriteOpen` (an open journal that could not be set aside, and so
+// would stop every write, is overwritten like a closed one).
 Status writeInPlace(const std::filesystem::path& target, const std::vector<RecordWrite>& writes, bool& missing,
-                    bool& link, bool& interrupted) {
+                    bool& link, bool& interrupted, bool overwriteOpen) {
     missing = false;
     link = false;
     interrupted = false;
@@ -479,6 +605,11 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
     if (!S_ISREG(info.st_mode)) {
         return Status::failure("Could not write " + target.string() + ": it is not an ordinary file.");
     }
+    if (static_cast<std::uintmax_t>(info.st_size) > MaxDatafileBytes) {
+        return Status::failure("Could not write " + target.string() + ": it is too large (" +
+                               std::to_string(info.st_size) + " bytes, at most " + std::to_string(MaxDatafileBytes) +
+                               ").");
+    }
 
     const std::filesystem::path file = journalOf(target);
     FileHandle journalFile(::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
@@ -491,7 +622,7 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
     }
     bool open = false;
     if (readJournalHead(journalFile.get(), open) < 0) return failed("read", file, errno);
-    if (open) {
+    if (open && !overwriteOpen) {
         interrupted = true;
         return Status::success();
     }
@@ -511,6 +642,11 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
     // begins where its record's journal entry begins.
     Journal reached;
     reached.oldLength = journal.oldLength;
+    std::vector<const JournalEntry*> byRecord;
+    for (const JournalEntry& entry : journal.entries) {
+        if (byRecord.size() <= static_cast<std::size_t>(entry.record)) byRecord.resize(entry.record + 1, nullptr);
+        byRecord[static_cast<std::size_t>(entry.record)] = &entry;
+    }
     int error = 0;
     // One span is written and flushed in one call; several are flushed once
     // after the last.
@@ -526,10 +662,9 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
         std::size_t written = 0;
         error = one ? writeDurablyAt(handle.get(), bytes, span.to - span.from, at, &written)
                     : writeAt(handle.get(), bytes, span.to - span.from, at, &written);
-        for (const JournalEntry& entry : journal.entries) {
-            if (entry.record != write.n) continue;
-            JournalEntry undo = entry;
-            undo.oldBytes.resize(std::min(written, entry.oldBytes.size()));
+        if (static_cast<std::size_t>(write.n) < byRecord.size() && byRecord[static_cast<std::size_t>(write.n)]) {
+            JournalEntry undo = *byRecord[static_cast<std::size_t>(write.n)];
+            undo.oldBytes.resize(std::min(written, undo.oldBytes.size()));
             reached.entries.push_back(std::move(undo));
         }
         if (error != 0) break;
@@ -560,13 +695,16 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
 Status writeRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes) {
     std::filesystem::path target = file;
     // A link is followed and an interrupted write rolled back, each before a
-    // new round; the rollback closes the journal, so a later round finds it
-    // closed.
+    // new round; the rollback closes the journal (or sets it aside), so a
+    // later round finds it closed.
+    bool overwriteOpen = false;
     for (int round = 0; round < 3; ++round) {
         bool missing = false;
         bool link = false;
         bool interrupted = false;
-        if (Status written = writeInPlace(target, writes, missing, link, interrupted); !written) return written;
+        if (Status written = writeInPlace(target, writes, missing, link, interrupted, overwriteOpen); !written) {
+            return written;
+        }
         if (missing) return createWith(target, writes);
         if (link) {
             // A link that still leads to a link is a loop.
@@ -575,7 +713,7 @@ Status writeRecords(const std::filesystem::path& file, const std::vector<RecordW
             continue;
         }
         if (!interrupted) return Status::success();
-        if (Status recovered = recover(target); !recovered) return recovered;
+        if (Status recovered = recover(target, nullptr, &overwriteOpen); !recovered) return recovered;
     }
     return Status::failure("Could not write " + target.string() + ": its journal " + journalOf(target).string() +
                            " could not be closed.");
@@ -592,28 +730,41 @@ bool FileExists(const std::string& name) {
     return !leaf.empty() && leaf.front() != '.';
 }
 
-int RecordCount(const std::filesystem::path& file) {
+Status CountRecords(const std::filesystem::path& file, int& count) {
+    count = 0;
     const std::filesystem::path target = targetOf(file);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::status(target, error))) return 0;
+    bool missing = false;
+    if (Status ordinary = checkOrdinary("read", target, &missing); !ordinary || missing) return ordinary;
     std::optional<Journal> remaining;
-    recover(target, &remaining);
-    if (remaining) return countOf(remaining->oldLength);
-    const std::uintmax_t size = std::filesystem::file_size(target, error);
-    if (error) return 0;
-    return countOf(size);
+    const Status recovered = recover(target, &remaining);
+    if (remaining) {
+        count = countOf(remaining->oldLength);
+        return Status::success();
+    }
+    if (!recovered) return recovered;
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0) return failed("read", target, errno);
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > MaxDatafileBytes) return TooLarge(target, size, MaxDatafileBytes);
+    count = countOf(size);
+    return Status::success();
+}
+
+int RecordCount(const std::filesystem::path& file) {
+    int count = 0;
+    return CountRecords(file, count) ? count : 0;
 }
 
 int PeekRecordCount(const std::filesystem::path& file) {
     const std::filesystem::path target = targetOf(file);
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::status(target, error))) return 0;
-    JournalState state = JournalState::None;
-    Journal journal;
-    if (readJournal(target, state, journal) && state == JournalState::Valid) return countOf(journal.oldLength);
-    const std::uintmax_t size = std::filesystem::file_size(target, error);
-    if (error) return 0;
-    return countOf(size);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+    const auto size = static_cast<std::uintmax_t>(info.st_size);
+    if (size > MaxDatafileBytes) return 0;
+    JournalFound found;
+    if (!readJournal(target, found)) return 0;
+    passOver(target, found);
+    return countOf(found.state == JournalState::Valid ? found.journal.oldLength : size);
 }
 
 Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
@@ -627,7 +778,9 @@ Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
     // says what is wrong.
     if (n >= 1) {
         FileHandle direct(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (direct.valid() && !journalMayBeOpen(file)) {
+        struct stat info {};
+        if (direct.valid() && ::fstat(direct.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uintmax_t>(info.st_size) <= MaxDatafileBytes && !journalMayBeOpen(file)) {
             const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(RecordSize);
             const ssize_t got = readAt(direct.get(), out.data(), RecordSize, start);
             if (got > 0 && 2 * static_cast<std::size_t>(got) > RecordSize) {
@@ -668,12 +821,18 @@ Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
 
 namespace {
 
-std::vector<RecordBytes> recordsOf(const std::vector<std::uint8_t>& bytes) {
+Status recordsOf(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes,
+                 std::vector<RecordBytes>& out) {
     const int count = countOf(bytes.size());
     std::vector<RecordBytes> records;
-    records.reserve(static_cast<std::size_t>(count));
+    try {
+        records.reserve(static_cast<std::size_t>(count));
+    } catch (const std::bad_alloc&) {
+        return failed("read", target, ENOMEM);
+    }
     for (int i = 1; i <= count; ++i) records.push_back(recordOf(bytes, i));
-    return records;
+    out = std::move(records);
+    return Status::success();
 }
 
 }  // namespace
@@ -681,21 +840,25 @@ std::vector<RecordBytes> recordsOf(const std::vector<std::uint8_t>& bytes) {
 Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
     const std::filesystem::path target = targetOf(file);
     if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
+    // A datafile too large to be read is refused by readView.
     recover(target);
     // readView applies a journal that could not be rolled back on disk.
     CurrentContent current;
     if (Status read = readView(target, current); !read) return read;
-    out = recordsOf(current.bytes);
-    return Status::success();
+    return recordsOf(target, current.bytes, out);
 }
 
 Status PeekAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
     const std::filesystem::path target = targetOf(file);
     if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
     CurrentContent current;
-    if (Status read = readView(target, current); !read) return read;
-    out = recordsOf(current.bytes);
-    return Status::success();
+    JournalFound found;
+    if (Status read = readView(target, current, found); !read) return read;
+    // Passed over like a damaged one, it would leave the records read without
+    // a word about what may be missing from them.
+    if (found.state == JournalState::TooLarge) return TooLarge(journalOf(target), found.size, MaxJournalBytes);
+    passOver(target, found);
+    return recordsOf(target, current.bytes, out);
 }
 
 Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& record) {
@@ -708,6 +871,8 @@ Status WriteRecords(const std::filesystem::path& file, const std::vector<RecordW
 }
 
 Status RecoverDatafile(const std::filesystem::path& file) { return recover(targetOf(file)); }
+
+std::string TakeJournalNotice() { return std::exchange(journalNotice(), std::string()); }
 
 Status RemoveRecord(const std::filesystem::path& file, int n) {
     const std::filesystem::path target = targetOf(file);
@@ -739,10 +904,13 @@ std::filesystem::path TemporaryFileFor(const std::filesystem::path& file) {
 
 std::filesystem::path JournalFileFor(const std::filesystem::path& file) { return file.parent_path() / JournalName; }
 
+std::filesystem::path SetAsideJournalFor(const std::filesystem::path& file) {
+    return file.parent_path() / SetAsideJournalName;
+}
+
 bool JournalPending(const std::filesystem::path& file) {
-    JournalState state = JournalState::None;
-    Journal journal;
-    return readJournal(targetOf(file), state, journal) && state == JournalState::Valid;
+    JournalFound found;
+    return readJournal(targetOf(file), found) && found.state == JournalState::Valid;
 }
 
 }  // namespace pv

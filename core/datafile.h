@@ -11,7 +11,12 @@
 //    the datafile ("pvale.jnl", see journal.h): the old bytes are flushed to
 //    it first, then the records are written and flushed, then it is closed.
 //  - Every function first rolls back a journal left by an interrupted write,
-//    so the next operation after a kill sees the old content.
+//    so the next operation after a kill sees the old content. A journal that
+//    is damaged, too large, or does not fit the datafile as it is (see
+//    journal.h) is not rolled back: it is renamed "pvale.jnl.bad", the
+//    datafile is left as it is, and a notice says so (TakeJournalNotice).
+//  - A datafile longer than MaxDatafileBytes is refused by every read and
+//    write, before anything is allocated for it.
 //  - Removing a record, and making a datafile that does not exist yet, build
 //    the new content completely in the temporary file beside the datafile
 //    ("pvale.new"), flush it and rename it over the datafile.
@@ -39,6 +44,10 @@ inline constexpr int MaxLeagues = 32767;
 // refused before it is read.
 inline constexpr std::uintmax_t MaxDatafileBytes = static_cast<std::uintmax_t>(MaxLeagues) * RecordSize;
 
+// The longest journal a write to a datafile of at most MaxDatafileBytes can
+// leave: a longer one is set aside without being read.
+inline constexpr std::uintmax_t MaxJournalBytes = LargestJournalFor(MaxDatafileBytes, MaxDatafileBytes);
+
 // True when `name` holds a "." that is not its first character and names a
 // visible ordinary file (directories and hidden files do not count).
 bool FileExists(const std::string& name);
@@ -48,8 +57,13 @@ bool FileExists(const std::string& name);
 // inside a record counts that record when at least half of it is there).
 int RecordCount(const std::filesystem::path& file);
 
+// RecordCount that says why it cannot count: `file` is not an ordinary file,
+// it is too large, or it cannot be read. A missing file holds 0 records.
+Status CountRecords(const std::filesystem::path& file, int& count);
+
 // The same count as the next operation would find, without rolling back a
-// leftover journal on disk: for readers that must not write.
+// leftover journal on disk: for readers that must not write. 0 for a file
+// that RecordCount cannot count.
 int PeekRecordCount(const std::filesystem::path& file);
 
 // Reads record `n` (1-based) whole. A record cut short by the end of the file
@@ -62,12 +76,14 @@ Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes
 
 // Reads every record as the next operation would find them, without changing
 // anything on disk: a journal left by an interrupted write is applied to the
-// bytes read instead of being rolled back.
+// bytes read instead of being rolled back, and one that would be set aside is
+// passed over with a notice (TakeJournalNotice). Fails on a journal too large
+// to be read.
 Status PeekAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out);
 
 // Writes `record` as record `n`: 1..count replaces, count + 1 appends, and a
 // missing file is created. Fails, leaving the file as it was, when `n` lies
-// outside 1..count + 1 or the write cannot be completed.
+// outside 1..count + 1 or beyond MaxLeagues, or the write cannot be completed.
 Status WriteRecord(const std::filesystem::path& file, int n, const RecordBytes& record);
 
 struct RecordWrite {
@@ -82,10 +98,18 @@ struct RecordWrite {
 Status WriteRecords(const std::filesystem::path& file, const std::vector<RecordWrite>& writes);
 
 // Rolls back a journal left beside `file` by an interrupted write and closes
-// it; a torn journal (the datafile was not yet touched) is only closed. Every
-// other function does this first; it is here for a caller that wants the
-// datafile settled, such as start-up.
+// it; a journal that cannot be rolled back (torn while it was written, so
+// that the datafile was not yet touched, damaged, too large, or not made for
+// the datafile as it is) is set aside instead. Every other function does
+// this first; it is here for a caller that wants the datafile settled, such
+// as start-up.
 Status RecoverDatafile(const std::filesystem::path& file);
+
+// The notice of the last journal that was set aside, or passed over by a
+// reader that must not write, since the last call: one sentence naming the
+// journal, where it was kept and that the datafile was not changed. Empty
+// when there was none. Taking it clears it, so it is shown once.
+std::string TakeJournalNotice();
 
 // Removes record `n` (1..count): the later records move up one place and the
 // file becomes one record shorter. The replacement is built from scratch in
@@ -106,8 +130,12 @@ std::filesystem::path TemporaryFileFor(const std::filesystem::path& file);
 // file stays between writes, closed.
 std::filesystem::path JournalFileFor(const std::filesystem::path& file);
 
+// Where a journal beside `file` that cannot be rolled back is kept:
+// "pvale.jnl.bad" in its folder.
+std::filesystem::path SetAsideJournalFor(const std::filesystem::path& file);
+
 // True when an open journal of an interrupted write waits beside `file` to be
-// rolled back (a torn or closed one does not count).
+// rolled back (a closed one, or one that would be set aside, does not count).
 bool JournalPending(const std::filesystem::path& file);
 
 }  // namespace pv

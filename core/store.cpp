@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
+#include <unistd.h>
+
+#include "core/atomicfile.h"
 #include "core/datafile.h"
+#include "core/filehandle.h"
 
 namespace pv {
 
@@ -42,7 +45,7 @@ int LeagueCount() { return FileExists(DatafileName) ? RecordCount(DatafileName) 
 
 Status ReadAllLeagues(std::vector<League>& out) {
     out.clear();
-    if (LeagueCount() == 0) return Status::success();
+    if (!FileExists(DatafileName)) return Status::success();
     std::vector<RecordBytes> records;
     if (Status read = ReadAllRecords(DatafileName, records); !read) return read;
     out.reserve(records.size());
@@ -54,7 +57,9 @@ Status VisitLeagues(const LeagueVisitor& visit) {
     // Counting rolls back a journal left by an interrupted write. One that
     // is still there could not be rolled back on disk (a read-only medium):
     // the whole file is then read with the journal applied in memory.
-    const int count = LeagueCount();
+    if (!FileExists(DatafileName)) return Status::success();
+    int count = 0;
+    if (Status counted = CountRecords(DatafileName, count); !counted) return counted;
     if (count == 0) return Status::success();
     if (JournalPending(DatafileName)) {
         std::vector<RecordBytes> records;
@@ -66,29 +71,37 @@ Status VisitLeagues(const LeagueVisitor& visit) {
         }
         return Status::success();
     }
-    auto cannotRead = [](int error) {
-        return Status::failure(std::string("Could not read ") + DatafileName + ": " + std::strerror(error));
-    };
-    std::ifstream in(DatafileName, std::ios::binary);
-    if (!in) return cannotRead(errno);
+    // Opened without waiting and checked again: the file may have been
+    // replaced since it was counted.
+    FileHandle in;
+    std::uintmax_t size = 0;
+    if (Status opened = OpenForReading(DatafileName, MaxDatafileBytes, in, size); !opened) return opened;
     // 64 records (1.6 MB) a read: few system calls, little memory.
     constexpr int BlockRecords = 64;
-    std::vector<char> block(BlockRecords * RecordSize);
+    std::vector<std::uint8_t> block(BlockRecords * RecordSize);
     League league;
     for (int first = 1; first <= count; first += BlockRecords) {
         const int records = std::min(BlockRecords, count - first + 1);
-        in.read(block.data(), static_cast<std::streamsize>(records) * static_cast<std::streamsize>(RecordSize));
-        if (in.bad()) return cannotRead(errno);
-        const auto got = static_cast<std::size_t>(in.gcount());
+        const std::size_t wanted = static_cast<std::size_t>(records) * RecordSize;
+        std::size_t got = 0;
+        while (got < wanted) {
+            const ssize_t read = ::read(in.get(), block.data() + got, wanted - got);
+            if (read < 0 && errno == EINTR) continue;
+            if (read < 0) {
+                return Status::failure(std::string("Could not read ") + DatafileName + ": " + std::strerror(errno));
+            }
+            if (read == 0) break;
+            got += static_cast<std::size_t>(read);
+        }
         for (int i = 0; i < records; ++i) {
             // A file that ends inside its last record: the missing bytes
             // decode as zeros, as ReadRecord gives them.
             const std::size_t start = static_cast<std::size_t>(i) * RecordSize;
-            const std::size_t size = got > start ? std::min(RecordSize, got - start) : 0;
-            DecodeRecordInto(reinterpret_cast<const std::uint8_t*>(block.data()) + start, size, league);
+            const std::size_t length = got > start ? std::min(RecordSize, got - start) : 0;
+            DecodeRecordInto(block.data() + start, length, league);
             visit(first + i, league);
         }
-        if (got < static_cast<std::size_t>(records) * RecordSize) break;
+        if (got < wanted) break;
     }
     return Status::success();
 }

@@ -38,7 +38,8 @@ extern std::vector<std::string> SeasonFolderList;
 // Puts the store back in its start-up state: no league, empty folder list.
 void ResetStore();
 
-// The number of leagues in "pvale.bwl" (see RecordCount).
+// The number of leagues in "pvale.bwl" (see RecordCount): 0 as well for a
+// datafile too large to be read, which every other operation refuses.
 int LeagueCount();
 
 // Every league of the datafile in record order (league n at index n - 1),
@@ -52,8 +53,9 @@ Status ReadAllLeagues(std::vector<League>& out);
 // memory holds one block and one league whatever the file's size: a visitor
 // keeps only what it needs. The working copy is not touched and nothing is
 // written; `visit` must not write the datafile either. An empty or missing
-// datafile visits none. Fails when the file cannot be read; the leagues
-// before the failure have then been visited.
+// datafile visits none. Fails when the file cannot be read or is larger than
+// any datafile can be (before a league is visited); after a failed read the
+// leagues before the failure have been visited.
 using LeagueVisitor = std::function<void(int recordNumber, const League& league)>;
 Status VisitLeagues(const LeagueVisitor& visit);
 

@@ -92,10 +92,10 @@ int main(int argc, char** argv)
     // record 1, to be sealed by the fuzzer, before the datafile.
     const std::string saveAppendDelete = std::string("\x05\x00\x06\x02\x03\x04", 6);
     const std::string deriveThenSave = std::string("\x02\x04\x05", 3);
-    pv::Journal journal;
-    journal.oldLength = record.size();
-    journal.entries.push_back({1, std::vector<std::uint8_t>(record.begin(), record.begin() + 100)});
-    std::vector<std::uint8_t> body = pv::EncodeJournal(journal);
+    const std::vector<std::uint8_t> before(record.begin(), record.end());
+    std::vector<std::uint8_t> after = before;
+    for (std::size_t i = 0; i < 100; ++i) after[i] ^= 0xff;
+    std::vector<std::uint8_t> body = pv::EncodeJournal(pv::JournalBetween(before, after));
     body.resize(body.size() - 8);  // the checksum
     std::string withJournal = std::string("\x32\x00\x08", 3);
     withJournal += static_cast<char>(body.size() & 0xff);

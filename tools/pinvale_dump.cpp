@@ -665,6 +665,11 @@ int main(int argc, char** argv)
         if (static_cast<int>(records.size()) != pv::PeekRecordCount(file)) {
             return Fail(file.string() + " changed while it was being read");
         }
+        // A journal passed over is told, and the dump goes on: the datafile
+        // was read as the program's next start will find it.
+        if (const std::string notice = pv::TakeJournalNotice(); !notice.empty()) {
+            std::fprintf(stderr, "pinvale-dump: %s\n", notice.c_str());
+        }
         leagues.reserve(records.size());
         for (const auto& bytes : records) leagues.push_back(pv::DecodeRecord(bytes.data(), bytes.size()));
     }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "app/views.h"
 #include "app/windowpositions.h"
 #include "core/datafile.h"
+#include "core/journal.h"
 #include "core/store.h"
 #include "support/programfixture.h"
 
@@ -76,6 +78,8 @@ private slots:
     void folderFailureIsShownAndStartupGoesOn();
     void aCopyThatCannotLockTheDatafileStops_data();
     void aCopyThatCannotLockTheDatafileStops();
+    void foreignJournalIsSetAsideAndToldOnce();
+    void tooLargeDatafileIsNotRead();
 
     void busyNotice_data();
     void busyNotice();
@@ -376,6 +380,79 @@ void TestStartup::aCopyThatCannotLockTheDatafileStops()
     startup = std::make_unique<Startup>(nullptr);
     QVERIFY(startup->run());
     QVERIFY(startup->splash());
+}
+
+void TestStartup::foreignJournalIsSetAsideAndToldOnce()
+{
+    // A journal left open by a write to another datafile, and then this one
+    // copied in by hand.
+    WriteSetting(PreferencesSection, "ShowTips", "0");
+    League copied = ClearedLeague();
+    copied.LeagueDescription = "Copied in";
+    copied.ExtraText[FolderText] = "Winter";
+    QVERIFY(fx->writeDatafile({copied}));
+    QFile datafile(fx->path("pvale.bwl"));
+    QVERIFY(datafile.open(QIODevice::ReadOnly));
+    const QByteArray before = datafile.readAll();
+    datafile.close();
+    std::vector<std::uint8_t> other(RecordSize, 7);
+    std::vector<std::uint8_t> written = other;
+    written[100] = 8;
+    const std::vector<std::uint8_t> journal = EncodeJournal(JournalBetween(other, written));
+    QFile stale(fx->path("pvale.jnl"));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(reinterpret_cast<const char*>(journal.data()), qint64(journal.size()));
+    stale.close();
+    fx->prompter().expectMessage(Answer::Ok,
+                                 QStringLiteral("The journal pvale.jnl of an unfinished write does not belong to "
+                                                "pvale.bwl as it is now, so pvale.bwl was not changed. The journal "
+                                                "was kept as pvale.jnl.bad."),
+                                 QStringLiteral("Datafile"));
+
+    for (int run = 0; run < 2; ++run) {
+        startup = std::make_unique<Startup>(nullptr);
+        QSignalSpy shown(startup.get(), &Startup::mainWindowShown);
+        startup->run();
+        QTRY_COMPARE(shown.count(), 1);
+    }
+    QCOMPARE(fx->prompter().asked().size(), std::size_t(1));
+    QCOMPARE(fx->prompter().asked().front().icon, Icon::Exclamation);
+    QVERIFY(datafile.open(QIODevice::ReadOnly));
+    QCOMPARE(datafile.readAll(), before);
+    QVERIFY(!QFile::exists(fx->path("pvale.jnl")));
+    QCOMPARE(QFileInfo(fx->path("pvale.jnl.bad")).size(), qint64(journal.size()));
+    QCOMPARE(SeasonFolderList, std::vector<std::string>{"Winter"});
+}
+
+void TestStartup::tooLargeDatafileIsNotRead()
+{
+    // A sparse file of 1 TB: start-up neither reads it nor spins on it.
+    WriteSetting(PreferencesSection, "ShowTips", "0");
+    constexpr qint64 Tera = qint64(1) << 40;
+    QFile huge(fx->path("pvale.bwl"));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(Tera));
+    huge.close();
+    fx->prompter().expectMessage(
+        Answer::Ok,
+        QStringLiteral("The datafile pvale.bwl is too large to be read (1099511627776 bytes; a datafile of 32767 "
+                       "leagues, the most it can hold, has 823139807). Pinvale 95 opens with no leagues shown and "
+                       "leaves the file as it is."),
+        QStringLiteral("Datafile"));
+
+    QElapsedTimer timer;
+    timer.start();
+    startup = std::make_unique<Startup>(nullptr);
+    QSignalSpy shown(startup.get(), &Startup::mainWindowShown);
+    startup->run();
+    QTRY_COMPARE(shown.count(), 1);
+    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(fx->prompter().asked().size(), std::size_t(1));
+    QCOMPARE(fx->prompter().asked().front().icon, Icon::Critical);
+    QVERIFY(SeasonFolderList.empty());
+    QCOMPARE(LeagueCount(), 0);
+    QCOMPARE(QFileInfo(fx->path("pvale.bwl")).size(), Tera);
+    QVERIFY(!QFile::exists(fx->path("pvale.jnl")));
 }
 
 void TestStartup::busyNotice_data()

@@ -1,6 +1,7 @@
 #include "core/datafile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -225,9 +226,10 @@ TEST_F(DatafileTest, WriteRecordsChangesAllOrNothing)
     EXPECT_EQ(ReadFile(file), s7 + s8);
 }
 
-// The state a kill leaves in the middle of a journalled write: the journal
-// holds the old length (two records) and the old bytes of record 2, which is
-// half overwritten, and an appended record 3 is half written.
+// The state a kill leaves in the middle of a journalled write of record 2
+// (two becomes nine) and an appended record 3: the journal holds the old
+// length (two records) and the old bytes of record 2, which is overwritten
+// up to a page, and the appended record is half written.
 class JournalTest : public DatafileTest {
 protected:
     void SetUp() override
@@ -238,13 +240,14 @@ protected:
 
     void LeaveInterruptedWrite()
     {
-        const std::string nine = pvtest::AsString(pv::EncodeRecord(pvtest::MakeLeague(9)));
-        WriteFile(file, one + nine.substr(0, 12000) + two.substr(12000) + three.substr(0, 20000));
-        pv::Journal journal;
-        journal.oldLength = 2 * RecordSize;
-        journal.entries.push_back({2, std::vector<std::uint8_t>(two.begin(), two.end())});
-        journalBytes = pv::EncodeJournal(journal);
+        WriteFile(file, Torn());
         WriteJournal(journalBytes);
+    }
+
+    // What the write's pages hold, each old or new, when the kill came.
+    std::string Torn() const
+    {
+        return after.substr(0, Page) + before.substr(Page) + after.substr(before.size(), 20000);
     }
 
     void WriteJournal(const std::vector<std::uint8_t>& bytes) const
@@ -252,7 +255,14 @@ protected:
         WriteFile(pv::JournalFileFor(file), std::string(bytes.begin(), bytes.end()));
     }
 
-    std::vector<std::uint8_t> journalBytes;
+    // A page boundary inside record 2.
+    static constexpr std::size_t Page = 9 * 4096;
+    const std::string nine = pvtest::AsString(pv::EncodeRecord(pvtest::MakeLeague(9)));
+    const std::string before = one + two;
+    const std::string after = one + nine + three;
+    const std::vector<std::uint8_t> journalBytes =
+        pv::EncodeJournal(pv::JournalBetween(std::vector<std::uint8_t>(before.begin(), before.end()),
+                                             std::vector<std::uint8_t>(after.begin(), after.end())));
 };
 
 TEST_F(JournalTest, EveryOperationRollsBackFirst)
@@ -288,7 +298,9 @@ TEST_F(JournalTest, EveryOperationRollsBackFirst)
         EXPECT_TRUE(status) << status.reason;
         EXPECT_EQ(ReadFile(file), c.after);
         EXPECT_FALSE(pv::JournalPending(file));
+        EXPECT_FALSE(fs::exists(pv::SetAsideJournalFor(file)));
     }
+    EXPECT_EQ(pv::TakeJournalNotice(), "");
 }
 
 TEST_F(JournalTest, PeekingReadsThroughTheJournalWithoutWriting)
@@ -301,22 +313,130 @@ TEST_F(JournalTest, PeekingReadsThroughTheJournalWithoutWriting)
     EXPECT_EQ(pv::PeekRecordCount(file), 2);
     EXPECT_EQ(ReadFile(file), left);
     EXPECT_EQ(ReadFile(pv::JournalFileFor(file)), std::string(journalBytes.begin(), journalBytes.end()));
+    EXPECT_EQ(pv::TakeJournalNotice(), "");
+
+    // A journal that a write would set aside is passed over, and left.
+    WriteFile(file, three + one);
+    ASSERT_TRUE(pv::PeekAllRecords(file, records));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(pvtest::AsString(records[0]), three);
+    EXPECT_EQ(pv::PeekRecordCount(file), 2);
+    EXPECT_EQ(ReadFile(pv::JournalFileFor(file)), std::string(journalBytes.begin(), journalBytes.end()));
+    EXPECT_FALSE(fs::exists(pv::SetAsideJournalFor(file)));
+    EXPECT_EQ(pv::TakeJournalNotice(),
+              "The journal pvale.jnl of an unfinished write does not belong to pvale.bwl as it "
+              "is now, so pvale.bwl was read as it is.");
+}
+
+// A journal is rolled back only onto a datafile that its write can have
+// left: every chunk under it old or new, the length between the two. Any
+// other datafile (one copied in by hand beside a stale journal) stays as it
+// is, and the journal is kept aside with a notice.
+TEST_F(JournalTest, RollsBackOnlyOntoADatafileItsWriteCanHaveLeft)
+{
+    const std::string four = pvtest::AsString(pv::EncodeRecord(pvtest::MakeLeague(4)));
+    const std::string five = pvtest::AsString(pv::EncodeRecord(pvtest::MakeLeague(5)));
+    std::string flipped = after;
+    flipped[RecordSize + 13000] ^= 0x01;
+    const struct {
+        const char* name;
+        std::string datafile;
+        bool rolledBack;
+    } cases[] = {
+        {"torn at a page", Torn(), true},
+        {"the old bytes", before, true},
+        {"the new bytes, the close lost", after, true},
+        {"record 2 new, nothing appended yet", one + nine, true},
+        {"another datafile copied in", four + five, false},
+        {"another of the new length", four + five + three, false},
+        {"one byte of record 2 neither old nor new", flipped, false},
+        {"an appended record not the one written", one + nine + five, false},
+        {"longer than the write leaves", after + one, false},
+        {"shorter than before it", one, false},
+    };
+    const std::string journal(journalBytes.begin(), journalBytes.end());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(pv::SetAsideJournalFor(file));
+        pv::TakeJournalNotice();
+        WriteFile(file, c.datafile);
+        WriteJournal(journalBytes);
+
+        EXPECT_EQ(pv::RecordCount(file), c.rolledBack ? 2 : pv::PeekRecordCount(file));
+        EXPECT_EQ(ReadFile(file), c.rolledBack ? before : c.datafile);
+        EXPECT_FALSE(pv::JournalPending(file));
+        if (c.rolledBack) {
+            EXPECT_FALSE(fs::exists(pv::SetAsideJournalFor(file)));
+            EXPECT_EQ(pv::TakeJournalNotice(), "");
+        } else {
+            EXPECT_FALSE(fs::exists(pv::JournalFileFor(file)));
+            EXPECT_EQ(ReadFile(pv::SetAsideJournalFor(file)), journal);
+            EXPECT_EQ(pv::TakeJournalNotice(),
+                      "The journal pvale.jnl of an unfinished write does not belong to pvale.bwl as it is now, so "
+                      "pvale.bwl was not changed. The journal was kept as pvale.jnl.bad.");
+            EXPECT_EQ(pv::TakeJournalNotice(), "") << "told twice";
+            EXPECT_EQ(ReadFile(file), c.datafile) << "changed by a later operation";
+        }
+    }
+}
+
+// The journal a write leaves, found open again (a write closes it by zeroing
+// its first bytes only), rolls back from every state a kill can leave in
+// that write's pages: each page old or new, the length anywhere between.
+TEST_F(DatafileTest, WrittenJournalRollsBackFromEveryPageOfItsWrite)
+{
+    const pv::RecordBytes seven = pv::EncodeRecord(pvtest::MakeLeague(7));
+    const pv::RecordBytes eight = pv::EncodeRecord(pvtest::MakeLeague(8));
+    pv::RecordBytes week = pv::EncodeRecord(pvtest::MakeLeague(2));
+    week[9000] ^= 0x5a;
+    week[9300] ^= 0x5a;
+    const struct {
+        const char* name;
+        std::string before;
+        std::vector<pv::RecordWrite> writes;
+    } cases[] = {
+        {"a few bytes of one record", one + two + three, {{2, week}}},
+        {"records here and there, one appended", one + two + three, {{3, seven}, {1, eight}, {4, seven}}},
+        {"a last record cut short completed", one + two.substr(0, 20000), {{2, seven}}},
+        {"a record named twice", one + two, {{2, seven}, {3, eight}, {2, eight}}},
+        {"appends to an empty file", "", {{1, seven}, {2, eight}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(file, c.before);
+        ASSERT_TRUE(pv::WriteRecords(file, c.writes));
+        const std::string after = ReadFile(file);
+        std::string journal = ReadFile(pv::JournalFileFor(file));
+        ASSERT_GE(journal.size(), 8u);
+        journal.replace(0, 8, "PVJNL003");
+
+        std::vector<std::size_t> cuts;
+        for (std::size_t cut = 0; cut < after.size(); cut += 4096) cuts.push_back(cut);
+        cuts.push_back(after.size());
+        for (const std::size_t cut : cuts) {
+            SCOPED_TRACE(cut);
+            WriteFile(file, after.substr(0, cut) + (cut < c.before.size() ? c.before.substr(cut) : ""));
+            WriteFile(pv::JournalFileFor(file), journal);
+            pv::RecoverDatafile(file);
+            EXPECT_EQ(ReadFile(file), c.before);
+            EXPECT_FALSE(fs::exists(pv::SetAsideJournalFor(file)));
+        }
+        EXPECT_EQ(pv::TakeJournalNotice(), "");
+    }
 }
 
 // A journal that does not hold together was cut short or damaged before the
-// write began, so the datafile is taken as it is and the journal dropped.
-TEST_F(JournalTest, TornOrForeignJournalIsIgnored)
+// write began, so the datafile is taken as it is and the journal kept aside.
+TEST_F(JournalTest, DamagedJournalIsSetAside)
 {
     std::vector<std::vector<std::uint8_t>> damaged;
-    for (const std::size_t cut : {std::size_t{1}, std::size_t{8}, journalBytes.size() / 2, journalBytes.size() - 20}) {
+    for (const std::size_t cut : {std::size_t{1}, journalBytes.size() / 2, journalBytes.size() - 20}) {
         damaged.emplace_back(journalBytes.begin(), journalBytes.end() - static_cast<std::ptrdiff_t>(cut));
     }
     damaged.push_back(journalBytes);
-    damaged.back()[30] ^= 0x40;  // one old byte changed
-    damaged.push_back({});
-    pv::Journal longer;  // an old length beyond the file: not this file's journal
-    longer.oldLength = 9 * RecordSize;
-    damaged.push_back(pv::EncodeJournal(longer));
+    damaged.back()[40] ^= 0x40;  // one old byte changed
+    damaged.push_back(journalBytes);
+    damaged.back()[7] = '2';  // another format
 
     for (std::size_t i = 0; i < damaged.size(); ++i) {
         SCOPED_TRACE(i);
@@ -327,19 +447,56 @@ TEST_F(JournalTest, TornOrForeignJournalIsIgnored)
         EXPECT_EQ(pv::RecordCount(file), 3);
         EXPECT_EQ(ReadFile(file), left);
         EXPECT_FALSE(pv::JournalPending(file));
+        // The newest damaged journal replaces an older one.
+        EXPECT_EQ(ReadFile(pv::SetAsideJournalFor(file)), std::string(damaged[i].begin(), damaged[i].end()));
+        EXPECT_EQ(pv::TakeJournalNotice(),
+                  "The journal pvale.jnl of an unfinished write to pvale.bwl is damaged, so "
+                  "pvale.bwl was not changed. The journal was kept as pvale.jnl.bad.");
     }
+
+    // Shorter than its first bytes, a journal cannot have been opened.
+    fs::remove(pv::SetAsideJournalFor(file));
+    WriteJournal({'P', 'V'});
+    EXPECT_EQ(pv::RecordCount(file), 3);
+    EXPECT_FALSE(fs::exists(pv::SetAsideJournalFor(file)));
+    EXPECT_EQ(pv::TakeJournalNotice(), "");
+}
+
+// Where the journal cannot be moved (a folder the user may not change) it is
+// passed over, and writes still go through, over it.
+TEST_F(JournalTest, DamagedJournalThatCannotBeMovedStopsNoWrite)
+{
+    std::vector<std::uint8_t> damaged = journalBytes;
+    damaged[40] ^= 0x40;
+    WriteJournal(damaged);
+    const std::string left = ReadFile(file);
+    ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
+    AsOrdinaryUser([&] {
+        EXPECT_EQ(pv::RecordCount(file), 3);
+        EXPECT_EQ(ReadFile(file), left);
+        EXPECT_EQ(pv::TakeJournalNotice(),
+                  std::string("The journal pvale.jnl of an unfinished write to pvale.bwl is damaged, so pvale.bwl was "
+                              "not changed. The journal could not be kept as pvale.jnl.bad: ") +
+                      std::strerror(EACCES) + ".");
+        const pv::Status written = pv::WriteRecord(file, 1, pv::EncodeRecord(pvtest::MakeLeague(5)));
+        EXPECT_TRUE(written) << written.reason;
+        EXPECT_FALSE(pv::JournalPending(file));
+    });
+    ASSERT_EQ(::chmod(folder().c_str(), 0755), 0);
+    EXPECT_EQ(ReadFile(file).substr(0, RecordSize), pvtest::AsString(pv::EncodeRecord(pvtest::MakeLeague(5))));
 }
 
 // The journal of an append to an empty file, left by a kill, and then the
 // datafile removed by hand: a new datafile must not be cut back to nothing.
 TEST_F(JournalTest, JournalOfAVanishedDatafileIsNotAppliedToANewOne)
 {
-    pv::Journal journal;  // oldLength 0
-    WriteJournal(pv::EncodeJournal(journal));
+    WriteJournal(pv::EncodeJournal(pv::JournalBetween({}, std::vector<std::uint8_t>(one.begin(), one.end()))));
     fs::remove(file);
     ASSERT_TRUE(pv::WriteRecord(file, 1, pv::EncodeRecord(pvtest::MakeLeague(1))));
     EXPECT_EQ(pv::RecordCount(file), 1);
     EXPECT_EQ(ReadFile(file), one);
+    EXPECT_TRUE(fs::exists(pv::SetAsideJournalFor(file)));
+    EXPECT_NE(pv::TakeJournalNotice(), "");
 }
 
 // Where the rollback cannot be written the records still read as they were
@@ -382,9 +539,9 @@ TEST_F(DatafileTest, LinkedDatafileStaysALink)
     EXPECT_FALSE(pv::JournalPending(file));
 
     // A journal left beside the linked file is found there.
-    pv::Journal journal;
-    journal.oldLength = RecordSize;
-    const std::vector<std::uint8_t> bytes = pv::EncodeJournal(journal);
+    const std::string twice = pvtest::AsString(nine) + pvtest::AsString(nine);
+    const std::vector<std::uint8_t> bytes = pv::EncodeJournal(pv::JournalBetween(
+        std::vector<std::uint8_t>(nine.begin(), nine.end()), std::vector<std::uint8_t>(twice.begin(), twice.end())));
     WriteFile("real/pvale.jnl", std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(pv::RecordCount(file), 1);
     EXPECT_EQ(ReadFile("real/league.bwl"), pvtest::AsString(nine));
@@ -443,6 +600,95 @@ TEST_F(DatafileTest, FileSizeLimitFailsTheWriteInsteadOfKilling)
     });
     EXPECT_EQ(code, 0) << (code == 100 + SIGXFSZ ? "killed by SIGXFSZ" : "");
     EXPECT_EQ(ReadFile(file), one + two);
+}
+
+// A datafile or journal far larger than any write can leave (a sparse file
+// of 1 TB) is refused at once, with a message, before anything is allocated
+// for it: run in a child whose address space could not hold it, under an
+// alarm against a hang.
+TEST_F(DatafileTest, HugeFilesAreRefusedBeforeAnythingIsAllocated)
+{
+    constexpr std::uintmax_t Tera = std::uintmax_t{1} << 40;
+    const auto sparse = [](const fs::path& name, std::uintmax_t size, const std::string& head = "") {
+        WriteFile(name, head);
+        ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(size)), 0) << std::strerror(errno);
+    };
+    const int code = pvtest::RunInChild([&] {
+        ::alarm(10);
+        struct rlimit memory {};
+        ::getrlimit(RLIMIT_AS, &memory);
+        memory.rlim_cur = 256u << 20;
+        if (::setrlimit(RLIMIT_AS, &memory) != 0) return 10;
+        const auto quickly = [](const std::function<pv::Status()>& run) {
+            const auto start = std::chrono::steady_clock::now();
+            const pv::Status status = run();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+            return status;
+        };
+        pv::RecordBytes record{};
+        std::vector<pv::RecordBytes> records;
+        const pv::RecordBytes five = pv::EncodeRecord(pvtest::MakeLeague(5));
+        int count = 0;
+        const struct {
+            const char* name;
+            std::function<pv::Status()> run;
+        } reads[] = {
+            {"CountRecords", [&] { return pv::CountRecords(file, count); }},
+            {"ReadRecord", [&] { return pv::ReadRecord(file, 1, record); }},
+            {"ReadAllRecords", [&] { return pv::ReadAllRecords(file, records); }},
+            {"PeekAllRecords", [&] { return pv::PeekAllRecords(file, records); }},
+            {"WriteRecord", [&] { return pv::WriteRecord(file, 1, five); }},
+            {"WriteRecords",
+             [&] {
+                 return pv::WriteRecords(file, {{2, five}, {1, five}});
+             }},
+            {"RemoveRecord", [&] { return pv::RemoveRecord(file, 1); }},
+        };
+        for (const std::uintmax_t size : {Tera, pv::MaxDatafileBytes + 1}) {
+            SCOPED_TRACE(size);
+            sparse(file, size);
+            const std::string tooLarge =
+                "pvale.bwl: it is too large (" + std::to_string(size) + " bytes, at most 823139807).";
+            for (const auto& r : reads) {
+                const pv::Status status = quickly(r.run);
+                EXPECT_NE(status.reason.find(tooLarge), std::string::npos) << r.name << ": " << status.reason;
+            }
+            EXPECT_EQ(pv::RecordCount(file), 0);
+            EXPECT_EQ(pv::PeekRecordCount(file), 0);
+            EXPECT_EQ(fs::file_size(file), size);
+        }
+
+        // The largest datafile is read, and a write beyond it refused; read
+        // whole, it does not fit in this child, and says so.
+        sparse(file, pv::MaxDatafileBytes);
+        EXPECT_EQ(pv::RecordCount(file), pv::MaxLeagues);
+        EXPECT_TRUE(pv::ReadRecord(file, pv::MaxLeagues, record));
+        EXPECT_EQ(pv::WriteRecord(file, pv::MaxLeagues + 1, five).reason,
+                  "Could not write record 32768 of pvale.bwl: a datafile holds at most 32767 records.");
+        EXPECT_EQ(quickly([&] { return pv::ReadAllRecords(file, records); }).reason,
+                  std::string("Could not read pvale.bwl: ") + std::strerror(ENOMEM));
+
+        // A journal longer than any write leaves is set aside unread; a
+        // reader that must not move it cannot read past it.
+        WriteFile(file, one + two);
+        sparse(pv::JournalFileFor(file), Tera, "PVJNL003");
+        const std::string journalTooLarge = "Could not read pvale.jnl: it is too large (1099511627776 bytes, at most " +
+                                            std::to_string(pv::MaxJournalBytes) + ").";
+        EXPECT_EQ(quickly([&] { return pv::PeekAllRecords(file, records); }).reason, journalTooLarge);
+        EXPECT_EQ(pv::PeekRecordCount(file), 2);
+        EXPECT_EQ(pv::RecordCount(file), 2);
+        EXPECT_EQ(fs::file_size(pv::SetAsideJournalFor(file)), Tera);
+        EXPECT_EQ(pv::TakeJournalNotice(),
+                  "The journal pvale.jnl beside pvale.bwl is too large to be the journal of a "
+                  "write (1099511627776 bytes, at most " +
+                      std::to_string(pv::MaxJournalBytes) +
+                      "), so pvale.bwl was not changed. The journal was kept as "
+                      "pvale.jnl.bad.");
+        EXPECT_TRUE(pv::PeekAllRecords(file, records));
+        EXPECT_EQ(ReadFile(file), one + two);
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "an operation hung" : code == 10 ? "no memory limit" : "");
 }
 
 TEST_F(DatafileTest, ReadOnlyDatafileIsNotReplaced)

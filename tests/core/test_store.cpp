@@ -50,6 +50,16 @@ class StoreTest : public pvtest::TempFolderTest {
 protected:
     static void Store(const std::vector<League>& leagues) { WriteFile(pv::DatafileName, DatafileOf(leagues)); }
     static std::string Datafile() { return ReadFile(pv::DatafileName); }
+
+    // The journal of a write that changes the datafile from `before` into
+    // `after`, left open.
+    static void WriteJournal(const std::string& before, const std::string& after)
+    {
+        const std::vector<std::uint8_t> bytes =
+            pv::EncodeJournal(pv::JournalBetween(std::vector<std::uint8_t>(before.begin(), before.end()),
+                                                 std::vector<std::uint8_t>(after.begin(), after.end())));
+        WriteFile(pv::JournalName, std::string(bytes.begin(), bytes.end()));
+    }
     static bool TemporaryFileLeft() { return fs::exists(pv::TemporaryDatafileName); }
 
     static League StoredLeague(int n)
@@ -143,6 +153,56 @@ TEST_F(StoreTest, DatafileThatIsAFolderHoldsNoLeagues)
     fs::create_directory(pv::DatafileName);
     EXPECT_EQ(pv::LeagueCount(), 0);
     EXPECT_FALSE(pv::AppendLeague());
+}
+
+// A datafile far larger than any (a sparse file of 1 TB) is refused by every
+// operation at once, with a message, taking no memory for it (a child whose
+// address space could not hold it, under an alarm against a spin) and
+// leaving it as it is.
+TEST_F(StoreTest, HugeDatafileIsRefusedByEveryOperation)
+{
+    constexpr off_t Tera = off_t{1} << 40;
+    WriteFile(pv::DatafileName, "");
+    ASSERT_EQ(::truncate(pv::DatafileName, Tera), 0) << std::strerror(errno);
+    const int code = pvtest::RunInChild([] {
+        ::alarm(10);
+        struct rlimit memory {};
+        ::getrlimit(RLIMIT_AS, &memory);
+        memory.rlim_cur = 256u << 20;
+        if (::setrlimit(RLIMIT_AS, &memory) != 0) return 10;
+        std::vector<League> leagues;
+        CurrentLeague.recordNumber = 1;
+        const struct {
+            const char* name;
+            std::function<pv::Status()> run;
+        } operations[] = {
+            {"ReadAllLeagues", [&] { return pv::ReadAllLeagues(leagues); }},
+            {"VisitLeagues", [] { return pv::VisitLeagues([](int, const League&) {}); }},
+            {"DeriveSeasonFolders", [] { return pv::DeriveSeasonFolders(); }},
+            {"LoadLeague", [] { return pv::LoadLeague(); }},
+            {"OpenLeague", [] { return pv::OpenLeague(); }},
+            {"ReloadWeeks", [] { return pv::ReloadWeeks(); }},
+            {"SaveLeague", [] { return pv::SaveLeague(); }},
+            {"SaveLeagues",
+             [] {
+                 return pv::SaveLeagues({{1, MakeLeague(1)}});
+             }},
+            {"AppendLeague", [] { return pv::AppendLeague(); }},
+            {"DeleteLeague", [] { return pv::DeleteLeague(1); }},
+        };
+        for (const auto& operation : operations) {
+            CurrentLeague.recordNumber = 1;
+            const auto start = std::chrono::steady_clock::now();
+            const pv::Status status = operation.run();
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << operation.name;
+            EXPECT_NE(status.reason.find("pvale.bwl: it is too large (1099511627776 bytes"), std::string::npos)
+                << operation.name << ": " << status.reason;
+        }
+        EXPECT_EQ(pv::LeagueCount(), 0);
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "an operation spun" : code == 10 ? "no memory limit" : "");
+    EXPECT_EQ(fs::file_size(pv::DatafileName), static_cast<std::uintmax_t>(Tera));
 }
 
 struct GapCase {
@@ -284,14 +344,10 @@ TEST_F(StoreTest, VisitLeaguesSeesTheLeaguesBeforeAnInterruptedSave)
 {
     Store(Leagues({1, 2, 3}));
     const std::string before = Datafile();
-    const std::string torn = Stored(MakeLeague(9)).substr(0, 20000);
-    WriteFile(pv::DatafileName, before.substr(0, RecordSize) + torn + before.substr(RecordSize + torn.size()));
-    pv::Journal journal;
-    journal.oldLength = before.size();
-    journal.entries.push_back(
-        {2, std::vector<std::uint8_t>(before.begin() + RecordSize, before.begin() + 2 * RecordSize)});
-    const std::vector<std::uint8_t> bytes = pv::EncodeJournal(journal);
-    WriteFile(pv::JournalName, std::string(bytes.begin(), bytes.end()));
+    const std::string after = Stored(MakeLeague(1)) + Stored(MakeLeague(9)) + Stored(MakeLeague(3));
+    const std::size_t page = 11 * 4096;  // inside league 2
+    WriteFile(pv::DatafileName, after.substr(0, page) + before.substr(page));
+    WriteJournal(before, after);
 
     std::vector<League> visited;
     ASSERT_TRUE(pv::VisitLeagues([&visited](int, const League& league) { visited.push_back(league); }));
@@ -475,14 +531,9 @@ TEST_F(StoreTest, StartUpRollsBackAnInterruptedSave)
     const std::vector<League> leagues = {MakeLeague(1, 3, "Winter"), MakeLeague(2, 3, "Summer")};
     Store(leagues);
     const std::string before = Datafile();
-    const std::string moved = Stored(MakeLeague(2, 3, "Moved"));
-    WriteFile(pv::DatafileName,
-              before.substr(0, RecordSize) + moved.substr(0, 22000) + before.substr(RecordSize + 22000));
-    pv::Journal journal;
-    journal.oldLength = before.size();
-    journal.entries.push_back({2, std::vector<std::uint8_t>(before.begin() + RecordSize, before.end())});
-    const std::vector<std::uint8_t> bytes = pv::EncodeJournal(journal);
-    WriteFile(pv::JournalName, std::string(bytes.begin(), bytes.end()));
+    const std::string after = before.substr(0, RecordSize) + Stored(MakeLeague(2, 3, "Moved"));
+    WriteFile(pv::DatafileName, after);
+    WriteJournal(before, after);
 
     ASSERT_TRUE(pv::DeriveSeasonFolders());
     EXPECT_EQ(pv::SeasonFolderList, (std::vector<std::string>{"Winter", "Summer"}));
@@ -767,8 +818,12 @@ TEST_F(StoreTest, KilledWritesLeaveALegalDatafile)
         if (TemporaryFileLeft()) ++temporaryLeft;
         if (pv::JournalPending(pv::DatafileName)) ++journalLeft;
         // The next operation opens the datafile, as the program's start would.
+        // A journal torn while it was written is set aside; one whose write
+        // began always fits what the kill left.
         const int count = pv::LeagueCount();
         ASSERT_FALSE(pv::JournalPending(pv::DatafileName));
+        const std::string notice = pv::TakeJournalNotice();
+        ASSERT_EQ(notice.find("does not belong"), std::string::npos) << "kill " << kill << ": " << notice;
         const std::string now = Datafile();
         ASSERT_TRUE(legal.count(now) == 1)
             << "kill " << kill << " (seed " << seed << ") left a datafile of " << now.size() << " bytes";

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -702,19 +703,22 @@ TEST_F(PinvaleDump, ReadsThroughALeftoverJournalWithoutRollingItBack)
     second.BowlerName = "Lee";
     pv::League renamed = second;
     renamed.BowlerName = "Kim";
-    const pv::RecordBytes old = pv::EncodeRecord(second);
-    const pv::RecordBytes half = pv::EncodeRecord(renamed);
-    std::string bytes;
-    for (const pv::RecordBytes& r : {pv::EncodeRecord(first), half}) bytes.append(r.begin(), r.end());
-    bytes.append(reinterpret_cast<const char*>(old.data()) + 100, old.size() / 2);
+    std::vector<std::uint8_t> before;
+    std::vector<std::uint8_t> after;
+    for (const pv::League& league : {first, second}) {
+        const pv::RecordBytes r = pv::EncodeRecord(league);
+        before.insert(before.end(), r.begin(), r.end());
+    }
+    for (const pv::League& league : {first, renamed, second}) {
+        const pv::RecordBytes r = pv::EncodeRecord(league);
+        after.insert(after.end(), r.begin(), r.end());
+    }
+    const std::string bytes(after.begin(), after.end() - pv::RecordSize / 2);
     {
         std::ofstream out(datafile(), std::ios::binary);
         out << bytes;
     }
-    pv::Journal journal;
-    journal.oldLength = 2 * pv::RecordSize;
-    journal.entries.push_back({2, std::vector<std::uint8_t>(old.begin(), old.end())});
-    const std::vector<std::uint8_t> sealed = pv::EncodeJournal(journal);
+    const std::vector<std::uint8_t> sealed = pv::EncodeJournal(pv::JournalBetween(before, after));
     {
         std::ofstream out(dir() / "pvale.jnl", std::ios::binary);
         out.write(reinterpret_cast<const char*>(sealed.data()), static_cast<std::streamsize>(sealed.size()));
@@ -725,6 +729,63 @@ TEST_F(PinvaleDump, ReadsThroughALeftoverJournalWithoutRollingItBack)
     EXPECT_EQ(doc["leagues"][1]["bowler"].text, "Lee");
     EXPECT_EQ(ReadBytes(datafile()), bytes);
     EXPECT_EQ(ReadBytes(dir() / "pvale.jnl"), std::string(sealed.begin(), sealed.end()));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"pvale.bwl", "pvale.jnl"}));
+}
+
+// A datafile or journal far larger than any write can leave (a sparse file
+// of 1 TB): a one-line reason and exit 2 at once, in a process that may take
+// no more than 100 MB, and both files as they were.
+TEST_F(PinvaleDump, HugeDatafileOrJournalExitsTwoAtOnce)
+{
+    constexpr off_t Tera = off_t{1} << 40;
+    const struct {
+        const char* name;
+        fs::path huge;
+        std::string reason;
+    } cases[] = {
+        {"datafile", "pvale.bwl", "pinvale-dump: Could not read pvale.bwl: it is too large (1099511627776 bytes"},
+        {"journal", "pvale.jnl", "pinvale-dump: Could not read pvale.jnl: it is too large (1099511627776 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(datafile());
+        fs::remove(dir() / "pvale.jnl");
+        WriteDatafile(datafile(), {pv::ClearedLeague()});
+        {
+            std::ofstream out(dir() / c.huge, std::ios::binary | std::ios::trunc);
+            out << "PVJNL003";
+        }
+        ASSERT_EQ(::truncate((dir() / c.huge).c_str(), Tera), 0) << std::strerror(errno);
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome r = pvtest::RunTool("/bin/sh", {"-c", "ulimit -v 102400 && exec \"$0\"", PINVALE_DUMP}, dir());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(c.reason, 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_EQ(fs::file_size(dir() / c.huge), static_cast<std::uintmax_t>(Tera));
+    }
+}
+
+// A journal that the program would set aside is passed over: the dump shows
+// the datafile as it is, says so once, and leaves both files.
+TEST_F(PinvaleDump, DamagedJournalIsToldAndLeft)
+{
+    pv::League league = pv::ClearedLeague();
+    league.BowlerName = "Pat";
+    WriteDatafile(datafile(), {league});
+    const std::string damaged = "PVJNL003 and nothing that holds together";
+    {
+        std::ofstream out(dir() / "pvale.jnl", std::ios::binary);
+        out << damaged;
+    }
+    const Outcome r = RunDump(dir());
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err,
+              "pinvale-dump: The journal pvale.jnl of an unfinished write to pvale.bwl is damaged, so "
+              "pvale.bwl was read as it is.\n");
+    EXPECT_NE(r.out.find("\"Pat\""), std::string::npos) << r.out;
+    EXPECT_EQ(ReadBytes(dir() / "pvale.jnl"), damaged);
     EXPECT_EQ(entries(), (std::vector<std::string>{"pvale.bwl", "pvale.jnl"}));
 }
 
