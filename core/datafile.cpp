@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "core/atomicfile.h"
+#include "core/datafilelock.h"
 #include "core/filehandle.h"
 #include "core/journal.h"
 
@@ -427,6 +428,18 @@ Status recover(const std::filesystem::path& target, std::optional<Journal>* rema
     if (Status read = readJournal(target, found); !read) return read;
     const std::filesystem::path file = journalOf(target);
     if (found.state == JournalState::None) return Status::success();
+    // Only the holder of the datafile's lock settles a journal: while another
+    // process holds it, its write may be under way and the journal is still
+    // being written or guards bytes not yet on the disk. A reader then sees
+    // the records as they stood before that write, and nothing is changed.
+    DatafileLock settling;
+    if (!LockHeldInThisProcess(target)) {
+        settling.acquire(target, "a reader settling an interrupted write");
+        if (settling.refusal() == DatafileLock::Refusal::HeldElsewhere) {
+            if (found.state == JournalState::Valid && remaining != nullptr) *remaining = std::move(found.journal);
+            return Status::success();
+        }
+    }
     if (found.state != JournalState::Valid) {
         const bool moved = setAside(target, found);
         if (leftInPlace != nullptr) *leftInPlace = !moved;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -62,7 +64,20 @@ std::string heldBy(int fd, const std::filesystem::path& datafile, const std::fil
     return datafile.string() + " is in use by another process, which holds its lock " + lock.string() + ".";
 }
 
+// The lock files held by this process, by device and inode.
+std::set<std::pair<unsigned long long, unsigned long long>>& heldHere() {
+    static std::set<std::pair<unsigned long long, unsigned long long>> held;
+    return held;
+}
+
 }  // namespace
+
+bool LockHeldInThisProcess(const std::filesystem::path& datafile) {
+    struct stat info {};
+    if (::lstat(LockFileFor(datafile).c_str(), &info) != 0) return false;
+    return heldHere().count({static_cast<unsigned long long>(info.st_dev),
+                             static_cast<unsigned long long>(info.st_ino)}) != 0;
+}
 
 std::filesystem::path LockFileFor(const std::filesystem::path& datafile) {
     return FinalTargetOf(datafile).parent_path() / LockFileName;
@@ -126,6 +141,9 @@ Status DatafileLock::acquire(const std::filesystem::path& datafile, std::string_
     }
     m_handle = std::move(handle);
     m_refusal = Refusal::None;
+    m_device = static_cast<unsigned long long>(info.st_dev);
+    m_inode = static_cast<unsigned long long>(info.st_ino);
+    heldHere().insert({m_device, m_inode});
     return Status::success();
 }
 
@@ -135,6 +153,7 @@ void DatafileLock::release() {
     // would let two takers lock two different files of the same name.
     (void)!::ftruncate(m_handle.get(), 0);
     m_handle.reset();
+    heldHere().erase({m_device, m_inode});
 }
 
 }  // namespace pv

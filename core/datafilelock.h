@@ -32,6 +32,11 @@ inline constexpr std::string_view ProgramHolder = "program";
 // of links starting at `datafile` ends at.
 std::filesystem::path LockFileFor(const std::filesystem::path& datafile);
 
+// True when a DatafileLock of this process holds the lock of `datafile`.
+// Another lock taken in the same process would be refused, so code that
+// must not write under someone else's lock asks this first.
+bool LockHeldInThisProcess(const std::filesystem::path& datafile);
+
 class DatafileLock {
 public:
     DatafileLock() = default;
@@ -65,6 +70,8 @@ public:
 private:
     FileHandle m_handle;
     Refusal m_refusal = Refusal::None;
+    unsigned long long m_device = 0;  // the lock file held, for LockHeldInThisProcess
+    unsigned long long m_inode = 0;
 };
 
 }  // namespace pv

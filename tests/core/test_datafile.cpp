@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
+#include "lockholder.h"
 
 namespace {
 
@@ -301,6 +302,42 @@ TEST_F(JournalTest, EveryOperationRollsBackFirst)
         EXPECT_FALSE(fs::exists(pv::SetAsideJournalFor(file)));
     }
     EXPECT_EQ(pv::TakeJournalNotice(), "");
+}
+
+// While another process holds the datafile's lock its write may be under
+// way: a reader sees the records as they stood before it and leaves the
+// datafile and the journal, whole or still being written, to the holder.
+TEST_F(JournalTest, TheLockHoldersJournalIsLeftToIt)
+{
+    const std::string damaged = "PVJNL003 cut short";
+    for (const std::string& journal : {std::string(journalBytes.begin(), journalBytes.end()), damaged}) {
+        SCOPED_TRACE(journal == damaged ? "a journal still being written" : "a whole journal");
+        WriteFile(file, Torn());
+        WriteFile(pv::JournalFileFor(file), journal);
+        pvtest::LockHolder holder("pinvale-utils import-raw");
+        pv::RecordBytes record{};
+        std::vector<pv::RecordBytes> records;
+        ASSERT_TRUE(pv::RecoverDatafile(file));
+        if (journal != damaged) {
+            EXPECT_EQ(pv::RecordCount(file), 2);
+            ASSERT_TRUE(pv::ReadRecord(file, 2, record));
+            EXPECT_EQ(pvtest::AsString(record), two);
+            ASSERT_TRUE(pv::ReadAllRecords(file, records));
+            EXPECT_EQ(records.size(), 2u);
+        }
+        EXPECT_EQ(ReadFile(file), Torn());
+        EXPECT_EQ(ReadFile(pv::JournalFileFor(file)), journal);
+        EXPECT_FALSE(fs::exists(pv::SetAsideJournalFor(file)));
+
+        // Once the holder is gone the next reader settles the write.
+        holder.kill();
+        ASSERT_TRUE(pv::RecoverDatafile(file));
+        EXPECT_FALSE(pv::JournalPending(file));
+        EXPECT_EQ(ReadFile(file), journal == damaged ? Torn() : one + two);
+        EXPECT_EQ(fs::exists(pv::SetAsideJournalFor(file)), journal == damaged);
+        fs::remove(pv::SetAsideJournalFor(file));
+        pv::TakeJournalNotice();
+    }
 }
 
 TEST_F(JournalTest, PeekingReadsThroughTheJournalWithoutWriting)
