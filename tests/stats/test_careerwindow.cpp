@@ -12,6 +12,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -115,6 +116,7 @@ private slots:
     void menuItemFollowsTheDatafile_data();
     void menuItemFollowsTheDatafile();
     void deletingTheLastLeagueDisablesTheMenuItem();
+    void menuItemRunsFromTheKeyboardWithNoLeagueOpen();
     void windowShowsTheCareer();
     void graphDrawsOnePointPerLeagueWithGames();
     void graphPointsFillTheMiddleOfTheRoom_data();
@@ -174,6 +176,24 @@ void TestCareerWindow::deletingTheLastLeagueDisablesTheMenuItem()
     QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
     QCOMPARE(LeagueCount(), 0);
     QVERIFY(!CareerItem(w)->isEnabled());
+}
+
+// With no league open every other item of the Statistics menu is greyed;
+// the career's access key still runs it.
+void TestCareerWindow::menuItemRunsFromTheKeyboardWithNoLeagueOpen()
+{
+    QVERIFY(fx->writeDatafile(pvtest::CareerLeagues()));
+    frmMain& w = fx->startProgram();
+    auto* stats = w.findChild<QMenu*>(QLatin1String(mnuStats));
+    QVERIFY(stats != nullptr);
+    const int opened = pvtest::RunModal(
+        *fx, Window, [&](QDialog& d) { pvtest::Click(d, QStringLiteral("buttClose")); },
+        [&] {
+            stats->popup(w.mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(stats));
+            QTest::keyClick(stats, Qt::Key_S);
+        });
+    QCOMPARE(opened, int(QDialog::Accepted));
 }
 
 void TestCareerWindow::windowShowsTheCareer()
