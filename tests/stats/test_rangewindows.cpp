@@ -132,8 +132,7 @@ void TestRangeWindows::rangeOpensAndShowsItsFigures()
                                  edit->contentsRect().width() - 4,
                              name);
                 }
-                QCOMPARE(Child<QListWidget>(d, "lstRangeScores")->horizontalScrollBarPolicy(),
-                         Qt::ScrollBarAlwaysOff);
+                QCOMPARE(Child<QListWidget>(d, "lstRangeScores")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
                 // A slice per game number in its colour, outlined in the same.
                 const std::uint8_t colours[] = {12, 10, 13};
                 for (int g = 1; g <= 3; ++g) {
