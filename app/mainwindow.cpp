@@ -232,7 +232,7 @@ void frmMain::Impl::buildMenus()
     QMenu* import = submenu(file, mnuFileImport, QStringLiteral("&Import"));
     item(import, mnuFileImportVersion4, QStringLiteral("&Version 4.x Import"), RunView(View::ImportVersion4));
     item(import, mnuFileImportRaw, QStringLiteral("&Raw Scores Import"), RunView(View::ImportRawScores));
-    item(file, mnuFileImportCsv, QStringLiteral("&Import League from CSV..."), RunView(View::ImportLeagueCsv));
+    item(file, mnuFileImportCsv, QStringLiteral("Import League from &CSV..."), RunView(View::ImportLeagueCsv));
     file->addSeparator();
     item(file, mnuFileExit, QStringLiteral("E&xit"), [] { ExitCommand(); });
 
@@ -264,7 +264,7 @@ void frmMain::Impl::buildMenus()
     item(stats, mnuStatsWhatIf, QStringLiteral("What &If...?"), RunView(View::WhatIf));
     item(stats, mnuStatsRange, QStringLiteral("Scores Within &Range"), RunView(View::ScoresWithinRange));
     stats->addSeparator();
-    item(stats, mnuStatsCareer, QStringLiteral("&Career Statistics"), RunView(View::CareerStatistics));
+    item(stats, mnuStatsCareer, QStringLiteral("Career &Statistics"), RunView(View::CareerStatistics));
 
     // The grid's popup: the scores grid connects its items when it is built.
     q->mnuScoresGrid = new QMenu(QStringLiteral("Scores &Grid"), q);

@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include <QRect>
+
 #include "charts/charttables.h"
 #include "charts/drawingsurface.h"
 #include "charts/textplacement.h"
@@ -83,6 +85,25 @@ LabelPlan PlanBarLabels(DrawingSurface& s, int bars, int barWidth)
     return {SmallFont, Every(widest, barWidth, bars)};
 }
 
+// A bar's value label: its text and where it goes.
+struct ValueLabel {
+    bool shown = false;  // the bar is drawn (its value is at least scaleMin)
+    bool inside = false;
+    int hatch = 0;
+    int barTop = 0;
+    int top = 0;
+    QString text;
+};
+
+// Values in the label face that would not stay within their bars.
+bool ValuesCrowded(DrawingSurface& s, const std::vector<ValueLabel>& values, int barWidth)
+{
+    s.SetFont(LabelFont);
+    for (const ValueLabel& v : values)
+        if (v.shown && s.TextWidth(v.text) + LabelGap > barWidth) return true;
+    return false;
+}
+
 }  // namespace
 
 void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count, std::int16_t left, std::int16_t top,
@@ -142,6 +163,7 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
 
     // Printed in black, neighbouring bars are told apart by their hatching:
     // patterns 4, 5, 6, 7, 2, 3, 4, ... by position, drawn or not.
+    std::vector<ValueLabel> values(std::size_t(bars) + 1);
     int hatch = 3;
     for (int j = 1; j <= bars; ++j) {
         if (++hatch > 7) hatch = 2;
@@ -149,43 +171,94 @@ void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t coun
         if (!(bar.value >= scaleMin)) continue;
         const float whole = float(WholePart(bar.value));
         const int barTop = Round(float(bottom) + float(scaleMin) * unit - whole * unit);
+        ValueLabel& v = values[std::size_t(j)];
+        v.shown = true;
+        v.hatch = hatch;
+        v.barTop = barTop;
+        v.text = QString::fromStdString(FormatGeneral(whole));
+        v.inside = bar.value - float(scaleMin) >= float(range) / 10.0f;
+        v.top = v.inside ? barTop + 30 : barTop - 210;
+    }
+    const auto drawBar = [&](int j) {
+        const ValueLabel& v = values[std::size_t(j)];
         const int x = barX(j);
+        const QColor colour = PaletteColor(BarTable[j].colour);
         if (!printer) {
             // Kept inside the frame's bottom line so the frame stays visible.
-            surface.Line(x + 15, bottom - 15, x + barWidth, barTop, PaletteColor(bar.colour), LineMode::FilledBox);
+            surface.Line(x + 15, bottom - 15, x + barWidth, v.barTop, colour, LineMode::FilledBox);
         } else if (!hatched) {
-            surface.Line(x, bottom, x + barWidth, barTop, PaletteColor(bar.colour), LineMode::FilledBox);
+            surface.Line(x, bottom, x + barWidth, v.barTop, colour, LineMode::FilledBox);
         } else {
-            surface.SetFillStyle(hatch);
-            surface.Line(x, bottom, x + barWidth, barTop, std::nullopt, LineMode::Box);
+            surface.SetFillStyle(v.hatch);
+            surface.Line(x, bottom, x + barWidth, v.barTop, std::nullopt, LineMode::Box);
             surface.SetFillStyle(FillTransparent);
         }
+    };
 
-        const QString text = QString::fromStdString(FormatGeneral(whole));
-        int labelTop = barTop - 210;
-        bool whiteText = false;
-        if (bar.value - float(scaleMin) >= float(range) / 10.0f) {
-            labelTop = barTop + 30;
-            whiteText = !printer && IsDark(PaletteColor(bar.colour));
-            if (printer) {
-                // A white patch keeps the number readable on a hatched or
-                // dark bar.
-                surface.SetFont(LabelFont);
-                const int w = surface.TextWidth(text);
-                const double margin = (barWidth - w) / 2.0;
-                surface.Line(Round(x + margin - 15), barTop + 30, Round(x + barWidth - margin + 15), barTop + 200,
-                             PaletteColor(15), LineMode::FilledBox);
+    if (!ValuesCrowded(surface, values, barWidth)) {
+        for (int j = 1; j <= bars; ++j) {
+            const ValueLabel& v = values[std::size_t(j)];
+            if (!v.shown) continue;
+            drawBar(j);
+            const int x = barX(j);
+            bool whiteText = false;
+            if (v.inside) {
+                whiteText = !printer && IsDark(PaletteColor(BarTable[j].colour));
+                if (printer) {
+                    // A white patch keeps the number readable on a hatched or
+                    // dark bar.
+                    surface.SetFont(LabelFont);
+                    const int w = surface.TextWidth(v.text);
+                    const double margin = (barWidth - w) / 2.0;
+                    surface.Line(Round(x + margin - 15), v.top, Round(x + barWidth - margin + 15), v.top + 170,
+                                 PaletteColor(15), LineMode::FilledBox);
+                }
+            }
+            if (whiteText) {
+                // Black would hardly show on a blue or red bar.
+                const QColor fore = surface.ForeColor();
+                surface.SetForeColor(PaletteColor(15));
+                PrintCentredBetween(surface, LabelFont, x, x + barWidth, v.top, v.text);
+                surface.SetForeColor(fore);
+            } else {
+                PrintCentredBetween(surface, LabelFont, x, x + barWidth, v.top, v.text);
             }
         }
-        if (whiteText) {
-            // Black would hardly show on a blue or red bar.
-            const QColor fore = surface.ForeColor();
-            surface.SetForeColor(PaletteColor(15));
-            PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
-            surface.SetForeColor(fore);
-        } else {
-            PrintCentredBetween(surface, LabelFont, x, x + barWidth, labelTop, text);
-        }
+        return;
+    }
+
+    // Values wider than their bars would run into each other: they are drawn
+    // in the smaller face, each centred on its bar and moved a line down
+    // (inside the bar) or up (above it) until it clears those already placed,
+    // on a patch of the frame's ground so that they read over any bar. The
+    // bars go first, so that no bar covers a neighbour's value.
+    for (int j = 1; j <= bars; ++j)
+        if (values[std::size_t(j)].shown) drawBar(j);
+    surface.SetFont(SmallFont);
+    const int height = surface.TextHeight(QString());
+    const int pitch = height + LabelGap;
+    const QColor patch = PaletteColor(printer || backColour == -1 ? 15 : backColour);
+    std::vector<QRect> placed;
+    for (int j = 1; j <= bars; ++j) {
+        const ValueLabel& v = values[std::size_t(j)];
+        if (!v.shown) continue;
+        const int w = surface.TextWidth(v.text);
+        const int x = barX(j) + (barWidth - w) / 2;
+        const auto clear = [&](int y) {
+            const QRect r(x - LabelGap, y, w + 2 * LabelGap, pitch);
+            return std::none_of(placed.begin(), placed.end(), [&](const QRect& o) { return o.intersects(r); });
+        };
+        int y = v.top;
+        bool found = clear(y);
+        // Down inside the bar while it holds the label, then above the bar.
+        for (int k = 1; !found && v.inside && v.top + k * pitch + height <= bottom - 15; ++k)
+            if (clear(v.top + k * pitch)) y = v.top + k * pitch, found = true;
+        const int above = v.inside ? v.barTop - 210 : v.top;
+        for (int k = 0; !found && k <= bars; ++k)
+            if (clear(above - k * pitch)) y = above - k * pitch, found = true;
+        placed.emplace_back(x - LabelGap, y, w + 2 * LabelGap, pitch);
+        surface.Line(x - 15, y, x + w + 15, y + height, patch, LineMode::FilledBox);
+        PrintAt(surface, SmallFont, x, y, v.text);
     }
 }
 

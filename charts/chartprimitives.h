@@ -33,6 +33,9 @@ enum class ChartDevice { Window, Printer };
 // still crowded, only every other (every third, ...) bar is labelled on a
 // window; on the printer every bar is, the labels taking turns on two
 // (three, ...) rows. On a window a value inside a dark bar is white.
+// Values wider than their bars are drawn in font 15, centred on their bars
+// on a patch of the frame's ground (white on the printer), each moved a
+// line down inside its bar or up above it until no two overlap.
 void DrawBarChart(DrawingSurface& surface, ChartDevice device, std::int16_t count, std::int16_t left, std::int16_t top,
                   std::int16_t right, std::int16_t bottom, std::int16_t scaleMin, std::int16_t scaleMax,
                   std::int16_t step, std::uint8_t axisColour, std::int16_t backColour, std::uint8_t printColour);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 
 #include "core/cp1252.h"
@@ -17,6 +18,10 @@ namespace pv {
 namespace {
 
 const char* const NoScore = "No Score";
+const char* const AdjustedNote =
+    "* Games and average include the league's mid-season adjustments; the highs and counts take dated games only.";
+const char* const MixedSeriesNote =
+    "The totals row shows no High Series: the leagues bowl different numbers of games a week (see Career Highs).";
 
 // Leagues in career order: dated ones by start date, then the undated, a
 // tie by record number.
@@ -26,15 +31,15 @@ bool EarlierInCareer(const CareerLeagueFacts* a, const CareerLeagueFacts* b) {
     return a->record < b->record;
 }
 
-// The best score seen so far; only a higher one replaces it, so a tie stays
-// with the earliest league and week offered.
+// The best score seen so far; an equal one replaces it, so a tie goes to the
+// latest league and week offered, as a league's own highs go to the later week.
 struct Best {
     int value = -1;
     const CareerLeagueFacts* league = nullptr;
     double date = 0.0;
 
     void offer(int candidate, const CareerLeagueFacts& from, double when) {
-        if (candidate <= value) return;
+        if (candidate < value) return;
         value = candidate;
         league = &from;
         date = when;
@@ -67,8 +72,10 @@ void CareerTally::add(int recordNumber, const League& lg) {
     f.bowler = lg.BowlerName.utf8();
     f.gamesPerWeek = lg.games();
     f.weeks = sum.weeksBowled;
-    f.games = GamesThroughWeek(lg, f.weeks);
-    f.pins = PinsThroughWeek(lg, f.weeks);
+    // The summary panel's figures, so that the row reads as the league does.
+    f.games = sum.gamesBowled;
+    f.pins = sum.totalPins;
+    f.adjusted = lg.AdjGames != 0 || lg.AdjPins != 0;
     f.highGame = sum.highGame.value;
     f.highSeries = sum.highSeries.value;
 
@@ -83,6 +90,7 @@ void CareerTally::add(int recordNumber, const League& lg) {
         for (int g = 1; g <= f.gamesPerWeek; ++g) {
             const int s = slot.Score[static_cast<std::size_t>(g)];
             if (!IsBowled(s)) continue;
+            f.hasSeries = true;
             if (!IsScoreInRange(s)) {
                 inRange = false;
                 continue;
@@ -94,14 +102,14 @@ void CareerTally::add(int recordNumber, const League& lg) {
             if (s == HighestScore) ++m_games300;
         }
         if (!bowled) continue;
-        // Only a higher score replaces the best, so the earliest week keeps a tie.
-        if (weekHigh > f.bestGame) {
+        // An equal score replaces the best, so the later week takes a tie.
+        if (weekHigh >= f.bestGame) {
             f.bestGame = weekHigh;
             f.bestGameDate = slot.WeekDate;
         }
         if (!inRange) continue;
         const int series = WeekSeries(lg, w);
-        if (series > f.bestSeries) {
+        if (series >= f.bestSeries) {
             f.bestSeries = series;
             f.bestSeriesDate = slot.WeekDate;
         }
@@ -125,11 +133,16 @@ CareerFigures CareerTally::figures() const {
     std::int64_t weeks = 0;
     int highGame = 0;
     int highSeries = 0;
+    bool adjusted = false;
+    std::set<int> seriesGroups;  // games per week of the leagues with a series
     Best careerGame;
     std::map<int, Best> careerSeries;  // by games per week
     for (const CareerLeagueFacts* f : order) {
-        out.rows.push_back({f->season, f->league, Count(f->games), FormatQuotient(f->pins, f->games, "##0.00"),
-                            std::to_string(f->highGame), std::to_string(f->highSeries), std::to_string(f->weeks)});
+        out.rows.push_back({f->season, f->league, Count(f->games) + (f->adjusted ? AdjustedMark : ""),
+                            FormatQuotient(f->pins, f->games, "##0.00"), std::to_string(f->highGame),
+                            std::to_string(f->highSeries), std::to_string(f->weeks)});
+        adjusted = adjusted || f->adjusted;
+        if (f->hasSeries) seriesGroups.insert(f->gamesPerWeek);
         games += f->games;
         pins += f->pins;
         weeks += f->weeks;
@@ -140,13 +153,11 @@ CareerFigures CareerTally::figures() const {
         if (!f->bowler.empty()) out.bowlerName = f->bowler;
         if (f->games > 0) out.graphPoints.push_back(GraphValue(f->pins, f->games));
     }
-    out.totals = {"",
-                  "Career Totals",
-                  Count(games),
-                  FormatQuotient(pins, games, "##0.00"),
-                  std::to_string(highGame),
-                  std::to_string(highSeries),
-                  Count(weeks)};
+    out.totals = {"", "Career Totals", Count(games), FormatQuotient(pins, games, "##0.00"), std::to_string(highGame),
+                  // Series of different lengths do not compare.
+                  seriesGroups.size() > 1 ? std::string() : std::to_string(highSeries), Count(weeks)};
+    if (adjusted) out.notes.push_back(AdjustedNote);
+    if (seriesGroups.size() > 1) out.notes.push_back(MixedSeriesNote);
 
     out.highs.push_back(careerGame.high("High Game:"));
     for (const auto& [perWeek, best] : careerSeries)

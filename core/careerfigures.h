@@ -12,10 +12,18 @@
 // Order: by start date, a tie by record number; a league without a start
 // date (EmptyDate, or a damaged date that is no day) comes last.
 //
-// Games and pins are the recorded games only: adjustments carry no dates,
-// highs or series, so they cannot be placed in a career. The totals row is
-// therefore the sum of the rows (games, pins, weeks) and the highest of
-// their highs.
+// A league's row shows the games and average of its own summary panel,
+// mid-season adjustments included (its games cell then carries
+// AdjustedMark); the totals row is the sum of the rows (games, pins, weeks)
+// and the highest of their highs. Adjustments carry no dates, highs or
+// series, so the career highs and the milestone counts take the recorded
+// games only. The totals row's High Series is the highest of the rows' only
+// while every league with a series bowls the same games a week; a career
+// that mixes groups leaves it empty and says so in a note (the highs list
+// the high series of each group).
+//
+// Ties: a high goes to the later week, as the league's own highs do; across
+// leagues to the one later in career order.
 //
 // Damaged records: game columns beyond nine are never read (League::games),
 // a score below 0 is no game (IsBowled), and the milestone counts take only
@@ -43,7 +51,7 @@ inline constexpr std::array<const char*, 7> CareerColumns{"Season",    "League",
 struct CareerRow {
     std::string season;      // the league's season folder (FolderNameOf)
     std::string league;      // its description
-    std::string games;       // recorded games
+    std::string games;       // games as the summary panel counts them; AdjustedMark after it
     std::string average;     // "##0.00", pins over games rounded once; "0.00" without games
     std::string highGame;    // plain digits
     std::string highSeries;  // plain digits
@@ -53,6 +61,9 @@ struct CareerRow {
         return {&season, &league, &games, &average, &highGame, &highSeries, &weeks};
     }
 };
+
+// Follows the games of a row whose games and average include adjustments.
+inline constexpr const char* AdjustedMark = "*";
 
 // One career high: the value and where it was bowled. Without a score (no
 // game bowled, or only zeros) the value is "0", the league "" and the date
@@ -79,6 +90,8 @@ inline constexpr std::int16_t CareerGraphEmptyScale = 150;
 struct CareerFigures {
     std::vector<CareerRow> rows;  // one per league, in career order
     CareerRow totals;             // season "", league "Career Totals"
+    // Lines under the table that explain its marks and empty cells.
+    std::vector<std::string> notes;
     // The high game, then one high series per games-per-week group that has
     // a series candidate, fewest games first.
     std::vector<CareerHigh> highs;
@@ -113,15 +126,17 @@ struct CareerLeagueFacts {
     std::string season;
     std::string league;
     std::string bowler;
-    int gamesPerWeek = 0;  // League::games()
-    std::int64_t games = 0;
+    int gamesPerWeek = 0;    // League::games()
+    std::int64_t games = 0;  // adjustments included, as the summary panel counts them
     std::int64_t pins = 0;
+    bool adjusted = false;  // the league has mid-season adjustments
     int weeks = 0;
     int highGame = 0;  // as the statistics give them
     int highSeries = 0;
+    bool hasSeries = false;  // a week with a bowled game
     // For the career highs, which take scores in the score range only: the
-    // league's best game and series (-1 when none) and the first week (in
-    // week order) each was bowled, as the career's ties go to the earliest.
+    // league's best game and series (-1 when none) and the last week (in
+    // week order) each was bowled, as the league's own ties go to the later.
     int bestGame = -1;
     int bestSeries = -1;
     double bestGameDate = 0.0;

@@ -1,5 +1,6 @@
 #include "core/graphseries.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -39,6 +40,30 @@ LineGraphSeries References(const League& lg, std::int64_t perWeek, const std::st
     return g;
 }
 
+// The steps the series scale may take, finest first, and the most steps it
+// shows: as many as a three- or four-game league's series spread over some
+// 300 pins take at 25, about as many labels as the window's plot holds apart.
+constexpr std::array<std::int16_t, 6> SeriesSteps{25, 50, 100, 250, 500, 1000};
+constexpr std::int64_t MostSeriesScaleSteps = 14;
+
+// The finest step whose automatic scale (one step of room below the lowest
+// and above the highest value, as the line chart takes it) holds at most
+// MostSeriesScaleSteps steps.
+std::int16_t SeriesStep(const std::vector<std::int16_t>& points, std::int16_t emptyValue) {
+    std::int64_t lo = emptyValue, hi = emptyValue;
+    if (!points.empty()) {
+        const auto [low, high] = std::minmax_element(points.begin(), points.end());
+        lo = *low;
+        hi = *high;
+    }
+    for (const std::int16_t step : SeriesSteps) {
+        const std::int64_t bottom = static_cast<std::int64_t>(WholePart(static_cast<double>(lo) / step)) - 1;
+        const std::int64_t top = static_cast<std::int64_t>(WholePart(static_cast<double>(hi + step) / step)) + 1;
+        if (top - bottom <= MostSeriesScaleSteps) return step;
+    }
+    return SeriesSteps.back();
+}
+
 }  // namespace
 
 std::vector<FigureBar> AverageGoalLastBars(const League& lg) {
@@ -59,7 +84,7 @@ LineGraphSeries SeriesGraphSeries(const League& lg) {
     LineGraphSeries g = References(lg, lg.games(), "Series");
     const int weeks = WeeksBowled(lg);
     for (int w = 1; w <= weeks; ++w) g.points.push_back(WeekSeries(lg, w));
-    g.step = 25;
+    g.step = SeriesStep(g.points, g.emptyScaleValue);
     g.windowPlotLeft = 480;
     g.verticalTitle = "Series";
     g.pageTitleLine1 = "Series";

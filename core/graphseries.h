@@ -65,7 +65,9 @@ struct LineGraphSeries {
 };
 
 // League Series Graph: each week's series; the average and goal as series
-// (times GamesPerWeek); a scale in steps of 25.
+// (times GamesPerWeek); a scale in steps of 25, or of 50, 100, 250, ... where
+// 25 would give the automatic scale more than 14 steps (leagues of many
+// games a week), so that its labels keep apart and the grid stays light.
 LineGraphSeries SeriesGraphSeries(const League& lg);
 
 // Running Average Graph: the whole part of the running average through each

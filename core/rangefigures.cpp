@@ -14,10 +14,8 @@
 namespace pv {
 namespace {
 
-// Slice colours by game number: distinct from each other and from the dark
-// blue wedge of the games outside the range, which game 1 borders.
-constexpr std::array<std::uint8_t, MaxGames + 1> SliceColours{0, 12, 10, 14, 11, 13, 9, 6, 3, 5};
-constexpr std::uint8_t SliceOutline = 0;
+// Slice colours by game number; each slice is outlined in its own colour.
+constexpr std::array<std::uint8_t, MaxGames + 1> SliceColours{0, 12, 10, 13, 11, 14, 3, 15, 4, 2};
 
 constexpr std::array<int, 4> TableRaises{1, 2, 10, 50};
 constexpr std::array<int, 3> TableWeeks{1, 2, 10};
@@ -64,7 +62,7 @@ RangeFigures ScoresWithinRange(const League& lg, std::int16_t low, std::int16_t 
         RangePieSlice s;
         s.share = bowled < 1 ? 0.0f : static_cast<float>(100.0 * count / static_cast<double>(bowled));
         s.fillColour = SliceColours[static_cast<std::size_t>(g)];
-        s.outlineColour = SliceOutline;
+        s.outlineColour = s.fillColour;
         s.label1 = "Game " + std::to_string(g);
         s.label2 = std::to_string(count) +
                    " in = " + (bowled < 1 ? std::string("0.00") : FormatPercentage(count, bowled, "##0.00")) + "%";

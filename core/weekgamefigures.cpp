@@ -10,7 +10,10 @@
 #include "core/statistics.h"
 
 namespace pv {
+
 namespace {
+
+const char* const LeagueAndGoal = "League and Goal";
 
 constexpr std::uint8_t OwnColour = 9;  // the week's or the game number's bar
 constexpr std::uint8_t LeagueColour = 12;
@@ -100,6 +103,7 @@ WeekFigures WeekStatistics(const League& lg, int w) {
 
     f.chartTitle1 = "Week " + Plain(w) + " Average vs.";
     f.chartTitle2 = "Running and Goal";
+    f.pageChartTitle2 = LeagueAndGoal;
     f.bars = Bars(AverageOf(series, count), "Week", AverageThroughWeek(lg, w), "League", lg);
     f.hasPrevious = w > 1;
     f.hasNext = w < weeks;
@@ -133,7 +137,7 @@ GameNumberFigures GameNumberStatistics(const League& lg, int g) {
     f.avgOrHigher = Plain(atOrAbove) + " of " + Plain(count) + " (" +
                     (count < 1 ? FormatNumber(0.0, "##0.00") : FormatPercentage(atOrAbove, count, "##0.00")) + "%)";
     f.chartTitle1 = "Game " + Plain(g) + " Average vs.";
-    f.chartTitle2 = "League and Goal";
+    f.chartTitle2 = LeagueAndGoal;
     f.bars = Bars(AverageOf(pins, count), "Game", LeagueAverage(lg), "League", lg);
     f.hasPrevious = g > 1;
     f.hasNext = g < lg.games();

@@ -68,6 +68,9 @@ struct WeekFigures {
     std::array<std::string, 5> seriesRow;
     std::string chartTitle1;  // "Week 3 Average vs."
     std::string chartTitle2;  // "Running and Goal"
+    // The printed week page's second chart line, which reads as the game
+    // number page's: "League and Goal".
+    std::string pageChartTitle2;
     std::array<FigureBar, 3> bars;
     bool hasPrevious = false;  // "< &Last Week" is enabled
     bool hasNext = false;      // "&Next Week >" is enabled

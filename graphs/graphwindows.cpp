@@ -1,5 +1,6 @@
 #include "graphs/graphwindows.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -122,13 +123,22 @@ public:
         m_surface->Redraw();
     }
 
-    // The height the window has, or would open with, twips.
+    // The height of the window's frame, title bar and borders included, as it
+    // stands or would open, twips. A window the window manager has not framed
+    // yet (or not loaded) is taken with the main window's title bar and
+    // borders, so that a window placed under it clears its title bar.
     static int HeightOf(GraphKind kind)
     {
-        if (const GraphWindow* w = Windows[static_cast<std::size_t>(kind)])
-            return PixelsToTwipsY(w->frameGeometry().height());
+        int decoration = 0;
+        if (const frmMain* main = MainWindow())
+            decoration = std::max(0, main->frameGeometry().height() - main->geometry().height());
+        if (const GraphWindow* w = Windows[static_cast<std::size_t>(kind)]) {
+            const int frame = w->frameGeometry().height();
+            return PixelsToTwipsY(frame > w->height() ? frame : w->height() + decoration);
+        }
         const TwipsRect stored = ReadGraphWindowPosition(QLatin1String(SetupOf(kind).positionPrefix));
-        return stored.height > 0 ? stored.height : SetupOf(kind).defaultHeight;
+        const int client = stored.height > 0 ? stored.height : SetupOf(kind).defaultHeight;
+        return client + PixelsToTwipsY(decoration);
     }
 
 protected:

@@ -142,9 +142,14 @@ struct FirstPage {
     int tableTop;
 };
 
+// Each high takes two lines, the league's name under its figures, so that a
+// name as long as its field is printed whole.
+constexpr int LinesPerHigh = 2;
+constexpr int HighLeagueIndent = 300;
+
 FirstPage FirstPageOf(const CareerFigures& f)
 {
-    const int lines = int(std::max(f.highs.size(), f.counts.size()));
+    const int lines = int(std::max(f.highs.size() * LinesPerHigh, f.counts.size()));
     const int plotTop = LinesTop + lines * LinePitch + GraphGap + GraphAbove;
     const int plotBottom = plotTop + PlotHeight;
     return {plotTop, plotBottom, plotBottom + GraphBelow + GraphGap};
@@ -217,7 +222,7 @@ void DrawCareerGraph(DrawingSurface& s, ChartDevice device, const CareerFigures&
 
 int CareerPageCount(const CareerFigures& f)
 {
-    const int places = int(f.rows.size()) + 1;  // the totals row takes one
+    const int places = int(f.rows.size() + 1 + f.notes.size());  // the totals row and each note take one
     const int first = RowsFrom(FirstPageOf(f).tableTop);
     if (places <= first) return 1;
     const int later = RowsFrom(LaterTableTop);
@@ -242,9 +247,9 @@ void CareerPage(DrawingSurface& s, const CareerFigures& f, bool colour)
     for (const CareerHigh& h : f.highs) {
         PrintAt(s, CaptionFont, 0, y, Text(h.caption));
         PrintRightAligned(s, ValueFont, 2700, y, Text(h.value));
-        PrintWithin(s, CaptionFont, 2850, 5500, y, Text(h.league));
-        PrintAt(s, CaptionFont, 5600, y, Text(h.date));
-        y += LinePitch;
+        PrintAt(s, CaptionFont, 2850, y, Text(h.date));
+        PrintWithin(s, CaptionFont, HighLeagueIndent, CountsLeft - 100, y + LinePitch, Text(h.league));
+        y += LinesPerHigh * LinePitch;
     }
     y = LinesTop;
     for (const CareerCount& c : f.counts) {
@@ -279,6 +284,7 @@ void CareerPage(DrawingSurface& s, const CareerFigures& f, bool colour)
     const int totalsY = place();
     s.Line(0, totalsY - 15, Columns.back().x, totalsY - 15, s.ForeColor());
     PrintRow(s, TotalsFont, totalsY, f.totals);
+    for (const std::string& note : f.notes) PrintAt(s, NoteFont, 0, place(), Text(note));
 }
 
 void PrintCareer(const CareerFigures& f, const PrinterSource& printer)

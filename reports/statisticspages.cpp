@@ -407,7 +407,7 @@ void WeekPage(DrawingSurface& s, const League& lg, int w, bool colour)
 
     const int chartX = s.ScaleWidth() / 2 + 1050;
     PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2400, Text(f.chartTitle1));
-    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2685, Text(f.chartTitle2));
+    PrintColoured(s, colour, SectionColour, SectionFont, chartX, 2685, Text(f.pageChartTitle2));
     DrawBars(s, ThreeBars(f.bars), chartX, 3300, chartX + 2500, 6300, colour);
 
     PrintColoured(s, colour, SectionColour, SectionFont, LabelX, GamesY, QStringLiteral("Game Statistics"));

@@ -38,8 +38,10 @@ constexpr int GraphWidth = 9600, GraphHeight = 4000;
 // middle of the graph; the left one holds the scale numbers.
 constexpr int PlotMargin = 750, PlotTop = 450, PlotBottomMargin = 1000;
 constexpr int RowHeight = 255;
-constexpr int MostRowsShown = 10;  // the table scrolls past them
-constexpr int TextMargin = 8;      // pixels a cell's text needs beside it
+constexpr int MostRowsShown = 10;   // the table scrolls past them
+constexpr int FewestRowsShown = 3;  // on a screen too small for more
+constexpr int LowestGraphHeight = 2400;
+constexpr int TextMargin = 8;  // pixels a cell's text needs beside it
 
 const QString ReadFailure = QStringLiteral("The leagues could not be read from the datafile.");
 const QString ReadFailureTitle = QStringLiteral("Datafile Error");
@@ -70,9 +72,13 @@ private:
     QGroupBox* Counts();
     QGroupBox* Graph(int width);
     QGroupBox* Leagues();
+    void FitToScreen();
 
     QWidget& m_owner;
     const CareerFigures m_figures;
+    QTableWidget* m_grid = nullptr;
+    WindowSurface* m_graph = nullptr;
+    int m_rowHeight = 0;
 };
 
 QLabel* Value(const QString& name, const std::string& text, bool bold = false)
@@ -114,7 +120,7 @@ frmStatsCareer::frmStatsCareer(QWidget& owner, CareerFigures figures)
 
     // The graph spans the table's width, which its longest texts decide.
     QGroupBox* leagues = Leagues();
-    const int tableWidth = leagues->findChild<QTableWidget*>()->width();
+    const int tableWidth = m_grid->width();
     auto* layout = new QGridLayout(this);
     layout->addWidget(Highs(), 0, 0);
     layout->addWidget(Counts(), 0, 1);
@@ -123,6 +129,30 @@ frmStatsCareer::frmStatsCareer(QWidget& owner, CareerFigures figures)
     layout->addLayout(buttons, 3, 0, 1, 2);
     layout->setColumnStretch(0, 1);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    FitToScreen();
+}
+
+// A long career, or a small screen, would push the buttons off the screen:
+// the table shows fewer rows (it scrolls), and then the graph gets lower.
+void frmStatsCareer::FitToScreen()
+{
+    const QScreen* screen = m_owner.screen();
+    if (screen == nullptr) return;
+    // The title bar and borders the window will get, as the main window has them.
+    const int decoration = std::max(0, m_owner.frameGeometry().height() - m_owner.geometry().height());
+    int excess = layout()->totalSizeHint().height() + decoration - screen->availableGeometry().height();
+    if (excess <= 0) return;
+    const int rows = m_grid->rowCount();
+    const int shown = std::min(rows, MostRowsShown);
+    const int fewer = std::min(shown - std::min(shown, FewestRowsShown), (excess + m_rowHeight - 1) / m_rowHeight);
+    if (fewer > 0) {
+        m_grid->setFixedHeight(m_grid->height() - fewer * m_rowHeight);
+        excess -= fewer * m_rowHeight;
+    }
+    if (excess > 0) {
+        const int lowest = TwipsToPixelsY(LowestGraphHeight);
+        m_graph->setFixedHeight(std::max(lowest, m_graph->height() - excess));
+    }
 }
 
 QGroupBox* frmStatsCareer::Highs()
@@ -163,6 +193,7 @@ QGroupBox* frmStatsCareer::Graph(int width)
 {
     QGroupBox* box = Frame("fraGraph", QString());
     auto* graph = new WindowSurface;
+    m_graph = graph;
     graph->setObjectName(QStringLiteral("PicCareerGraph"));
     graph->SetBackColor(palette().window().color());
     graph->setFixedSize(std::max(width, TwipsToPixelsX(GraphWidth)), TwipsToPixelsY(GraphHeight));
@@ -179,52 +210,71 @@ QGroupBox* frmStatsCareer::Graph(int width)
 QGroupBox* frmStatsCareer::Leagues()
 {
     QGroupBox* box = Frame("fraLeagues", QStringLiteral("Leagues"));
+    // The leagues scroll under their headings; the totals row stands below
+    // them in a table of its own, so that both stay in sight.
     auto* grid = new QTableWidget;
+    m_grid = grid;
     grid->setObjectName(QStringLiteral("GrdCareer"));
-    grid->horizontalHeader()->hide();
-    grid->verticalHeader()->hide();
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::NoSelection);
-    grid->setFocusPolicy(Qt::NoFocus);
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grid->setTextElideMode(Qt::ElideNone);
-    grid->setWordWrap(false);
+    auto* totals = new QTableWidget;
+    totals->setObjectName(QStringLiteral("GrdCareerTotals"));
+    for (QTableWidget* t : {grid, totals}) {
+        t->verticalHeader()->hide();
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        t->setTextElideMode(Qt::ElideNone);
+        t->setWordWrap(false);
+    }
+    // The table is read with the keyboard: Tab reaches it, the arrows, Page
+    // Down and Ctrl+End move through it and the current row is marked.
+    grid->setFocusPolicy(Qt::StrongFocus);
+    grid->setTabKeyNavigation(false);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    totals->horizontalHeader()->hide();
+    totals->setSelectionMode(QAbstractItemView::NoSelection);
+    totals->setFocusPolicy(Qt::NoFocus);
+    totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    // Row 0 holds the headings on the ground of a fixed row, then one row
-    // per league and the totals row in bold.
     const int columns = int(CareerColumns.size());
-    const int rows = int(m_figures.rows.size()) + 2;
+    const int rows = int(m_figures.rows.size());
     grid->setColumnCount(columns);
     grid->setRowCount(rows);
-    const QColor fixed = palette().button().color();
+    totals->setColumnCount(columns);
+    totals->setRowCount(1);
     QFont bold = parts::Bold(grid->font());
-    auto cell = [&](int r, int c, const QString& text) {
-        auto* item = new QTableWidgetItem(text);
-        // Texts left, figures right, as the page prints them.
-        item->setTextAlignment(c < 2 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter));
-        if (r == 0) item->setBackground(fixed);
-        if (r == 0 || r == rows - 1) item->setFont(bold);
-        item->setFlags(Qt::ItemIsEnabled);
-        grid->setItem(r, c, item);
+    // Texts left, figures right, as the page prints them.
+    const auto alignment = [](int c) {
+        return c < 2 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter);
     };
-    for (int c = 0; c < columns; ++c) cell(0, c, QLatin1String(CareerColumns[std::size_t(c)]));
-    auto fill = [&](int r, const CareerRow& row) {
+    grid->horizontalHeader()->setFont(bold);
+    grid->horizontalHeader()->setHighlightSections(false);
+    for (int c = 0; c < columns; ++c) {
+        auto* heading = new QTableWidgetItem(QLatin1String(CareerColumns[std::size_t(c)]));
+        heading->setTextAlignment(alignment(c));
+        heading->setFont(bold);
+        grid->setHorizontalHeaderItem(c, heading);
+    }
+    const auto fill = [&](QTableWidget* t, int r, const CareerRow& row, bool strong) {
         const auto cells = row.cells();
-        for (int c = 0; c < columns; ++c) cell(r, c, Text(*cells[std::size_t(c)]));
+        for (int c = 0; c < columns; ++c) {
+            auto* item = new QTableWidgetItem(Text(*cells[std::size_t(c)]));
+            item->setTextAlignment(alignment(c));
+            if (strong) item->setFont(bold);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            t->setItem(r, c, item);
+        }
     };
-    for (std::size_t i = 0; i < m_figures.rows.size(); ++i) fill(int(i) + 1, m_figures.rows[i]);
-    fill(rows - 1, m_figures.totals);
+    for (int r = 0; r < rows; ++r) fill(grid, r, m_figures.rows[std::size_t(r)], false);
+    fill(totals, 0, m_figures.totals, true);
 
     // Every column as wide as its widest text, bold or not.
     int width = 0;
     const QFontMetrics plain(grid->font());
     const QFontMetrics strong(bold);
     for (int c = 0; c < columns; ++c) {
-        int needed = 0;
-        for (int r = 0; r < rows; ++r) {
-            const QFontMetrics& m = r == 0 || r == rows - 1 ? strong : plain;
-            needed = std::max(needed, m.horizontalAdvance(grid->item(r, c)->text()));
-        }
+        int needed = strong.horizontalAdvance(grid->horizontalHeaderItem(c)->text());
+        needed = std::max(needed, strong.horizontalAdvance(totals->item(0, c)->text()));
+        for (int r = 0; r < rows; ++r) needed = std::max(needed, plain.horizontalAdvance(grid->item(r, c)->text()));
         grid->setColumnWidth(c, needed + 2 * TextMargin);
         width += grid->columnWidth(c);
     }
@@ -236,12 +286,28 @@ QGroupBox* frmStatsCareer::Leagues()
         grid->setColumnWidth(1, grid->columnWidth(1) + spare);
         width += spare;
     }
-    const int rowHeight = std::max(TwipsToPixelsY(RowHeight), strong.height() + 4);
-    grid->verticalHeader()->setMinimumSectionSize(1);
-    for (int r = 0; r < rows; ++r) grid->setRowHeight(r, rowHeight);
-    const int shown = std::min(rows, MostRowsShown);
-    grid->setFixedSize(width + frame + scrollBar, shown * rowHeight + frame);
-    (new QVBoxLayout(box))->addWidget(grid);
+    for (int c = 0; c < columns; ++c) totals->setColumnWidth(c, grid->columnWidth(c));
+    m_rowHeight = std::max(TwipsToPixelsY(RowHeight), strong.height() + 4);
+    for (QTableWidget* t : {grid, totals}) t->verticalHeader()->setMinimumSectionSize(1);
+    for (int r = 0; r < rows; ++r) grid->setRowHeight(r, m_rowHeight);
+    totals->setRowHeight(0, m_rowHeight);
+    grid->horizontalHeader()->setFixedHeight(m_rowHeight);
+    const int shown = std::max(1, std::min(rows, MostRowsShown));
+    grid->setFixedSize(width + frame + scrollBar, m_rowHeight + shown * m_rowHeight + frame);
+    // Under the league rows' columns, the scroll bar's room left free.
+    totals->setFixedSize(width + frame, m_rowHeight + frame);
+    if (rows > 0) grid->setCurrentCell(0, 0);
+
+    auto* column = new QVBoxLayout(box);
+    column->setSpacing(0);
+    column->addWidget(grid);
+    column->addWidget(totals, 0, Qt::AlignLeft);
+    // What the marks and the empty cells of the table mean.
+    for (std::size_t i = 0; i < m_figures.notes.size(); ++i) {
+        QLabel* note = Value(QStringLiteral("LblCareerNote%1").arg(i), m_figures.notes[i]);
+        if (i == 0) column->addSpacing(TwipsToPixelsY(60));
+        column->addWidget(note);
+    }
     return box;
 }
 

@@ -7,10 +7,14 @@
 // "&Print" prints them (reports/careerpage.h).
 //
 // Object names: the frames fraHighs, fraCounts, fraGraph, fraLeagues; the
-// table GrdCareer (one row per league, then the totals row); for high i
-// (from 0) the labels LblHigh<i>Caption, LblHigh<i>, LblHigh<i>League and
-// LblHigh<i>Date; for count i LblCount<i>Caption and LblCount<i>; the graph
-// surface PicCareerGraph; the buttons buttPrint and buttClose.
+// table GrdCareer (the headings, one row per league; it takes the focus and
+// scrolls), under it GrdCareerTotals (the totals row, always in sight) and
+// the notes LblCareerNote<i>; for high i (from 0) the labels
+// LblHigh<i>Caption, LblHigh<i>, LblHigh<i>League and LblHigh<i>Date; for
+// count i LblCount<i>Caption and LblCount<i>; the graph surface
+// PicCareerGraph; the buttons buttPrint and buttClose. The window shows
+// fewer rows, and then a lower graph, rather than pass the screen's
+// available height.
 
 namespace pv {
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QPointer>
+#include <QStyle>
 #include <QTableWidget>
 #include <QWindowStateChangeEvent>
 
@@ -333,10 +335,16 @@ private:
         const int games = int(f.rows.size());
         grdGames->clearContents();
         grdGames->setRowCount(games + 2);
-        const auto put = [this](int r, const std::array<std::string, 5>& cells) {
+        // A name longer than its column (a lane condition, a ball) ends in
+        // "..." and shows whole in its tooltip.
+        const QFontMetrics metrics(grdGames->font());
+        const int margin = 2 * grdGames->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grdGames) + 2;
+        const auto put = [&](int r, const std::array<std::string, 5>& cells) {
             for (int c = 0; c < 5; ++c) {
-                auto* item = new QTableWidgetItem(Text(cells[std::size_t(c)]));
+                const QString text = Text(cells[std::size_t(c)]);
+                auto* item = new QTableWidgetItem(text);
                 if (c < 2) item->setTextAlignment(Qt::AlignCenter);
+                if (metrics.horizontalAdvance(text) + margin > grdGames->columnWidth(c)) item->setToolTip(text);
                 grdGames->setItem(r, c, item);
             }
             grdGames->setRowHeight(r, TwipsToPixelsY(RowGameHeight));

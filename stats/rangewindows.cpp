@@ -1,5 +1,7 @@
 #include "stats/rangewindows.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialog>
 #include <QFrame>
@@ -7,6 +9,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "app/busynotice.h"
 #include "app/mainwindow.h"
@@ -26,6 +30,7 @@ namespace {
 using parts::Text;
 
 constexpr int HighestListedLimit = 300;
+constexpr int LimitBoxWidth = 720;  // twips, the narrowest a limit box is
 constexpr int MaxRaise = 50;
 constexpr int ShootLength = 4;
 
@@ -71,16 +76,23 @@ public:
                               120, 90, RangeWidth - 240, 480);
         intro->setWordWrap(true);
 
-        // The limits on one row with room for their captions, "Calculate!"
-        // beneath at the right; the frame is as high as "Range Statistics".
+        // Each limit under its caption, the boxes wide enough for any 16-bit
+        // number, "Calculate!" at the right; the frame is as high as "Range
+        // Statistics".
         QGroupBox* select =
             Frame(this, QStringLiteral("fraSelectRange"), QStringLiteral("Select Range"), 3480, 660, 3960, 1140);
-        Label(select, QStringLiteral("lblLowLimit"), QStringLiteral("Low limit:"), 120, 300, 960);
-        cboLowLimit = LimitBox(select, QStringLiteral("cboLowLimit"), InitialLowLimit, 1080);
-        Label(select, QStringLiteral("lblHighLimit"), QStringLiteral("High limit:"), 2040, 300, 1080);
-        cboHighLimit = LimitBox(select, QStringLiteral("cboHighLimit"), InitialHighLimit, 3120);
-        QPushButton* calculate =
-            Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"), 2520, 660, 1320);
+        cboLowLimit = LimitBox(select, QStringLiteral("cboLowLimit"), InitialLowLimit);
+        cboHighLimit = LimitBox(select, QStringLiteral("cboHighLimit"), InitialHighLimit);
+        const int boxWidth = std::max(LimitBoxWidth, PixelsToTwipsX(WidthFor(*cboLowLimit, QStringLiteral("-32768"))));
+        const int highLeft = 120 + boxWidth + 240;
+        Label(select, QStringLiteral("lblLowLimit"), QStringLiteral("Low limit:"), 120, 270, boxWidth + 120);
+        Place(cboLowLimit, 120, 540, boxWidth, 300);
+        Label(select, QStringLiteral("lblHighLimit"), QStringLiteral("High limit:"), highLeft, 270, boxWidth + 120);
+        Place(cboHighLimit, highLeft, 540, boxWidth, 300);
+        const int calculateLeft = std::max(highLeft + boxWidth + 120, 3960 - 120 - 1320);
+        QPushButton* calculate = Button(select, QStringLiteral("btnCalculate"), QStringLiteral("Calculate!"),
+                                        calculateLeft, 510, 3960 - 120 - calculateLeft);
+        calculate->setMinimumWidth(calculate->sizeHint().width());
         calculate->setDefault(true);
         connect(calculate, &QPushButton::clicked, this, [this] { Calculate(); });
 
@@ -103,6 +115,8 @@ public:
         Label(games, QStringLiteral("lblGameCaption"), QStringLiteral("Game #"), 1950, 270, 800);
         lstRangeScores = new QListWidget(games);
         lstRangeScores->setObjectName(QStringLiteral("lstRangeScores"));
+        // Its columns fit: a horizontal scroll bar would only hide the last row.
+        lstRangeScores->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         Place(lstRangeScores, 120, 540, 2640, 2640);
         // Score, date, (an empty field), game number under their captions.
         lstRangeScores->setItemDelegate(new TabColumns({30, 780, 1830, 1830}, lstRangeScores));
@@ -116,16 +130,37 @@ public:
     }
 
 private:
-    static QComboBox* LimitBox(QWidget* parent, const QString& name, int initial, int left)
+    static QComboBox* LimitBox(QWidget* parent, const QString& name, int initial)
     {
         auto* box = new QComboBox(parent);
         box->setObjectName(name);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
         for (int i = 0; i <= HighestListedLimit; ++i) box->addItem(QString::number(i));
-        box->setEditText(QString::number(initial));
-        parts::Place(box, left, 270, 720, 300);
+        ShowLimit(box, QString::number(initial));
         return box;
+    }
+
+    // The width, pixels, at which `box` shows `text` whole beside its arrow.
+    static int WidthFor(QComboBox& box, const QString& text)
+    {
+        QStyleOptionComboBox option;
+        option.initFrom(&box);
+        option.editable = true;
+        option.frame = true;
+        const QFontMetrics metrics(box.font());
+        const QSize inside(metrics.horizontalAdvance(text) + 2 * metrics.horizontalAdvance(QLatin1Char(' ')),
+                           metrics.height());
+        return box.style()->sizeFromContents(QStyle::CT_ComboBox, &option, inside, &box).width();
+    }
+
+    // Writes a limit back to its box; a listed one becomes the current
+    // entry too, so that the list opens at it.
+    static void ShowLimit(QComboBox* box, const QString& limit)
+    {
+        const int listed = box->findText(limit);
+        if (listed >= 0) box->setCurrentIndex(listed);
+        box->setEditText(limit);
     }
 
     // Reads the limits (written back as plain digits), lists the games within
@@ -137,8 +172,8 @@ private:
         const std::int16_t high = BoxNumber(cboHighLimit->currentText().toStdString());
         LastLimits = {low, high};
         m_figures = ScoresWithinRange(CurrentLeague.league, low, high);
-        cboLowLimit->setEditText(Text(m_figures.low));
-        cboHighLimit->setEditText(Text(m_figures.high));
+        ShowLimit(cboLowLimit, Text(m_figures.low));
+        ShowLimit(cboHighLimit, Text(m_figures.high));
         lblGamesIn->setText(Text(m_figures.gamesWithinRange));
         lblTotalGames->setText(Text(m_figures.totalGamesBowled));
         lblPercent->setText(Text(m_figures.percentageInRange));

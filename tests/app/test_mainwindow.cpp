@@ -128,7 +128,7 @@ void TestMainWindow::menus_data()
 
     QTest::newRow("File") << mnuFile
                           << QStringList{
-                                 "&Preferences", "&Datafile Utilities", "&Import", "&Import League from CSV...", "-",
+                                 "&Preferences", "&Datafile Utilities", "&Import", "Import League from &CSV...", "-",
                                  "E&xit"};
     QTest::newRow("Datafile Utilities") << mnuFileUtilities
                                         << QStringList{"&Backup Datafile", "&Restore Datafile", "R&ebuild Datafile",
@@ -152,7 +152,7 @@ void TestMainWindow::menus_data()
                                                "What &If...?",
                                                "Scores Within &Range",
                                                "-",
-                                               "&Career Statistics"};
+                                               "Career &Statistics"};
     QTest::newRow("Graphs") << mnuStatsGraphs
                             << QStringList{"&Average-Goal-Last", "&Game Number Average", "&League Series",
                                            "&Running Average"};
@@ -175,6 +175,16 @@ void TestMainWindow::menus()
     const QMenu* m = w.findChild<QMenu*>(menu);
     QVERIFY(m);
     QCOMPARE(Items(m), items);
+    // An access key names one item of its menu: a second one with the same
+    // key would only be highlighted, never run.
+    QSet<QChar> keys;
+    for (const QString& item : items) {
+        const qsizetype at = item.indexOf(QLatin1Char('&'));
+        if (at < 0 || at + 1 >= item.size()) continue;
+        const QChar key = item.at(at + 1).toLower();
+        QVERIFY2(!keys.contains(key), qPrintable(item));
+        keys.insert(key);
+    }
 
     // Only the four top menus are on the menu bar; the popups have their captions.
     QCOMPARE(Items(w.menuBar()), (QStringList{"&File", "&League", "&Statistics", "&Help"}));

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QRect>
 #include <QTest>
 
 #include "app/fonts.h"
@@ -129,6 +130,8 @@ private slots:
     void barLabelsCrowded();
     void barValueColour_data();
     void barValueColour();
+    void barValuesCrowded_data();
+    void barValuesCrowded();
 
     void pieWedges_data();
     void pieWedges();
@@ -424,6 +427,54 @@ void TestChartPrimitives::barValueColour()
     QCOMPARE(prints[prints.size() - 2].colour.name(), expected);
     // The next bar's value is black again.
     QCOMPARE(prints.back().colour.name(), Black);
+}
+
+void TestChartPrimitives::barValuesCrowded_data()
+{
+    QTest::addColumn<ChartDevice>("device");
+    QTest::addColumn<std::vector<float>>("values");
+
+    // Nine bars in the game number window's default frame, 400 to 2140:
+    // 158 twips a bar, narrower than "150" in either face.
+    QTest::newRow("window, equal averages") << ChartDevice::Window << std::vector<float>(9, 150.0f);
+    QTest::newRow("window, inside and above")
+        << ChartDevice::Window << std::vector<float>{150, 20, 150, 25, 290, 0, 160, 155, 9};
+    QTest::newRow("printer, inside and above")
+        << ChartDevice::Printer << std::vector<float>{150, 20, 150, 25, 290, 0, 160, 155, 9};
+}
+
+// Values wider than their bars take the smaller face and move apart, each
+// centred on its bar: no two overlap.
+void TestChartPrimitives::barValuesCrowded()
+{
+    QFETCH(ChartDevice, device);
+    QFETCH(std::vector<float>, values);
+
+    SetBars(values);
+    RecordingSurface s(RecordingSurface::Metrics::ScreenFonts);
+    DrawBarChart(s, device, 9, 400, 225, 2140, 2250, 0, 300, 50, 0, 8, 0);
+    const int barWidth = (2140 - 400 - 315 + 4) / 9;
+
+    struct Placed {
+        QRect rect;
+        QString text;
+    };
+    std::vector<Placed> labels;
+    for (const SurfaceCall& c : s.prints()) {
+        if (c.text.startsWith(QLatin1Char('B')) || c.x < 400) continue;  // bar and scale labels
+        s.SetFont(c.font);
+        labels.push_back({QRect(c.x, c.y, s.TextWidth(c.text), s.TextHeight(c.text)), c.text});
+        QCOMPARE(c.font, 15);
+    }
+    QCOMPARE(int(labels.size()), 9);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        QCOMPARE(labels[i].text, QString::number(int(values[i])));
+        const int centre = 400 + int(i) * barWidth + 150 + barWidth / 2;
+        QVERIFY2(std::abs(labels[i].rect.center().x() - centre) <= 2, qPrintable(labels[i].text));
+        for (std::size_t j = 0; j < i; ++j)
+            QVERIFY2(!labels[i].rect.intersects(labels[j].rect),
+                     qPrintable(QStringLiteral("%1 and %2").arg(labels[j].text, labels[i].text)));
+    }
 }
 
 // ------------------------------------------------------------ pie chart
@@ -783,7 +834,10 @@ void TestChartPrimitives::countsBeyondTables()
 
     RecordingSurface bars;
     DrawBarChart(bars, ChartDevice::Window, 120, 0, 0, 20000, 3000, 0, 300, 50, 0, -1, 0);
-    QCOMPARE(bars.callsOf(QStringLiteral("FilledBox")).size(), std::size_t(BarTableSize));
+    // The bars stand on the frame's foot (the crowded values' patches do not).
+    int drawn = 0;
+    for (const SurfaceCall& c : bars.callsOf(QStringLiteral("FilledBox"))) drawn += c.y == 3000 - 15;
+    QCOMPARE(drawn, BarTableSize);
 
     RecordingSurface pie;
     DrawPieChart(pie, 12, 5000, 3000, 900, 0, 1, 1, 0, QString());

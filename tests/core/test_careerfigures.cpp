@@ -30,8 +30,8 @@ std::vector<std::string> Cells(const CareerRow& row)
 // comes last.
 //
 // Tuesday Trio: 150+160+170 + 200+210+190 + 170+170+170 = 1590 pins in 9
-//   games (its 6 adjusted games and 1000 pins are left out) = 176.666..;
-//   high game 210, high series 600 (week 2).
+//   games, with its adjustments 2590 pins in 15 games = 172.666.., as its
+//   summary panel shows it, marked; high game 210, high series 600 (week 2).
 // New League: no weeks: 0 games, "0.00", highs 0.
 // Thursday Four: 300+180+220 (a game missed) = 700, then 850 twice: 2400
 //   pins in 11 games = 218.1818..; high 300, high series 850.
@@ -44,7 +44,7 @@ TEST(CareerFigures, OneRowPerLeagueInCareerOrder)
 {
     const CareerFigures f = CareerFiguresOf(pvtest::CareerLeagues());
     const std::vector<std::vector<std::string>> expected{
-        {"1996-97", "Tuesday Trio", "9", "176.67", "210", "600", "3"},
+        {"1996-97", "Tuesday Trio", "15*", "172.67", "210", "600", "3"},
         {"Sample Season #1", "New League", "0", "0.00", "0", "0", "0"},
         {"1996-97", "Thursday Four", "11", "218.18", "300", "850", "3"},
         {"1997 Summer", "Summer Trio", "4", "150.00", "300", "300", "3"},
@@ -53,27 +53,65 @@ TEST(CareerFigures, OneRowPerLeagueInCareerOrder)
     ASSERT_EQ(f.rows.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(Cells(f.rows[i]), expected[i]) << "row " << i;
 
-    // The sum of the rows: 9 + 0 + 11 + 4 + 2 = 26 games, 1590 + 2400 + 600
-    // + 30250 = 34840 pins, 1340 exactly; 3 + 3 + 3 + 1 = 10 weeks.
-    EXPECT_EQ(Cells(f.totals),
-              (std::vector<std::string>{"", "Career Totals", "26", "1340.00", "30000", "30250", "10"}));
+    // The sum of the rows: 15 + 0 + 11 + 4 + 2 = 32 games, 2590 + 2400 + 600
+    // + 30250 = 35840 pins, 1120 exactly; 3 + 3 + 3 + 1 = 10 weeks. Three-,
+    // four- and nine-game series do not compare: no High Series.
+    EXPECT_EQ(Cells(f.totals), (std::vector<std::string>{"", "Career Totals", "32", "1120.00", "30000", "", "10"}));
+    ASSERT_EQ(f.notes.size(), 2u);
+    EXPECT_EQ(f.notes[0].rfind(AdjustedMark, 0), 0u) << f.notes[0];
+    EXPECT_NE(f.notes[1].find("High Series"), std::string::npos) << f.notes[1];
     EXPECT_EQ(f.bowlerName, "Pat Bowler");
 }
 
+// The totals row's High Series compares series of one length only; the
+// leagues that bowled no game do not count as a group.
+TEST(CareerFigures, TotalsHighSeriesOnlyWithinOneGroup)
+{
+    const double day = DateSerial(1996, 9, 3);
+    struct Case {
+        const char* name;
+        std::vector<League> leagues;
+        std::string highSeries;
+        std::size_t notes;
+    };
+    const std::vector<Case> cases{
+        {"three-game leagues only",
+         {CareerLeague("A", "S", 3, day, {{day, {200, 200, 200}}}),
+          CareerLeague("B", "S", 3, day + 1, {{day + 1, {210, 200, 200}}})},
+         "610",
+         0},
+        {"a four-game league without a game beside them",
+         {CareerLeague("A", "S", 3, day, {{day, {200, 200, 200}}}),
+          CareerLeague("Empty", "S", 4, day + 1, {{day + 1, {-1, -1, -1, -1}}})},
+         "600",
+         0},
+        {"a three- and a four-game league",
+         {CareerLeague("A", "S", 3, day, {{day, {200, 200, 200}}}),
+          CareerLeague("B", "S", 4, day + 1, {{day + 1, {200, 200, 200, 200}}})},
+         "",
+         1},
+    };
+    for (const Case& c : cases) {
+        const CareerFigures f = CareerFiguresOf(c.leagues);
+        EXPECT_EQ(f.totals.highSeries, c.highSeries) << c.name;
+        EXPECT_EQ(f.notes.size(), c.notes) << c.name;
+    }
+}
+
 // High game: 300 in Thursday Four on 09/05/96 and in Summer Trio on 05/06/97;
-// Thursday Four starts earlier and keeps it, although Summer Trio is record 1.
-// Damaged's 30000 is outside the score range and its 250 is lower.
+// Summer Trio comes later in the career and takes it, although it is record
+// 1. Damaged's 30000 is outside the score range and its 250 is lower.
 // Three-game series: Tuesday Trio's 600 on 09/10/96 beats Summer Trio's 300.
-// Four-game series: 850 on 09/12/96 and 09/19/96; the first week keeps it.
+// Four-game series: 850 on 09/12/96 and 09/19/96; the later week takes it.
 // The nine-game group has no candidate: Damaged's one week holds a 30000.
-TEST(CareerFigures, HighsGoToTheEarliestAndAreGroupedByGamesPerWeek)
+TEST(CareerFigures, HighsGoToTheLatestAndAreGroupedByGamesPerWeek)
 {
     const CareerFigures f = CareerFiguresOf(pvtest::CareerLeagues());
     ASSERT_EQ(f.highs.size(), 3u);
     const std::vector<std::vector<std::string>> expected{
-        {"High Game:", "300", "Thursday Four", "09/05/96"},
+        {"High Game:", "300", "Summer Trio", "05/06/97"},
         {"High 3-Game Series:", "600", "Tuesday Trio", "09/10/96"},
-        {"High 4-Game Series:", "850", "Thursday Four", "09/12/96"},
+        {"High 4-Game Series:", "850", "Thursday Four", "09/19/96"},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const CareerHigh& h = f.highs[i];
@@ -103,14 +141,15 @@ TEST(CareerFigures, MilestoneCounts)
     }
 }
 
-// One point per league with games, in career order, rounded to whole pins:
-// 176.67 -> 177, 218.18 -> 218, 150, and Damaged's 15125 drawn at 300; New
-// League is left out. The reference line is the career average, 1340, also
-// drawn at 300. The points spread over 150 pins: a step of 25.
+// One point per league with games, in career order, rounded to whole pins,
+// as the rows give the averages: 172.67 -> 173, 218.18 -> 218, 150, and
+// Damaged's 15125 drawn at 300; New League is left out. The reference line
+// is the career average, 1120, also drawn at 300. The points spread over
+// 150 pins: a step of 25.
 TEST(CareerFigures, GraphLeavesOutLeaguesWithoutGames)
 {
     const CareerFigures f = CareerFiguresOf(pvtest::CareerLeagues());
-    EXPECT_EQ(f.graphPoints, (std::vector<std::int16_t>{177, 218, 150, 300}));
+    EXPECT_EQ(f.graphPoints, (std::vector<std::int16_t>{173, 218, 150, 300}));
     EXPECT_EQ(f.graphAverage, 300);
     EXPECT_EQ(f.graphStep, 25);
     EXPECT_EQ(f.graphAxis, "Leagues with games, by start date");
@@ -145,48 +184,54 @@ TEST(CareerFigures, GraphKeepsTheLatestLeaguesPastItsTable)
     EXPECT_EQ(f.graphAxis, "The latest 99 leagues with games, by start date");
 }
 
-// Where a tie of the high game goes, and the order of the rows.
+// Where a tie of the high game goes, and which league the rows begin with.
 struct TieCase {
     const char* name;
     std::vector<League> leagues;
     std::string league;
     std::string date;
+    std::string firstRow;
 };
 
-TEST(CareerFigures, TiesGoToTheEarliestLeagueThenWeek)
+TEST(CareerFigures, TiesGoToTheLatestLeagueThenWeek)
 {
     const double sep3 = DateSerial(1996, 9, 3), sep10 = DateSerial(1996, 9, 10);
     const std::vector<TieCase> cases{
-        {"the earlier start wins over the earlier record",
+        {"the later start wins over the later record",
          {CareerLeague("Later", "S", 3, sep10, {{sep10, {250, 1, 1}}}),
           CareerLeague("Earlier", "S", 3, sep3, {{sep3, {250, 1, 1}}})},
-         "Earlier",
-         "09/03/96"},
-        {"the same start: the lower record number",
+         "Later",
+         "09/10/96",
+         "Earlier"},
+        {"the same start: the higher record number",
          {CareerLeague("First", "S", 3, sep3, {{sep10, {250, 1, 1}}}),
           CareerLeague("Second", "S", 3, sep3, {{sep3, {250, 1, 1}}})},
-         "First",
-         "09/10/96"},
-        {"within a league the first week",
+         "Second",
+         "09/03/96",
+         "First"},
+        {"within a league the later week",
          {CareerLeague("Only", "S", 3, sep3, {{sep3, {1, 250, 1}}, {sep10, {250, 1, 1}}})},
          "Only",
-         "09/03/96"},
+         "09/10/96",
+         "Only"},
         {"a league without a start date comes after every dated one",
          {CareerLeague("Undated", "S", 3, EmptyDate, {{sep3, {250, 1, 1}}}),
           CareerLeague("Dated", "S", 3, sep10, {{sep10, {250, 1, 1}}})},
-         "Dated",
-         "09/10/96"},
+         "Undated",
+         "09/03/96",
+         "Dated"},
         {"a damaged start date counts as none",
          {CareerLeague("NaN", "S", 3, std::nan(""), {{sep3, {250, 1, 1}}}),
           CareerLeague("Dated", "S", 3, sep10, {{sep10, {250, 1, 1}}})},
-         "Dated",
-         "09/10/96"},
+         "NaN",
+         "09/03/96",
+         "Dated"},
     };
     for (const TieCase& c : cases) {
         const CareerFigures f = CareerFiguresOf(c.leagues);
         EXPECT_EQ(f.highs.at(0).league, c.league) << c.name;
         EXPECT_EQ(f.highs.at(0).date, c.date) << c.name;
-        EXPECT_EQ(f.rows.front().league, c.league) << c.name;
+        EXPECT_EQ(f.rows.front().league, c.firstRow) << c.name;
     }
 }
 

@@ -177,6 +177,42 @@ TEST(LineGraphSeries, NoWeekGivesNoPointsAndAnAverageOfPointZeroZero)
     EXPECT_EQ(RunningAverageGraphSeries(lg).reference2, 180);
 }
 
+// The series scale keeps steps of 25 while its automatic bounds (a step of
+// room either side) are at most 14 steps apart, then takes 50, 100, 250.
+TEST(LineGraphSeries, SeriesScaleStepFollowsTheSpread)
+{
+    struct Case {
+        const char* name;
+        int gamesPerWeek;
+        std::vector<int> series;  // each week's games share its series evenly
+        std::int16_t step;
+    };
+    const std::vector<Case> cases{
+        {"three games over 252 pins: 325 to 650, 13 steps", 3, {361, 613}, 25},
+        {"four games over 292 pins: 550 to 900, 14 steps", 4, {576, 868}, 25},
+        {"three games over 300 pins: 375 to 750, 15 steps at 25", 3, {400, 700}, 50},
+        {"nine games over 600 pins: 1200 to 2100 by 100", 9, {1350, 1953}, 100},
+        {"nine games over 350 pins: 1450 to 1950 by 50", 9, {1503, 1853}, 50},
+        {"no week: around the goal", 9, {}, 25},
+    };
+    for (const Case& c : cases) {
+        League lg;
+        lg.GamesPerWeek = std::uint8_t(c.gamesPerWeek);
+        lg.SeasonGoal = 180;
+        int w = 0;
+        for (const int series : c.series) {
+            WeekSlot& slot = lg.week(++w);
+            slot.WeekDate = 35000.0 + 7 * w;
+            for (int g = 1; g <= c.gamesPerWeek; ++g)
+                slot.Score[std::size_t(g)] =
+                    std::int16_t(series / c.gamesPerWeek + (g <= series % c.gamesPerWeek ? 1 : 0));
+        }
+        const LineGraphSeries g = SeriesGraphSeries(lg);
+        EXPECT_EQ(g.step, c.step) << c.name;
+        EXPECT_EQ(RunningAverageGraphSeries(lg).step, 10) << c.name;
+    }
+}
+
 TEST(LineGraphSeries, AGoalTooLargeForTheScaleIsHeldAtTheLimit)
 {
     League lg = Season();

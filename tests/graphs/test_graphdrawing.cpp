@@ -4,6 +4,7 @@
 #include "charts/drawingsurface.h"
 #include "core/leaguerecord.h"
 #include "graphs/graphdrawing.h"
+#include "graphs/graphprinting.h"
 #include "support/recordingsurface.h"
 
 using namespace pv;
@@ -62,6 +63,8 @@ private slots:
     void lineGraphKeysAndTitles();
     void emptyLineGraphTakesItsScaleFromTheGoal();
     void barGraphFrameAndFlatZeroBars();
+    void nineGameSeriesScaleKeepsApart_data();
+    void nineGameSeriesScaleKeepsApart();
 };
 
 void TestGraphDrawing::lineGraphKeysAndTitles_data()
@@ -154,6 +157,51 @@ void TestGraphDrawing::barGraphFrameAndFlatZeroBars()
             if (p.text == QLatin1String("0") && p.y == 2250 - 210) ++flat;
         QCOMPARE(flat, c.zeroBars);
     }
+}
+
+// A nine-game league's series spread over some 600 pins: at 25 pins a step
+// the scale had about 30 labels, printed on top of each other, and as many
+// grid lines. In the window and on the page the grid keeps to a dozen lines
+// and the scale labels stand a line apart.
+void TestGraphDrawing::nineGameSeriesScaleKeepsApart_data()
+{
+    QTest::addColumn<bool>("page");
+    QTest::newRow("window") << false;
+    QTest::newRow("page") << true;
+}
+
+void TestGraphDrawing::nineGameSeriesScaleKeepsApart()
+{
+    QFETCH(bool, page);
+    League lg;
+    lg.GamesPerWeek = 9;
+    lg.SeasonGoal = 180;
+    for (int w = 1; w <= 12; ++w) {
+        lg.week(w).WeekDate = 35000.0 + 7 * w;
+        // Series from 1350 to 1955, up and down.
+        for (int g = 1; g <= 9; ++g) lg.week(w).Score[std::size_t(g)] = std::int16_t(150 + (w % 2) * 5 * w + g % 2);
+    }
+    RecordingSurface s = WindowOf(6810, 4500);
+    if (page)
+        SeriesGraphPage(s, lg, 1);
+    else
+        DrawSeriesGraph(s, lg, 1);
+    const std::vector<SurfaceCall> boxes = s.callsOf(QStringLiteral("Box"));
+    QVERIFY(!boxes.empty());
+    const SurfaceCall& plot = boxes.back();
+    int grid = 0;
+    for (const SurfaceCall& c : s.callsOf(QStringLiteral("Line")))
+        grid += c.y == c.y2 && c.x == plot.x + 15 && c.x2 == plot.x2 && c.colour == PaletteColor(0);
+    QVERIFY2(grid >= 3 && grid <= 12, qPrintable(QString::number(grid)));
+    // The scale labels, right-aligned left of the plot, top to bottom.
+    std::vector<int> tops;
+    for (const SurfaceCall& p : s.prints())
+        if (p.font == 16 && p.x + s.charWidth * int(p.text.size()) <= plot.x && p.y > plot.y - 200 && p.y < plot.y2)
+            tops.push_back(p.y);
+    QVERIFY(tops.size() >= 4);
+    for (std::size_t i = 1; i < tops.size(); ++i)
+        QVERIFY2(tops[i] - tops[i - 1] >= s.lineHeight,
+                 qPrintable(QStringLiteral("%1 then %2").arg(tops[i - 1]).arg(tops[i])));
 }
 
 QTEST_MAIN(TestGraphDrawing)

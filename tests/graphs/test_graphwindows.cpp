@@ -224,14 +224,16 @@ void TestGraphWindows::barWindowsStandBesideTheMainWindow()
 void TestGraphWindows::gameNumberWindowUnderAnUnopenedAverageGoalLast()
 {
     // The Avg-Goal-Last window is not open: the game-number window stands
-    // where it would end, by its stored height.
+    // where its frame would end, by its stored height (of its inside) and a
+    // title bar and borders as the main window has them.
     Preferences.LoadGrAvGoLa = 0;
     Store(QStringLiteral("GrAGL"), 0, 0, 0, 3600);
     frmMain& w = open();
     QVERIFY(Graph(QStringLiteral("frmGrAvGoLa")) == nullptr);
     QWidget* game = Graph(QStringLiteral("frmGrGameNo"));
     QVERIFY(game);
-    QCOMPARE(game->pos().y(), TwipsToPixelsY(PixelsToTwipsY(w.frameGeometry().y()) + 3600));
+    const int decoration = PixelsToTwipsY(w.frameGeometry().height() - w.geometry().height());
+    QCOMPARE(game->pos().y(), TwipsToPixelsY(PixelsToTwipsY(w.frameGeometry().y()) + 3600 + decoration));
 }
 
 void TestGraphWindows::openingPlace_data()

@@ -598,6 +598,9 @@ void TestStatisticsPages::weekGameNotBowled()
         if (c.x == 4100 + 1500 && c.y == 7500 + 855) ballShown = c.text == QStringLiteral("Unknown");
     QVERIFY(ballShown);
     QCOMPARE(PrintsOf(s, QStringLiteral("Game 3")).at(0).x, 7600);
+    // The chart's second title line reads as on the game number page.
+    QCOMPARE(int(PrintsOf(s, QStringLiteral("League and Goal")).size()), 1);
+    QVERIFY(PrintsOf(s, QStringLiteral("Running and Goal")).empty());
     // The series' comparison from the window's table, beside the series.
     const auto series = PrintsOf(s, QStringLiteral("(") + Q(WeekStatistics(lg, 2).seriesRow[4]) + QStringLiteral(")"));
     QCOMPARE(int(series.size()), 1);

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -114,6 +116,7 @@ private slots:
     void menuItemFollowsTheDatafile_data();
     void menuItemFollowsTheDatafile();
     void deletingTheLastLeagueDisablesTheMenuItem();
+    void menuItemRunsFromTheKeyboardWithNoLeagueOpen();
     void windowShowsTheCareer();
     void graphDrawsOnePointPerLeagueWithGames();
     void graphPointsFillTheMiddleOfTheRoom_data();
@@ -124,6 +127,8 @@ private slots:
     void longTablesGoOnToFurtherPages();
     void everyTextFits_data();
     void everyTextFits();
+    void longCareerFitsTheScreenAndScrollsByKeyboard();
+    void pagePrintsHighsLeagueNamesWhole();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> fx;
@@ -173,6 +178,24 @@ void TestCareerWindow::deletingTheLastLeagueDisablesTheMenuItem()
     QVERIFY(!CareerItem(w)->isEnabled());
 }
 
+// With no league open every other item of the Statistics menu is greyed;
+// the career's access key still runs it.
+void TestCareerWindow::menuItemRunsFromTheKeyboardWithNoLeagueOpen()
+{
+    QVERIFY(fx->writeDatafile(pvtest::CareerLeagues()));
+    frmMain& w = fx->startProgram();
+    auto* stats = w.findChild<QMenu*>(QLatin1String(mnuStats));
+    QVERIFY(stats != nullptr);
+    const int opened = pvtest::RunModal(
+        *fx, Window, [&](QDialog& d) { pvtest::Click(d, QStringLiteral("buttClose")); },
+        [&] {
+            stats->popup(w.mapToGlobal(QPoint(0, 0)));
+            QVERIFY(QTest::qWaitForWindowExposed(stats));
+            QTest::keyClick(stats, Qt::Key_S);
+        });
+    QCOMPARE(opened, int(QDialog::Accepted));
+}
+
 void TestCareerWindow::windowShowsTheCareer()
 {
     const std::vector<League> leagues = pvtest::CareerLeagues();
@@ -193,31 +216,40 @@ void TestCareerWindow::windowShowsTheCareer()
                 frame.bottom() == room.bottom());
 
         auto* grid = d.findChild<QTableWidget*>(QStringLiteral("GrdCareer"));
-        QVERIFY(grid != nullptr);
-        QCOMPARE(grid->rowCount(), int(f.rows.size()) + 2);
-        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("Average"));
+        auto* totals = d.findChild<QTableWidget*>(QStringLiteral("GrdCareerTotals"));
+        QVERIFY(grid != nullptr && totals != nullptr);
+        QCOMPARE(grid->rowCount(), int(f.rows.size()));
+        QCOMPARE(grid->horizontalHeaderItem(3)->text(), QStringLiteral("Average"));
+        QVERIFY(grid->horizontalHeader()->isVisible());
         for (std::size_t r = 0; r <= f.rows.size(); ++r) {
-            const CareerRow& row = r < f.rows.size() ? f.rows[r] : f.totals;
-            const auto cells = row.cells();
+            const bool last = r == f.rows.size();
+            const auto cells = (last ? f.totals : f.rows[r]).cells();
             for (int c = 0; c < grid->columnCount(); ++c)
-                QCOMPARE(grid->item(int(r) + 1, c)->text(), QString::fromStdString(*cells[std::size_t(c)]));
+                QCOMPARE((last ? totals->item(0, c) : grid->item(int(r), c))->text(),
+                         QString::fromStdString(*cells[std::size_t(c)]));
         }
         // A few texts worked out by hand (tests/core/test_careerfigures.cpp).
-        QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("Tuesday Trio"));
-        QCOMPARE(grid->item(2, 0)->text(), QStringLiteral("Sample Season #1"));
-        QCOMPARE(grid->item(3, 3)->text(), QStringLiteral("218.18"));
-        QCOMPARE(grid->item(6, 2)->text(), QStringLiteral("26"));
-        QCOMPARE(grid->item(6, 3)->text(), QStringLiteral("1340.00"));
-        QVERIFY(grid->item(6, 1)->font().bold());
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("Tuesday Trio"));
+        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("15*"));
+        QCOMPARE(grid->item(1, 0)->text(), QStringLiteral("Sample Season #1"));
+        QCOMPARE(grid->item(2, 3)->text(), QStringLiteral("218.18"));
+        QCOMPARE(totals->item(0, 2)->text(), QStringLiteral("32"));
+        QCOMPARE(totals->item(0, 3)->text(), QStringLiteral("1120.00"));
+        QCOMPARE(totals->item(0, 5)->text(), QString());
+        QVERIFY(totals->item(0, 1)->font().bold());
+        // The totals stand under the columns they add up.
+        for (int c = 0; c < grid->columnCount(); ++c) QCOMPARE(totals->columnWidth(c), grid->columnWidth(c));
+        QCOMPARE(LabelText(d, QStringLiteral("LblCareerNote0")), QString::fromStdString(f.notes.at(0)));
+        QCOMPARE(LabelText(d, QStringLiteral("LblCareerNote1")), QString::fromStdString(f.notes.at(1)));
         // Read only.
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
 
         QCOMPARE(LabelText(d, QStringLiteral("LblHigh0Caption")), QStringLiteral("High Game:"));
         QCOMPARE(LabelText(d, QStringLiteral("LblHigh0")), QStringLiteral("300"));
-        QCOMPARE(LabelText(d, QStringLiteral("LblHigh0League")), QStringLiteral("Thursday Four"));
-        QCOMPARE(LabelText(d, QStringLiteral("LblHigh0Date")), QStringLiteral("09/05/96"));
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh0League")), QStringLiteral("Summer Trio"));
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh0Date")), QStringLiteral("05/06/97"));
         QCOMPARE(LabelText(d, QStringLiteral("LblHigh2Caption")), QStringLiteral("High 4-Game Series:"));
-        QCOMPARE(LabelText(d, QStringLiteral("LblHigh2Date")), QStringLiteral("09/12/96"));
+        QCOMPARE(LabelText(d, QStringLiteral("LblHigh2Date")), QStringLiteral("09/19/96"));
         QVERIFY(d.findChild<QLabel*>(QStringLiteral("LblHigh3")) == nullptr);
         for (std::size_t i = 0; i < f.counts.size(); ++i) {
             const QString name = QStringLiteral("LblCount%1").arg(i);
@@ -393,9 +425,10 @@ void TestCareerWindow::printsThePage()
     QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
     QCOMPARE(pvtest::PdfPageCount(pdf), 1);
     const QString text = pvtest::PdfText(pdf);
-    for (const char* e : {"Career Statistics", "Records for Pat Bowler, All Leagues", "Career Highs", "Milestones",
-                          "Thursday Four", "09/12/96", "High 4-Game Series:", "Triplicates:", "Average by League",
-                          "Sample Season #1", "218.18", "Career Totals", "1340.00", "30250"})
+    for (const char* e :
+         {"Career Statistics", "Records for Pat Bowler, All Leagues", "Career Highs", "Milestones", "Thursday Four",
+          "09/19/96", "High 4-Game Series:", "Triplicates:", "Average by League", "Sample Season #1", "218.18",
+          "Career Totals", "1120.00", "30250", "15*", "mid-season adjustments"})
         QVERIFY2(text.contains(QLatin1String(e)), qPrintable(QLatin1String(e) + QStringLiteral(" not in:\n") + text));
 }
 
@@ -461,6 +494,58 @@ void TestCareerWindow::everyTextFits()
         pvtest::Click(d, QStringLiteral("buttClose"));
     });
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+// Forty leagues of three lengths: the window stays on the screen with its
+// buttons, the table takes the focus and scrolls to its last row from the
+// keyboard while its headings and the totals row stay in sight.
+void TestCareerWindow::longCareerFitsTheScreenAndScrollsByKeyboard()
+{
+    std::vector<League> leagues = ManyLeagues(40);
+    for (std::size_t i = 0; i < leagues.size(); ++i) leagues[i].GamesPerWeek = std::uint8_t(1 + i % 3);
+    QVERIFY(fx->writeDatafile(leagues));
+    frmMain& w = fx->startProgram();
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        const QRect room = d.screen()->availableGeometry();
+        QVERIFY2(room.contains(d.frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                                  .arg(d.frameGeometry().width())
+                                                                  .arg(d.frameGeometry().height())
+                                                                  .arg(room.width())
+                                                                  .arg(room.height())));
+        auto* grid = d.findChild<QTableWidget*>(QStringLiteral("GrdCareer"));
+        auto* totals = d.findChild<QTableWidget*>(QStringLiteral("GrdCareerTotals"));
+        QVERIFY(grid != nullptr && totals != nullptr);
+        QVERIFY(grid->focusPolicy() & Qt::TabFocus);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(grid->currentRow(), 39);
+        QVERIFY(grid->viewport()->rect().contains(grid->visualItemRect(grid->item(39, 0))));
+        QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(grid, Qt::Key_PageDown);
+        QVERIFY(grid->currentRow() > 1);
+        QVERIFY(grid->horizontalHeader()->isVisible());
+        QVERIFY(totals->isVisible());
+        for (const char* name : {"buttPrint", "buttClose"}) {
+            auto* b = d.findChild<QPushButton*>(QLatin1String(name));
+            QVERIFY(room.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())));
+        }
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
+}
+
+// A league name as long as its field is printed whole beside its high, and
+// the notes under the totals row.
+void TestCareerWindow::pagePrintsHighsLeagueNamesWhole()
+{
+    League lg = pvtest::CareerLeagues().at(1);
+    lg.LeagueDescription = "Tuesday Night Mixed Trios at the Pinvale Lanes";
+    const CareerFigures f = CareerFiguresOf({lg});
+    QCOMPARE(f.highs.at(0).league.size(), std::size_t(45));
+    pvtest::RecordingSurface page;
+    CareerPage(page, f, false);
+    const QStringList texts = page.texts();
+    QVERIFY2(texts.count(QString::fromStdString(f.highs[0].league)) >= 2, qPrintable(texts.join(QLatin1Char('\n'))));
+    QVERIFY(texts.contains(QString::fromStdString(f.notes.at(0))));
 }
 
 QTEST_MAIN(TestCareerWindow)

@@ -212,6 +212,10 @@ void TestGridStatsWindows::weekWindowStepsAndDisablesAtTheEnds()
 
 void TestGridStatsWindows::weekWindowTable()
 {
+    // Game 1 of week 2 on lanes of a name longer than its column.
+    const std::string longName = "Heavy oil with a long dry backend";
+    CurrentLeague.league.ExtraText[FirstLaneConditionText + 4] = longName;
+    CurrentLeague.league.week(2).LaneCond[1] = 4;
     popup(2, 1, "mnuGridWeekStats");
     QWidget* window = nullptr;
     QTRY_VERIFY((window = Window("frmStatsRow")));
@@ -227,6 +231,10 @@ void TestGridStatsWindows::weekWindowTable()
     QVERIFY(!table->item(3, 0) || table->item(3, 0)->text().isEmpty());
     for (int c = 0; c < 5; ++c) QCOMPARE(table->item(4, c)->text(), Q(f.seriesRow[std::size_t(c)]));
     QVERIFY(table->rowHeight(3) < table->rowHeight(0));
+    // The long name shows whole in its tooltip; names that fit have none.
+    QCOMPARE(table->item(0, 3)->text(), Q(longName));
+    QCOMPARE(table->item(0, 3)->toolTip(), Q(longName));
+    QVERIFY(table->item(2, 3)->toolTip().isEmpty());
 }
 
 void TestGridStatsWindows::columnWindowStepsAndDisablesAtTheEnds()

@@ -12,6 +12,7 @@
 
 #include "app/mainwindow.h"
 #include "app/views.h"
+#include "charts/charttables.h"
 #include "charts/drawingsurface.h"
 #include "core/dates.h"
 #include "core/rangefigures.h"
@@ -122,6 +123,22 @@ void TestRangeWindows::rangeOpensAndShowsItsFigures()
                 QCOMPARE(Child<QComboBox>(d, "cboLowLimit")->currentText(), QStringLiteral("200"));
                 QCOMPARE(Child<QComboBox>(d, "cboHighLimit")->currentText(), QStringLiteral("300"));
                 QCOMPARE(Child<QComboBox>(d, "cboLowLimit")->count(), 301);
+                // The lists open at the limits shown, and hold the widest limit.
+                QCOMPARE(Child<QComboBox>(d, "cboLowLimit")->currentIndex(), 200);
+                QCOMPARE(Child<QComboBox>(d, "cboHighLimit")->currentIndex(), 300);
+                for (const char* name : {"cboLowLimit", "cboHighLimit"}) {
+                    const QLineEdit* edit = Child<QComboBox>(d, name)->lineEdit();
+                    QVERIFY2(edit->fontMetrics().horizontalAdvance(QStringLiteral("-32768")) <=
+                                 edit->contentsRect().width() - 4,
+                             name);
+                }
+                QCOMPARE(Child<QListWidget>(d, "lstRangeScores")->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+                // A slice per game number in its colour, outlined in the same.
+                const std::uint8_t colours[] = {12, 10, 13};
+                for (int g = 1; g <= 3; ++g) {
+                    QCOMPARE(PieTable[std::size_t(g)].fillColour, colours[g - 1]);
+                    QCOMPARE(PieTable[std::size_t(g)].outlineColour, colours[g - 1]);
+                }
                 QCOMPARE(Child<QLabel>(d, "lblGamesIn")->text(), Q(expected.gamesWithinRange));
                 QCOMPARE(Child<QLabel>(d, "lblTotalGames")->text(), QStringLiteral("68"));
                 QCOMPARE(Child<QLabel>(d, "lblPercent")->text(), Q(expected.percentageInRange));
@@ -167,6 +184,7 @@ void TestRangeWindows::limitsRecomputeOnCalculate()
                     const RangeFigures f = ScoresWithinRange(FixtureLeague(), c.lowValue, c.highValue);
                     QCOMPARE(low->currentText(), QString::number(c.lowValue));
                     QCOMPARE(high->currentText(), QString::number(c.highValue));
+                    if (c.lowValue >= 0 && c.lowValue <= 300) QCOMPARE(low->currentIndex(), int(c.lowValue));
                     QCOMPARE(Child<QLabel>(d, "lblGamesIn")->text(), Q(f.gamesWithinRange));
                     QCOMPARE(Child<QLabel>(d, "lblPercent")->text(), Q(f.percentageInRange));
                     QCOMPARE(Entries(*Child<QListWidget>(d, "lstRangeScores")), Entries(f.games));

@@ -1035,7 +1035,7 @@ TEST_F(PinvaleDump, CareerIsTheCareerWindowsTexts)
     for (std::size_t i = 0; i < f.rows.size(); ++i) EXPECT_EQ(career["rows"][i].texts(), cells(f.rows[i]));
     EXPECT_EQ(career["totals"].texts(), cells(f.totals));
     EXPECT_EQ(career["totals"].texts(),
-              (std::vector<std::string>{"", "Career Totals", "26", "1340.00", "30000", "30250", "10"}));
+              (std::vector<std::string>{"", "Career Totals", "32", "1120.00", "30000", "", "10"}));
     EXPECT_EQ(career["rows"][0][1].text, "Tuesday Trio");
 
     ASSERT_EQ(career["highs"].items.size(), f.highs.size());
@@ -1046,8 +1046,8 @@ TEST_F(PinvaleDump, CareerIsTheCareerWindowsTexts)
         EXPECT_EQ(h["league"].text, f.highs[i].league);
         EXPECT_EQ(h["date"].text, f.highs[i].date);
     }
-    EXPECT_EQ(career["highs"][0]["league"].text, "Thursday Four");
-    EXPECT_EQ(career["highs"][0]["date"].text, "09/05/96");
+    EXPECT_EQ(career["highs"][0]["league"].text, "Summer Trio");
+    EXPECT_EQ(career["highs"][0]["date"].text, "05/06/97");
     ASSERT_EQ(career["counts"].items.size(), f.counts.size());
     for (std::size_t i = 0; i < f.counts.size(); ++i) {
         EXPECT_EQ(career["counts"][i]["caption"].text, f.counts[i].caption);
@@ -1058,7 +1058,7 @@ TEST_F(PinvaleDump, CareerIsTheCareerWindowsTexts)
 
     const Json& graph = career["graph"];
     EXPECT_EQ(graph["title"].text, "Average by League");
-    EXPECT_EQ(graph["points"].texts(), (std::vector<std::string>{"177", "218", "150", "300"}));
+    EXPECT_EQ(graph["points"].texts(), (std::vector<std::string>{"173", "218", "150", "300"}));
     EXPECT_EQ(graph["average"].text, "300");
     EXPECT_EQ(graph["step"].text, "25");
 }
