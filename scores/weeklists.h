@@ -22,11 +22,8 @@ void FillLanePairs(QComboBox* box);
 // 0.0, 0.5 .. 100.0 formatted "#0.0" (201 entries); the text becomes "0.0".
 void FillPointsList(QComboBox* box);
 
-// The most team points a week may record; the fewest is 0.
-inline constexpr double MaxPoints = 9999.0;
-
 // The points a points box holds: a blank text is 0, a number from 0 to
-// MaxPoints is its value; anything else gives nothing, so the caller can
+// MaxWeekPoints (core/leaguerules.h) is its value; anything else gives nothing, so the caller can
 // refuse it.
 std::optional<float> PointsFromText(const QString& text);
 

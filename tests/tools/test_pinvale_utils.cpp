@@ -123,29 +123,24 @@ TEST_F(PinvaleUtils, RebuildTextIsWhatTheBackupWrites)
     }
 }
 
-// MakeLeague's league with the game columns beyond its three games cleared,
-// as the CSV files carry only the games a league bowls.
-pv::League ThreeGameLeague(int tag)
+// MakeLeague's league with its pins adjustment within the 300 a game that
+// the editors and the import take. Its games beyond the three it bowls, in
+// the week slots, travel as hidden games.
+pv::League ImportableLeague(int tag)
 {
     pv::League league = MakeLeague(tag);
-    for (int w = 1; w <= pv::WeekSlots; ++w) {
-        for (int g = league.GamesPerWeek + 1; g <= pv::MaxGames; ++g) {
-            league.week(w).Score[static_cast<std::size_t>(g)] = -1;
-            league.week(w).BallUsed[static_cast<std::size_t>(g)] = 0;
-            league.week(w).LaneCond[static_cast<std::size_t>(g)] = 0;
-        }
-    }
+    league.AdjPins = 150 * league.AdjGames;
     return league;
 }
 
 TEST_F(PinvaleUtils, CsvExportAndImportComeBackByteForByte)
 {
-    const std::string two = DatafileOf({ThreeGameLeague(1), ThreeGameLeague(2)});
+    const std::string two = DatafileOf({ImportableLeague(1), ImportableLeague(2)});
     WriteFile(pv::DatafileName, two);
     Outcome r = RunUtils({"export-csv", "2", "drive"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Exported league 2, \"League 2\", to drive/002 League 2.csv and drive/002 League 2-league.csv\n");
-    EXPECT_EQ(ReadFile("drive/002 League 2.csv"), pv::LeagueCsvOf(ThreeGameLeague(2)).scores);
+    EXPECT_EQ(ReadFile("drive/002 League 2.csv"), pv::LeagueCsvOf(ImportableLeague(2)).scores);
 
     // The name may leave out ".csv", and name either file of the pair.
     for (const char* name : {"drive/002 League 2", "drive/002 League 2-league.csv"}) {
