@@ -668,8 +668,13 @@ void WriteCareer(JsonWriter& json, const pv::CareerFigures& f)
     json.endObject();
 }
 
-int Fail(const std::string& reason)
+// The reason as stderr shows it: on one line, with control characters (of
+// a file name or an argument) as blanks, so that they cannot steer the
+// terminal.
+int Fail(std::string reason)
 {
+    for (char& c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     std::fprintf(stderr, "pinvale-dump: %s\n", reason.c_str());
     return 2;
 }
@@ -694,16 +699,6 @@ struct Options {
     std::filesystem::path file = pv::DatafileName;
 };
 
-// A command-line text as a message shows it: control characters as blanks,
-// so that a mistyped argument cannot steer the terminal.
-std::string Shown(std::string_view text)
-{
-    std::string shown(text);
-    for (char& c : shown)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return shown;
-}
-
 // "--pages" and "--career" may stand before or after the datafile; any
 // other argument starting with "-" is refused, and the datafile is given at
 // most once. "" or the reason the arguments are wrong.
@@ -719,7 +714,7 @@ std::string ReadOptions(int argc, char** argv, Options& options)
             if (*flag) return "the option " + std::string(arg) + " is given twice; " + UsageLine;
             *flag = true;
         } else if (!arg.empty() && arg.front() == '-') {
-            return "unknown option \"" + Shown(arg) + "\"; " + UsageLine;
+            return "unknown option \"" + std::string(arg) + "\"; " + UsageLine;
         } else if (arg.empty() || options.named) {
             return UsageLine;
         } else {
@@ -736,7 +731,7 @@ std::string NotADatafile(const std::filesystem::path& file, std::filesystem::fil
                          const std::error_code& error)
 {
     using Type = std::filesystem::file_type;
-    const std::string name = Shown(file.string());
+    const std::string name = file.string();
     switch (status.type()) {
     case Type::regular:
         return {};

@@ -185,6 +185,16 @@ TEST_F(PinvaleUtils, CsvRefusalsWriteNothing)
     EXPECT_EQ(safetyCopies(), 0);
 }
 
+// The lines that say what was done count weeks and games in the singular
+// as well.
+TEST_F(PinvaleUtils, ImportRawSaysOneWeek)
+{
+    WriteFile("import.txt", "9/12/2024 180\r\n");
+    const Outcome r = RunUtils({"import-raw", "2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 1 week of import.txt into league 2, \"League 2\" (1 game a week, average 180)\n");
+}
+
 TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage)
 {
     for (const std::vector<std::string>& args :
