@@ -170,7 +170,6 @@ PlotSpan PlotSpanOf(int points, int room)
 // Rows a table from `headings` down holds.
 int RowsFrom(int headings) { return (PageBottom - RowPitch - (headings + HeadingsToRows)) / RowPitch + 1; }
 
-
 }  // namespace
 
 void DrawCareerGraph(DrawingSurface& s, ChartDevice device, const CareerFigures& f, int left, int top, int right,

@@ -265,8 +265,8 @@ void TestReportFrame::completedTexts()
 {
     // The confirmation names the real count for any count.
     const std::pair<int, const char*> counts[] = {
-        {1, "One (1) page"},    {2, "Two (2) pages"},     {3, "Three (3) pages"}, {4, "Four (4) pages"},
-        {5, "Five (5) pages"},  {12, "Twelve (12) pages"}, {13, "13 pages"},      {120, "120 pages"},
+        {1, "One (1) page"},   {2, "Two (2) pages"},      {3, "Three (3) pages"}, {4, "Four (4) pages"},
+        {5, "Five (5) pages"}, {12, "Twelve (12) pages"}, {13, "13 pages"},       {120, "120 pages"},
     };
     for (const auto& [pages, text] : counts)
         QCOMPARE(ConfirmPagesText(pages), QLatin1String(text) + QStringLiteral(" will be printed, continue?"));

@@ -371,9 +371,9 @@ pv::League HandComputedLeague()
 
 // --- --pages against the figure routines -----------------------------------------
 
-const char* const PageKeys[] = {"summaryPanel", "scoresGrid",        "leagueStatistics", "byBall",
-                                "byLaneCondition", "byMonth",      "byLaneNumbers", "scoresWithinRange",
-                                "whatIf",       "weeks",           "gameNumbers",  "trophies"};
+const char* const PageKeys[] = {"summaryPanel",    "scoresGrid", "leagueStatistics", "byBall",
+                                "byLaneCondition", "byMonth",    "byLaneNumbers",    "scoresWithinRange",
+                                "whatIf",          "weeks",      "gameNumbers",      "trophies"};
 
 // A chart value as the dump must write it: the shortest decimal that reads
 // back to the same float, or null when it is no finite number.
