@@ -239,6 +239,24 @@ Status CheckOldSeasonName(std::string_view stem) {
     return allowed ? Status::success() : Status::failure(OldSeasonNameRule);
 }
 
+Status CheckNewSeasonName(std::string_view typed, std::string& stored) {
+    const std::string_view name = TrimBlanks(typed);
+    if (name.empty()) return Status::failure("The new season name is empty; a league needs a description.");
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
+    if (control)
+        return Status::failure("The new season name holds a control character, such as a tab or a line break.");
+    if (const std::string bad = FirstCharacterOutsideCp1252(name); !bad.empty())
+        return Status::failure("The new season name holds \"" + bad + "\", which the datafile cannot store.");
+    stored = Cp1252FromUtf8(name);
+    if (stored.size() > static_cast<std::size_t>(NewSeasonNameLength))
+        return Status::failure("The new season name may have at most " + std::to_string(NewSeasonNameLength) +
+                               " characters.");
+    return Status::success();
+}
+
 std::optional<std::filesystem::path> FindImportFile(const std::filesystem::path& folder, const std::string& name) {
     // The working folder's files go by their names alone, as FileExists
     // takes them ("./import.txt" would start with a dot).

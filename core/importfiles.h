@@ -120,6 +120,14 @@ Status CheckOldSeasonName(std::string_view stem);
 // The most characters the new season name (the league's description) may have.
 inline constexpr int NewSeasonNameLength = 40;
 
+// The new season name as typed (UTF-8) made into the league's description:
+// blanks at both ends removed, it must not be empty, hold no control
+// character (a line break, a tab, a terminal's escape) and no character
+// outside Windows-1252, and have at most NewSeasonNameLength characters. On
+// success `stored` holds it in Windows-1252; a failure says which rule it
+// breaks.
+Status CheckNewSeasonName(std::string_view typed, std::string& stored);
+
 // The import file `name` in `folder`, found as FileExists finds a file, or
 // else the one visible file there whose name differs from it in the case of
 // its letters only (DOS wrote "MYSEASON.SUM"; the first in name order when

@@ -39,8 +39,30 @@ enum WeekColumn { ColWeek, ColDate, ColLanes, ColPointsWon, ColPointsLost, ColNo
 const char* const GameColumns[] = {"Score", "Ball", "Lane Condition"};
 enum GameColumn { ColScore, ColBall, ColCondition, GameColumnCount };
 
+// The games beyond GamesPerWeek that the record still holds (the setup
+// editor keeps them when the games per week go down, so that they come back
+// when they go up) have columns of their own, "Hidden Score 4" ...
+constexpr std::string_view HiddenPrefix = "Hidden ";
+
 std::string GameColumnName(int game, int column) {
     return std::string(GameColumns[column]) + " " + std::to_string(game);
+}
+
+std::string HiddenColumnName(int game, int column) { return std::string(HiddenPrefix) + GameColumnName(game, column); }
+
+// The last game beyond GamesPerWeek that holds a score, a ball or a lane
+// condition in a week slot that is written; GamesPerWeek when none does.
+int LastHiddenGame(const League& lg, int games) {
+    int last = games;
+    for (int w = 1; w <= WeekSlots; ++w) {
+        const WeekSlot& slot = lg.week(w);
+        if (slot.isEmpty() || !IsShowableDate(slot.WeekDate)) continue;
+        for (int g = last + 1; g <= MaxGames; ++g) {
+            const auto i = static_cast<std::size_t>(g);
+            if (slot.Score[i] != NotBowled || slot.BallUsed[i] != 0 || slot.LaneCond[i] != 0) last = g;
+        }
+    }
+    return last;
 }
 
 constexpr const char* ExtraTextKey = "Extra Text ";
@@ -57,6 +79,7 @@ struct SetupField {
     char* text = nullptr;  // Kind::Text: the field's bytes
     std::size_t width = 0;
     void* number = nullptr;  // the other kinds
+    double highest = 0;      // Short, Long and Points: the range 0..highest the editors take
 };
 
 template <std::size_t N>
@@ -64,8 +87,8 @@ SetupField TextField(std::string key, FixedText<N>& field) {
     return {std::move(key), SetupField::Kind::Text, field.bytes.data(), N, nullptr};
 }
 
-SetupField NumberField(std::string key, SetupField::Kind kind, void* field) {
-    return {std::move(key), kind, nullptr, 0, field};
+SetupField NumberField(std::string key, SetupField::Kind kind, void* field, double highest = 0) {
+    return {std::move(key), kind, nullptr, 0, field, highest};
 }
 
 // The setup fields of `lg` in the order they are written.
@@ -88,12 +111,13 @@ std::vector<SetupField> SetupFieldsOf(League& lg) {
             TextField("Lane Condition Name " + std::to_string(c), lg.ExtraText[FirstLaneConditionText + c]));
     fields.push_back(NumberField("Start Date", Kind::Date, &lg.StartDate));
     fields.push_back(NumberField("End Date", Kind::Date, &lg.EndDate));
-    fields.push_back(NumberField("Goal", Kind::Short, &lg.SeasonGoal));
-    fields.push_back(NumberField("Adjustment Pins", Kind::Long, &lg.AdjPins));
-    fields.push_back(NumberField("Adjustment Games", Kind::Short, &lg.AdjGames));
-    fields.push_back(NumberField("Adjustment Weeks", Kind::Short, &lg.AdjWeeks));
-    fields.push_back(NumberField("Adjustment Points Won", Kind::Points, &lg.AdjPointsWon));
-    fields.push_back(NumberField("Adjustment Points Lost", Kind::Points, &lg.AdjPointsLost));
+    // The pins' range depends on the games; it is checked once both are read.
+    fields.push_back(NumberField("Goal", Kind::Short, &lg.SeasonGoal, MaxSeasonGoal));
+    fields.push_back(NumberField("Adjustment Pins", Kind::Long, &lg.AdjPins, std::numeric_limits<std::int32_t>::max()));
+    fields.push_back(NumberField("Adjustment Games", Kind::Short, &lg.AdjGames, MaxAdjustmentCount));
+    fields.push_back(NumberField("Adjustment Weeks", Kind::Short, &lg.AdjWeeks, MaxAdjustmentCount));
+    fields.push_back(NumberField("Adjustment Points Won", Kind::Points, &lg.AdjPointsWon, MaxAdjustmentPoints));
+    fields.push_back(NumberField("Adjustment Points Lost", Kind::Points, &lg.AdjPointsLost, MaxAdjustmentPoints));
     fields.push_back(TextField("Folder", lg.ExtraText[FolderText]));
     return fields;
 }
@@ -219,12 +243,37 @@ struct Refusal {
     }
 };
 
-// The file's text in UTF-8: as it stands after a byte order mark or when
-// it is well-formed UTF-8, otherwise read as Windows-1252.
-std::string DecodedText(std::string_view raw) {
-    if (raw.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) return std::string(raw);
-    if (IsWellFormedUtf8(raw)) return std::string(raw);
-    return Utf8FromCp1252(raw);
+// The first line (from 1) of `text` that is not well-formed UTF-8, or 0.
+// A line break is never part of a longer UTF-8 sequence, so each line can
+// be checked alone.
+int FirstLineNotUtf8(std::string_view text) {
+    int line = 1;
+    for (std::size_t start = 0; start <= text.size(); ++line) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (!IsWellFormedUtf8(text.substr(start, end - start))) return line;
+        start = end + 1;
+    }
+    return 0;
+}
+
+// The file's text in UTF-8 into `out`: as it stands after a byte order mark
+// or when it is well-formed UTF-8, otherwise read as Windows-1252. A file
+// that claims UTF-8 with its byte order mark but holds other bytes is
+// refused rather than guessed at.
+std::optional<Refusal> DecodedText(std::string_view raw, const std::string& file, std::string& out) {
+    if (raw.substr(0, Utf8ByteOrderMark.size()) == Utf8ByteOrderMark) {
+        if (const int line = FirstLineNotUtf8(raw.substr(Utf8ByteOrderMark.size())); line > 0)
+            return Refusal{file,
+                           0,
+                           {},
+                           "the file starts with the UTF-8 byte order mark, but line " + std::to_string(line) +
+                               " is not UTF-8 (saved in another encoding?)"};
+        out = std::string(raw);
+    } else {
+        out = IsWellFormedUtf8(raw) ? std::string(raw) : Utf8FromCp1252(raw);
+    }
+    return std::nullopt;
 }
 
 bool AllEmpty(const CsvRow& row) {
@@ -236,6 +285,8 @@ bool AllEmpty(const CsvRow& row) {
 // A text cell into its field. The blanks at the end are the field's fill.
 std::optional<std::string> StoreCell(std::string_view cell, char* bytes, std::size_t width) {
     while (!cell.empty() && cell.back() == ' ') cell.remove_suffix(1);
+    if (cell.find('\0') != std::string_view::npos)
+        return std::string("the text holds a NUL character (byte 0), which no text of the datafile may hold");
     if (const std::string bad = FirstCharacterOutsideCp1252(cell); !bad.empty())
         return Quoted(bad) + " is not a Windows-1252 character, which the datafile cannot store";
     const std::string stored = Cp1252FromUtf8(cell);
@@ -258,36 +309,74 @@ std::optional<double> WholeNumber(std::string_view cell, double low, double high
     return *v;
 }
 
-std::optional<float> PointsValue(std::string_view cell) {
+// Points from 0 to `highest`; an empty cell is 0.
+std::optional<float> PointsValue(std::string_view cell, double highest) {
     cell = TrimBlanks(cell);
     if (cell.empty()) return 0.0f;
     float v = 0.0f;
     const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), v);
-    if (error != std::errc() || end != cell.data() + cell.size() || !std::isfinite(v)) return std::nullopt;
+    if (error != std::errc() || end != cell.data() + cell.size() || !(v >= 0 && v <= highest)) return std::nullopt;
     return v;
 }
 
-// yyyy-mm-dd, or the short date m/d/yyyy a spreadsheet may have made of it.
+std::string WholeText(double v) { return std::to_string(static_cast<long long>(v)); }
+
+std::string PointsProblem(double highest) { return " is not a number of points from 0 to " + WholeText(highest); }
+
+// The three numbers of a date cell split at `separator`, each checked to
+// be one to `most[k]` digits; empty when the cell is not so made.
+std::optional<std::array<int, 3>> DateParts(std::string_view cell, char separator, const std::size_t (&most)[3],
+                                            std::size_t& firstWidth) {
+    const std::size_t first = cell.find(separator);
+    const std::size_t second = first == std::string_view::npos ? first : cell.find(separator, first + 1);
+    if (second == std::string_view::npos) return std::nullopt;
+    const std::string_view pieces[3] = {cell.substr(0, first), cell.substr(first + 1, second - first - 1),
+                                        cell.substr(second + 1)};
+    std::array<int, 3> part{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::optional<int> n = Digits(pieces[k], most[k]);
+        if (!n) return std::nullopt;
+        part[k] = *n;
+    }
+    firstWidth = pieces[0].size();
+    return part;
+}
+
+// yyyy-mm-dd as written, yyyy/mm/dd, or the short date m/d/yyyy: the forms
+// spreadsheet programs save dates in with their default settings.
 std::optional<double> DateValue(std::string_view cell) {
     cell = TrimBlanks(cell);
-    const std::size_t first = cell.find('-');
-    const std::size_t second = first == std::string_view::npos ? first : cell.find('-', first + 1);
-    if (second != std::string_view::npos) {
-        int part[3] = {0, 0, 0};
-        const std::string_view pieces[3] = {cell.substr(0, first), cell.substr(first + 1, second - first - 1),
-                                            cell.substr(second + 1)};
-        for (int k = 0; k < 3; ++k) {
-            const std::optional<int> n = Digits(pieces[k], k == 0 ? 4 : 2);
-            if (!n) return std::nullopt;
-            part[k] = *n;
-        }
-        if (pieces[0].size() < 3 || !IsValidDate(part[0], part[1], part[2])) return std::nullopt;
-        return DateSerial(part[0], part[1], part[2]);
+    for (const char separator : {'-', '/'}) {
+        std::size_t yearWidth = 0;
+        const auto part = DateParts(cell, separator, {4, 2, 2}, yearWidth);
+        if (!part || yearWidth < 3) continue;
+        if (!IsValidDate((*part)[0], (*part)[1], (*part)[2])) return std::nullopt;
+        return DateSerial((*part)[0], (*part)[1], (*part)[2]);
     }
     return ParseShortDate(cell);
 }
 
-constexpr const char* DateProblem = " is not a date (yyyy-mm-dd)";
+// A short date written day first (25/09/1996): its first number cannot be
+// a month, and the date is real with day and month swapped. A file that
+// holds one was saved with day-first dates, and its other short dates
+// (03/09/1996) cannot be trusted to be month first, so the file is refused.
+bool IsDayFirstDate(std::string_view cell) {
+    cell = TrimBlanks(cell);
+    std::size_t dayWidth = 0;
+    const auto part = DateParts(cell, '/', {2, 2, 4}, dayWidth);
+    return part && (*part)[0] > 12 &&
+           ParseShortDate(std::to_string((*part)[1]) + "/" + std::to_string((*part)[0]) + "/" +
+                          std::string(cell.substr(cell.rfind('/') + 1)));
+}
+
+// Why a date cell was refused.
+std::string DateProblem(std::string_view cell) {
+    if (IsDayFirstDate(cell))
+        return QuotedCell(cell) +
+               " is a date with the day first, which cannot be told from the month in the file's other dates; save "
+               "the dates as yyyy-mm-dd, yyyy/mm/dd or m/d/yyyy";
+    return QuotedCell(cell) + " is not a date (yyyy-mm-dd, yyyy/mm/dd or m/d/yyyy)";
+}
 
 // The setup file into `lg`.
 std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::string& file, League& lg) {
@@ -305,6 +394,7 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
     if (keyColumn < 0) return Refusal{file, 1, {}, "the column \"Key\" is missing"};
     if (valueColumn < 0) return Refusal{file, 1, {}, "the column \"Value\" is missing"};
 
+    const std::string valueColumnName = std::string(TrimBlanks(header[static_cast<std::size_t>(valueColumn)]));
     std::vector<SetupField> fields = SetupFieldsOf(lg);
     std::vector<int> givenIn(fields.size(), 0);
     std::vector<int> extraGivenIn(ExtraTexts + 1, 0);
@@ -320,7 +410,6 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
                                std::to_string(header.size())};
         const std::string& key = cells[static_cast<std::size_t>(keyColumn)];
         const std::string& value = cells[static_cast<std::size_t>(valueColumn)];
-        const std::string valueColumnName = std::string(TrimBlanks(header[static_cast<std::size_t>(valueColumn)]));
         std::size_t f = 0;
         while (f < fields.size() && !SameName(fields[f].key, key)) ++f;
         if (f == fields.size()) {
@@ -364,34 +453,36 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
         case Kind::Date: {
             const std::optional<double> v =
                 TrimBlanks(value).empty() ? std::optional<double>(EmptyDate) : DateValue(value);
-            if (!v) return refuse(QuotedCell(value) + DateProblem);
+            if (!v) return refuse(DateProblem(value));
             *static_cast<double*>(field.number) = *v;
             break;
         }
-        case Kind::Short: {
-            const std::optional<double> v =
-                WholeNumber(value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max());
-            if (!v) return refuse(QuotedCell(value) + " is not a whole number from -32768 to 32767");
-            *static_cast<std::int16_t*>(field.number) = static_cast<std::int16_t>(*v);
-            break;
-        }
+        case Kind::Short:
         case Kind::Long: {
-            const std::optional<double> v =
-                WholeNumber(value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-            if (!v) return refuse(QuotedCell(value) + " is not a whole number from -2147483648 to 2147483647");
-            *static_cast<std::int32_t*>(field.number) = static_cast<std::int32_t>(*v);
+            const std::optional<double> v = WholeNumber(value, 0, field.highest);
+            if (!v) return refuse(QuotedCell(value) + " is not a whole number from 0 to " + WholeText(field.highest));
+            if (field.kind == Kind::Short)
+                *static_cast<std::int16_t*>(field.number) = static_cast<std::int16_t>(*v);
+            else
+                *static_cast<std::int32_t*>(field.number) = static_cast<std::int32_t>(*v);
             break;
         }
         case Kind::Points: {
-            const std::optional<float> v = PointsValue(value);
-            if (!v) return refuse(QuotedCell(value) + " is not a number of points");
+            const std::optional<float> v = PointsValue(value, field.highest);
+            if (!v) return refuse(QuotedCell(value) + PointsProblem(field.highest));
             *static_cast<float*>(field.number) = *v;
             break;
         }
         }
     }
-    for (std::size_t f = 0; f < fields.size(); ++f)
+    for (std::size_t f = 0; f < fields.size(); ++f) {
         if (givenIn[f] == 0) return Refusal{file, 0, {}, "the key " + Quoted(fields[f].key) + " is missing"};
+        if (fields[f].number == &lg.AdjPins && lg.AdjPins > MaxAdjustmentPins(lg.AdjGames))
+            return Refusal{file, givenIn[f], valueColumnName,
+                           fields[f].key + ": " + Quoted(std::to_string(lg.AdjPins)) +
+                               " is more than 300 pins for each of the " + std::to_string(lg.AdjGames) +
+                               " adjustment games"};
+    }
     return std::nullopt;
 }
 
@@ -401,22 +492,28 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
     const int games = lg.games();
     const CsvRow& header = rows.front();
     std::vector<int> weekColumn(WeekColumnCount, -1);
-    std::vector<std::array<int, GameColumnCount>> gameColumn(static_cast<std::size_t>(games) + 1, {-1, -1, -1});
+    std::vector<std::array<int, GameColumnCount>> gameColumn(MaxGames + 1, {-1, -1, -1});
+    const std::string gamesAWeek =
+        "the league has " + std::to_string(games) + (games == 1 ? " game" : " games") + " a week";
     for (std::size_t c = 0; c < header.size(); ++c) {
         const std::string name(TrimBlanks(header[c]));
         int* slot = nullptr;
         for (int k = 0; k < WeekColumnCount && slot == nullptr; ++k)
             if (SameName(name, WeekColumns[k])) slot = &weekColumn[static_cast<std::size_t>(k)];
+        const bool hidden =
+            name.size() > HiddenPrefix.size() && SameName(name.substr(0, HiddenPrefix.size()), HiddenPrefix);
+        const std::string_view gameName = std::string_view(name).substr(hidden ? HiddenPrefix.size() : 0);
         for (int k = 0; k < GameColumnCount && slot == nullptr; ++k) {
             const std::string prefix = std::string(GameColumns[k]) + " ";
-            if (name.size() <= prefix.size() || !SameName(name.substr(0, prefix.size()), prefix)) continue;
-            const std::optional<int> number = Digits(std::string_view(name).substr(prefix.size()), 2);
-            if (!number || *number < 1) continue;
+            if (gameName.size() <= prefix.size() || !SameName(gameName.substr(0, prefix.size()), prefix)) continue;
+            const std::optional<int> number = Digits(gameName.substr(prefix.size()), 2);
+            if (!number || *number < 1 || *number > MaxGames) continue;
             const int g = *number;
-            if (g > games)
-                return Refusal{
-                    file, 1, name,
-                    "the league has " + std::to_string(games) + (games == 1 ? " game" : " games") + " a week"};
+            if (!hidden && g > games)
+                return Refusal{file, 1, name,
+                               gamesAWeek + "; a game it hides goes in \"" + HiddenColumnName(g, k) + "\""};
+            if (hidden && g <= games)
+                return Refusal{file, 1, name, gamesAWeek + ", so game " + std::to_string(g) + " is not hidden"};
             slot = &gameColumn[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)];
         }
         if (slot == nullptr) return Refusal{file, 1, name, "this is not a column of the scores"};
@@ -426,10 +523,18 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
     for (int k = 0; k < WeekColumnCount; ++k)
         if (weekColumn[static_cast<std::size_t>(k)] < 0)
             return Refusal{file, 1, {}, "the column " + Quoted(WeekColumns[k]) + " is missing"};
-    for (int g = 1; g <= games; ++g)
+    for (int g = 1; g <= MaxGames; ++g) {
+        const auto& columns = gameColumn[static_cast<std::size_t>(g)];
+        // A hidden game has all three columns or none.
+        if (g > games && std::count(columns.begin(), columns.end(), -1) == GameColumnCount) continue;
         for (int k = 0; k < GameColumnCount; ++k)
-            if (gameColumn[static_cast<std::size_t>(g)][static_cast<std::size_t>(k)] < 0)
-                return Refusal{file, 1, {}, "the column " + Quoted(GameColumnName(g, k)) + " is missing"};
+            if (columns[static_cast<std::size_t>(k)] < 0)
+                return Refusal{
+                    file,
+                    1,
+                    {},
+                    "the column " + Quoted(g <= games ? GameColumnName(g, k) : HiddenColumnName(g, k)) + " is missing"};
+    }
 
     const std::vector<std::string> balls = BallNames(lg);
     const std::vector<std::string> conditions = ConditionNames(lg);
@@ -464,7 +569,7 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
         WeekSlot slot = EmptyWeekSlot();
         const int dateCol = weekColumn[ColDate];
         const std::optional<double> date = DateValue(cell(dateCol));
-        if (!date) return refuse(dateCol, QuotedCell(cell(dateCol)) + DateProblem);
+        if (!date) return refuse(dateCol, DateProblem(cell(dateCol)));
         if (*date == EmptyDate)
             return refuse(dateCol, QuotedCell(cell(dateCol)) + " marks an unused week and cannot be a week's date");
         slot.WeekDate = *date;
@@ -474,12 +579,14 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
             return refuse(weekColumn[ColNotes], *problem);
         for (auto [column, points] : {std::pair{weekColumn[ColPointsWon], &slot.WeekPointsWon},
                                       std::pair{weekColumn[ColPointsLost], &slot.WeekPointsLost}}) {
-            const std::optional<float> v = PointsValue(cell(column));
-            if (!v) return refuse(column, QuotedCell(cell(column)) + " is not a number of points");
+            const std::optional<float> v = PointsValue(cell(column), MaxWeekPoints);
+            if (!v) return refuse(column, QuotedCell(cell(column)) + PointsProblem(MaxWeekPoints));
             *points = *v;
         }
-        for (int g = 1; g <= games; ++g) {
+        for (int g = 1; g <= MaxGames; ++g) {
             const auto& columns = gameColumn[static_cast<std::size_t>(g)];
+            // A hidden game without its columns keeps the empty slot's values.
+            if (g > games && columns[ColScore] < 0 && columns[ColBall] < 0 && columns[ColCondition] < 0) continue;
             const std::string& score = cell(columns[ColScore]);
             if (TrimBlanks(score).empty()) {
                 slot.Score[static_cast<std::size_t>(g)] = NotBowled;
@@ -504,9 +611,34 @@ std::optional<Refusal> ReadScores(const std::vector<CsvRow>& rows, const std::st
 }
 
 std::optional<Refusal> ParseFile(std::string_view raw, const std::string& file, std::vector<CsvRow>& rows) {
+    std::string text;
+    if (auto refused = DecodedText(raw, file, text)) return refused;
     CsvProblem problem;
-    if (!ParseCsv(DecodedText(raw), rows, problem)) return Refusal{file, problem.row, {}, problem.problem};
+    if (!ParseCsv(text, rows, problem)) return Refusal{file, problem.row, {}, problem.problem};
     return std::nullopt;
+}
+
+constexpr const char* NotFound = " was not found";
+
+// What `file` (links followed) is when it is no ordinary file, as the
+// refusal goes on: " was not found", " is a folder" ...; "" for a file.
+std::string NotAFile(const std::filesystem::path& file) {
+    using Type = std::filesystem::file_type;
+    std::error_code error;
+    switch (std::filesystem::status(file, error).type()) {
+    case Type::regular:
+        return {};
+    case Type::not_found:
+        return NotFound;
+    case Type::directory:
+        return " is a folder, not a file";
+    case Type::fifo:
+        return " is a named pipe, not a file";
+    case Type::none:
+        return " cannot be looked at: " + error.message();
+    default:
+        return " is not an ordinary file (a device or a socket)";
+    }
 }
 
 Status ReadFileOfPair(const std::filesystem::path& file, std::string& out) {
@@ -519,10 +651,31 @@ Status ReadFileOfPair(const std::filesystem::path& file, std::string& out) {
     return ReadWholeFile(file, out, MaxLeagueCsvFileSize);
 }
 
+// The setup numbers and week points brought into the ranges the import
+// takes, each to the nearer end (as the setup editor does with a goal), so
+// that what is exported imports again. Only damaged data, or a goal an old
+// version's import set above 300, lies outside them.
+void BringIntoImportRanges(League& lg) {
+    const auto points = [](float& v, double highest) {
+        v = std::isfinite(v) ? std::clamp(v, 0.0f, static_cast<float>(highest)) : 0.0f;
+    };
+    lg.SeasonGoal = std::clamp<std::int16_t>(lg.SeasonGoal, 0, MaxSeasonGoal);
+    lg.AdjGames = std::clamp<std::int16_t>(lg.AdjGames, 0, MaxAdjustmentCount);
+    lg.AdjWeeks = std::clamp<std::int16_t>(lg.AdjWeeks, 0, MaxAdjustmentCount);
+    lg.AdjPins = std::clamp<std::int32_t>(lg.AdjPins, 0, static_cast<std::int32_t>(MaxAdjustmentPins(lg.AdjGames)));
+    points(lg.AdjPointsWon, MaxAdjustmentPoints);
+    points(lg.AdjPointsLost, MaxAdjustmentPoints);
+    for (int w = 1; w <= WeekSlots; ++w) {
+        points(lg.week(w).WeekPointsWon, MaxWeekPoints);
+        points(lg.week(w).WeekPointsLost, MaxWeekPoints);
+    }
+}
+
 }  // namespace
 
 LeagueCsvTexts LeagueCsvOf(const League& league) {
     League lg = league;
+    BringIntoImportRanges(lg);
     std::vector<CsvRow> setup = {{"Key", "Value"}};
     for (const SetupField& f : SetupFieldsOf(lg)) {
         using Kind = SetupField::Kind;
@@ -557,9 +710,11 @@ LeagueCsvTexts LeagueCsvOf(const League& league) {
     }
 
     const int games = lg.GamesPerWeek < 1 ? 1 : lg.games();
+    const int lastGame = LastHiddenGame(lg, games);
     CsvRow header(std::begin(WeekColumns), std::end(WeekColumns));
-    for (int g = 1; g <= games; ++g)
-        for (int k = 0; k < GameColumnCount; ++k) header.push_back(GameColumnName(g, k));
+    for (int g = 1; g <= lastGame; ++g)
+        for (int k = 0; k < GameColumnCount; ++k)
+            header.push_back(g <= games ? GameColumnName(g, k) : HiddenColumnName(g, k));
     std::vector<CsvRow> scores = {header};
     const std::vector<std::string> balls = BallNames(lg);
     const std::vector<std::string> conditions = ConditionNames(lg);
@@ -572,7 +727,7 @@ LeagueCsvTexts LeagueCsvOf(const League& league) {
                       PointsText(slot.WeekPointsWon),
                       PointsText(slot.WeekPointsLost),
                       CellText(slot.WeekNotes)};
-        for (int g = 1; g <= games; ++g) {
+        for (int g = 1; g <= lastGame; ++g) {
             const int score = slot.Score[static_cast<std::size_t>(g)];
             row.push_back(IsBowled(score) && score <= HighestScore ? std::to_string(score) : std::string());
             row.push_back(EntryCell(balls, slot.BallUsed[static_cast<std::size_t>(g)]));
@@ -598,12 +753,14 @@ Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName
 std::string CsvFileStem(const League& league) {
     std::string stem;
     for (const char c : league.LeagueDescription.trimmed()) {
-        const bool kept = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' ' ||
-                          c == '_' || c == '-';
-        stem += kept ? c : '_';
+        const auto byte = static_cast<unsigned char>(c);
+        // The bytes Windows-1252 leaves undefined stand for control characters.
+        const bool control =
+            byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+        stem += c == '/' || control ? '_' : c;
     }
     stem = std::string(TrimBlanks(stem));
-    return stem.empty() ? "League" : stem;
+    return stem.empty() || stem == "." || stem == ".." ? "League" : Utf8FromCp1252(stem);
 }
 
 std::string NumberedCsvFileStem(int recordNumber, const League& league) {
@@ -646,14 +803,11 @@ Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out) {
     const std::filesystem::path setupFile = SetupFileFor(scoresFile);
     const std::string scoresName = scoresFile.filename().string();
     const std::string setupName = setupFile.filename().string();
-    // Only a name with nothing under it is missing; a pipe, a device or a
-    // folder there is refused by the reader, which says what it is.
-    std::error_code error;
-    if (!std::filesystem::exists(scoresFile, error))
-        return Status::failure("The scores file " + Quoted(scoresName) + " was not found.");
-    if (!std::filesystem::exists(setupFile, error))
-        return Status::failure("The setup file " + Quoted(setupName) + " was not found beside " + Quoted(scoresName) +
-                               ".");
+    if (const std::string kind = NotAFile(scoresFile); !kind.empty())
+        return Status::failure("The scores file " + Quoted(scoresName) + kind + ".");
+    if (const std::string kind = NotAFile(setupFile); !kind.empty())
+        return Status::failure("The setup file " + Quoted(setupName) +
+                               (kind == NotFound ? kind + " beside " + Quoted(scoresName) : kind) + ".");
     std::string scores;
     std::string setup;
     if (Status s = ReadFileOfPair(scoresFile, scores); !s) return s;

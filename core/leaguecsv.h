@@ -8,7 +8,12 @@
 //                        Week (the slot, 1..99), Date (yyyy-mm-dd), Lanes,
 //                        Points Won, Points Lost, Notes, and for each game
 //                        g = 1..GamesPerWeek: Score g (empty when not
-//                        bowled), Ball g and Lane Condition g (by name).
+//                        bowled), Ball g and Lane Condition g (by name);
+//                        then, for the games beyond GamesPerWeek that the
+//                        record still holds in a written week (up to the
+//                        last such game), Hidden Score g, Hidden Ball g and
+//                        Hidden Lane Condition g, which the program does not
+//                        show until the games per week are raised again.
 //   "<name>-league.csv"  the setup: a row of Key and Value for each of the
 //                        league's particulars, its games per week, ball and
 //                        lane condition names, dates, goal, adjustments and
@@ -29,28 +34,31 @@
 // carry is left out or written as the value an import takes, which only a
 // damaged record or data the program never shows holds: a week slot that
 // is not dated (or whose date cannot be shown) is not written; a date's
-// time of day is dropped; the scores, balls and lane conditions of game
-// columns beyond GamesPerWeek are not written; a score outside 0..300 is
-// written as not bowled, a ball or condition number out of range as 0; a
-// point value that is not a finite number as 0; a games per week outside
-// 1..9 as 1..9 brought into range.
+// time of day is dropped; a score outside 0..300 is written as not bowled,
+// a ball or condition number out of range as 0; a point value that is not
+// a finite number as 0; a games per week outside 1..9, and a goal,
+// adjustment or week's points outside the range the editors take
+// (core/leaguerules.h), as brought to the nearer end of the range.
 //
 // The reader takes what a spreadsheet saves: CR LF or LF line ends, quoted
 // and unquoted fields, a byte order mark or none (a file without one that is
 // not well-formed UTF-8 is read as Windows-1252), trailing empty lines and
 // rows whose fields are all empty, header names in any order and letter
-// case, dates as yyyy-mm-dd or as the short date m/d/yyyy, an empty points
+// case, dates as yyyy-mm-dd, yyyy/mm/dd or the short date m/d/yyyy, an empty points
 // or number cell as 0, an empty score as not bowled, and an empty ball or
 // condition cell as entry 0 unless an entry's name is blank. It refuses,
 // naming the file, the row and the column, everything else: text that does
 // not parse, a row with more or fewer fields than the header, an unknown,
 // repeated or missing column (Score, Ball or Lane Condition columns for
-// games beyond the league's GamesPerWeek included), a date, score or number
-// that does not convert or is out of its field's range, a ball or condition
-// name the league does not define, a text longer than its field or holding
-// a character outside Windows-1252, a week number outside 1..99 or given
-// twice, more than 99 weeks, an unknown, repeated or missing setup key and a
-// games per week outside 1..9.
+// games beyond the league's GamesPerWeek, Hidden ones for games within it,
+// and a hidden game with only some of its three columns included), a date,
+// score or number that does not convert or is out of the range the editors
+// take, a file with a date written day first (25/09/1996: its other short
+// dates cannot be read safely), a ball or condition name the league does
+// not define, a text longer than its field, holding a NUL or a character
+// outside Windows-1252, a file with a byte order mark that is not UTF-8, a
+// week number outside 1..99 or given twice, more than 99 weeks, an unknown,
+// repeated or missing setup key and a games per week outside 1..9.
 
 #include <filesystem>
 #include <string>
@@ -81,10 +89,10 @@ LeagueCsvTexts LeagueCsvOf(const League& league);
 Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
                       const std::string& setupName, League& out);
 
-// A description made safe as a file name: every character outside
-// A-Z, a-z, 0-9, blank, '_' and '-' becomes '_', blanks at both ends are
-// removed, and an empty result is "League". It holds no path separator and
-// is never "." or "..".
+// The description as a file name, in UTF-8: each '/' and control character
+// (which no file name may hold, or which would upset a terminal) becomes
+// '_', blanks at both ends are removed, and an empty result, "." or ".." is
+// "League". Every other character is kept ("Café Classic").
 std::string CsvFileStem(const League& league);
 
 // "003 Tuesday Mixed": the record number in three digits (more when it has
@@ -110,7 +118,8 @@ std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen);
 Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league);
 
 // Reads the pair of `chosen` (either file; see ScoresFileOfPair) into `out`.
-// Fails naming the file that is missing, cannot be read, is larger than
+// Fails naming the file that is missing, a folder, a pipe or a device,
+// cannot be read, is larger than
 // MaxLeagueCsvFileSize, or refuses as ParseLeagueCsv does.
 inline constexpr std::uintmax_t MaxLeagueCsvFileSize = 4 * 1024 * 1024;
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out);

@@ -24,6 +24,18 @@ constexpr bool IsBowled(int score) { return score >= 0; }
 // True when `value` is a whole number a score box may hold (-1..300).
 bool IsScoreInRange(double value);
 
+// The ranges of a league's setup numbers and a week's points, from 0 to the
+// value given. The New Season wizard, the setup editor, the week editors and
+// the CSV import refuse entries outside them: larger values wrap or mislead
+// (an average of 65532.02 from a pins adjustment without games). The setup
+// editor brings a goal outside its range to the nearer end instead.
+inline constexpr int MaxSeasonGoal = 300;
+inline constexpr int MaxAdjustmentCount = 32767;     // AdjGames, AdjWeeks
+inline constexpr double MaxAdjustmentPoints = 9999;  // AdjPointsWon, AdjPointsLost
+inline constexpr double MaxWeekPoints = 9999;        // WeekPointsWon, WeekPointsLost
+// At most 300 pins for each adjustment game.
+constexpr double MaxAdjustmentPins(double adjustmentGames) { return HighestScore * adjustmentGames; }
+
 // Three equal games of one week of a three-game league: all three must be
 // bowled, so three missed games (-1 each) are none.
 constexpr bool IsTriplicate(int game1, int game2, int game3) {

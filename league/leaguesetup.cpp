@@ -29,8 +29,6 @@ float ToFloat32(double number)
     return static_cast<float>(std::clamp(number, -Largest, Largest));
 }
 
-double MaxAdjustmentPins(double adjustmentGames) { return HighestScore * adjustmentGames; }
-
 std::optional<double> NumberInBox(const QString& text, bool blankIsZero)
 {
     if (text.trimmed().isEmpty()) return blankIsZero ? std::optional<double>(0.0) : std::nullopt;

@@ -9,12 +9,11 @@
 
 #include <QString>
 
+#include "core/leaguerules.h"  // the ranges of the goal and the adjustments
+
 namespace pv {
 
 class frmMain;
-
-// The highest average goal a league may hold; the lowest is 0.
-inline constexpr int MaxSeasonGoal = 300;
 
 // A number read from a goal box as SeasonGoal holds it: rounded (halves to
 // the even neighbour), then brought into 0..MaxSeasonGoal.
@@ -23,15 +22,6 @@ std::int16_t GoalOf(double number);
 // A number as a 32-bit float field holds it: brought into the finite range
 // of a float, so that no adjustment is stored as an infinity; NaN gives 0.
 float ToFloat32(double number);
-
-// The ranges of the goal and the mid-season adjustments, which the New
-// Season wizard and the setup editor refuse entries outside of: larger
-// values wrap or mislead (an average of 65532.02 from a pins adjustment
-// without games).
-inline constexpr int MaxAdjustmentCount = 32767;     // AdjGames, AdjWeeks
-inline constexpr double MaxAdjustmentPoints = 9999;  // AdjPointsWon, AdjPointsLost
-// At most 300 pins for each adjustment game.
-double MaxAdjustmentPins(double adjustmentGames);
 
 // The number a goal or adjustment box holds: the whole text read as one
 // number (blanks around it allowed), or nothing when it is none. A blank box

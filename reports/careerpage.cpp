@@ -175,18 +175,6 @@ PlotSpan PlotSpanOf(int points, int room)
 // Rows a table from `headings` down holds.
 int RowsFrom(int headings) { return (PageBottom - RowPitch - (headings + HeadingsToRows)) / RowPitch + 1; }
 
-// The confirmation: the texts of the other pages for one or two pages,
-// then the same words further.
-QString ConfirmText(int pages)
-{
-    static const std::array<const char*, 8> Words{"Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten"};
-    if (pages <= 2) return ConfirmPagesText(pages);
-    const QString count = pages - 3 < int(Words.size())
-                              ? QStringLiteral("%1 (%2)").arg(QLatin1String(Words[std::size_t(pages - 3)])).arg(pages)
-                              : QString::number(pages);
-    return count + QStringLiteral(" pages will be printed, continue?");
-}
-
 }  // namespace
 
 void DrawCareerGraph(DrawingSurface& s, ChartDevice device, const CareerFigures& f, int left, int top, int right,
@@ -232,7 +220,7 @@ int CareerPageCount(const CareerFigures& f)
 PrintJob CareerJob(const CareerFigures& f)
 {
     PrintJob job = PrintJobFor(PrintJobId::CareerStatistics);
-    job.confirmText = ConfirmText(CareerPageCount(f));
+    job.confirmText = ConfirmPagesText(CareerPageCount(f));
     const QString bowler = Text(f.bowlerName);
     job.recordsFor = bowler.isEmpty() ? QStringLiteral("Records for All Leagues")
                                       : QStringLiteral("Records for ") + bowler + QStringLiteral(", All Leagues");

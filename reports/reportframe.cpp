@@ -1,5 +1,6 @@
 #include "reports/reportframe.h"
 
+#include <algorithm>
 #include <array>
 
 #include <QPrinter>
@@ -108,7 +109,13 @@ const PrintJob& PrintJobFor(PrintJobId id)
 
 QString ConfirmPagesText(int pages)
 {
-    return (pages == 2 ? QStringLiteral("Two (2) pages") : QStringLiteral("One (1) page")) +
+    static const std::array<const char*, 12> Words{"One",   "Two",   "Three", "Four", "Five",   "Six",
+                                                   "Seven", "Eight", "Nine",  "Ten",  "Eleven", "Twelve"};
+    pages = std::max(pages, 1);
+    const QString count = pages <= int(Words.size())
+                              ? QStringLiteral("%1 (%2)").arg(QLatin1String(Words[std::size_t(pages - 1)])).arg(pages)
+                              : QString::number(pages);
+    return count + (pages == 1 ? QStringLiteral(" page") : QStringLiteral(" pages")) +
            QStringLiteral(" will be printed, continue?");
 }
 

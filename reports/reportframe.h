@@ -66,8 +66,9 @@ struct PrintJob {
 // window's caption).
 const PrintJob& PrintJobFor(PrintJobId id);
 
-// "One (1) page will be printed, continue?" for 1, "Two (2) pages will be
-// printed, continue?" for 2.
+// The confirmation naming `pages`: "One (1) page will be printed,
+// continue?", "Two (2) pages ..." and so on in words to "Twelve (12)
+// pages", then in digits ("13 pages ..."). A count below 1 is taken as 1.
 QString ConfirmPagesText(int pages);
 
 // "Statistics for Game " followed by the game number.

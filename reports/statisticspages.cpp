@@ -208,15 +208,6 @@ int PagesFor(std::size_t entries, int perPage)
     return std::max(1, int((entries + std::size_t(perPage) - 1) / std::size_t(perPage)));
 }
 
-// The confirmation names the pages a long list really prints.
-QString ConfirmPages(int pages)
-{
-    static const std::array<const char*, 2> More{"Three (3) pages", "Four (4) pages"};
-    if (pages <= 2) return ConfirmPagesText(pages);
-    const std::size_t i = std::min(std::size_t(pages - 3), More.size() - 1);
-    return QLatin1String(More[i]) + QStringLiteral(" will be printed, continue?");
-}
-
 // Words of `text` that PrintFlowed places within x..xmax from y whose lines
 // end at `bottom` or above: all of them, a head of them, or none.
 QString FlowedWithin(DrawingSurface& s, int font, int x, int xmax, int y, int bottom, const QString& text)
@@ -621,7 +612,7 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
     case StatisticsPage::ScoresWithinRange: {
         PrintJob job = PrintJobFor(PrintJobId::ScoresWithinRange);
         const RangeFigures f = ScoresWithinRange(lg, in.lowLimit, in.highLimit);
-        job.confirmText = ConfirmPages(PagesFor(f.games.size(), RangeEntriesPerPage));
+        job.confirmText = ConfirmPagesText(PagesFor(f.games.size(), RangeEntriesPerPage));
         return StatisticsPrint{job, {}, RangeSteps(f, colour)};
     }
     case StatisticsPage::ByBall:
@@ -632,7 +623,7 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
         return body(PrintJobId::ByMonth, ByMonthPage);
     case StatisticsPage::ByLaneNumber: {
         StatisticsPrint print = body(PrintJobId::ByLaneNumber, ByLaneNumberPage);
-        print.job.confirmText = ConfirmPages(PagesFor(ByLaneNumbers(lg).rows.size(), LanePairsPerPage));
+        print.job.confirmText = ConfirmPagesText(PagesFor(ByLaneNumbers(lg).rows.size(), LanePairsPerPage));
         return print;
     }
     case StatisticsPage::SingleGame: {

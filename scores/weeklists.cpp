@@ -7,6 +7,7 @@
 
 #include "app/prompter.h"
 #include "core/formatting.h"
+#include "core/leaguerules.h"
 #include "core/numbers.h"
 
 namespace pv {
@@ -96,7 +97,7 @@ QToolButton* ScoreArrow(const QString& name, Qt::ArrowType type)
 std::optional<float> PointsFromText(const QString& text)
 {
     const std::optional<double> value = NumberOf(text);
-    if (!value || !(*value >= 0.0 && *value <= MaxPoints)) return std::nullopt;
+    if (!value || !(*value >= 0.0 && *value <= MaxWeekPoints)) return std::nullopt;
     return static_cast<float>(*value);
 }
 
@@ -104,9 +105,11 @@ std::optional<float> PointsFromBox(QComboBox* box, const QString& what)
 {
     const std::optional<float> points = PointsFromText(box->currentText());
     if (!points) {
-        const QString message = NumberOf(box->currentText()) ? QStringLiteral("%1 must be from 0 to 9999.   ")
-                                                             : QStringLiteral("%1 must be a number, such as 2.5.   ");
-        Tell(message.arg(what), what, Icon::Exclamation);
+        const QString message =
+            NumberOf(box->currentText())
+                ? QStringLiteral("%1 must be from 0 to %2.   ").arg(what, QString::number(MaxWeekPoints))
+                : QStringLiteral("%1 must be a number, such as 2.5.   ").arg(what);
+        Tell(message, what, Icon::Exclamation);
         box->setFocus();
         if (box->lineEdit()) box->lineEdit()->selectAll();
     }

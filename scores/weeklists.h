@@ -29,11 +29,8 @@ void FillPointsList(QComboBox* box);
 // kind of box and are shown alike, wide enough for "100.0" and the arrow.
 inline constexpr int PointsBoxWidth = 1300;
 
-// The most team points a week may record; the fewest is 0.
-inline constexpr double MaxPoints = 9999.0;
-
 // The points a points box holds: a blank text is 0, a number from 0 to
-// MaxPoints is its value; anything else gives nothing, so the caller can
+// MaxWeekPoints (core/leaguerules.h) is its value; anything else gives nothing, so the caller can
 // refuse it.
 std::optional<float> PointsFromText(const QString& text);
 

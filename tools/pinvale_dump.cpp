@@ -1,28 +1,34 @@
 // pinvale-dump [--pages] [--career] [DATAFILE]: prints every league of a
 // datafile (default "pvale.bwl" in the current folder) with its statistics
 // as one JSON document. With --pages each league also carries "pages": what
-// each of the program's statistics windows and the trophy case shows when it
-// opens on that league, from the same figure routines the windows use. With
-// --career the document ends with "career": the texts of the Career
-// Statistics window, from the routine it shows.
+// the main window's summary panel and scores grid, each of the program's
+// statistics windows and the trophy case show when the league is open,
+// from the same figure routines the windows use. With --career the
+// document ends with "career": the texts of the Career Statistics window,
+// from the routine it shows. --help prints the usage.
 //
 // The tool only reads. It never goes through the store's operations that
 // write (DeriveSeasonFolders names blank folders in the file), so the folder
 // list and the lane-condition defaults are worked out in memory.
 //
-// Exit status: 0 with the document on stdout; 2 with a one-line reason on
-// stderr when the datafile cannot be read or the arguments are wrong. A
-// missing datafile is an empty one, as it is for the program.
+// Exit status: 0 with the document (or the usage) on stdout; 2 with a
+// one-line reason on stderr when the datafile cannot be read or the
+// arguments are wrong. A missing "pvale.bwl" in the current folder is an
+// empty datafile, as it is for the program; a datafile named on the command
+// line must exist and be an ordinary file (or a link to one).
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "core/breakdowns.h"
@@ -30,11 +36,13 @@
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
+#include "core/gridfigures.h"
 #include "core/leaguerecord.h"
 #include "core/leaguestatsfigures.h"
 #include "core/rangefigures.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "core/summaryfigures.h"
 #include "core/trophies.h"
 #include "core/weekgamefigures.h"
 
@@ -302,6 +310,54 @@ void WriteRows(JsonWriter& json, const Rows& rows)
     json.endArray();
 }
 
+// "summaryPanel": the panel beside the scores grid, and the league's
+// description from the status bar. Today's date, which the status bar also
+// shows, is left out: it is no figure of the league.
+void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const pv::SummaryFigures f =
+        pv::SummaryFiguresOf(lg, pv::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+    json.beginObject();
+    WriteText(json, "leagueDescription", f.leagueDescription);
+    WriteText(json, "bowlerName", f.bowlerName);
+    WriteText(json, "average", f.average);
+    WriteText(json, "goal", f.goal);
+    WriteText(json, "houseName", f.houseName);
+    WriteText(json, "leagueName", f.leagueName);
+    WriteText(json, "leagueDayTime", f.leagueDayTime);
+    WriteText(json, "startDate", f.startDate);
+    WriteText(json, "endDate", f.endDate);
+    WriteText(json, "teamName", f.teamName);
+    json.key("members");
+    WriteTexts(json, f.members);
+    WriteText(json, "pointsWon", f.pointsWon);
+    WriteText(json, "pointsLost", f.pointsLost);
+    WriteText(json, "winPercent", f.winPercent);
+    // The panel's order of the highs and lows.
+    constexpr const char* Extremes[] = {"highGame", "highSeries", "highAverage", "lowGame", "lowSeries", "lowAverage"};
+    static_assert(std::size(Extremes) == std::tuple_size_v<decltype(f.highsAndLows)>);
+    for (std::size_t i = 0; i < std::size(Extremes); ++i) {
+        json.key(Extremes[i]);
+        json.beginObject();
+        WriteText(json, "value", f.highsAndLows[i].value);
+        WriteText(json, "date", f.highsAndLows[i].date);
+        json.endObject();
+    }
+    json.endObject();
+}
+
+// "scoresGrid": the grid's cells row by row, the header row first, then
+// one row for each of the 99 week slots (an unused one is empty).
+void WriteScoresGridPage(JsonWriter& json, const pv::League& lg)
+{
+    json.beginObject();
+    WriteRows(json, pv::GridCellTexts(lg));
+    json.endObject();
+}
+
 // "leagueStatistics": the League Statistics window with its default
 // thresholds.
 void WriteLeagueStatisticsPage(JsonWriter& json, const pv::League& lg)
@@ -477,6 +533,8 @@ struct Page {
 };
 
 constexpr Page Pages[] = {
+    {"summaryPanel", WriteSummaryPanelPage},
+    {"scoresGrid", WriteScoresGridPage},
     {"leagueStatistics", WriteLeagueStatisticsPage},
     {"byBall", WriteByBallPage},
     {"byLaneCondition", WriteByLaneConditionPage},
@@ -610,37 +668,84 @@ void WriteCareer(JsonWriter& json, const pv::CareerFigures& f)
     json.endObject();
 }
 
-int Fail(const std::string& reason)
+// The reason as stderr shows it: on one line, with control characters (of
+// a file name or an argument) as blanks, so that they cannot steer the
+// terminal.
+int Fail(std::string reason)
 {
+    for (char& c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     std::fprintf(stderr, "pinvale-dump: %s\n", reason.c_str());
     return 2;
 }
 
+constexpr const char* UsageLine = "usage: pinvale-dump [--pages] [--career] [DATAFILE]";
+
+constexpr const char* Usage =
+    "usage: pinvale-dump [--pages] [--career] [DATAFILE]\n"
+    "Prints every league of DATAFILE (pvale.bwl in the current folder when none is named) with its\n"
+    "statistics as one JSON document on stdout.\n"
+    "  --pages   add to each league what the summary panel, the scores grid, the statistics windows\n"
+    "            and the trophy case show for it\n"
+    "  --career  end the document with the texts of the Career Statistics window\n"
+    "  --help    print this text and exit\n"
+    "Exit status: 0 on success, 2 with the reason on stderr.\n";
+
 struct Options {
     bool pages = false;
     bool career = false;
+    bool help = false;
+    bool named = false;  // the datafile was named on the command line
     std::filesystem::path file = pv::DatafileName;
 };
 
 // "--pages" and "--career" may stand before or after the datafile; any
-// other argument is the datafile, of which there is at most one.
-bool ReadOptions(int argc, char** argv, Options& options)
+// other argument starting with "-" is refused, and the datafile is given at
+// most once. "" or the reason the arguments are wrong.
+std::string ReadOptions(int argc, char** argv, Options& options)
 {
-    bool named = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--pages") {
-            options.pages = true;
-        } else if (arg == "--career") {
-            options.career = true;
-        } else if (!named) {
-            options.file = argv[i];
-            named = true;
+        bool* flag = arg == "--pages"    ? &options.pages
+                     : arg == "--career" ? &options.career
+                     : arg == "--help"   ? &options.help
+                                         : nullptr;
+        if (flag != nullptr) {
+            if (*flag) return "the option " + std::string(arg) + " is given twice; " + UsageLine;
+            *flag = true;
+        } else if (!arg.empty() && arg.front() == '-') {
+            return "unknown option \"" + std::string(arg) + "\"; " + UsageLine;
+        } else if (arg.empty() || options.named) {
+            return UsageLine;
         } else {
-            return false;
+            options.file = argv[i];
+            options.named = true;
         }
     }
-    return true;
+    return {};
+}
+
+// Why `file` cannot be the named datafile, or "" when it is an ordinary
+// file (links followed).
+std::string NotADatafile(const std::filesystem::path& file, std::filesystem::file_status status,
+                         const std::error_code& error)
+{
+    using Type = std::filesystem::file_type;
+    const std::string name = file.string();
+    switch (status.type()) {
+    case Type::regular:
+        return {};
+    case Type::not_found:
+        return name + " does not exist";
+    case Type::directory:
+        return name + " is a folder, not a datafile";
+    case Type::fifo:
+        return name + " is a named pipe, not a datafile";
+    case Type::none:
+        return name + ": " + error.message();
+    default:
+        return name + " is not an ordinary file (a device or a socket), not a datafile";
+    }
 }
 
 }  // namespace
@@ -648,15 +753,18 @@ bool ReadOptions(int argc, char** argv, Options& options)
 int main(int argc, char** argv)
 {
     Options options;
-    if (!ReadOptions(argc, argv, options)) return Fail("usage: pinvale-dump [--pages] [--career] [DATAFILE]");
+    if (const std::string wrong = ReadOptions(argc, argv, options); !wrong.empty()) return Fail(wrong);
+    if (options.help) {
+        if (std::fputs(Usage, stdout) < 0 || std::fflush(stdout) != 0) return Fail("cannot write the output");
+        return 0;
+    }
     const std::filesystem::path& file = options.file;
 
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     std::vector<pv::League> leagues;
-    if (status.type() != std::filesystem::file_type::not_found) {
-        if (ec) return Fail(file.string() + ": " + ec.message());
-        if (std::filesystem::is_directory(status)) return Fail(file.string() + " is a folder, not a datafile");
+    if (options.named || status.type() != std::filesystem::file_type::not_found) {
+        if (const std::string why = NotADatafile(file, status, ec); !why.empty()) return Fail(why);
         // Peeked: a journal left by an interrupted write is applied to what is
         // read, as the program's next start would roll it back, but the file
         // and the journal stay as they are.

@@ -15,13 +15,15 @@
 // The PDF's title is the report's title. Without a display it draws on Qt's
 // offscreen platform.
 //
-// N is the league's record number, counted from 1 in datafile order.
-// --help prints the usage and the report names.
+// N is the league's record number, counted from 1 in datafile order. Each
+// option is given at most once. --help prints the usage, every option and
+// the report names.
 //
 // Exit status: 0 when the PDF is written; 2 with a one-line reason on stderr
 // for a bad argument, a datafile that cannot be read, a league, week or game
 // that does not exist, or an output that cannot be written.
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -163,10 +165,25 @@ std::string ReportNames()
 
 const char Usage[] =
     "usage: pinvale-print [--datafile FILE] [--league N] --report NAME [--week W] [--game G] [--color] "
-    "--out FILE.pdf\n";
+    "--out FILE.pdf\n"
+    "Prints one report to a PDF file on a Letter page, as the program's print command prints it.\n"
+    "  --datafile FILE  the datafile to read (default: pvale.bwl in the current folder)\n"
+    "  --league N       the league: its record number, from 1 in datafile order (not for career)\n"
+    "  --report NAME    the report to print (the names are below)\n"
+    "  --week W         the week, for the week and single-game reports\n"
+    "  --game G         the game number, for the game-number and single-game reports\n"
+    "  --color          print in colour instead of black with hatches\n"
+    "  --out FILE.pdf   the PDF file to write (replaced whole, or left as it was)\n"
+    "  --help           print this text and exit\n"
+    "Exit status: 0 when the PDF is written, 2 with the reason on stderr.\n";
 
-int Fail(const std::string& reason)
+// The reason as stderr shows it: on one line, with control characters (of
+// a file name or an argument) as blanks, so that they cannot steer the
+// terminal.
+int Fail(std::string reason)
 {
+    for (char& c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
     std::fprintf(stderr, "pinvale-print: %s\n", reason.c_str());
     return 2;
 }
@@ -190,21 +207,30 @@ std::optional<int> PositiveNumber(std::string_view text)
     return value;
 }
 
-// Reads the command line into `args`; "" or the reason it is wrong.
+// Reads the command line into `args`; "" or the reason it is wrong. A value
+// that starts with "--" is taken for the next option, not for a value, so
+// "--datafile --league 1" is refused rather than read as a datafile named
+// "--league".
 std::string ReadArguments(int argc, char** argv, Arguments& args)
 {
+    static const std::string_view Options[] = {"--datafile", "--league", "--report", "--week",
+                                               "--game",     "--out",    "--color"};
+    std::vector<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (std::find(std::begin(Options), std::end(Options), option) == std::end(Options))
+            return "unknown argument \"" + std::string(option) + "\"";
+        if (std::find(given.begin(), given.end(), option) != given.end())
+            return std::string(option) + " is given twice";
+        given.push_back(option);
         if (option == "--color") {
             args.colour = true;
             continue;
         }
-        const bool known = option == "--datafile" || option == "--league" || option == "--report" ||
-                           option == "--week" || option == "--game" || option == "--out";
-        if (!known) return "unknown argument \"" + std::string(option) + "\"";
         if (i + 1 >= argc) return std::string(option) + " needs a value";
-        const std::string_view value = argv[++i];
-        if (value.empty()) return std::string(option) + " needs a value";
+        const std::string_view value = argv[i + 1];
+        if (value.empty() || value.rfind("--", 0) == 0) return std::string(option) + " needs a value";
+        ++i;
         if (option == "--datafile") {
             args.datafile = value;
         } else if (option == "--report") {
@@ -237,12 +263,33 @@ std::string CheckNeeds(const ReportEntry& report, const Arguments& args)
     return {};
 }
 
+// Why `datafile` cannot be read as one, or "" when it is an ordinary file
+// (links followed).
+std::string NotADatafile(const std::string& datafile)
+{
+    std::error_code error;
+    const std::string name = "datafile " + datafile;
+    switch (fs::status(datafile, error).type()) {
+    case fs::file_type::regular:
+        return {};
+    case fs::file_type::not_found:
+        return name + " not found";
+    case fs::file_type::directory:
+        return name + " is a folder, not a datafile";
+    case fs::file_type::fifo:
+        return name + " is a named pipe, not a datafile";
+    case fs::file_type::none:
+        return name + ": " + error.message();
+    default:
+        return name + " is not an ordinary file (a device or a socket)";
+    }
+}
+
 // Loads league `n` into the working copy as opening it does (lane condition
 // names defaulted in memory), reading the file only.
 std::string LoadLeague(const std::string& datafile, int n)
 {
-    std::error_code error;
-    if (!fs::is_regular_file(datafile, error)) return "datafile " + datafile + " not found";
+    if (const std::string wrong = NotADatafile(datafile); !wrong.empty()) return wrong;
     const int count = pv::RecordCount(datafile);
     if (n > count)
         return "league " + std::to_string(n) + " does not exist (" + datafile + " holds " + std::to_string(count) +
@@ -281,7 +328,8 @@ int Run(int argc, char** argv)
     // A write beyond the file-size limit fails and is reported, rather than
     // ending the tool.
     pv::IgnoreFileSizeSignal();
-    if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    if (std::find_if(argv + 1, argv + argc, [](const char* a) { return std::string_view(a) == "--help"; }) !=
+        argv + argc) {
         std::fputs(Usage, stdout);
         std::printf("reports: %s\n", ReportNames().c_str());
         return 0;
@@ -300,9 +348,8 @@ int Run(int argc, char** argv)
             !pv::HasBowledGame(pv::CurrentLeague.league, *args.week, *args.game))
             return Fail("game " + std::to_string(*args.game) + " of week " + std::to_string(*args.week) +
                         " was not bowled");
-    } else {
-        std::error_code error;
-        if (!fs::is_regular_file(args.datafile, error)) return Fail("datafile " + args.datafile + " not found");
+    } else if (const std::string wrong = NotADatafile(args.datafile); !wrong.empty()) {
+        return Fail(wrong);
     }
 
     // Qt reads no option of ours: it gets the program name alone.

@@ -22,6 +22,7 @@
 //                                 and its "-league.csv" setup file
 //   pinvale-utils import-csv FILE add the pair of FILE (either file; ".csv"
 //                                 may be left off) as a new league
+//   pinvale-utils --help          print the usage on stdout
 //
 // One line on stderr (stdout for all but rebuild-text) says what was done.
 // Exit status: 0 on success; 2 with the program's message and the reason
@@ -63,8 +64,37 @@ constexpr int Failed = 2;
 const char* const Usage =
     "usage: pinvale-utils backup DIR | restore [--force] DIR | rebuild [--force] DIR\n"
     "                     | rebuild-text N | import-v4 STEM \"New season name\"\n"
-    "                     | import-raw N | export-csv N DIR | import-csv FILE\n"
-    "Works on pvale.bwl in the current folder.\n";
+    "                     | import-raw N | export-csv N DIR | import-csv FILE | --help\n"
+    "Works on pvale.bwl in the current folder as the program's menu commands do; where a menu command\n"
+    "would ask first, restore and rebuild refuse unless given --force. N is a league's record number,\n"
+    "from 1 in datafile order.\n"
+    "  backup DIR         copy the datafile and its rebuild texts to the folder DIR, listed last in\n"
+    "                     DIR/Pinvale.set\n"
+    "  restore DIR        put DIR/pvale.bwl back as the datafile\n"
+    "  rebuild DIR        rebuild the datafile from DIR/Rebuild1.txt ...\n"
+    "  --force            with restore or rebuild: take a copy or a set that the menu command would ask\n"
+    "                     about (changed texts, no Pinvale.set, records the program cannot open)\n"
+    "  rebuild-text N     print league N's rebuild text on stdout\n"
+    "  import-v4 STEM \"New season name\"\n"
+    "                     add STEM.sum and STEM.gms (an older version's export) as a new league\n"
+    "  import-raw N       write the dates and scores of import.txt into the weeks of league N\n"
+    "  export-csv N DIR   write league N as \"DIR/NNN Description.csv\" and its \"-league.csv\" setup file\n"
+    "  import-csv FILE    add the pair of FILE (either file; \".csv\" may be left off) as a new league\n"
+    "  --help             print this text and exit\n"
+    "Exit status: 0 on success, 2 with the reason on stderr.\n";
+
+// A text as the tool prints it: control characters (of a file name, an
+// argument or a league's texts) as blanks, as the CSV import shows a
+// refused cell, so that no byte of a file can steer the terminal.
+std::string Shown(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return text;
+}
+
+// "1 week", "12 weeks".
+std::string Weeks(std::size_t count) { return std::to_string(count) + (count == 1 ? " week" : " weeks"); }
 
 // The message as the program words it, with %1 for the drive.
 std::string Worded(std::string_view text, const std::string& drive)
@@ -79,7 +109,7 @@ std::string Leagues(int count) { return std::to_string(count) + (count == 1 ? " 
 
 int Fail(const std::string& message, const pv::Status& status)
 {
-    std::fprintf(stderr, "pinvale-utils: %s\n%s\n", message.c_str(), status.reason.c_str());
+    std::fprintf(stderr, "pinvale-utils: %s\n%s\n", Shown(message).c_str(), Shown(status.reason).c_str());
     return Failed;
 }
 
@@ -203,7 +233,7 @@ int RebuildText(const std::vector<std::string>& args)
 // A refusal of an import subcommand: the program's message alone.
 int Refuse(const std::string& message)
 {
-    std::fprintf(stderr, "pinvale-utils: %s\n", message.c_str());
+    std::fprintf(stderr, "pinvale-utils: %s\n", Shown(message).c_str());
     return Failed;
 }
 
@@ -223,13 +253,9 @@ int ImportVersion4(const std::vector<std::string>& args)
 {
     const std::string& stem = args[0];
     if (const pv::Status name = pv::CheckOldSeasonName(stem); !name) return Refuse(name.reason);
-    const std::string description(pv::TrimBlanks(args[1]));
-    if (const std::string bad = pv::FirstCharacterOutsideCp1252(description); !bad.empty())
-        return Refuse("the new season name holds \"" + bad + "\", which the datafile cannot store");
-    const std::string stored = pv::Cp1252FromUtf8(description);
-    if (stored.size() > static_cast<std::size_t>(pv::NewSeasonNameLength))
-        return Refuse("the new season name may have at most " + std::to_string(pv::NewSeasonNameLength) +
-                      " characters");
+    std::string stored;
+    if (const pv::Status name = pv::CheckNewSeasonName(args[1], stored); !name) return Refuse(name.reason);
+    const std::string description = pv::Utf8FromCp1252(stored);
 
     const auto summaryFile = pv::FindImportFile({}, stem + pv::SummaryExtension);
     if (!summaryFile) return Refuse(pv::SummaryMissingText(stem));
@@ -250,8 +276,8 @@ int ImportVersion4(const std::vector<std::string>& args)
     // As after the menu command, the new league is filed under its folder at once.
     if (const pv::Status derived = pv::DeriveSeasonFolders(); !derived)
         return Fail("the season folders could not be read again", derived);
-    std::printf("Imported %s and %s as league %d, \"%s\" (%zu weeks, average %s)\n", summaryFile->string().c_str(),
-                scoresFile->string().c_str(), added, description.c_str(), scores.weeks.size(),
+    std::printf("Imported %s and %s as league %d, \"%s\" (%s, average %s)\n", Shown(summaryFile->string()).c_str(),
+                Shown(scoresFile->string()).c_str(), added, description.c_str(), Weeks(scores.weeks.size()).c_str(),
                 pv::ImportedAverageText(scores).c_str());
     return 0;
 }
@@ -265,8 +291,7 @@ int ImportRawScores(const std::vector<std::string>& args)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
     const int count = pv::LeagueCount();
     if (error != std::errc() || end != number.data() + number.size() || n < 1 || n > count) {
-        return Refuse("there is no league " + number + " in " + pv::DatafileName + ", which holds " +
-                      std::to_string(count) + (count == 1 ? " league" : " leagues"));
+        return Refuse("there is no league " + number + " in " + pv::DatafileName + ", which holds " + Leagues(count));
     }
     const auto file = pv::FindImportFile({}, pv::RawScoresFileName);
     if (!file) return Refuse(pv::RawScoresMissingText);
@@ -279,9 +304,10 @@ int ImportRawScores(const std::vector<std::string>& args)
     if (const pv::Status opened = pv::OpenLeague(); !opened) return Fail("the league could not be read", opened);
     pv::ApplyRawScores(pv::CurrentLeague.league, scores);
     if (const pv::Status saved = pv::SaveLeague(); !saved) return Fail("the scores could not be saved", saved);
-    std::printf("Imported %zu weeks of %s into league %d, \"%s\" (%d games a week, average %s)\n", scores.weeks.size(),
-                file->string().c_str(), n, pv::CurrentLeague.league.LeagueDescription.utf8().c_str(), scores.games,
-                pv::ImportedAverageText(scores).c_str());
+    std::printf("Imported %s of %s into league %d, \"%s\" (%d %s a week, average %s)\n",
+                Weeks(scores.weeks.size()).c_str(), Shown(file->string()).c_str(), n,
+                Shown(pv::CurrentLeague.league.LeagueDescription.utf8()).c_str(), scores.games,
+                scores.games == 1 ? "game" : "games", pv::ImportedAverageText(scores).c_str());
     return 0;
 }
 
@@ -301,8 +327,8 @@ int ExportCsv(const std::vector<std::string>& args)
         std::filesystem::path(args[1]) / (pv::NumberedCsvFileStem(n, league) + pv::ScoresCsvExtension);
     if (const pv::Status written = pv::WriteLeagueCsv(scores, league); !written)
         return Refuse("the league could not be exported: " + written.reason);
-    std::printf("Exported league %d, \"%s\", to %s and %s\n", n, league.LeagueDescription.utf8().c_str(),
-                scores.string().c_str(), pv::SetupFileFor(scores).string().c_str());
+    std::printf("Exported league %d, \"%s\", to %s and %s\n", n, Shown(league.LeagueDescription.utf8()).c_str(),
+                Shown(scores.string()).c_str(), Shown(pv::SetupFileFor(scores).string()).c_str());
     return 0;
 }
 
@@ -320,9 +346,9 @@ int ImportCsv(const std::vector<std::string>& args)
     pv::CurrentLeague.league = league;
     if (const pv::Status appended = pv::AppendLeague(); !appended)
         return Refuse("the league could not be added: " + appended.reason);
-    std::printf("Imported %s as league %d, \"%s\", in the season folder \"%s\"\n", chosen.string().c_str(),
-                pv::CurrentLeague.recordNumber, league.LeagueDescription.utf8().c_str(),
-                pv::Utf8FromCp1252(pv::FolderNameOf(league)).c_str());
+    std::printf("Imported %s as league %d, \"%s\", in the season folder \"%s\"\n", Shown(chosen.string()).c_str(),
+                pv::CurrentLeague.recordNumber, Shown(league.LeagueDescription.utf8()).c_str(),
+                Shown(pv::Utf8FromCp1252(pv::FolderNameOf(league))).c_str());
     return 0;
 }
 
@@ -373,6 +399,10 @@ int main(int argc, char** argv)
     // reported like any other, instead of ending the tool without a word.
     pv::IgnoreFileSizeSignal();
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1 && args[0] == "--help") {
+        std::fputs(Usage, stdout);
+        return std::fflush(stdout) == 0 ? 0 : Failed;
+    }
     for (const Subcommand& command : Subcommands) {
         const bool forced = command.force && std::count(args.begin(), args.end(), "--force") == 1;
         if (!args.empty() && args[0] == command.name && args.size() == command.arguments + 1 + (forced ? 1 : 0)) {

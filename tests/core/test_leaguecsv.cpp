@@ -1,5 +1,7 @@
 #include "core/leaguecsv.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -168,10 +170,10 @@ public:
             lg.ExtraText[pv::FirstLaneConditionText + c] = conditionNames[pick(0, 5)];
         lg.StartDate = pick(0, 3) == 0 ? pv::EmptyDate : day();
         lg.EndDate = day();
-        lg.SeasonGoal = static_cast<std::int16_t>(pick(-32768, 32767));
-        lg.AdjPins = static_cast<std::int32_t>(m_random());
-        lg.AdjGames = static_cast<std::int16_t>(pick(-32768, 32767));
-        lg.AdjWeeks = static_cast<std::int16_t>(pick(-32768, 32767));
+        lg.SeasonGoal = static_cast<std::int16_t>(pick(0, pv::MaxSeasonGoal));
+        lg.AdjGames = static_cast<std::int16_t>(pick(0, pv::MaxAdjustmentCount));
+        lg.AdjPins = static_cast<std::int32_t>(pick(0, 300 * lg.AdjGames));
+        lg.AdjWeeks = static_cast<std::int16_t>(pick(0, pv::MaxAdjustmentCount));
         lg.AdjPointsWon = points();
         lg.AdjPointsLost = points();
         for (int n = 1; n <= pv::ExtraTexts; ++n)
@@ -185,7 +187,10 @@ public:
             text(slot.WeekNotes);
             slot.WeekPointsWon = points();
             slot.WeekPointsLost = points();
-            for (int g = 1; g <= lg.games(); ++g) {
+            // Games beyond the league's are kept in some slots, as the setup
+            // editor keeps them when the games per week go down.
+            const int games = pick(0, 3) == 0 ? pick(lg.games(), pv::MaxGames) : lg.games();
+            for (int g = 1; g <= games; ++g) {
                 slot.Score[g] = static_cast<std::int16_t>(pick(0, 4) == 0 ? -1 : pick(0, 300));
                 slot.BallUsed[g] = static_cast<std::uint8_t>(pick(0, pv::BallCount - 1));
                 slot.LaneCond[g] = static_cast<std::uint8_t>(pick(0, pv::LaneConditions - 1));
@@ -204,15 +209,16 @@ private:
         return d == pv::EmptyDate ? d + 1 : d;
     }
 
-    // Any finite float: halves as points are kept, and arbitrary bit patterns.
+    // Any float of 0..9999: halves as points are kept, and arbitrary bit
+    // patterns in that range.
     float points()
     {
-        if (pick(0, 1) == 0) return static_cast<float>(pick(-40, 40)) / 2.0f;
+        if (pick(0, 1) == 0) return static_cast<float>(pick(0, 40)) / 2.0f;
         for (;;) {
             const std::uint32_t bits = static_cast<std::uint32_t>(m_random());
             float v = 0;
             std::memcpy(&v, &bits, sizeof v);
-            if (std::isfinite(v)) return v;
+            if (v >= 0 && v <= 9999) return v;
         }
     }
 
@@ -291,6 +297,9 @@ TEST(LeagueCsv, ImportsTheFilesAsSpreadsheetsSaveThem)
         {"Windows-1252 without a byte order mark", pv::Cp1252FromUtf8(withoutBom), SetupText},
         {"short dates", Replaced(Replaced(scores, "2024-09-03", "9/3/2024"), "2024-09-10", "09/10/2024"),
          Replaced(SetupText, "2025-04-29", "4/29/2025")},
+        {"dates with slashes, year first",
+         Replaced(Replaced(scores, "2024-09-03", "2024/09/03"), "2024-09-10", "2024/9/10"),
+         Replaced(SetupText, "2025-04-29", "2025/04/29")},
         {"trailing empty rows", scores + ",,,,,,,,,,,,,,\r\n\r\n", SetupText + ",\r\n\r\n"},
         {"columns in another order, names in another case",
          Bom +
@@ -393,9 +402,9 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
         {"score not whole", Replaced(scores, "160,", "160.5,"), SetupText,
          "s.csv, row 3, column \"Score 2\": \"160.5\" is not a score from 0 to 300."},
         {"date that is none", Replaced(scores, "2024-09-10", "2024-02-30"), SetupText,
-         "s.csv, row 3, column \"Date\": \"2024-02-30\" is not a date (yyyy-mm-dd)."},
+         "s.csv, row 3, column \"Date\": \"2024-02-30\" is not a date (yyyy-mm-dd, yyyy/mm/dd or m/d/yyyy)."},
         {"date missing", Replaced(scores, "2024-09-10", ""), SetupText,
-         "s.csv, row 3, column \"Date\": \"\" is not a date (yyyy-mm-dd)."},
+         "s.csv, row 3, column \"Date\": \"\" is not a date (yyyy-mm-dd, yyyy/mm/dd or m/d/yyyy)."},
         {"the empty date", Replaced(scores, "2024-09-10", "1980-01-01"), SetupText,
          "s.csv, row 3, column \"Date\": \"1980-01-01\" marks an unused week and cannot be a week's date."},
         {"unknown ball", Replaced(scores, "160,Hammer", "160,Roto Grip"), SetupText,
@@ -409,7 +418,7 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
         {"points not a number", Replaced(scores, "5.5,", "5,5,"), SetupText,
          "s.csv, row 2: the row has 16 fields where the header has 15."},
         {"points in words", Replaced(scores, "5.5,", "five,"), SetupText,
-         "s.csv, row 2, column \"Points Won\": \"five\" is not a number of points."},
+         "s.csv, row 2, column \"Points Won\": \"five\" is not a number of points from 0 to 9999."},
         {"week 0", Replaced(scores, "\r\n2,", "\r\n0,"), SetupText,
          "s.csv, row 3, column \"Week\": \"0\" is not a week number from 1 to 99."},
         {"week 100", Replaced(scores, "\r\n2,", "\r\n100,"), SetupText,
@@ -420,7 +429,8 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
         {"unknown column", Replaced(scores, "Notes,", "Handicap,"), SetupText,
          "s.csv, row 1, column \"Handicap\": this is not a column of the scores."},
         {"column for a game beyond the league's", Replaced(scores, "Score 3", "Score 4"), SetupText,
-         "s.csv, row 1, column \"Score 4\": the league has 3 games a week."},
+         "s.csv, row 1, column \"Score 4\": the league has 3 games a week; a game it hides goes in \"Hidden Score "
+         "4\"."},
         {"column named twice", Replaced(scores, "Notes,", "Lanes,"), SetupText,
          "s.csv, row 1, column \"Lanes\": the column is named twice."},
         {"empty scores file", Bom, SetupText, "s.csv: the file is empty."},
@@ -440,11 +450,47 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
         {"setup text too long", scores, Replaced(SetupText, "Jane Doe", std::string(41, 'x')),
          "s-league.csv, row 3, column \"Value\": Bowler: the text has 41 characters; the field holds 40."},
         {"goal not a number", scores, Replaced(SetupText, "Goal,190", "Goal,abc"),
-         "s-league.csv, row 29, column \"Value\": Goal: \"abc\" is not a whole number from -32768 to 32767."},
-        {"goal out of range", scores, Replaced(SetupText, "Goal,190", "Goal,40000"),
-         "s-league.csv, row 29, column \"Value\": Goal: \"40000\" is not a whole number from -32768 to 32767."},
+         "s-league.csv, row 29, column \"Value\": Goal: \"abc\" is not a whole number from 0 to 300."},
+        // The setup numbers take the ranges the wizard and the setup editor take.
+        {"goal above the editors' range", scores, Replaced(SetupText, "Goal,190", "Goal,30000"),
+         "s-league.csv, row 29, column \"Value\": Goal: \"30000\" is not a whole number from 0 to 300."},
+        {"negative adjustment games", scores, Replaced(SetupText, "Adjustment Games,7", "Adjustment Games,-5"),
+         "s-league.csv, row 31, column \"Value\": Adjustment Games: \"-5\" is not a whole number from 0 to 32767."},
+        {"adjustment weeks beyond the field", scores,
+         Replaced(SetupText, "Adjustment Weeks,3", "Adjustment Weeks,40000"),
+         "s-league.csv, row 32, column \"Value\": Adjustment Weeks: \"40000\" is not a whole number from 0 to 32767."},
+        {"negative adjustment points", scores,
+         Replaced(SetupText, "Adjustment Points Won,4.5", "Adjustment Points Won,-3"),
+         "s-league.csv, row 33, column \"Value\": Adjustment Points Won: \"-3\" is not a number of points from 0 to "
+         "9999."},
+        {"more pins than 300 a game", scores, Replaced(SetupText, "Adjustment Pins,1234", "Adjustment Pins,2101"),
+         "s-league.csv, row 30, column \"Value\": Adjustment Pins: \"2101\" is more than 300 pins for each of the 7 "
+         "adjustment games."},
+        {"week points beyond the week editors' range", Replaced(scores, "5.5,", "10000,"), SetupText,
+         "s.csv, row 2, column \"Points Won\": \"10000\" is not a number of points from 0 to 9999."},
+        // Dates a spreadsheet saved day first are refused, not read month first.
+        {"a day-first date", Replaced(scores, "2024-09-10", "25/09/2024"), SetupText,
+         "s.csv, row 3, column \"Date\": \"25/09/2024\" is a date with the day first, which cannot be told from the "
+         "month in the file's other dates; save the dates as yyyy-mm-dd, yyyy/mm/dd or m/d/yyyy."},
+        {"a day-first file whose first date reads either way",
+         Replaced(Replaced(scores, "2024-09-03", "03/09/2024"), "2024-09-10", "10/09/2024"),
+         Replaced(SetupText, "2025-04-29", "29/04/2025"),
+         "s-league.csv, row 28, column \"Value\": End Date: \"29/04/2025\" is a date with the day first, which cannot "
+         "be told from the month in the file's other dates; save the dates as yyyy-mm-dd, yyyy/mm/dd or m/d/yyyy."},
+        {"NUL in a text", Replaced(scores, "11-12", std::string("11\0-12", 6)), SetupText,
+         "s.csv, row 2, column \"Lanes\": the text holds a NUL character (byte 0), which no text of the datafile may "
+         "hold."},
+        {"byte order mark on Windows-1252 text", scores,
+         Bom + pv::Cp1252FromUtf8(Replaced(SetupText, "Jane", "José").substr(3)),
+         "s-league.csv: the file starts with the UTF-8 byte order mark, but line 3 is not UTF-8 (saved in another "
+         "encoding?)."},
+        {"hidden column of a game the league shows", Replaced(scores, "Score 3", "Hidden Score 3"), SetupText,
+         "s.csv, row 1, column \"Hidden Score 3\": the league has 3 games a week, so game 3 is not hidden."},
+        {"hidden game without all its columns", Replaced(scores, "Condition 3\r\n", "Condition 3,Hidden Score 4\r\n"),
+         SetupText, "s.csv, row 1: the column \"Hidden Ball 4\" is missing."},
         {"start date", scores, Replaced(SetupText, "2024-09-03", "2024-9-3x"),
-         "s-league.csv, row 27, column \"Value\": Start Date: \"2024-9-3x\" is not a date (yyyy-mm-dd)."},
+         "s-league.csv, row 27, column \"Value\": Start Date: \"2024-9-3x\" is not a date (yyyy-mm-dd, yyyy/mm/dd or "
+         "m/d/yyyy)."},
         {"empty setup file", scores, "", "s-league.csv: the file is empty."},
     };
     for (const auto& c : cases) {
@@ -457,16 +503,47 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
 TEST(LeagueCsv, LeavesOutWhatTheFilesCannotCarry)
 {
     League lg = SmallLeague();
-    // A slot with data but no date, and a game column beyond GamesPerWeek.
+    // A slot with data but no date; numbers outside the editors' ranges,
+    // which only damaged data holds, come back at the nearer end.
     lg.week(5).Score[1] = 200;
-    lg.week(1).Score[4] = 250;
+    lg.SeasonGoal = 310;
+    lg.AdjPins = 9999;
+    lg.AdjGames = -2;
+    lg.AdjPointsLost = -1.0f;
+    lg.week(2).WeekPointsLost = 12000.0f;
     League back;
     const pv::LeagueCsvTexts texts = pv::LeagueCsvOf(lg);
     ASSERT_TRUE(Import(texts.scores, texts.setup, back).ok());
-    EXPECT_EQ(Bytes(back), Bytes(SmallLeague()));
+    League expected = SmallLeague();
+    expected.SeasonGoal = 300;
+    expected.AdjPins = 0;
+    expected.AdjGames = 0;
+    expected.AdjPointsLost = 0.0f;
+    expected.week(2).WeekPointsLost = 9999.0f;
+    EXPECT_EQ(Bytes(back), Bytes(expected));
 }
 
-TEST(CsvFileStem, KeepsLettersDigitsBlanksUnderscoresAndDashes)
+// Games beyond GamesPerWeek that the record keeps go out as hidden columns,
+// up to the last that holds anything, and come back.
+TEST(LeagueCsv, HiddenGamesComeBack)
+{
+    League lg = SmallLeague();
+    lg.week(1).Score[5] = 250;
+    lg.week(2).LaneCond[4] = 2;
+    const pv::LeagueCsvTexts texts = pv::LeagueCsvOf(lg);
+    EXPECT_NE(texts.scores.find("Lane Condition 3,Hidden Score 4,Hidden Ball 4,Hidden Lane Condition 4,Hidden Score "
+                                "5,Hidden Ball 5,Hidden Lane Condition 5\r\n"),
+              std::string::npos)
+        << texts.scores;
+    EXPECT_NE(texts.scores.find(",Unsure,,Unknown,Unsure,250,Unknown,Unsure\r\n"), std::string::npos) << texts.scores;
+    League back;
+    ASSERT_TRUE(Import(texts.scores, texts.setup, back).ok());
+    EXPECT_EQ(Bytes(back), Bytes(lg));
+    // Without them, the file imports as before: the hidden games stay empty.
+    EXPECT_EQ(pv::LeagueCsvOf(SmallLeague()).scores.find("Hidden"), std::string::npos);
+}
+
+TEST(CsvFileStem, ReplacesOnlyWhatNoFileNameMayHold)
 {
     const struct {
         const char* description;
@@ -474,11 +551,14 @@ TEST(CsvFileStem, KeepsLettersDigitsBlanksUnderscoresAndDashes)
     } cases[] = {
         {"Tuesday Mixed", "Tuesday Mixed"},
         {"  Winter 96-97 ", "Winter 96-97"},
-        {"a/b\\c", "a_b_c"},
-        {"..", "__"},
+        {"a/b\\c", "a_b\\c"},
+        {"..", "League"},
+        {".", "League"},
+        {"...", "..."},
         {"", "League"},
-        {"Caf\xE9 *1*", "Caf_ _1_"},
-        {"x:y?.csv", "x_y__csv"},
+        {"Caf\xE9 Classic", "Café Classic"},
+        {"x:y?*.csv", "x:y?*.csv"},
+        {"tab\there\x7F\x81", "tab_here__"},
     };
     for (const auto& c : cases) {
         League lg;
@@ -522,6 +602,13 @@ TEST_F(LeagueCsvFiles, AMissingFileIsNamed)
     EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Other.csv", back).reason, "The scores file \"Other.csv\" was not found.");
     EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Other-league.csv", back).reason,
               "The scores file \"Other.csv\" was not found.");
+    // A folder or a pipe in a file's place is named for what it is.
+    std::filesystem::create_directory(folder() / "Mixed-league.csv");
+    EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Mixed.csv", back).reason,
+              "The setup file \"Mixed-league.csv\" is a folder, not a file.");
+    ASSERT_EQ(::mkfifo((folder() / "Piped.csv").c_str(), 0644), 0);
+    EXPECT_EQ(pv::ReadLeagueCsv(folder() / "Piped.csv", back).reason,
+              "The scores file \"Piped.csv\" is a named pipe, not a file.");
 }
 
 TEST_F(LeagueCsvFiles, AnExportWritesBothFilesOrNeither)

@@ -1,5 +1,6 @@
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include <QApplication>
 #include <QDialog>
@@ -262,8 +263,13 @@ void TestReportFrame::jobs()
 
 void TestReportFrame::completedTexts()
 {
-    QCOMPARE(ConfirmPagesText(1), QStringLiteral("One (1) page will be printed, continue?"));
-    QCOMPARE(ConfirmPagesText(2), QStringLiteral("Two (2) pages will be printed, continue?"));
+    // The confirmation names the real count for any count.
+    const std::pair<int, const char*> counts[] = {
+        {1, "One (1) page"},   {2, "Two (2) pages"},      {3, "Three (3) pages"}, {4, "Four (4) pages"},
+        {5, "Five (5) pages"}, {12, "Twelve (12) pages"}, {13, "13 pages"},       {120, "120 pages"},
+    };
+    for (const auto& [pages, text] : counts)
+        QCOMPARE(ConfirmPagesText(pages), QLatin1String(text) + QStringLiteral(" will be printed, continue?"));
     QCOMPARE(GameNumberTitle(3), QStringLiteral("Statistics for Game 3"));
 }
 

@@ -28,12 +28,14 @@
 #include "core/breakdowns.h"
 #include "core/careerfigures.h"
 #include "core/dates.h"
+#include "core/gridfigures.h"
 #include "core/journal.h"
 #include "core/leaguerecord.h"
 #include "core/leaguestatsfigures.h"
 #include "core/rangefigures.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "core/summaryfigures.h"
 #include "core/trophies.h"
 #include "core/weekgamefigures.h"
 #include "support/careerleagues.h"
@@ -370,8 +372,9 @@ pv::League HandComputedLeague()
 
 // --- --pages against the figure routines -----------------------------------------
 
-const char* const PageKeys[] = {"leagueStatistics",  "byBall", "byLaneCondition", "byMonth",     "byLaneNumbers",
-                                "scoresWithinRange", "whatIf", "weeks",           "gameNumbers", "trophies"};
+const char* const PageKeys[] = {"summaryPanel",    "scoresGrid", "leagueStatistics", "byBall",
+                                "byLaneCondition", "byMonth",    "byLaneNumbers",    "scoresWithinRange",
+                                "whatIf",          "weeks",      "gameNumbers",      "trophies"};
 
 // A chart value as the dump must write it: the shortest decimal that reads
 // back to the same float, or null when it is no finite number.
@@ -535,12 +538,45 @@ void ExpectGameNumbers(const Json& v, const pv::League& lg)
     }
 }
 
+// The summary panel's texts; today's date (the status bar's) is left out.
+void ExpectSummaryPanel(const Json& v, const pv::League& lg)
+{
+    const pv::SummaryFigures f = pv::SummaryFiguresOf(lg, pv::DateSerial(2000, 1, 1));
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"leagueDescription", &f.leagueDescription},
+        {"bowlerName", &f.bowlerName},
+        {"average", &f.average},
+        {"goal", &f.goal},
+        {"houseName", &f.houseName},
+        {"leagueName", &f.leagueName},
+        {"leagueDayTime", &f.leagueDayTime},
+        {"startDate", &f.startDate},
+        {"endDate", &f.endDate},
+        {"teamName", &f.teamName},
+        {"pointsWon", &f.pointsWon},
+        {"pointsLost", &f.pointsLost},
+        {"winPercent", &f.winPercent},
+    };
+    for (const auto& [name, text] : texts) EXPECT_EQ(v[name].text, *text) << name;
+    ExpectTexts(v["members"], f.members);
+    const char* const extremes[] = {"highGame", "highSeries", "highAverage", "lowGame", "lowSeries", "lowAverage"};
+    for (std::size_t i = 0; i < std::size(extremes); ++i) {
+        EXPECT_EQ(v[extremes[i]]["value"].text, f.highsAndLows[i].value) << extremes[i];
+        EXPECT_EQ(v[extremes[i]]["date"].text, f.highsAndLows[i].date) << extremes[i];
+    }
+    EXPECT_EQ(v.members.size(), std::size(texts) + 1 + std::size(extremes)) << "no other member (no today)";
+}
+
+void ExpectScoresGrid(const Json& v, const pv::League& lg) { ExpectRows(v["rows"], pv::GridCellTexts(lg)); }
+
 // Every key of a league's "pages", in order, each as its figure routine
 // gives it for `lg` (the league as the tool reads it back).
 void ExpectPages(const Json& pages, const pv::League& lg)
 {
     ASSERT_EQ(pages.members.size(), std::size(PageKeys));
     for (std::size_t i = 0; i < std::size(PageKeys); ++i) EXPECT_EQ(pages.members[i].first, PageKeys[i]);
+    ExpectSummaryPanel(pages["summaryPanel"], lg);
+    ExpectScoresGrid(pages["scoresGrid"], lg);
     ExpectLeagueStatistics(pages["leagueStatistics"], lg);
     ExpectBreakdown(pages["byBall"], pv::ByBall(lg));
     ExpectBreakdown(pages["byLaneCondition"], pv::ByLaneCondition(lg));
@@ -990,6 +1026,10 @@ TEST_F(PinvaleDump, PagesAreTheFiguresOfEveryWindow)
     EXPECT_EQ(pages["weeks"][1]["rows"][1].texts(), (std::vector<std::string>{"2", "", "Did not bowl", "", ""}));
     EXPECT_EQ(pages["gameNumbers"].items.size(), 3u);
     EXPECT_EQ(pages["gameNumbers"][1]["scores"].texts(), std::vector<std::string>{"150\t09/03/96"});
+    EXPECT_EQ(pages["summaryPanel"]["bowlerName"].text, "Pat Smith");
+    EXPECT_EQ(pages["summaryPanel"]["highGame"]["value"].text, "200");
+    EXPECT_EQ(pages["scoresGrid"]["rows"][0][1].text, "Game 1");
+    EXPECT_EQ(pages["scoresGrid"]["rows"][1][0].text, "1]  09/03/96 ");
 }
 
 TEST_F(PinvaleDump, PagesOfALeagueWithoutWeeksHaveEveryKey)

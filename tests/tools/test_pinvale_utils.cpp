@@ -226,29 +226,24 @@ TEST_F(PinvaleUtils, PipesAreNeverWaitedOn)
     EXPECT_EQ(datafile(), now);
 }
 
-// MakeLeague's league with the game columns beyond its three games cleared,
-// as the CSV files carry only the games a league bowls.
-pv::League ThreeGameLeague(int tag)
+// MakeLeague's league with its pins adjustment within the 300 a game that
+// the editors and the import take. Its games beyond the three it bowls, in
+// the week slots, travel as hidden games.
+pv::League ImportableLeague(int tag)
 {
     pv::League league = MakeLeague(tag);
-    for (int w = 1; w <= pv::WeekSlots; ++w) {
-        for (int g = league.GamesPerWeek + 1; g <= pv::MaxGames; ++g) {
-            league.week(w).Score[static_cast<std::size_t>(g)] = -1;
-            league.week(w).BallUsed[static_cast<std::size_t>(g)] = 0;
-            league.week(w).LaneCond[static_cast<std::size_t>(g)] = 0;
-        }
-    }
+    league.AdjPins = 150 * league.AdjGames;
     return league;
 }
 
 TEST_F(PinvaleUtils, CsvExportAndImportComeBackByteForByte)
 {
-    const std::string two = DatafileOf({ThreeGameLeague(1), ThreeGameLeague(2)});
+    const std::string two = DatafileOf({ImportableLeague(1), ImportableLeague(2)});
     WriteFile(pv::DatafileName, two);
     Outcome r = RunUtils({"export-csv", "2", "drive"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Exported league 2, \"League 2\", to drive/002 League 2.csv and drive/002 League 2-league.csv\n");
-    EXPECT_EQ(ReadFile("drive/002 League 2.csv"), pv::LeagueCsvOf(ThreeGameLeague(2)).scores);
+    EXPECT_EQ(ReadFile("drive/002 League 2.csv"), pv::LeagueCsvOf(ImportableLeague(2)).scores);
 
     // The name may leave out ".csv", and name either file of the pair.
     for (const char* name : {"drive/002 League 2", "drive/002 League 2-league.csv"}) {
@@ -440,7 +435,7 @@ protected:
         fs::create_directory("copy");
         WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7)}));
         ASSERT_TRUE(pv::WriteRebuildText("drive/Rebuild1.txt", MakeLeague(4)));
-        ASSERT_TRUE(pv::WriteLeagueCsv("drive/five.csv", ThreeGameLeague(5)));
+        ASSERT_TRUE(pv::WriteLeagueCsv("drive/five.csv", ImportableLeague(5)));
         WriteFile("fall96.sum",
                   "\r\n\r\n\r\n\r\n\r\nSeason summary for Jane Doe at Sunset Lanes\r\n\r\n\r\n"
                   "League name: Tuesday Mixed\r\nTeam name: Pin Pals\r\nStart: 9/3/96\r\nEnd: 4/29/97\r\n");
@@ -505,6 +500,16 @@ TEST_F(PinvaleUtilsLocked, AToolRefusedByAnotherSaysSoAndRunsOnceItIsKilled)
         EXPECT_EQ(r.exitCode, 0) << args[0] << ": " << r.err;
     }
     EXPECT_EQ(pv::LeagueCount(), 3);  // the rebuild's one league, the two imported
+}
+
+// The lines that say what was done count weeks and games in the singular
+// as well.
+TEST_F(PinvaleUtils, ImportRawSaysOneWeek)
+{
+    WriteFile("import.txt", "9/12/2024 180\r\n");
+    const Outcome r = RunUtils({"import-raw", "2"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Imported 1 week of import.txt into league 2, \"League 2\" (1 game a week, average 180)\n");
 }
 
 TEST_F(PinvaleUtils, WrongArgumentsShowTheUsage)
