@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iterator>
@@ -752,6 +753,9 @@ std::string NotADatafile(const std::filesystem::path& file, std::filesystem::fil
 
 int main(int argc, char** argv)
 {
+    // Output sent to a file beyond the file-size limit fails with a message
+    // instead of ending the tool without one.
+    pv::IgnoreFileSizeSignal();
     Options options;
     if (const std::string wrong = ReadOptions(argc, argv, options); !wrong.empty()) return Fail(wrong);
     if (options.help) {
@@ -802,7 +806,7 @@ int main(int argc, char** argv)
 
     const std::string out = json.take();
     if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        return Fail("cannot write the output");
+        return Fail(std::string("cannot write the output: ") + std::strerror(errno));
     }
     return 0;
 }

@@ -383,4 +383,11 @@ int Run(int argc, char** argv)
 
 }  // namespace pvprint
 
-int main(int argc, char** argv) { return pvprint::Run(argc, argv); }
+int main(int argc, char** argv)
+{
+    const int exitCode = pvprint::Run(argc, argv);
+    // A journal found damaged or foreign was set aside: said once.
+    if (const std::string notice = pv::TakeJournalNotice(); !notice.empty())
+        std::fprintf(stderr, "pinvale-print: %s\n", notice.c_str());
+    return exitCode;
+}

@@ -388,7 +388,11 @@ int RunSubcommand(const Subcommand& command, const std::vector<std::string>& arg
         }
         if (!taken) return Fail("the datafile could not be locked, nothing was written", taken);
     }
-    return command.run(arguments);
+    const int exitCode = command.run(arguments);
+    // A journal the command found damaged or foreign was set aside: said once.
+    if (const std::string notice = pv::TakeJournalNotice(); !notice.empty())
+        std::fprintf(stderr, "pinvale-utils: %s\n", Shown(notice).c_str());
+    return exitCode;
 }
 
 }  // namespace

@@ -622,6 +622,17 @@ TEST_F(PinvaleDump, UnreadableDatafileExitsTwoWithOneLineReason)
     }
 }
 
+// Output sent to a file beyond the file-size limit is a failure with its
+// reason, not the end of the tool at the first block past the limit.
+TEST_F(PinvaleDump, OutputBeyondTheFileSizeLimitExitsTwo)
+{
+    WriteDatafile(datafile(), {HandComputedLeague(), HandComputedLeague()});
+    const Outcome r =
+        pvtest::RunTool("/bin/bash", {"-c", "ulimit -f 1 && exec \"$0\" > dump.json", PINVALE_DUMP}, dir());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+}
+
 TEST_F(PinvaleDump, HandComputedLeagueShowsEveryFigure)
 {
     WriteDatafile(datafile(), {HandComputedLeague()});
