@@ -89,7 +89,7 @@ frmMain* MainWindow();
 void SetNoLeagueState();
 void SetLeagueOpenState();
 
-// Enables "&Career Statistics" while the datafile holds a league, open or
+// Enables "Career &Statistics" while the datafile holds a league, open or
 // not. Counts the datafile's records and reads none, so the season tree's
 // build runs it after every change of the league list.
 void UpdateDatafileCommands();

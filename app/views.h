@@ -57,10 +57,10 @@ enum class View {
     PrintGameStats,
     PrintWeekStats,
     PrintColumnStats,
-    CareerStatistics,     // "&Career Statistics": every league of the datafile
+    CareerStatistics,     // "Career &Statistics": every league of the datafile
     ExportLeagueCsv,      // "&Export League to CSV...": the open league
     ExportAllLeaguesCsv,  // "Export &All Leagues to CSV..."
-    ImportLeagueCsv,      // "&Import League from CSV..."
+    ImportLeagueCsv,      // "Import League from &CSV..."
     Count
 };
 

@@ -22,14 +22,6 @@ Status notOrdinary(const char* what, const std::filesystem::path& file) {
     return Status::failure(std::string("Could not ") + what + " " + file.string() + ": it is not an ordinary file.");
 }
 
-// The folder that holds `file`, as the user would look for it.
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    return error ? folder : absolute.lexically_normal();
-}
 
 // Whether two paths name the same place, as far as their text tells.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -40,6 +32,14 @@ bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 }  // namespace
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    return error ? folder : absolute.lexically_normal();
+}
 
 std::filesystem::path FinalTargetOf(const std::filesystem::path& file) {
     std::filesystem::path p = file;
@@ -179,7 +179,7 @@ Status FileReplacement::begin(const std::filesystem::path& file, const std::file
     // A folder that refuses new files, or is not there, is named as the
     // cause, since the user must fix the folder, not the file.
     auto notCreated = [&](int error) {
-        std::string folder = folderOf(m_target).string();
+        std::string folder = FolderOf(m_target).string();
         if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         if (error == ENOENT)
             return Status::failure("Could not write " + m_target.string() + ": the folder " + folder +
@@ -253,7 +253,7 @@ Status FileReplacement::commit() {
     m_pending = false;
     // Makes the rename itself durable. The new content is in place already,
     // so a folder that cannot be flushed does not turn the write into a failure.
-    FileHandle dir(::open(folderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle dir(::open(FolderOf(m_target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid()) ::fsync(dir.get());
     return Status::success();
 }

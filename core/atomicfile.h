@@ -31,6 +31,10 @@
 
 namespace pv {
 
+// The folder that holds `file` as the user would look for it: absolute and
+// without "." or ".." parts.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
+
 // The file a chain of symbolic links starting at `file` ends at: `file`
 // itself when it is no link. A chain of more than 40 links ends where it is.
 std::filesystem::path FinalTargetOf(const std::filesystem::path& file);

@@ -146,20 +146,12 @@ RecordBytes recordOf(const std::vector<std::uint8_t>& content, int n) {
     return record;
 }
 
-// The folder that holds `file`, as the user would look for it.
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-    std::filesystem::path folder = file.parent_path();
-    if (folder.empty()) folder = ".";
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(folder, error);
-    return error ? folder : absolute.lexically_normal();
-}
 
 // `helper`, a file beside the datafile `file`, could not be made: when the
 // folder refuses new files the message names the folder, otherwise the file.
 Status notCreated(const std::filesystem::path& helper, const std::filesystem::path& file, int error) {
     if (error == EACCES || error == EPERM || error == EROFS) {
-        std::string folder = folderOf(file).string();
+        std::string folder = FolderOf(file).string();
         if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
         return failedFor("in the folder " + folder, file, error);
     }
@@ -225,7 +217,7 @@ int writeDurablyAt(int fd, const std::uint8_t* data, std::size_t length, off_t o
 // Flushes the folder that holds `file`, so that a file made or renamed in it
 // is found after a crash. Returns 0 or the error.
 int flushFolderOf(const std::filesystem::path& file) {
-    FileHandle dir(::open(folderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileHandle dir(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.valid()) return errno;
     return ::fsync(dir.get()) == 0 ? 0 : errno;
 }

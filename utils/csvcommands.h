@@ -10,7 +10,7 @@
 //       league of the datafile into the folder the user chooses, one pair
 //       each named by record number and description; replacing files that
 //       exist is asked once.
-//   "&Import League from CSV..." (File menu): the pair of the file chosen
+//   "Import League from &CSV..." (File menu): the pair of the file chosen
 //       (either one) is read and checked whole; a refusal names the file,
 //       the row and the column and writes nothing. Then the datafile gets
 //       its safety copy (app/safetycopy.h), the league is appended, and the
