@@ -143,7 +143,7 @@ const char* ForceHint(pv::Question question)
 int Report(const pv::UtilityResult& result, const std::string& drive)
 {
     if (result.question != pv::Question::None) {
-        std::fprintf(stderr, "pinvale-utils: %s\n%s\n", result.status.reason.c_str(), ForceHint(result.question));
+        std::fprintf(stderr, "pinvale-utils: %s\n%s\n", Shown(result.status.reason).c_str(), ForceHint(result.question));
         return Failed;
     }
     if (result.safetyCopyFailed) return Fail(pv::SafetyCopyFailureText, result.status);
@@ -179,7 +179,7 @@ int Finish(const pv::UtilityResult& result, const std::string& drive, const char
         return Fail(Worded(pv::DriveProblemText, drive), derived);
     }
     const std::string said(pv::TrimBlanks(done));
-    std::printf("%s (%s from %s)\n", said.c_str(), Leagues(result.leagues).c_str(), drive.c_str());
+    std::printf("%s (%s from %s)\n", said.c_str(), Leagues(result.leagues).c_str(), Shown(drive).c_str());
     return 0;
 }
 
@@ -189,7 +189,7 @@ int Backup(const std::vector<std::string>& args)
     const pv::UtilityResult result = pv::BackupDatafile(pv::DatafileName, drive);
     if (result.datafileFailed) return Fail(Worded(pv::DatafileNotBackedUpText, drive), result.status);
     if (!result.status) return Report(result, drive);
-    std::printf("Backed up %s and their rebuild texts to %s\n", Leagues(result.leagues).c_str(), drive.c_str());
+    std::printf("Backed up %s and their rebuild texts to %s\n", Leagues(result.leagues).c_str(), Shown(drive).c_str());
     return 0;
 }
 
@@ -212,7 +212,7 @@ int RebuildText(const std::vector<std::string>& args)
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), n);
     const int count = pv::LeagueCount();
     if (error != std::errc() || end != number.data() + number.size() || n < 1 || n > count) {
-        std::fprintf(stderr, "pinvale-utils: there is no league %s in %s, which holds %s\n", number.c_str(),
+        std::fprintf(stderr, "pinvale-utils: there is no league %s in %s, which holds %s\n", Shown(number).c_str(),
                      pv::DatafileName, Leagues(count).c_str());
         return Failed;
     }

@@ -126,6 +126,11 @@ TEST_F(ToolArguments, ExitCodesAndMessages)
          {"import-raw", "1\x1b[2J"},
          2,
          {"there is no league 1 [2J in pvale.bwl"}},
+        {"utils rebuild-text shows no control characters",
+         utils,
+         {"rebuild-text", "1\x1b[2J"},
+         2,
+         {"there is no league 1 [2J in pvale.bwl"}},
     };
     const std::string before = pvtest::ReadFile(pv::DatafileName);
     for (const Case& c : cases) {
