@@ -7,18 +7,19 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/centreddialog.h"
 #include "app/icons.h"
 #include "app/prompter.h"
-#include "app/twips.h"
 
 namespace pv {
 namespace {
 
 const QString VersionLine = QStringLiteral("The League Bowler's Record Keeper v5.0");
 
-class frmAbout : public QDialog {
+class frmAbout : public CentredDialog {
 public:
-    explicit frmAbout(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    explicit frmAbout(QWidget* parent)
+        : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
         setObjectName(QStringLiteral("frmAbout"));
         setWindowTitle(QStringLiteral("About Pinvale 95"));
@@ -53,13 +54,6 @@ public:
         layout->setSizeConstraint(QLayout::SetFixedSize);
 
         connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    }
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        CentreOnScreen(this);
     }
 };
 

@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
+#include "app/centreddialog.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
 #include "app/settings.h"
@@ -65,10 +66,10 @@ void SetValue(PreferenceValues& values, const PreferenceBox& box, int value)
         box.member);
 }
 
-class frmPreferences : public QDialog {
+class frmPreferences : public CentredDialog {
 public:
     explicit frmPreferences(QWidget* parent)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+        : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
         setObjectName(QStringLiteral("frmPreferences"));
         setWindowTitle(QStringLiteral("Preferences"));
@@ -133,13 +134,6 @@ public:
 
         connect(save, &QPushButton::clicked, this, [this] { Save(); });
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    }
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        CentreOnScreen(this);
     }
 
 private:

@@ -19,10 +19,10 @@
 #include <QRadialGradient>
 #include <QVBoxLayout>
 
+#include "app/centreddialog.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
 #include "app/startup.h"
-#include "app/twips.h"
 #include "core/cp1252.h"
 
 namespace pv {
@@ -149,9 +149,10 @@ QPixmap LightBulbPicture()
     return pixmap;
 }
 
-class frmTipOfDay : public QDialog {
+class frmTipOfDay : public CentredDialog {
 public:
-    explicit frmTipOfDay(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    explicit frmTipOfDay(QWidget* parent)
+        : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
         setObjectName(QStringLiteral("frmTipOfDay"));
         setWindowTitle(QStringLiteral("Tip of the Day"));
@@ -240,13 +241,6 @@ public:
         const std::int16_t box = m_showTips->isChecked() ? 1 : 0;
         if (box == Preferences.ShowTips) return std::nullopt;
         return box;
-    }
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        CentreOnScreen(this);
     }
 
 private:

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
+#include "app/centreddialog.h"
 #include "app/datelists.h"
 #include "app/leaguechange.h"
 #include "app/mainwindow.h"
@@ -83,12 +84,9 @@ QString NumberText(double number, int width, bool whole)
     return QString::number(static_cast<long long>(RoundHalfEven(v)));
 }
 
-class frmEditLeague final : public QDialog {
+class frmEditLeague final : public CentredDialog {
 public:
     explicit frmEditLeague(frmMain& window);
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     // A numeric box and how its field reads it. A box that still shows the
@@ -139,7 +137,7 @@ private:
 };
 
 frmEditLeague::frmEditLeague(frmMain& window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_window(window)
+    : CentredDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_window(window)
 {
     const BusyPointer busy;
     setObjectName(QStringLiteral("frmEditLeague"));
@@ -360,12 +358,6 @@ void frmEditLeague::StepGames(int by)
 {
     const int games = tabNumGames->text().toInt() + by;
     if (games >= MinGames && games <= MaxGames) tabNumGames->setText(QString::number(games));
-}
-
-void frmEditLeague::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    CentreOnScreen(this);
 }
 
 // Brings the tab holding `box` to the front and gives the box the focus.

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
+#include "app/centreddialog.h"
 #include "app/clock.h"
 #include "app/datelists.h"
 #include "app/errors.h"
@@ -227,12 +228,11 @@ QPixmap PinsPicture(QSize size)
     return pixmap;
 }
 
-class WizLeague final : public QDialog {
+class WizLeague final : public CentredDialog {
 public:
     explicit WizLeague(frmMain& window);
 
 protected:
-    void showEvent(QShowEvent* e) override;
     // Escape asks as "&Cancel" does.
     void reject() override { CancelClicked(); }
 
@@ -280,7 +280,7 @@ private:
 };
 
 WizLeague::WizLeague(frmMain& window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_window(window)
+    : CentredDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_window(window)
 {
     const BusyPointer busy;
     setObjectName(QStringLiteral("WizLeague"));
@@ -511,12 +511,6 @@ void WizLeague::BuildPictures(QVBoxLayout* panel)
     picture(BallPicture(QSize(width, width * 2 / 3)));
     panel->addStretch();
     picture(PinsPicture(QSize(width, width * 2 / 3)));
-}
-
-void WizLeague::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    CentreOnScreen(this);
 }
 
 void WizLeague::ShowPage(int n)

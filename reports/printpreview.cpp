@@ -13,8 +13,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/centreddialog.h"
 #include "app/prompter.h"
-#include "app/twips.h"
 #include "charts/drawingsurface.h"
 
 namespace pv {
@@ -36,10 +36,10 @@ QSize PreviewSize(const QWidget* near)
     return {width, height};
 }
 
-class frmPrintPreview : public QDialog {
+class frmPrintPreview : public CentredDialog {
 public:
     frmPrintPreview(const DocumentRoutine& document, QWidget* parent)
-        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+        : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
           m_printer(QPrinter::HighResolution)
     {
         setObjectName(QStringLiteral("frmPrintPreview"));
@@ -83,13 +83,6 @@ public:
 
     // The preview goes before the printer it draws on.
     ~frmPrintPreview() override { delete m_preview; }
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        CentreOnScreen(this);
-    }
 
 private:
     QPrinter m_printer;

@@ -67,6 +67,31 @@ void PrintColoured(DrawingSurface& s, bool colour, int palette, int font, int x,
     if (colour) s.SetForeColor(PaletteColor(Black));
 }
 
+// Where a block of figures prints: each label in its font from labelX (or
+// ending at labelX), each value in its font from valueX.
+struct FigureColumns {
+    int labelFont;
+    int labelX;
+    int valueFont;
+    int valueX;
+    bool labelsEndAtX = false;
+};
+
+// One line of a block: the label, then the value; the block's main figure
+// prints in its own colour when printing in colour.
+void PrintFigure(DrawingSurface& s, bool colour, const FigureColumns& at, int y, const QString& label,
+                 const QString& value, bool main = false)
+{
+    if (at.labelsEndAtX)
+        PrintRightAligned(s, at.labelFont, at.labelX, y, label);
+    else
+        PrintAt(s, at.labelFont, at.labelX, y, label);
+    if (main)
+        PrintColoured(s, colour, MainFigureColour, at.valueFont, at.valueX, y, value);
+    else
+        PrintAt(s, at.valueFont, at.valueX, y, value);
+}
+
 // A value that must end by xmax, before the next column: in `font` when it
 // fits, else in the smaller bold face of the page header's lines, cut at
 // the end if even that is too wide.
@@ -145,17 +170,11 @@ void BreakdownPage(DrawingSurface& s, const Breakdown& b, const std::vector<Page
         if (group.games < 1 || row >= b.rows.size()) continue;
         const GridRow& r = b.rows[row++];
         PrintColoured(s, colour, TableHeadingColour, SmallValueFont, l.nameX, y, Cell(r[0]));
-        const auto figure = [&](int dy, const char* label, const QString& value, bool main = false) {
-            PrintAt(s, SmallLabelFont, l.labelX, y + dy, QLatin1String(label));
-            if (main)
-                PrintColoured(s, colour, MainFigureColour, SmallLabelFont, l.valueX, y + dy, value);
-            else
-                PrintAt(s, SmallLabelFont, l.valueX, y + dy, value);
-        };
-        figure(210, "Total Pins.......", Cell(r[2]));
-        figure(420, "Total Games..", Cell(r[3]));
-        figure(630, "Average.........", Cell(r[1]), true);
-        figure(840, "Over Avg.......", Cell(r[4]));
+        const FigureColumns at{SmallLabelFont, l.labelX, SmallLabelFont, l.valueX};
+        PrintFigure(s, colour, at, y + 210, QStringLiteral("Total Pins......."), Cell(r[2]));
+        PrintFigure(s, colour, at, y + 420, QStringLiteral("Total Games.."), Cell(r[3]));
+        PrintFigure(s, colour, at, y + 630, QStringLiteral("Average........."), Cell(r[1]), true);
+        PrintFigure(s, colour, at, y + 840, QStringLiteral("Over Avg......."), Cell(r[4]));
         y += l.pitch;
     }
 }
@@ -339,8 +358,7 @@ void SingleGamePage(DrawingSurface& s, const League& lg, int w, int g, bool colo
         QStringLiteral("Statistics for Week ") + Text(f.weekNumber) + QStringLiteral(" Game ") + Text(f.gameNumber));
     if (colour) s.SetForeColor(PaletteColor(Black));
     PrintCentred(s, NoteFont, 3400, Text(f.date));
-    const int labelRight = s.ScaleWidth() / 2 - 45;
-    const int valueX = s.ScaleWidth() / 2 + 45;
+    const FigureColumns at{LabelFont, s.ScaleWidth() / 2 - 45, ValueFont, s.ScaleWidth() / 2 + 45, true};
     const struct {
         int y;
         const char* label;
@@ -354,13 +372,8 @@ void SingleGamePage(DrawingSurface& s, const League& lg, int w, int g, bool colo
         {5500, "Lane Condition:", f.laneCondition, false},
         {6000, "Over/Under Average Used:", f.overUnder, false},
     };
-    for (const auto& figure : figures) {
-        PrintRightAligned(s, LabelFont, labelRight, figure.y, QLatin1String(figure.label));
-        if (figure.main)
-            PrintColoured(s, colour, MainFigureColour, ValueFont, valueX, figure.y, Text(figure.value));
-        else
-            PrintAt(s, ValueFont, valueX, figure.y, Text(figure.value));
-    }
+    for (const auto& figure : figures)
+        PrintFigure(s, colour, at, figure.y, QLatin1String(figure.label), Text(figure.value), figure.main);
 }
 
 void WeekPage(DrawingSurface& s, const League& lg, int w, bool colour)
@@ -369,11 +382,7 @@ void WeekPage(DrawingSurface& s, const League& lg, int w, bool colour)
     constexpr int LabelX = 600, ValueX = 2300;
     PrintColoured(s, colour, SectionColour, SectionFont, LabelX, 2400, QStringLiteral("Weekly Facts"));
     const auto figure = [&](int y, const char* label, const std::string& value, bool main = false) {
-        PrintAt(s, LabelFont, LabelX, y, QLatin1String(label));
-        if (main)
-            PrintColoured(s, colour, MainFigureColour, ValueFont, ValueX, y, Text(value));
-        else
-            PrintAt(s, ValueFont, ValueX, y, Text(value));
+        PrintFigure(s, colour, {LabelFont, LabelX, ValueFont, ValueX}, y, QLatin1String(label), Text(value), main);
     };
     figure(2800, "League Date:", f.leagueDate);
     figure(3025, "Lanes:", f.lanes);
@@ -439,11 +448,7 @@ void GameNumberPage(DrawingSurface& s, const League& lg, int g, bool colour)
     constexpr int LabelX = 600, ValueX = 2410;
     PrintColoured(s, colour, SectionColour, SectionFont, LabelX, 2400, game + QStringLiteral(" Facts"));
     const auto figure = [&](int y, const char* label, const std::string& value, bool main = false) {
-        PrintAt(s, LabelFont, LabelX, y, QLatin1String(label));
-        if (main)
-            PrintColoured(s, colour, MainFigureColour, ValueFont, ValueX, y, Text(value));
-        else
-            PrintAt(s, ValueFont, ValueX, y, Text(value));
+        PrintFigure(s, colour, {LabelFont, LabelX, ValueFont, ValueX}, y, QLatin1String(label), Text(value), main);
     };
     figure(2800, "Number of Games:", f.numberOfGames);
     figure(3025, "Number of Weeks:", f.numberOfWeeks);

@@ -22,6 +22,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/centreddialog.h"
 #include "app/datelists.h"
 #include "app/leaguechange.h"
 #include "app/mainwindow.h"
@@ -80,23 +81,17 @@ QPushButton* Button(const QString& name, const QString& caption)
 
 // The editors' window: fixed border, no minimise, maximise or close box,
 // centred on the screen when shown.
-class EditorDialog : public QDialog {
+class EditorDialog : public CentredDialog {
 public:
     EditorDialog(const QString& name, const QString& caption)
-        : QDialog(ParentWindow(),
-                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+        : CentredDialog(ParentWindow(),
+                        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
     {
         setObjectName(name);
         setWindowTitle(caption);
     }
 
 protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        CentreOnScreen(this);
-    }
-
     // Save and Cancel at the bottom right, Save the default button.
     QHBoxLayout* SaveCancelRow(QPushButton*& save)
     {

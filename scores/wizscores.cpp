@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
+#include "app/centreddialog.h"
 #include "app/clock.h"
 #include "app/datelists.h"
 #include "app/errors.h"
@@ -103,12 +104,11 @@ private:
     QPixmap m_picture;
 };
 
-class WizScores final : public QDialog {
+class WizScores final : public CentredDialog {
 public:
     explicit WizScores(QWidget* parent);
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 
@@ -196,7 +196,8 @@ private:
     QLabel* lblTallyNotes = nullptr;
 };
 
-WizScores::WizScores(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+WizScores::WizScores(QWidget* parent)
+    : CentredDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     BusyPointer busy;
     m_before = std::make_unique<League>(CurrentLeague.league);
@@ -490,12 +491,6 @@ QWidget* WizScores::BuildFinalTally()
     grid->addWidget(notes, 1, 0, 1, 2);
     grid->setRowStretch(1, 1);
     return pnlFinalTally;
-}
-
-void WizScores::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    CentreOnScreen(this);
 }
 
 void WizScores::keyPressEvent(QKeyEvent* e)

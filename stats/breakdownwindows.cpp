@@ -9,11 +9,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
+#include "app/centreddialog.h"
 #include "app/mainwindow.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
@@ -121,16 +121,9 @@ constexpr int AxisColour = 0, BackColour = 8;
 constexpr int RowHeight = 240;  // twips
 constexpr int MostRowsShown = 16;
 
-class frmStatsBreakdown final : public QDialog {
+class frmStatsBreakdown final : public CentredDialog {
 public:
     frmStatsBreakdown(QWidget* parent, BreakdownKind kind);
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        CentreOnScreen(this);
-    }
 
 private:
     void FillGrid(const std::vector<GridRow>& rows);
@@ -155,7 +148,8 @@ void DrawChart(WindowSurface& surface, const std::vector<BarFigure>& bars, int m
 }
 
 frmStatsBreakdown::frmStatsBreakdown(QWidget* parent, BreakdownKind kind)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
+    : CentredDialog(parent,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
       m_spec(SpecOf(kind))
 {
     const BusyPointer busy;

@@ -13,10 +13,10 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
+#include "app/centreddialog.h"
 #include "app/fonts.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
@@ -43,16 +43,9 @@ constexpr int ValueWidth = 2100;
 
 LeagueThresholds LastThresholds{DefaultGamesThreshold, 2 * DefaultGamesThreshold};
 
-class frmStatsLeague final : public QDialog {
+class frmStatsLeague final : public CentredDialog {
 public:
     explicit frmStatsLeague(QWidget* parent);
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        CentreOnScreen(this);
-    }
 
 private:
     QLabel* Value(const char* name);
@@ -95,7 +88,8 @@ QComboBox* frmStatsLeague::ThresholdBox(const char* name, int highest, int step)
 }
 
 frmStatsLeague::frmStatsLeague(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    : CentredDialog(parent,
+                    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmStatsLeague"));
     setWindowTitle(QStringLiteral("League Statistics"));

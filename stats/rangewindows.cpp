@@ -13,6 +13,7 @@
 #include <QStyleOptionComboBox>
 
 #include "app/busynotice.h"
+#include "app/centreddialog.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/twips.h"
@@ -39,20 +40,13 @@ RangeLimits LastLimits{InitialLowLimit, InitialHighLimit};
 constexpr Qt::WindowFlags ToolDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
 
-// A modal window centred on the screen whenever it is shown.
-class CentredDialog : public QDialog {
+// A modal window over the main window, named and captioned.
+class RangeDialog : public CentredDialog {
 public:
-    CentredDialog(const QString& name, const QString& caption) : QDialog(MainWindow(), ToolDialogFlags)
+    RangeDialog(const QString& name, const QString& caption) : CentredDialog(MainWindow(), ToolDialogFlags)
     {
         setObjectName(name);
         setWindowTitle(caption);
-    }
-
-protected:
-    void showEvent(QShowEvent* e) override
-    {
-        QDialog::showEvent(e);
-        CentreOnScreen(this);
     }
 };
 
@@ -61,9 +55,9 @@ protected:
 
 constexpr int RangeWidth = 7560, RangeHeight = 5340;
 
-class frmRange : public CentredDialog {
+class frmRange : public RangeDialog {
 public:
-    frmRange() : CentredDialog(QStringLiteral("frmRange"), QStringLiteral("Scores Within Range"))
+    frmRange() : RangeDialog(QStringLiteral("frmRange"), QStringLiteral("Scores Within Range"))
     {
         using namespace parts;
         picRange = SurfaceUnder(*this, QStringLiteral("picRange"), RangeWidth, RangeHeight);
@@ -212,9 +206,9 @@ private:
 // ---------------------------------------------------------------------------
 // What If
 
-class frmWhatIf : public CentredDialog {
+class frmWhatIf : public RangeDialog {
 public:
-    frmWhatIf() : CentredDialog(QStringLiteral("frmWhatIf"), QStringLiteral("What If...?"))
+    frmWhatIf() : RangeDialog(QStringLiteral("frmWhatIf"), QStringLiteral("What If...?"))
     {
         auto* title = new QLabel(QStringLiteral("What If I Want To Raise My Average?"));
         title->setObjectName(QStringLiteral("lblRaiseTitle"));

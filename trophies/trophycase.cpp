@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QString>
 
+#include "app/centreddialog.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
@@ -46,12 +47,9 @@ QRect PixelRect(int left, int top, int width, int height)
 // "Pnl150Game" -> "pic150Game".
 QString PictureName(const AwardRule& rule) { return QStringLiteral("pic") + QString::fromLatin1(rule.panel).mid(3); }
 
-class frmTrophyCase final : public QDialog {
+class frmTrophyCase final : public CentredDialog {
 public:
     explicit frmTrophyCase(frmMain& window);
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     void AddBadge(WindowSurface& surface, const Award& award);
@@ -60,7 +58,7 @@ private:
 };
 
 frmTrophyCase::frmTrophyCase(frmMain& window)
-    : QDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : CentredDialog(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_awards(TrophyCase(CurrentLeague.league))
 {
     setObjectName(QStringLiteral("frmTrophyCase"));
@@ -99,12 +97,6 @@ void frmTrophyCase::AddBadge(WindowSurface& surface, const Award& award)
     picture->setObjectName(PictureName(rule));
     picture->setGeometry(PixelRect(PictureInset, PictureInset, PictureWidth, PictureHeight));
     picture->setPixmap(BadgePicture(rule, picture->size(), picture->devicePixelRatioF()));
-}
-
-void frmTrophyCase::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    CentreOnScreen(this);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
+#include "app/centreddialog.h"
 #include "app/errors.h"
 #include "app/help.h"
 #include "app/leaguechange.h"
@@ -70,14 +71,13 @@ QPushButton* Button(const QString& caption, const char* name, QWidget* parent)
     return button;
 }
 
-class frmImport final : public QDialog {
+class frmImport final : public CentredDialog {
 public:
     enum class Panel { Normal, Rescue };
 
     frmImport(frmMain& window, Panel panel);
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
 
@@ -130,8 +130,8 @@ private:
 };
 
 frmImport::frmImport(frmMain& window, Panel panel)
-    : QDialog(&window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint),
+    : CentredDialog(&window, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                                 Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_window(window)
 {
     setObjectName(QStringLiteral("frmImport"));
@@ -316,12 +316,6 @@ QWidget* frmImport::MakeRescuePanel()
     connect(buttRescueImport, &QPushButton::clicked, this, [this] { ImportRawScores(); });
     connect(buttRescueCancel, &QPushButton::clicked, this, [this] { reject(); });
     return panel;
-}
-
-void frmImport::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    CentreOnScreen(this);
 }
 
 // While a step runs the window stays: a close from the window frame would

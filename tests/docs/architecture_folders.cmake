@@ -1,0 +1,66 @@
+# Compares the top-level folders of the source tree with the rows of the
+# "Folders" table in docs/architecture.md: each folder must have a row and
+# each row a folder. Build folders and what git ignores or keeps to itself
+# (.git, .cache) do not count.
+#
+#   cmake -DSOURCE_DIR=<source root> -P architecture_folders.cmake
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+set(document "${SOURCE_DIR}/docs/architecture.md")
+if(NOT EXISTS "${document}")
+  message(FATAL_ERROR "${document} is missing")
+endif()
+
+# The rows of the table under "## Folders", up to the next heading.
+file(STRINGS "${document}" lines)
+set(listed "")
+set(inTable FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^## ")
+    if(line STREQUAL "## Folders")
+      set(inTable TRUE)
+    else()
+      set(inTable FALSE)
+    endif()
+  elseif(inTable AND line MATCHES "^\\| *`([^`/]+)/` *\\|")
+    list(APPEND listed "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+if(NOT listed)
+  message(FATAL_ERROR "${document} has no \"## Folders\" table of `folder/` rows")
+endif()
+
+file(GLOB entries LIST_DIRECTORIES true RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*" "${SOURCE_DIR}/.*")
+set(present "")
+foreach(name IN LISTS entries)
+  if(NOT IS_DIRECTORY "${SOURCE_DIR}/${name}" OR name MATCHES "^(\\.|\\.\\.|\\.git|\\.cache|build.*)$"
+     OR EXISTS "${SOURCE_DIR}/${name}/CMakeCache.txt")
+    continue()
+  endif()
+  list(APPEND present "${name}")
+endforeach()
+
+set(unlisted ${present})
+list(REMOVE_ITEM unlisted ${listed})
+set(missing ${listed})
+list(REMOVE_ITEM missing ${present})
+set(problems "")
+if(unlisted)
+  list(JOIN unlisted ", " names)
+  string(APPEND problems "\n  folders the table does not list: ${names}")
+endif()
+if(missing)
+  list(JOIN missing ", " names)
+  string(APPEND problems "\n  rows for folders that do not exist: ${names}")
+endif()
+list(LENGTH listed rows)
+list(REMOVE_DUPLICATES listed)
+list(LENGTH listed distinct)
+if(NOT rows EQUAL distinct)
+  string(APPEND problems "\n  a folder is listed twice")
+endif()
+if(problems)
+  message(FATAL_ERROR "docs/architecture.md and the source tree disagree:${problems}")
+endif()
