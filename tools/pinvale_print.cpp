@@ -99,11 +99,9 @@ pv::PrintResult PrintCareer(const ReportRequest& request, pv::DrawingSurface& su
 {
     pv::CareerTally tally;
     const int count = pv::RecordCount(request.datafile);
-    pv::RecordBytes bytes;
     pv::League league;
     for (int n = 1; n <= count; ++n) {
-        if (!pv::ReadRecord(request.datafile, n, bytes)) return pv::PrintResult::Failed;
-        pv::DecodeRecordInto(bytes.data(), bytes.size(), league);
+        if (!pv::ReadStoredLeague(request.datafile, n, league)) return pv::PrintResult::Failed;
         tally.add(n, league);
     }
     const pv::CareerFigures f = tally.figures();
@@ -294,12 +292,8 @@ std::string LoadLeague(const std::string& datafile, int n)
     if (n > count)
         return "league " + std::to_string(n) + " does not exist (" + datafile + " holds " + std::to_string(count) +
                (count == 1 ? " league)" : " leagues)");
-    pv::RecordBytes bytes;
-    const pv::Status read = pv::ReadRecord(datafile, n, bytes);
-    if (!read) return read.reason;
-    pv::CurrentLeague.league = pv::DecodeRecord(bytes.data(), bytes.size());
+    if (const pv::Status read = pv::ReadLeagueOf(datafile, n, pv::CurrentLeague.league); !read) return read.reason;
     pv::CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
-    pv::ApplyLaneConditionDefaults(pv::CurrentLeague.league);
     return {};
 }
 
