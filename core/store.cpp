@@ -23,13 +23,6 @@ namespace {
 // Record numbers are 16-bit; a count beyond that cannot be addressed.
 std::int16_t recordNumberOf(int n) { return static_cast<std::int16_t>(n); }
 
-Status readLeague(int n, League& out) {
-    RecordBytes bytes{};
-    if (Status read = ReadRecord(DatafileName, n, bytes); !read) return read;
-    out = DecodeRecord(bytes.data(), bytes.size());
-    return Status::success();
-}
-
 void addFolder(std::vector<std::string>& list, const std::string& name) {
     if (std::find(list.begin(), list.end(), name) == list.end()) list.push_back(name);
 }
@@ -106,14 +99,34 @@ Status VisitLeagues(const LeagueVisitor& visit) {
     return Status::success();
 }
 
-Status LoadLeague() {
-    // Decoded straight into the working copy once the read has succeeded, so
-    // a failed read leaves the working copy as it was.
+Status ReadStoredLeague(const std::filesystem::path& datafile, int n, League& out) {
+    // Decoded straight into `out` once the read has succeeded, so a failed
+    // read leaves it as it was.
     RecordBytes bytes;
-    if (Status read = ReadRecord(DatafileName, CurrentLeague.recordNumber, bytes); !read) return read;
-    DecodeRecordInto(bytes.data(), bytes.size(), CurrentLeague.league);
+    if (Status read = ReadRecord(datafile, n, bytes); !read) return read;
+    DecodeRecordInto(bytes.data(), bytes.size(), out);
     return Status::success();
 }
+
+Status ReadLeagueOf(const std::filesystem::path& datafile, int n, League& out) {
+    if (Status read = ReadStoredLeague(datafile, n, out); !read) return read;
+    ApplyLaneConditionDefaults(out);
+    return Status::success();
+}
+
+Status PeekLeaguesOf(const std::filesystem::path& datafile, std::vector<League>& out) {
+    out.clear();
+    std::vector<RecordBytes> records;
+    if (Status read = PeekAllRecords(datafile, records); !read) return read;
+    out.reserve(records.size());
+    for (const RecordBytes& record : records) {
+        out.push_back(DecodeRecord(record.data(), record.size()));
+        ApplyLaneConditionDefaults(out.back());
+    }
+    return Status::success();
+}
+
+Status LoadLeague() { return ReadStoredLeague(DatafileName, CurrentLeague.recordNumber, CurrentLeague.league); }
 
 Status SaveLeague() {
     return WriteRecord(DatafileName, CurrentLeague.recordNumber, StoredRecordOf(CurrentLeague.league));
@@ -165,9 +178,7 @@ Status DeleteLeague(int n) {
 
 Status OpenLeague() {
     if (CurrentLeague.recordNumber <= 0) return Status::failure("No league is selected to open.");
-    if (Status loaded = LoadLeague(); !loaded) return loaded;
-    ApplyLaneConditionDefaults(CurrentLeague.league);
-    return Status::success();
+    return ReadLeagueOf(DatafileName, CurrentLeague.recordNumber, CurrentLeague.league);
 }
 
 void RevertToStored(const League& fallback) {
@@ -183,7 +194,7 @@ void ApplyLaneConditionDefaults(League& league) {
 
 Status ReloadWeeks() {
     League stored;
-    if (Status read = readLeague(CurrentLeague.recordNumber, stored); !read) return read;
+    if (Status read = ReadStoredLeague(DatafileName, CurrentLeague.recordNumber, stored); !read) return read;
     for (int w = 1; w <= WeekSlots; ++w) CurrentLeague.league.week(w) = stored.week(w);
     return Status::success();
 }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,9 +60,28 @@ Status ReadAllLeagues(std::vector<League>& out);
 using LeagueVisitor = std::function<void(int recordNumber, const League& league)>;
 Status VisitLeagues(const LeagueVisitor& visit);
 
+// League n (from 1) of `datafile` as stored: every field unchanged (texts
+// with their blanks). A journal left by an interrupted write is read through
+// as by every operation (ReadRecord): rolled back first, or applied to the
+// bytes read when it cannot be rolled back or another process is writing.
+// Fails when the file cannot be read or holds no league n, with a reason
+// naming the file; `out` is then left as it was.
+Status ReadStoredLeague(const std::filesystem::path& datafile, int n, League& out);
+
+// League n of `datafile` as opening it gives it: ReadStoredLeague, then every
+// blank lane condition name given its default. OpenLeague reads the working
+// copy through it, and the tools read a league through it, so that a league
+// shows the same everywhere. Fails as ReadStoredLeague does.
+Status ReadLeagueOf(const std::filesystem::path& datafile, int n, League& out);
+
+// Every league of `datafile` in record order, each as ReadLeagueOf gives it,
+// read without changing anything on disk (PeekAllRecords): for a reader
+// that must not write. A journal passed over leaves its notice
+// (TakeJournalNotice). On failure `out` is left empty.
+Status PeekLeaguesOf(const std::filesystem::path& datafile, std::vector<League>& out);
+
 // Reads record CurrentLeague.recordNumber into the working copy, fields
-// unchanged (texts with their blanks). On failure the working copy is left
-// as it was.
+// unchanged (ReadStoredLeague). On failure the working copy is left as it was.
 Status LoadLeague();
 
 // Writes the working copy as record CurrentLeague.recordNumber, closing the

@@ -259,7 +259,7 @@ void CareerPage(DrawingSurface& s, const CareerFigures& f, bool colour)
     const auto place = [&]() {
         if (row == capacity) {
             s.NewPage();
-            PageHeader(s, job.headerTitle, job.recordsFor);
+            PageHeader(s, job.headerTitle, colour, job.recordsFor);
             PrintContinued(s);
             headings = LaterTableTop;
             PrintHeadings(s, headings, colour);

@@ -73,6 +73,9 @@ bool PreviewAccepted(const DocumentRoutine& document)
     return Preferences.PrintPreview == 0 || ShowPrintPreview(document);
 }
 
+// The header's colour mode for a print command.
+bool PreferredColour() { return Preferences.PrintColor == 1; }
+
 bool AskRetry()
 {
     return CurrentPrompter().message(PrinterWarningText, PrinterErrorTitle, Buttons::RetryCancel, Icon::Exclamation,
@@ -121,9 +124,8 @@ QString ConfirmPagesText(int pages)
 
 QString GameNumberTitle(int game) { return QStringLiteral("Statistics for Game ") + QString::number(game); }
 
-std::vector<PrintStep> PageHeaderSteps(const QString& title, const QString& recordsFor)
+std::vector<PrintStep> PageHeaderSteps(const QString& title, bool colour, const QString& recordsFor)
 {
-    const bool colour = Preferences.PrintColor == 1;
     std::vector<PrintStep> steps;
     // An empty line first: it opens the document or the new page.
     steps.push_back([](DrawingSurface& s) { s.Print(); });
@@ -158,9 +160,9 @@ std::vector<PrintStep> PageHeaderSteps(const QString& title, const QString& reco
     return steps;
 }
 
-void PageHeader(DrawingSurface& surface, const QString& title, const QString& recordsFor)
+void PageHeader(DrawingSurface& surface, const QString& title, bool colour, const QString& recordsFor)
 {
-    for (const PrintStep& step : PageHeaderSteps(title, recordsFor)) step(surface);
+    for (const PrintStep& step : PageHeaderSteps(title, colour, recordsFor)) step(surface);
 }
 
 std::unique_ptr<DrawingSurface> SystemPrinter()
@@ -170,10 +172,10 @@ std::unique_ptr<DrawingSurface> SystemPrinter()
     return std::make_unique<PrinterSurface>(std::move(printer));
 }
 
-PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurface& surface)
+PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurface& surface, bool colour)
 {
     surface.SetDocName(job.headerTitle);
-    PageHeader(surface, job.headerTitle, job.recordsFor);
+    PageHeader(surface, job.headerTitle, colour, job.recordsFor);
     if (!surface.Failed() && body) body(surface);
     if (!surface.Failed()) surface.EndDoc();
     if (surface.Failed()) {
@@ -183,10 +185,11 @@ PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurf
     return PrintResult::Done;
 }
 
-PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps, DrawingSurface& surface)
+PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps, DrawingSurface& surface,
+                              bool colour)
 {
     surface.SetDocName(job.headerTitle);
-    for (const PrintStep& step : PageHeaderSteps(job.headerTitle, job.recordsFor)) step(surface);
+    for (const PrintStep& step : PageHeaderSteps(job.headerTitle, colour, job.recordsFor)) step(surface);
     for (const PrintStep& step : steps) {
         if (surface.Failed()) break;
         step(surface);
@@ -202,15 +205,16 @@ PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>&
 PrintResult PrintJobOnce(const PrintJob& job, const PageBody& body, const PrinterSource& printer)
 {
     if (!Confirmed(job)) return PrintResult::Done;
+    const bool colour = PreferredColour();
     const bool print = PreviewAccepted([&](DrawingSurface& s) {
-        PageHeader(s, job.headerTitle, job.recordsFor);
+        PageHeader(s, job.headerTitle, colour, job.recordsFor);
         if (body) body(s);
     });
     if (!print) return PrintResult::Done;
     const std::shared_ptr<DrawingSurface> surface = printer();
     if (!surface) return PrintResult::Done;
     const JobNotice notice(job.busyNotice);
-    return PrintDocument(job, body, *surface);
+    return PrintDocument(job, body, *surface, colour);
 }
 
 void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource& printer)
@@ -224,7 +228,7 @@ void RunPrintJob(const PrintJob& job, const PageBody& body, const PrinterSource&
 void RunStepPrint(const PrintJob& job, const std::vector<PrintStep>& steps, const PrinterSource& printer)
 {
     if (!Confirmed(job)) return;
-    std::vector<PrintStep> all = PageHeaderSteps(job.headerTitle, job.recordsFor);
+    std::vector<PrintStep> all = PageHeaderSteps(job.headerTitle, PreferredColour(), job.recordsFor);
     all.insert(all.end(), steps.begin(), steps.end());
     const bool print = PreviewAccepted([&](DrawingSurface& s) {
         for (const PrintStep& step : all) step(s);

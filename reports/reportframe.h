@@ -78,14 +78,15 @@ QString GameNumberTitle(int game);
 // name, version, title, a rule across the page, the print date and time,
 // and whose records these are: `recordsFor`, or when it is "" "Records for"
 // the current league's bowler and description). Opens the document or the
-// new page. Reads the current league, the clock and Preferences.PrintColor.
-void PageHeader(DrawingSurface& surface, const QString& title, const QString& recordsFor = {});
+// new page. The version is in colour when `colour`. Reads the current league
+// and the clock.
+void PageHeader(DrawingSurface& surface, const QString& title, bool colour, const QString& recordsFor = {});
 
 // One step of composing a page: a text, a line or a font change.
 using PrintStep = std::function<void(DrawingSurface&)>;
 
 // PageHeader as its steps, for the step-retry flow.
-std::vector<PrintStep> PageHeaderSteps(const QString& title, const QString& recordsFor = {});
+std::vector<PrintStep> PageHeaderSteps(const QString& title, bool colour, const QString& recordsFor = {});
 
 // A report's body, drawn after the page header.
 using PageBody = std::function<void(DrawingSurface&)>;
@@ -103,15 +104,19 @@ std::unique_ptr<DrawingSurface> SystemPrinter();
 enum class PrintResult { Done, Failed };
 
 // The document of a job-retry job without any question: PageHeader with the
-// job's headerTitle, the body, EndDoc on `surface`. A printer failure
-// anywhere abandons the document (KillDoc) and gives Failed. The flows and
-// pinvale-print both print through it.
-PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurface& surface);
+// job's headerTitle (in colour when `colour`), the body, EndDoc on
+// `surface`. A printer failure anywhere abandons the document (KillDoc) and
+// gives Failed. The flows and pinvale-print both print through it.
+PrintResult PrintDocument(const PrintJob& job, const PageBody& body, DrawingSurface& surface, bool colour);
 
 // The same for a step-retry job: PageHeaderSteps(job.headerTitle) and
 // `steps`, then EndDoc; the first failure abandons the document.
-PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps, DrawingSurface& surface);
+PrintResult PrintStepDocument(const PrintJob& job, const std::vector<PrintStep>& steps, DrawingSurface& surface,
+                              bool colour);
 
+// The flows below are the program's print commands: their page header is in
+// colour when the PrintColor preference is 1, read once as the command starts.
+//
 // One run of a job-retry print routine: confirmation (No, a closed preview
 // or a cancelled print dialog: Done, nothing printed), busy notice,
 // PrintDocument. A printer failure gives Failed; the notice is hidden

@@ -57,10 +57,10 @@ void Headings(DrawingSurface& s, const Columns& c)
 
 // The second page: its header, "continued" right-aligned below the header's
 // "Printed" line (which ends at the same right edge) and the headings.
-void SecondPage(DrawingSurface& s, const Columns& c)
+void SecondPage(DrawingSurface& s, const Columns& c, bool colour)
 {
     s.NewPage();
-    PageHeader(s, QStringLiteral("Season Scores"));
+    PageHeader(s, QStringLiteral("Season Scores"), colour);
     s.SetFont(PrintedFont);
     const int y = PrintedY + s.TextHeight(QString()) + ContinuedGap;
     PrintRightAligned(s, ContinuedFont, s.ScaleWidth(), y, ContinuedText);
@@ -111,7 +111,7 @@ void ScoresReportBody(DrawingSurface& s, const ScoreSheet& sheet, bool colour)
         ++onPage;
         Row(s, c, sheet.rows[j], HeadingY + onPage * RowPitch, outline, underline);
         if (j + 1 == std::size_t(ScoreSheetFirstPageRows)) {
-            SecondPage(s, c);
+            SecondPage(s, c, colour);
             onPage = 0;
         }
     }

@@ -333,7 +333,7 @@ void ByLaneNumberPage(DrawingSurface& s, const League& lg, bool colour)
     for (const GridRow& r : ByLaneNumbers(lg).rows) {
         if (k == LanePairsPerPage) {
             s.NewPage();
-            PageHeader(s, PrintJobFor(PrintJobId::ByLaneNumber).headerTitle);
+            PageHeader(s, PrintJobFor(PrintJobId::ByLaneNumber).headerTitle, colour);
             PrintContinued(s);
             headings();
             k = 0;
@@ -570,7 +570,7 @@ std::vector<PrintStep> RangeSteps(const RangeFigures& f, bool colour)
             // A further page: the same header and "continued", the list's
             // heading where the range statistics stood.
             list.steps.push_back([](DrawingSurface& s) { s.NewPage(); });
-            const std::vector<PrintStep> header = PageHeaderSteps(title);
+            const std::vector<PrintStep> header = PageHeaderSteps(title, colour);
             list.steps.insert(list.steps.end(), header.begin(), header.end());
             list.steps.push_back(PrintContinued);
             listHeading(2025);
@@ -665,10 +665,10 @@ void RunStatisticsPrint(const StatisticsPrint& print, const PrinterSource& print
         RunPrintJob(print.job, print.body, printer);
 }
 
-PrintResult PrintStatisticsDocument(const StatisticsPrint& print, DrawingSurface& surface)
+PrintResult PrintStatisticsDocument(const StatisticsPrint& print, DrawingSurface& surface, bool colour)
 {
-    return print.job.flow == PrintFlow::StepRetry ? PrintStepDocument(print.job, print.steps, surface)
-                                                  : PrintDocument(print.job, print.body, surface);
+    return print.job.flow == PrintFlow::StepRetry ? PrintStepDocument(print.job, print.steps, surface, colour)
+                                                  : PrintDocument(print.job, print.body, surface, colour);
 }
 
 void InstallStatisticsPages(std::function<StatisticsInputs()> inputs)

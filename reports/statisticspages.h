@@ -75,8 +75,9 @@ std::optional<StatisticsPrint> PrepareStatisticsPrint(StatisticsPage page, const
 void RunStatisticsPrint(const StatisticsPrint& print, const PrinterSource& printer = SystemPrinter);
 
 // The page as one document on `surface` without any question
-// (PrintDocument or PrintStepDocument), for pinvale-print.
-PrintResult PrintStatisticsDocument(const StatisticsPrint& print, DrawingSurface& surface);
+// (PrintDocument or PrintStepDocument), its header in colour when `colour`
+// (as the page was prepared), for pinvale-print.
+PrintResult PrintStatisticsDocument(const StatisticsPrint& print, DrawingSurface& surface, bool colour);
 
 // The bodies, each drawn after PageHeader (exposed for tests of positions).
 void ByBallPage(DrawingSurface& s, const League& lg, bool colour);

@@ -771,10 +771,10 @@ int main(int argc, char** argv)
         if (const std::string why = NotADatafile(file, status, ec); !why.empty()) return Fail(why);
         // Peeked: a journal left by an interrupted write is applied to what is
         // read, as the program's next start would roll it back, but the file
-        // and the journal stay as they are.
-        std::vector<pv::RecordBytes> records;
-        if (const pv::Status read = pv::PeekAllRecords(file, records); !read) return Fail(read.reason);
-        if (static_cast<int>(records.size()) != pv::PeekRecordCount(file)) {
+        // and the journal stay as they are. Each league is as it shows once
+        // opened.
+        if (const pv::Status read = pv::PeekLeaguesOf(file, leagues); !read) return Fail(read.reason);
+        if (static_cast<int>(leagues.size()) != pv::PeekRecordCount(file)) {
             return Fail(file.string() + " changed while it was being read");
         }
         // A journal passed over is told, and the dump goes on: the datafile
@@ -782,8 +782,6 @@ int main(int argc, char** argv)
         if (const std::string notice = pv::TakeJournalNotice(); !notice.empty()) {
             std::fprintf(stderr, "pinvale-dump: %s\n", notice.c_str());
         }
-        leagues.reserve(records.size());
-        for (const auto& bytes : records) leagues.push_back(pv::DecodeRecord(bytes.data(), bytes.size()));
     }
 
     JsonWriter json;
@@ -796,10 +794,8 @@ int main(int argc, char** argv)
     json.endArray();
     json.key("leagues");
     json.beginArray();
-    for (std::size_t i = 0; i < leagues.size(); ++i) {
-        pv::ApplyLaneConditionDefaults(leagues[i]);  // as the league shows once opened
+    for (std::size_t i = 0; i < leagues.size(); ++i)
         WriteLeague(json, static_cast<int>(i + 1), leagues[i], options.pages);
-    }
     json.endArray();
     if (options.career) WriteCareer(json, pv::CareerFiguresOf(leagues));
     json.endObject();

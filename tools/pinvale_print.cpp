@@ -39,7 +39,6 @@
 #include <QPrinter>
 
 #include "app/fonts.h"
-#include "app/preferences.h"
 #include "charts/drawingsurface.h"
 #include "core/careerfigures.h"
 #include "core/datafile.h"
@@ -59,12 +58,13 @@ namespace pvprint {
 namespace fs = std::filesystem;
 
 // What a report may be given besides the league: a week and a game, each
-// checked against the league before the report runs, and the datafile for a
-// report of every league.
+// checked against the league before the report runs, the datafile for a
+// report of every league, and whether it prints in colour.
 struct ReportRequest {
     int week = 0;
     int game = 0;
     std::string datafile;
+    bool colour = false;
 };
 
 // One printable report: its name on the command line, what it needs, and
@@ -79,8 +79,6 @@ struct ReportEntry {
     pv::PrintResult (*print)(const ReportRequest& request, pv::DrawingSurface& surface);
 };
 
-bool Colour() { return pv::Preferences.PrintColor == 1; }
-
 // A statistics page as its window shows it when it opens (default
 // thresholds and limits), for the week and game asked for.
 template <pv::StatisticsPage Page>
@@ -90,8 +88,8 @@ pv::PrintResult PrintStatistics(const ReportRequest& request, pv::DrawingSurface
     pv::StatisticsInputs inputs = pv::OpeningInputs(lg);
     inputs.week = inputs.cellWeek = request.week;
     inputs.gameNumber = inputs.cellGame = request.game;
-    const auto print = pv::PrepareStatisticsPrint(Page, lg, inputs, Colour());
-    return print ? pv::PrintStatisticsDocument(*print, surface) : pv::PrintResult::Failed;
+    const auto print = pv::PrepareStatisticsPrint(Page, lg, inputs, request.colour);
+    return print ? pv::PrintStatisticsDocument(*print, surface, request.colour) : pv::PrintResult::Failed;
 }
 
 // Every league of the datafile, read one record at a time.
@@ -99,40 +97,41 @@ pv::PrintResult PrintCareer(const ReportRequest& request, pv::DrawingSurface& su
 {
     pv::CareerTally tally;
     const int count = pv::RecordCount(request.datafile);
-    pv::RecordBytes bytes;
     pv::League league;
     for (int n = 1; n <= count; ++n) {
-        if (!pv::ReadRecord(request.datafile, n, bytes)) return pv::PrintResult::Failed;
-        pv::DecodeRecordInto(bytes.data(), bytes.size(), league);
+        if (!pv::ReadStoredLeague(request.datafile, n, league)) return pv::PrintResult::Failed;
         tally.add(n, league);
     }
     const pv::CareerFigures f = tally.figures();
     return pv::PrintDocument(
-        pv::CareerJob(f), [&](pv::DrawingSurface& s) { pv::CareerPage(s, f, Colour()); }, surface);
+        pv::CareerJob(f), [&](pv::DrawingSurface& s) { pv::CareerPage(s, f, request.colour); }, surface,
+        request.colour);
 }
 
 // The reports, one entry each, in the order the usage names them.
 const ReportEntry Reports[] = {
     {"scores", true, false, false,
-     [](const ReportRequest&, pv::DrawingSurface& surface) {
+     [](const ReportRequest& request, pv::DrawingSurface& surface) {
          const pv::ScoreSheet sheet = pv::ScoreSheetOf(pv::CurrentLeague.league);
          return pv::PrintDocument(
-             pv::ScoresReportJob(sheet), [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, Colour()); },
-             surface);
+             pv::ScoresReportJob(sheet), [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, request.colour); },
+             surface, request.colour);
      }},
     {"series-graph", true, false, false,
-     [](const ReportRequest&, pv::DrawingSurface& surface) {
+     [](const ReportRequest& request, pv::DrawingSurface& surface) {
+         const std::uint8_t colour = request.colour ? 1 : 0;
          return pv::PrintDocument(
              pv::PrintJobFor(pv::PrintJobId::SeriesGraph),
-             [](pv::DrawingSurface& s) { pv::SeriesGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
-             surface);
+             [colour](pv::DrawingSurface& s) { pv::SeriesGraphPage(s, pv::CurrentLeague.league, colour); }, surface,
+             request.colour);
      }},
     {"running-average-graph", true, false, false,
-     [](const ReportRequest&, pv::DrawingSurface& surface) {
+     [](const ReportRequest& request, pv::DrawingSurface& surface) {
+         const std::uint8_t colour = request.colour ? 1 : 0;
          return pv::PrintDocument(
              pv::PrintJobFor(pv::PrintJobId::RunningAverageGraph),
-             [](pv::DrawingSurface& s) { pv::RunningAverageGraphPage(s, pv::CurrentLeague.league, Colour() ? 1 : 0); },
-             surface);
+             [colour](pv::DrawingSurface& s) { pv::RunningAverageGraphPage(s, pv::CurrentLeague.league, colour); },
+             surface, request.colour);
      }},
     {"league-statistics", true, false, false, PrintStatistics<pv::StatisticsPage::LeagueStatistics>},
     {"by-ball", true, false, false, PrintStatistics<pv::StatisticsPage::ByBall>},
@@ -294,12 +293,8 @@ std::string LoadLeague(const std::string& datafile, int n)
     if (n > count)
         return "league " + std::to_string(n) + " does not exist (" + datafile + " holds " + std::to_string(count) +
                (count == 1 ? " league)" : " leagues)");
-    pv::RecordBytes bytes;
-    const pv::Status read = pv::ReadRecord(datafile, n, bytes);
-    if (!read) return read.reason;
-    pv::CurrentLeague.league = pv::DecodeRecord(bytes.data(), bytes.size());
+    if (const pv::Status read = pv::ReadLeagueOf(datafile, n, pv::CurrentLeague.league); !read) return read.reason;
     pv::CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
-    pv::ApplyLaneConditionDefaults(pv::CurrentLeague.league);
     return {};
 }
 
@@ -366,7 +361,6 @@ int Run(int argc, char** argv)
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     pv::BuildFontSets();
-    pv::Preferences.PrintColor = args.colour ? 1 : 0;
 
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
@@ -375,7 +369,7 @@ int Run(int argc, char** argv)
     printer->setPageOrientation(QPageLayout::Portrait);
     pv::PrinterSurface surface(std::move(printer));
     const pv::PrintResult result =
-        report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0), args.datafile}, surface);
+        report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0), args.datafile, args.colour}, surface);
     if (result != pv::PrintResult::Done)
         return Fail("cannot print " + args.out + ": " + surface.ErrorText().toStdString());
     return 0;

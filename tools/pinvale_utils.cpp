@@ -216,12 +216,12 @@ int RebuildText(const std::vector<std::string>& args)
                      pv::DatafileName, Leagues(count).c_str());
         return Failed;
     }
-    pv::RecordBytes record{};
-    if (const pv::Status read = pv::ReadRecord(pv::DatafileName, n, record); !read) {
+    pv::League league;
+    if (const pv::Status read = pv::ReadStoredLeague(pv::DatafileName, n, league); !read) {
         std::fprintf(stderr, "pinvale-utils: %s\n", read.reason.c_str());
         return Failed;
     }
-    const std::string text = pv::RebuildTextOf(pv::DecodeRecord(record.data(), record.size()));
+    const std::string text = pv::RebuildTextOf(league);
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
         std::fprintf(stderr, "pinvale-utils: could not write the rebuild text: %s\n", std::strerror(errno));
         return Failed;
@@ -320,9 +320,8 @@ int ExportCsv(const std::vector<std::string>& args)
     const int count = pv::LeagueCount();
     if (error != std::errc() || end != number.data() + number.size() || n < 1 || n > count)
         return Refuse("there is no league " + number + " in " + pv::DatafileName + ", which holds " + Leagues(count));
-    pv::RecordBytes record{};
-    if (const pv::Status read = pv::ReadRecord(pv::DatafileName, n, record); !read) return Refuse(read.reason);
-    const pv::League league = pv::DecodeRecord(record.data(), record.size());
+    pv::League league;
+    if (const pv::Status read = pv::ReadStoredLeague(pv::DatafileName, n, league); !read) return Refuse(read.reason);
     const std::filesystem::path scores =
         std::filesystem::path(args[1]) / (pv::NumberedCsvFileStem(n, league) + pv::ScoresCsvExtension);
     if (const pv::Status written = pv::WriteLeagueCsv(scores, league); !written)

@@ -382,6 +382,53 @@ TEST_F(StoreTest, OpenLeagueDefaultsLaneConditionsInTheWorkingCopyOnly)
     EXPECT_EQ(CurrentLeague.recordNumber, 1);
 }
 
+// The tools read a datafile named on their command line, wherever it lies:
+// a league reads as opening it gives it, or as stored, and a reader that
+// must not write sees the leagues from before an interrupted save without
+// rolling it back.
+TEST_F(StoreTest, ReadsLeaguesOfAGivenDatafile)
+{
+    fs::create_directory("elsewhere");
+    const fs::path file = fs::path("elsewhere") / "leagues";
+    League slick = MakeLeague(2);
+    slick.ExtraText[92] = "Slick";
+    const std::string before = DatafileOf({MakeLeague(1), slick});
+    WriteFile(file, before);
+    League opened = slick;
+    pv::ApplyLaneConditionDefaults(opened);
+
+    League read = MakeLeague(9);
+    ASSERT_TRUE(pv::ReadLeagueOf(file, 2, read));
+    EXPECT_EQ(read, opened);
+    ASSERT_TRUE(pv::ReadStoredLeague(file, 2, read));
+    EXPECT_EQ(read, slick);
+
+    const pv::Status beyond = pv::ReadLeagueOf(file, 3, read);
+    EXPECT_FALSE(beyond);
+    EXPECT_NE(beyond.reason.find(file.string()), std::string::npos) << beyond.reason;
+    EXPECT_EQ(read, slick);
+
+    // A save of league 2 killed after its first page.
+    const std::string after = Stored(MakeLeague(1)) + Stored(MakeLeague(7));
+    const std::string torn = after.substr(0, RecordSize + 4096) + before.substr(RecordSize + 4096);
+    WriteFile(file, torn);
+    const std::vector<std::uint8_t> journal =
+        pv::EncodeJournal(pv::JournalBetween(std::vector<std::uint8_t>(before.begin(), before.end()),
+                                             std::vector<std::uint8_t>(after.begin(), after.end())));
+    WriteFile(pv::JournalFileFor(file), std::string(journal.begin(), journal.end()));
+
+    std::vector<League> peeked;
+    ASSERT_TRUE(pv::PeekLeaguesOf(file, peeked));
+    ASSERT_EQ(peeked.size(), 2u);
+    League first = MakeLeague(1);
+    pv::ApplyLaneConditionDefaults(first);
+    EXPECT_EQ(peeked[0], first);
+    EXPECT_EQ(peeked[1], opened);
+    EXPECT_EQ(ReadFile(file), torn);
+    EXPECT_TRUE(pv::JournalPending(file));
+    EXPECT_FALSE(fs::exists(pv::DatafileName));
+}
+
 TEST_F(StoreTest, AppendCreatesTheDatafileAndExtendsIt)
 {
     const League one = MakeLeague(1);

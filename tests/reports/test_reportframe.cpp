@@ -286,10 +286,9 @@ void TestReportFrame::pageHeader()
 {
     QFETCH(int, printColor);
     QFETCH(QColor, versionColour);
-    Preferences.PrintColor = std::uint8_t(printColor);
 
     RecordingSurface s;
-    PageHeader(s, QStringLiteral("League Scores"));
+    PageHeader(s, QStringLiteral("League Scores"), printColor == 1);
 
     struct Expected {
         int x, y, font;
@@ -330,7 +329,7 @@ void TestReportFrame::longNamesFlowLeftOfPrinted()
     CurrentLeague.league.BowlerName.setUtf8("MAXIMILIAN WOLFGANG BARTHOLOMEW-MOUNTWOO");
     CurrentLeague.league.LeagueDescription.setUtf8("WEDNESDAY MORNING WOMENS HOUSE MAJOR 1998-99");
     RecordingSurface s;
-    PageHeader(s, QStringLiteral("League Scores"));
+    PageHeader(s, QStringLiteral("League Scores"), false);
 
     const QString printed = QStringLiteral("Printed Sep 03, 1996 at 02:05:09 PM");
     const int printedX = 11520 - 100 * int(printed.size());
@@ -645,7 +644,7 @@ void TestReportFrame::preview()
     const auto secondPage = [](DrawingSurface& s) {
         PrintAt(s, 7, 0, 1200, QStringLiteral("First page"));
         s.NewPage();
-        PageHeader(s, QStringLiteral("Season Scores"));
+        PageHeader(s, QStringLiteral("Season Scores"), false);
         PrintAt(s, 7, 0, 1200, QStringLiteral("Second page"));
     };
     if (job.flow == PrintFlow::JobRetry)
@@ -745,8 +744,8 @@ void TestReportFrame::documentsWithoutQuestions()
                                                                  [&](DrawingSurface& d) {
                                                                      for (const auto& step : steps) step(d);
                                                                  },
-                                                                 s)
-                                                           : PrintStepDocument(job, steps, s);
+                                                                 s, false)
+                                                           : PrintStepDocument(job, steps, s, false);
     QCOMPARE(result, ending == QLatin1String("ended") ? PrintResult::Done : PrintResult::Failed);
     QCOMPARE(Ending(s), ending);
     QCOMPARE(int(s.prints().size()), texts);

@@ -750,7 +750,7 @@ void TestStatisticsPages::stepRetry()
 
     // Find the output that prints `failing` on a clean run.
     RecordingSurface probe;
-    for (const PrintStep& step : PageHeaderSteps(print->job.headerTitle)) step(probe);
+    for (const PrintStep& step : PageHeaderSteps(print->job.headerTitle, false)) step(probe);
     RunSteps(print->steps, probe);
     int n = 0, failAt = 0;
     for (const SurfaceCall& c : probe.calls()) {
