@@ -100,7 +100,9 @@ void TestSeasonTree::buildGivesKeysIndexesAndDisplayOrder()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
+    QCOMPARE(tree.parentWidget(), w.GridPanel);
+    QVERIFY(tree.isHeaderHidden());
 
     // Folders first in list order, then leagues in record order.
     const QStringList keys = {"key0  Winter", "key0  Summer", "key1", "key2", "key3"};
@@ -156,7 +158,7 @@ void TestSeasonTree::leagueWithoutFolderEntry()
     const QByteArray before = DatafileBytes(fx);
     frmMain& w = StartProgram(fx, false);
 
-    QTreeWidgetItem* folder = NodeWithKey(*w.TreeView1, FolderKey(shownUnder));
+    QTreeWidgetItem* folder = NodeWithKey(TreeOf(w), FolderKey(shownUnder));
     QVERIFY(folder != nullptr);
     QCOMPARE(ChildKeys(*folder), QStringList{"key2"});
     QCOMPARE(SeasonFolderList, (std::vector<std::string>{"Winter", shownUnder.toStdString()}));
@@ -168,7 +170,7 @@ void TestSeasonTree::expandedFlagsFollowIndexesAcrossRebuild()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
 
     NodeWithKey(tree, FolderKey("Winter"))->setExpanded(true);
     QCOMPARE(IconImage(*NodeWithKey(tree, FolderKey("Winter"))), Image(TreeImage::OpenFolder));
@@ -225,7 +227,7 @@ void TestSeasonTree::nodeClickSelectsAndEnables()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
 
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, key));
@@ -252,7 +254,7 @@ void TestSeasonTree::doubleClick()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
     fx.logViews({View::FillScoresGrid, View::RefreshSummary, View::ShowPreferredGraphs});
 
@@ -281,7 +283,7 @@ void TestSeasonTree::rightButtonShowsSeasonManager()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
 
     QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, Centre(w, "key2"));
@@ -306,7 +308,7 @@ void TestSeasonTree::emptyTreeSaysHowToBegin()
 {
     pvtest::ProgramFixture fx;
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     auto* hint = tree.findChild<QLabel*>(QStringLiteral("lblTreeHint"));
     QVERIFY(hint != nullptr);
     QVERIFY(hint->isVisibleTo(&tree));
@@ -333,7 +335,7 @@ void TestSeasonTree::commandsActOnTheHighlightedNode()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
 
     // The button goes down on the highlighted folder and comes up on a league.
@@ -365,7 +367,7 @@ void TestSeasonTree::nothingHighlightedNothingActedOn()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
     QCOMPARE(CurrentLeague.recordNumber, 3);
@@ -396,7 +398,7 @@ void TestSeasonTree::closingAFolderHighlightsIt()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
 
@@ -441,7 +443,7 @@ void TestSeasonTree::keyboard()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
     SelectNode(w, NodeWithKey(tree, key));
     fx.logViews({View::FillScoresGrid});
@@ -469,7 +471,7 @@ void TestSeasonTree::expandAndCollapseAll()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
 
     SeasonManagerAction(w, mnuSeasonExpandAll)->trigger();
     for (const char* folder : {"Winter", "Summer"}) QVERIFY(NodeWithKey(tree, FolderKey(folder))->isExpanded());
@@ -490,9 +492,9 @@ void TestSeasonTree::windowGoingAwayLeavesTheTreeAlone()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    ExpandAllSeasons(*w.TreeView1);
-    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
-    QPointer<QWidget> viewport = w.TreeView1->viewport();
+    ExpandAllSeasons(TreeOf(w));
+    QTest::mouseClick(TreeOf(w).viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
+    QPointer<QWidget> viewport = TreeOf(w).viewport();
     QPointer<QMenu> menu = w.mnuSeasonManager;
 
     // Once the window is going, its tree and menu still exist for a moment
