@@ -183,7 +183,6 @@ QTreeWidgetItem* SelectHighlightedNode(frmMain& window);
 // Highlights `node` (none for nullptr) and makes it the selection.
 void SelectNode(frmMain& window, QTreeWidgetItem* node);
 
-
 // "&Open Selected League": nothing while no league is highlighted;
 // otherwise opens it, fills the grid, puts the window in the league-open
 // state, refreshes the summary, shows the preferred graphs and focuses the

@@ -279,7 +279,10 @@ void TestWizLeague::afterFinishNewLeagueIsTheSelection()
     QCOMPARE(LeagueCount(), 4);
     QVERIFY(NodeWithKey(TreeOf(w), QStringLiteral("key4")) != nullptr);
     QTreeWidgetItem* league = NodeWithKey(TreeOf(w), QStringLiteral("key4"));
+    // The tree was built again, so its folder is a new node with the same key and index.
+    folder = NodeWithKey(TreeOf(w), FolderKey(Summer));
     QCOMPARE(league->parent(), folder);
+    QCOMPARE(NodeIndex(*folder), folderIndex);
     // The new league is shown: its folder open, the league highlighted and selected.
     QVERIFY(folder->isExpanded());
     QCOMPARE(TreeOf(w).selectedItems(), QList<QTreeWidgetItem*>{league});

@@ -18,6 +18,7 @@
 #include "app/views.h"
 #include "core/datafile.h"
 #include "core/store.h"
+#include "app/leaguechange.h"
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
@@ -268,14 +269,14 @@ void TestSeasonEditing::newLeagueIsShownInItsFolder()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartProgram(fx);  // every folder collapsed
-    // What a finished New Season wizard leaves: the league appended in the
-    // highlighted folder and its node added there.
-    InstallView(View::NewSeasonWizard, [&w] {
+    // What a finished New Season wizard does: the league appended in the
+    // highlighted folder, the working copy cleared and the change announced.
+    InstallView(View::NewSeasonWizard, [] {
         CurrentLeague.league = LeagueIn("League E", "Summer");
         QVERIFY(AppendLeague().ok());
-        AddLeagueNode(TreeOf(w), "Summer", CurrentLeague.recordNumber, "League E");
+        const int added = CurrentLeague.recordNumber;
         ClearLeague();
-        CurrentLeague.recordNumber = 0;
+        LeaguesChanged(added);
     });
 
     Click(w, FolderKey("Summer"));

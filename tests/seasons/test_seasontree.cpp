@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/store.h"
+#include "app/leaguechange.h"
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
@@ -73,6 +74,8 @@ private slots:
     void keyboard_data();
     void keyboard();
     void expandAndCollapseAll();
+    void leaguesChangedReachesEveryFollower_data();
+    void leaguesChangedReachesEveryFollower();
     void windowGoingAwayLeavesTheTreeAlone();
 };
 
@@ -511,6 +514,51 @@ void TestSeasonTree::windowGoingAwayLeavesTheTreeAlone()
 
     QVERIFY(!menuShown);
     QVERIFY(viewport == nullptr);
+}
+
+void TestSeasonTree::leaguesChangedReachesEveryFollower_data()
+{
+    QTest::addColumn<int>("kept");    // leagues of WinterSummer left in the datafile
+    QTest::addColumn<bool>("added");  // a league appended to Summer and announced
+    QTest::newRow("league added") << 3 << true;
+    QTest::newRow("leagues removed") << 1 << false;
+    QTest::newRow("every league removed") << 0 << false;
+}
+
+void TestSeasonTree::leaguesChangedReachesEveryFollower()
+{
+    QFETCH(int, kept);
+    QFETCH(bool, added);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    fx.logViews({View::RedrawGraphs});
+    while (LeagueCount() > kept) QVERIFY(DeleteLeague(LeagueCount()).ok());
+    int select = 0;
+    if (added) {
+        CurrentLeague.league = LeagueIn("League D", "Summer");
+        QVERIFY(AppendLeague().ok());
+        select = CurrentLeague.recordNumber;
+        ClearLeague();
+    }
+
+    LeaguesChanged(select);
+
+    // The tree holds exactly the datafile's leagues, the announced one shown
+    // and selected; the menu state and the graphs follow.
+    for (int n = 1; n <= 4; ++n) QCOMPARE(NodeWithKey(TreeOf(w), LeagueKey(n)) != nullptr, n <= LeagueCount());
+    QCOMPARE(int(CurrentLeague.recordNumber), select);
+    if (added) {
+        QTreeWidgetItem* league = NodeWithKey(TreeOf(w), LeagueKey(select));
+        QVERIFY(league->parent()->isExpanded());
+        QCOMPARE(TreeOf(w).selectedItems(), QList<QTreeWidgetItem*>{league});
+        QCOMPARE(int(CurrentLeague.selectedNodeIndex), NodeIndex(*league));
+    } else {
+        QVERIFY(TreeOf(w).selectedItems().isEmpty());
+    }
+    QCOMPARE(w.Action(QLatin1String(mnuStatsCareer))->isEnabled(), LeagueCount() > 0);
+    QCOMPARE(fx.viewCount(View::RedrawGraphs), 1);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
 QTEST_MAIN(TestSeasonTree)

@@ -14,6 +14,7 @@
 #include "core/leaguecsv.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
+#include "app/leaguechange.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
@@ -311,7 +312,7 @@ void TestCsvCommands::importIntoAnEmptyDatafileEnablesTheCareer()
     const League first = pvtest::StoredLeague(*fx, 1);
     QVERIFY(WriteLeagueCsv(std::filesystem::path(out(QStringLiteral("first.csv")).toStdString()), first).ok());
     for (int n = LeagueCount(); n >= 1; --n) QVERIFY(DeleteLeague(n).ok());
-    Run(View::BuildSeasonTree);
+    LeaguesChanged(0);
     QVERIFY(!w.Action(QLatin1String(mnuStatsCareer))->isEnabled());
 
     fx->prompter().expectFile(out(QStringLiteral("first.csv"))).expectMessage(Answer::Ok, {}, ImportTitle);
