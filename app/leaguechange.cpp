@@ -32,4 +32,13 @@ void LeagueChanged(GraphsAffected graphs)
     if (frmMain* w = MainWindow()) w->update();
 }
 
+void LeaguesChanged(int selectRecord)
+{
+    const BusyPointer busy;
+    Run(View::BuildSeasonTree);
+    UpdateDatafileCommands();
+    if (frmMain* w = MainWindow(); w != nullptr && selectRecord > 0) w->ShowLeague(selectRecord);
+    Run(View::RedrawGraphs);
+}
+
 }  // namespace pv

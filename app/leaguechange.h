@@ -3,7 +3,8 @@
 // How a command that changed the open league's working copy saves it and
 // tells the views. Every change is written at once: a command changes the
 // working copy, saves it with SaveWorkingCopy, then announces the change
-// once with LeagueChanged. The views read the working copy, never the
+// once with LeagueChanged (LeaguesChanged when the list of leagues
+// changed). The views read the working copy, never the
 // datafile, so after a failed save the working copy is put back to what the
 // datafile holds and the views show that.
 
@@ -35,5 +36,13 @@ enum class GraphsAffected { No, Yes };
 // the scores grid, redraws the visible graph windows (when `graphs` says
 // so), refills any open statistics window and repaints the main window.
 void LeagueChanged(GraphsAffected graphs = GraphsAffected::Yes);
+
+// Announces a change of the list of leagues: one added, removed, moved to
+// another folder, or a datafile restored, rebuilt or imported. Builds the
+// season tree again (nothing selected), sets the commands that follow the
+// datafile, then shows league `selectRecord` in the tree (its folder
+// expanded, the league selected; none for 0) and redraws the visible graph
+// windows. The caller has closed the league it replaced, if any.
+void LeaguesChanged(int selectRecord);
 
 }  // namespace pv

@@ -20,7 +20,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
-#include <QTreeWidget>
 
 #include "app/about.h"
 #include "app/busynotice.h"
@@ -172,6 +171,10 @@ struct frmMain::Impl {
     // Menu item name -> its command, which the same-named toolbar key runs too.
     QHash<QString, std::function<void()>> commands;
     bool shutDown = false;
+    // The season tree that seasons/ hosts here; the widget pointer follows
+    // its deletion, the view is used only while the widget lives.
+    SeasonTreeView* seasonTree = nullptr;
+    QPointer<QWidget> seasonTreeWidget;
 
     explicit Impl(frmMain* owner) : q(owner) {}
 
@@ -381,11 +384,6 @@ void frmMain::Impl::buildClientArea()
     q->GridPanel->setFrameStyle(QFrame::NoFrame);
     q->GridPanel->move(TwipsToPixelsX(PanelLeft), TwipsToPixelsY(PanelTop));
 
-    q->TreeView1 = new QTreeWidget(q->GridPanel);
-    q->TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    q->TreeView1->setHeaderHidden(true);
-    q->TreeView1->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
-
     q->Grid1 = new QTableWidget(q->GridPanel);
     q->Grid1->setObjectName(QStringLiteral("Grid1"));
     q->Grid1->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
@@ -427,7 +425,7 @@ void frmMain::Impl::layOut()
     q->GridPanel->resize(TwipsToPixelsX(panelWidth), TwipsToPixelsY(panelHeight));
     const QSize inner(TwipsToPixelsX(panelWidth - InPanelAllowance), TwipsToPixelsY(panelHeight - InPanelAllowance));
     q->Grid1->resize(inner);
-    q->TreeView1->resize(inner);
+    if (seasonTreeWidget != nullptr) seasonTreeWidget->resize(inner);
     q->HighLowTab->resize(TwipsToPixelsX(SummaryWidth), TwipsToPixelsY(clientHeight - HighLowTop));
 }
 
@@ -485,6 +483,35 @@ void frmMain::SetStatusText(int panel, const QString& text)
 QString frmMain::StatusText(int panel) const
 {
     return panel >= 1 && panel <= 3 ? d->panels[static_cast<std::size_t>(panel - 1)]->FullText() : QString();
+}
+
+void frmMain::HostSeasonTree(SeasonTreeView& tree)
+{
+    QWidget& widget = tree.Widget();
+    widget.setParent(GridPanel);
+    widget.move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
+    widget.setVisible(Grid1->isHidden());
+    d->seasonTree = &tree;
+    d->seasonTreeWidget = &widget;
+    d->layOut();
+}
+
+SeasonTreeView* frmMain::HostedSeasonTree() const { return d->seasonTreeWidget != nullptr ? d->seasonTree : nullptr; }
+
+QString frmMain::SelectedFolderName() const
+{
+    const SeasonTreeView* tree = HostedSeasonTree();
+    return tree != nullptr ? tree->SelectedFolderName() : QString();
+}
+
+void frmMain::ShowLeague(int recordNumber)
+{
+    if (SeasonTreeView* tree = HostedSeasonTree()) tree->ShowLeague(recordNumber);
+}
+
+void frmMain::ShowSeasonTree(bool shown)
+{
+    if (d->seasonTreeWidget != nullptr) d->seasonTreeWidget->setVisible(shown);
 }
 
 void frmMain::RegisterToolWindow(QWidget* w)
@@ -563,7 +590,7 @@ void ClearLeague()
     ClearLeagueData();
     if (frmMain* w = MainWindow()) {
         w->Grid1->hide();
-        w->TreeView1->show();
+        w->ShowSeasonTree(true);
     }
     Run(View::RefreshSummary);
     SetNoLeagueState();

@@ -27,9 +27,25 @@ class QTabWidget;
 class QTableWidget;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
 
 namespace pv {
+
+// The season tree as the main window sees it. seasons/ makes it and hands
+// it to the window, which places it in GridPanel; other pieces reach it only
+// through the window's questions (SelectedFolderName, ShowLeague).
+class SeasonTreeView {
+public:
+    virtual QWidget& Widget() = 0;
+    // Shows league `recordNumber`: its folder expanded, the league
+    // highlighted, selected and scrolled into view.
+    virtual void ShowLeague(int recordNumber) = 0;
+    // The trimmed name of the folder that is the selection, or "" while the
+    // selection is a league or nothing.
+    virtual QString SelectedFolderName() const = 0;
+
+protected:
+    ~SeasonTreeView() = default;
+};
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -56,11 +72,21 @@ public:
     // A window that is deleted drops out by itself.
     void RegisterToolWindow(QWidget* w);
 
+    // Places `tree` in GridPanel, where it takes the grid's place and size.
+    // The window's child widgets own it from then on.
+    void HostSeasonTree(SeasonTreeView& tree);
+    // The hosted season tree, or nullptr (for the season commands).
+    SeasonTreeView* HostedSeasonTree() const;
+    // The season tree's questions; nothing and "" while no tree is hosted.
+    QString SelectedFolderName() const;
+    void ShowLeague(int recordNumber);
+    // Shows or hides the season tree (it is shown exactly while no league is open).
+    void ShowSeasonTree(bool shown);
+
     QToolBar* Toolbar1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QTabWidget* HighLowTab = nullptr;
     QFrame* GridPanel = nullptr;
-    QTreeWidget* TreeView1 = nullptr;
     QTableWidget* Grid1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 

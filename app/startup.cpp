@@ -194,9 +194,9 @@ void Startup::loadMainWindow()
     d->main->Load();
     d->busy.reset();
     // The tree comes up with the window, not before it.
-    d->main->TreeView1->hide();
+    d->main->ShowSeasonTree(false);
     d->main->show();
-    d->main->TreeView1->show();
+    d->main->ShowSeasonTree(true);
     delete d->splash;
     d->splash = nullptr;
     d->tipDelay.start(Delays().tip);

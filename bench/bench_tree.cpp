@@ -221,7 +221,7 @@ void BM_TreeBuild(benchmark::State& state)
         // The tree lays its rows out on the next turn of the event loop.
         QCoreApplication::processEvents();
     }
-    if (pv::NodeCount(*window->TreeView1) != leagues + std::max(1, leagues / kLeaguesPerFolder))
+    if (pv::NodeCount(pv::TreeOf(*window)) != leagues + std::max(1, leagues / kLeaguesPerFolder))
         state.SkipWithError("the tree does not show every league");
     Quiet(state);
     state.counters["leagues"] = leagues;
@@ -261,7 +261,7 @@ void BM_StartUp(benchmark::State& state)
         QCoreApplication::processEvents();
 
         state.PauseTiming();
-        const bool whole = pv::NodeCount(*startup->mainWindow()->TreeView1) > leagues;
+        const bool whole = pv::NodeCount(pv::TreeOf(*startup->mainWindow())) > leagues;
         startup.reset();
         QCoreApplication::processEvents();
         pv::ResetStore();
@@ -304,7 +304,7 @@ void BM_FolderRename(benchmark::State& state)
 {
     const auto window = LoadedWindow(state, g_renameDir);
     if (!window) return;
-    QTreeWidgetItem* folder = pv::NodeWithKey(*window->TreeView1, pv::FolderKey(QStringLiteral("Season 7")));
+    QTreeWidgetItem* folder = pv::NodeWithKey(pv::TreeOf(*window), pv::FolderKey(QStringLiteral("Season 7")));
     if (folder == nullptr || folder->childCount() != kLeaguesPerFolder) {
         state.SkipWithError("no folder of 100 leagues");
         return;

@@ -19,7 +19,6 @@
 #include <QRadialGradient>
 #include <QStackedWidget>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/busynotice.h"
@@ -37,7 +36,6 @@
 #include "core/numbers.h"
 #include "core/store.h"
 #include "league/leaguesetup.h"
-#include "seasons/seasontree.h"
 
 namespace pv {
 namespace {
@@ -707,10 +705,8 @@ void WizLeague::Finish()
     }
     if (NumbersRefused()) return;
 
-    QTreeWidget& tree = *m_window.TreeView1;
-    const QTreeWidgetItem* folder = NodeAt(tree, CurrentLeague.selectedNodeIndex);
-    if (folder == nullptr) return;
-    const QString folderName = TrimmedText(folder->text(0));
+    const QString folderName = m_window.SelectedFolderName();
+    if (folderName.isEmpty()) return;
 
     const BusyPointer busy;
     const League before = CurrentLeague.league;
@@ -752,21 +748,17 @@ void WizLeague::Finish()
 
     QDialog::accept();
     m_window.update();
-    AddLeagueNode(tree, folderName, CurrentLeague.recordNumber, Text(lg.LeagueDescription));
+    const int added = CurrentLeague.recordNumber;
     ClearLeague();
-    // The folder is still the selected node, so the selection is the folder
-    // and not the new league; a later delete must not take the league.
-    const QTreeWidgetItem* selected = NodeAt(tree, CurrentLeague.selectedNodeIndex);
-    CurrentLeague.recordNumber = static_cast<std::int16_t>(selected != nullptr ? NodeRecordNumber(*selected) : 0);
+    // The tree shows the new league in its folder, selected.
+    LeaguesChanged(added);
 }
 
 }  // namespace
 
 void RunNewSeasonWizard(frmMain& window)
 {
-    if (CurrentLeague.recordNumber != 0) return;
-    const QTreeWidgetItem* folder = NodeAt(*window.TreeView1, CurrentLeague.selectedNodeIndex);
-    if (folder == nullptr || NodeRecordNumber(*folder) != 0) return;
+    if (CurrentLeague.recordNumber != 0 || window.SelectedFolderName().isEmpty()) return;
     WizLeague wizard(window);
     CurrentPrompter().showModal(wizard);
 }

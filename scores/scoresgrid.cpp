@@ -395,7 +395,7 @@ void FillScoresGrid()
     const int keptY = refill ? grid.verticalScrollBar()->value() : 0;
 
     // The grid takes the tree's place.
-    window->TreeView1->hide();
+    window->ShowSeasonTree(false);
     grid.move(TwipsToPixelsX(GridMargin), TwipsToPixelsY(GridMargin));
     grid.resize(TwipsToPixelsX(PixelsToTwipsX(window->GridPanel->width()) - WidthAllowance), grid.height());
     grid.setUpdatesEnabled(false);

@@ -12,6 +12,7 @@
 
 #include "app/busynotice.h"
 #include "app/errors.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
@@ -49,15 +50,6 @@ const QString SeasonNotEmpty = QStringLiteral("You cannot delete a Season with L
 // The names of the texts in the messages about a character that cannot be stored.
 const QString SeasonNameBox = QStringLiteral("Season Name");
 const QString LeagueNameBox = QStringLiteral("League Name");
-
-constexpr char EditStateName[] = "SeasonEditState";
-
-// Holds a tree's SeasonEditState as a child of the tree.
-class EditStateHolder final : public QObject {
-public:
-    explicit EditStateHolder(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(EditStateName)); }
-    SeasonEditState state;
-};
 
 bool InFolderList(const std::string& entry)
 {
@@ -118,7 +110,7 @@ void RenameFolder(frmMain& window, QTreeWidgetItem& node, const QString& oldName
     std::replace(SeasonFolderList.begin(), SeasonFolderList.end(), oldEntry, newEntry);
     SetNodeKey(node, FolderKey(name));
     node.setText(0, name);
-    SortTopLevel(*window.TreeView1);
+    SortTopLevel(TreeOf(window));
     EditStateOf(window).labelJustEdited = true;
 }
 
@@ -134,7 +126,7 @@ bool RenameEditedNode(frmMain& window, QTreeWidgetItem& node, const QString& old
         error = LongName;
     } else if (CurrentLeague.recordNumber != 0) {
         // A league's name must differ from every node's, folders included.
-        for (QTreeWidgetItemIterator it(window.TreeView1); *it && error.isEmpty(); ++it)
+        for (QTreeWidgetItemIterator it(&TreeOf(window)); *it && error.isEmpty(); ++it)
             if (TrimmedText((*it)->text(0)) == name) error = LeagueNameInUse;
     } else if (InFolderList(FolderEntryOf(name))) {
         error = SeasonNameInUse;
@@ -157,7 +149,7 @@ bool RenameEditedNode(frmMain& window, QTreeWidgetItem& node, const QString& old
 // leaves the node with its old name.
 void EditLabelAgain(frmMain& window, QTreeWidgetItem& node, const QString& typed)
 {
-    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidget& tree = TreeOf(window);
     tree.scrollToItem(&node);
     tree.editItem(&node, 0);
     for (QLineEdit* editor : tree.viewport()->findChildren<QLineEdit*>()) {
@@ -172,21 +164,14 @@ QString NewFolderRefusal(const frmMain& window, const QString& name)
 {
     if (name.isEmpty()) return BlankSeasonName;
     if (name.size() > MaxSeasonNameLength) return LongSeasonName;
-    if (InFolderList(FolderEntryOf(name)) || NodeWithKey(*window.TreeView1, FolderKey(name)) != nullptr)
+    if (InFolderList(FolderEntryOf(name)) || NodeWithKey(TreeOf(window), FolderKey(name)) != nullptr)
         return SeasonNameInUse;
     return QString();
 }
 
 }  // namespace
 
-SeasonEditState& EditStateOf(const frmMain& window)
-{
-    QTreeWidget& tree = *window.TreeView1;
-    auto* holder = dynamic_cast<EditStateHolder*>(
-        tree.findChild<QObject*>(QLatin1String(EditStateName), Qt::FindDirectChildrenOnly));
-    if (holder == nullptr) holder = new EditStateHolder(&tree);
-    return holder->state;
-}
+SeasonEditState& EditStateOf(const frmMain& window) { return TreeOf(window).EditState(); }
 
 void CreateSeasonFolder(frmMain& window)
 {
@@ -205,20 +190,16 @@ void CreateSeasonFolder(frmMain& window)
         answer = CurrentPrompter().inputText(NewSeasonPrompt, SeasonNameTitle, answer);
     }
     SeasonFolderList.push_back(FolderEntryOf(name));
-    AddFolderNode(*window.TreeView1, name);
-    SortTopLevel(*window.TreeView1);
+    AddFolderNode(TreeOf(window), name);
+    SortTopLevel(TreeOf(window));
 }
 
 void CreateNewLeague(frmMain& window)
 {
     const QTreeWidgetItem* folder = SelectHighlightedNode(window);
     if (folder == nullptr || NodeRecordNumber(*folder) != 0) return;
-    const int before = LeagueCount();
+    // A finished wizard announces the new league, which the tree then shows.
     Run(View::NewSeasonWizard);
-    // A finished wizard has appended the new league as the last record; it
-    // would otherwise sit unseen in a collapsed folder.
-    const int after = LeagueCount();
-    if (after > before) ShowLeagueInTree(window, after);
 }
 
 void RenameNode(frmMain& window, QTreeWidgetItem& node, const QString& newText)
@@ -253,7 +234,7 @@ void TreeMouseMove(frmMain& window, bool dragGesture)
     state.dragging = true;
     auto* mime = new QMimeData;
     mime->setData(QString::fromLatin1(LeagueDragFormat), QByteArray::number(CurrentLeague.recordNumber));
-    auto* drag = new QDrag(window.TreeView1);
+    auto* drag = new QDrag(&TreeOf(window));
     drag->setMimeData(mime);
     drag->setPixmap(SeasonTreeImage(TreeImage::League));
     drag->exec(Qt::MoveAction);
@@ -261,7 +242,7 @@ void TreeMouseMove(frmMain& window, bool dragGesture)
 
 void DragOverNode(frmMain& window, QTreeWidgetItem* target)
 {
-    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidget& tree = TreeOf(window);
     ClearDropTarget(tree);
     if (!EditStateOf(window).dragging || target == nullptr) return;
     target->setData(0, DropTargetRole, true);
@@ -274,7 +255,7 @@ void DropOnNode(frmMain& window, QTreeWidgetItem* target)
     SeasonEditState& state = EditStateOf(window);
     if (!state.dragging) return;
     state.dragging = false;
-    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidget& tree = TreeOf(window);
     ClearDropTarget(tree);
     if (target == nullptr || NodeRecordNumber(*target) > 0) return;
 
@@ -294,14 +275,13 @@ void DropOnNode(frmMain& window, QTreeWidgetItem* target)
         return;
     }
     // The rebuild keeps expanded flags by index only; a folder created since
-    // the last build has a new index, so the league's folder is opened here.
-    BuildSeasonTree(window);
-    ShowLeagueInTree(window, moved);
+    // the last build has a new index, so the league's folder is opened after it.
+    LeaguesChanged(moved);
 }
 
 void DeleteSelectedItem(frmMain& window)
 {
-    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidget& tree = TreeOf(window);
     QTreeWidgetItem* node = SelectHighlightedNode(window);
     if (node == nullptr) return;
 
@@ -317,7 +297,7 @@ void DeleteSelectedItem(frmMain& window)
                 return;
             }
             // Every later league has a new record number, and so a new key.
-            BuildSeasonTree(window);
+            LeaguesChanged(0);
         }
         Tell(LeagueDeleted, GoneTitle, Icon::Exclamation);
         return;

@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include "seasons/seasontree.h"
+
 class QTreeWidgetItem;
 
 namespace pv {
@@ -23,17 +25,7 @@ inline constexpr int MaxSeasonNameLength = 40;
 // The drag data of a league dragged in the tree: its record number.
 inline constexpr char LeagueDragFormat[] = "application/x-pinvale-league";
 
-// The editing state of one window's season tree.
-struct SeasonEditState {
-    // A league drag is under way: on from its start until the drop ends it.
-    bool dragging = false;
-    // A rename has just ended. The click that closed the editor must not turn
-    // into a drag, so the next mouse movement only clears the mark.
-    bool labelJustEdited = false;
-};
-
-// The editing state of `window`'s season tree. The tree holds it, so a new
-// window (and so every main window load) starts with no drag and no mark.
+// The editing state of `window`'s season tree (SeasonTree::EditState).
 SeasonEditState& EditStateOf(const frmMain& window);
 
 // "Create A New &Season Folder": asks for a name and adds an empty folder
@@ -44,8 +36,9 @@ SeasonEditState& EditStateOf(const frmMain& window);
 void CreateSeasonFolder(frmMain& window);
 
 // "Create A New &League": runs View::NewSeasonWizard while a folder is
-// highlighted; otherwise nothing. A league the wizard added is then shown in
-// the tree (ShowLeagueInTree): its folder expanded, the league selected.
+// highlighted; otherwise nothing. The wizard announces the league it added
+// (LeaguesChanged), so the tree shows it: its folder expanded, the league
+// selected.
 void CreateNewLeague(frmMain& window);
 
 // The end of an in-place edit of `node`'s label with `newText`; afterwards

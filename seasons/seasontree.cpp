@@ -181,189 +181,16 @@ public:
         QPointer<frmMain> window = m_window;
         if (window == nullptr) return;
         QMetaObject::invokeMethod(
-            window->TreeView1,
+            &TreeOf(*window),
             [window, key, text] {
                 if (window == nullptr) return;
-                if (QTreeWidgetItem* node = NodeWithKey(*window->TreeView1, key)) RenameNode(*window, *node, text);
+                if (QTreeWidgetItem* node = NodeWithKey(TreeOf(*window), key)) RenameNode(*window, *node, text);
             },
             Qt::QueuedConnection);
     }
 
 private:
     QPointer<frmMain> m_window;
-};
-
-// The tree's mouse, drag and key events: double click, right-button
-// release, movement (which may start a drag), drag over, drop, Enter, the
-// Menu key and Shift+F10. It watches the tree and its viewport.
-class TreeEvents final : public QObject {
-public:
-    TreeEvents(frmMain& window, QTreeWidget& tree)
-        : QObject(&tree), m_window(&window), m_tree(&tree), m_viewport(tree.viewport())
-    {
-        m_tree->installEventFilter(this);
-        m_viewport->installEventFilter(this);
-        // The window's destroyed signal comes before its children are
-        // deleted, while the tree and viewport still exist; from then on
-        // there is no window to act for, so the filter comes off them.
-        connect(&window, &QObject::destroyed, this, [this] { Detach(); });
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Only input and drag events are acted on. The hide and deactivation
-        // events that arrive while the window is being torn down (its own
-        // part already gone) are passed on before anything of it is touched.
-        if (m_window == nullptr || !IsActedOn(event->type())) return false;
-        if (watched == m_tree) return TreeEvent(*m_window, event);
-        if (watched == m_viewport) return ViewportEvent(*m_window, event);
-        return false;
-    }
-
-private:
-    static bool IsActedOn(QEvent::Type type)
-    {
-        switch (type) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::DragLeave:
-        case QEvent::Drop:
-        case QEvent::KeyPress:
-        case QEvent::ContextMenu:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    void Detach()
-    {
-        if (m_viewport != nullptr) m_viewport->removeEventFilter(this);
-        if (m_tree != nullptr) m_tree->removeEventFilter(this);
-        m_window = nullptr;
-    }
-
-    // The keys that the tree itself receives.
-    static bool TreeEvent(frmMain& window, QEvent* event)
-    {
-        if (event->type() == QEvent::ContextMenu)
-            return KeyboardContextMenu(window, static_cast<QContextMenuEvent*>(event));
-        if (event->type() != QEvent::KeyPress) return false;
-        auto* e = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
-        if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
-            // The Enter that ends an in-place rename is passed on by the
-            // editor to the tree; it finishes the rename and opens nothing.
-            if (IsEditingLabel(*window.TreeView1)) return false;
-            const QTreeWidgetItem* node = SelectHighlightedNode(window);
-            if (node == nullptr || NodeRecordNumber(*node) == 0) return false;
-            OpenSelectedLeague(window);
-            return true;
-        }
-        if ((e->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
-            (e->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
-            ShowSeasonManagerFromKeyboard(window);
-            return true;
-        }
-        return false;
-    }
-
-    static bool IsEditingLabel(const QTreeWidget& tree)
-    {
-        const QList<QLineEdit*> editors = tree.viewport()->findChildren<QLineEdit*>();
-        return std::any_of(editors.begin(), editors.end(), [](const QLineEdit* e) { return e->isVisible(); });
-    }
-
-    // A context menu asked for from the keyboard by the platform; the mouse's
-    // comes as the right-button release.
-    static bool KeyboardContextMenu(frmMain& window, QContextMenuEvent* e)
-    {
-        if (e->reason() != QContextMenuEvent::Keyboard) return false;
-        ShowSeasonManagerFromKeyboard(window);
-        return true;
-    }
-
-    bool ViewportEvent(frmMain& window, QEvent* event)
-    {
-        QTreeWidget& tree = *window.TreeView1;
-        SeasonEditState& state = EditStateOf(window);
-        switch (event->type()) {
-        case QEvent::MouseButtonPress: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton) {
-                m_pressPos = e->position().toPoint();
-                m_pressed = true;
-            }
-            return false;
-        }
-        case QEvent::MouseButtonRelease: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton) m_pressed = false;
-            if (e->button() == Qt::RightButton) {
-                SelectHighlightedNode(window);
-                window.mnuSeasonManager->popup(e->globalPosition().toPoint());
-                return true;
-            }
-            return false;
-        }
-        case QEvent::MouseButtonDblClick: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            if (e->button() == Qt::LeftButton) OpenSelectedLeague(window);
-            return false;
-        }
-        case QEvent::MouseMove: {
-            auto* e = static_cast<QMouseEvent*>(event);
-            const bool leftDown = (e->buttons() & Qt::LeftButton) != 0;
-            const bool gesture =
-                leftDown && m_pressed &&
-                (e->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance();
-            TreeMouseMove(window, gesture);
-            if (gesture && state.dragging) m_pressed = false;  // one drag per press
-            // The tree's own drag-selection would move the selection under
-            // the pointer; a left-button movement belongs to dragging here.
-            return leftDown;
-        }
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* e = static_cast<QDragMoveEvent*>(event);
-            if (!state.dragging || !e->mimeData()->hasFormat(LeagueDragFormat)) {
-                e->ignore();
-                return true;
-            }
-            e->acceptProposedAction();
-            DragOverNode(window, tree.itemAt(e->position().toPoint()));
-            return true;
-        }
-        case QEvent::DragLeave:
-            DragOverNode(window, nullptr);
-            return true;
-        case QEvent::Drop: {
-            auto* e = static_cast<QDropEvent*>(event);
-            if (!e->mimeData()->hasFormat(LeagueDragFormat)) {
-                e->ignore();
-                return true;
-            }
-            e->acceptProposedAction();
-            DropOnNode(window, tree.itemAt(e->position().toPoint()));
-            return true;
-        }
-        case QEvent::ContextMenu:
-            return KeyboardContextMenu(window, static_cast<QContextMenuEvent*>(event));
-        default:
-            return false;
-        }
-    }
-
-    frmMain* m_window;
-    QPointer<QTreeWidget> m_tree;
-    QPointer<QWidget> m_viewport;
-    QPoint m_pressPos;
-    bool m_pressed = false;
 };
 
 // An empty tree (a first start, or every league deleted) says how to begin.
@@ -404,6 +231,154 @@ QAction* AddCommand(QMenu& menu, const char* objectName, const QString& caption)
 }
 
 }  // namespace
+
+// ---- The tree widget -----------------------------------------------------
+
+SeasonTree::SeasonTree(frmMain& window) : m_window(&window)
+{
+    setObjectName(QStringLiteral("TreeView1"));
+    // The window's destroyed signal comes before its children are deleted;
+    // from then on there is no window to act for.
+    connect(&window, &QObject::destroyed, this, [this] { m_window = nullptr; });
+}
+
+void SeasonTree::ShowLeague(int recordNumber)
+{
+    if (m_window == nullptr) return;
+    QTreeWidgetItem* node = NodeWithKey(*this, LeagueKey(recordNumber));
+    if (node == nullptr) {
+        BuildSeasonTree(*m_window);
+        node = NodeWithKey(*this, LeagueKey(recordNumber));
+        if (node == nullptr) return;
+    }
+    if (QTreeWidgetItem* folder = node->parent()) folder->setExpanded(true);
+    SelectNode(*m_window, node);
+    scrollToItem(node);
+}
+
+QString SeasonTree::SelectedFolderName() const
+{
+    const QTreeWidgetItem* node = NodeAt(*this, CurrentLeague.selectedNodeIndex);
+    if (node == nullptr || NodeRecordNumber(*node) != 0) return QString();
+    return TrimmedText(node->text(0));
+}
+
+bool SeasonTree::IsEditingLabel() const
+{
+    const QList<QLineEdit*> editors = viewport()->findChildren<QLineEdit*>();
+    return std::any_of(editors.begin(), editors.end(), [](const QLineEdit* e) { return e->isVisible(); });
+}
+
+void SeasonTree::mousePressEvent(QMouseEvent* e)
+{
+    if (m_window != nullptr && e->button() == Qt::LeftButton) {
+        m_pressPos = e->position().toPoint();
+        m_pressed = true;
+    }
+    QTreeWidget::mousePressEvent(e);
+}
+
+void SeasonTree::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (m_window != nullptr) {
+        if (e->button() == Qt::LeftButton) m_pressed = false;
+        if (e->button() == Qt::RightButton) {
+            SelectHighlightedNode(*m_window);
+            m_window->mnuSeasonManager->popup(e->globalPosition().toPoint());
+            return;
+        }
+    }
+    QTreeWidget::mouseReleaseEvent(e);
+}
+
+void SeasonTree::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (m_window != nullptr && e->button() == Qt::LeftButton) OpenSelectedLeague(*m_window);
+    QTreeWidget::mouseDoubleClickEvent(e);
+}
+
+void SeasonTree::mouseMoveEvent(QMouseEvent* e)
+{
+    if (m_window == nullptr) {
+        QTreeWidget::mouseMoveEvent(e);
+        return;
+    }
+    const bool leftDown = (e->buttons() & Qt::LeftButton) != 0;
+    const bool gesture = leftDown && m_pressed &&
+                         (e->position().toPoint() - m_pressPos).manhattanLength() >= QApplication::startDragDistance();
+    TreeMouseMove(*m_window, gesture);
+    if (gesture && m_edit.dragging) m_pressed = false;  // one drag per press
+    // The tree's own drag-selection would move the selection under the
+    // pointer; a left-button movement belongs to dragging here.
+    if (!leftDown) QTreeWidget::mouseMoveEvent(e);
+}
+
+void SeasonTree::DragOver(QDragMoveEvent* e)
+{
+    if (m_window == nullptr || !m_edit.dragging || !e->mimeData()->hasFormat(LeagueDragFormat)) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    DragOverNode(*m_window, itemAt(e->position().toPoint()));
+}
+
+void SeasonTree::dragEnterEvent(QDragEnterEvent* e) { DragOver(e); }
+
+void SeasonTree::dragMoveEvent(QDragMoveEvent* e) { DragOver(e); }
+
+void SeasonTree::dragLeaveEvent(QDragLeaveEvent*)
+{
+    if (m_window != nullptr) DragOverNode(*m_window, nullptr);
+}
+
+void SeasonTree::dropEvent(QDropEvent* e)
+{
+    if (m_window == nullptr || !e->mimeData()->hasFormat(LeagueDragFormat)) {
+        e->ignore();
+        return;
+    }
+    e->acceptProposedAction();
+    DropOnNode(*m_window, itemAt(e->position().toPoint()));
+}
+
+void SeasonTree::keyPressEvent(QKeyEvent* e)
+{
+    if (m_window == nullptr) {
+        QTreeWidget::keyPressEvent(e);
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = e->modifiers() & ~Qt::KeypadModifier;
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        // The Enter that ends an in-place rename is passed on by the editor
+        // to the tree; it finishes the rename and opens nothing.
+        if (!IsEditingLabel()) {
+            const QTreeWidgetItem* node = SelectHighlightedNode(*m_window);
+            if (node != nullptr && NodeRecordNumber(*node) != 0) {
+                OpenSelectedLeague(*m_window);
+                return;
+            }
+        }
+    } else if ((e->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+               (e->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        ShowSeasonManagerFromKeyboard(*m_window);
+        return;
+    }
+    QTreeWidget::keyPressEvent(e);
+}
+
+void SeasonTree::contextMenuEvent(QContextMenuEvent* e)
+{
+    // The platform's context menu from the keyboard; the mouse's comes as
+    // the right-button release.
+    if (m_window != nullptr && e->reason() == QContextMenuEvent::Keyboard) {
+        ShowSeasonManagerFromKeyboard(*m_window);
+        return;
+    }
+    QTreeWidget::contextMenuEvent(e);
+}
+
+SeasonTree& TreeOf(const frmMain& window) { return static_cast<SeasonTree&>(*window.HostedSeasonTree()); }
 
 // ---- Keys ----------------------------------------------------------------
 
@@ -617,7 +592,7 @@ QAction* SeasonManagerAction(const frmMain& window, const char* objectName)
 
 void BuildSeasonTree(frmMain& window)
 {
-    QTreeWidget& tree = *window.TreeView1;
+    SeasonTree& tree = TreeOf(window);
     tree.move(TwipsToPixelsX(TreeMarginTwips), TwipsToPixelsY(TreeMarginTwips));
     Status filled = Status::success();
     {
@@ -628,10 +603,8 @@ void BuildSeasonTree(frmMain& window)
         tree.setCurrentItem(nullptr);
     }
     SelectHighlightedNode(window);
-    // The tree is built again after every change of the league list.
-    UpdateDatafileCommands();
     // A rebuilt tree has no drag under way and no edit just ended.
-    EditStateOf(window) = SeasonEditState{};
+    tree.EditState() = SeasonEditState{};
     ReportFailure(filled, QString::fromLatin1(DatafileErrorTitle),
                   QStringLiteral("The leagues could not be read from the datafile."));
 }
@@ -652,7 +625,7 @@ QTreeWidgetItem* HighlightedNode(const QTreeWidget& tree)
 
 QTreeWidgetItem* SelectHighlightedNode(frmMain& window)
 {
-    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidget& tree = TreeOf(window);
     QTreeWidgetItem* node = HighlightedNode(tree);
     if (node == nullptr) {
         CurrentLeague.selectedNodeIndex = 0;
@@ -673,7 +646,7 @@ QTreeWidgetItem* SelectHighlightedNode(frmMain& window)
 
 void SelectNode(frmMain& window, QTreeWidgetItem* node)
 {
-    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidget& tree = TreeOf(window);
     {
         const QSignalBlocker quiet(tree);
         tree.clearSelection();
@@ -683,23 +656,9 @@ void SelectNode(frmMain& window, QTreeWidgetItem* node)
     SelectHighlightedNode(window);
 }
 
-void ShowLeagueInTree(frmMain& window, int recordNumber)
-{
-    QTreeWidget& tree = *window.TreeView1;
-    QTreeWidgetItem* node = NodeWithKey(tree, LeagueKey(recordNumber));
-    if (node == nullptr) {
-        BuildSeasonTree(window);
-        node = NodeWithKey(tree, LeagueKey(recordNumber));
-        if (node == nullptr) return;
-    }
-    if (QTreeWidgetItem* folder = node->parent()) folder->setExpanded(true);
-    SelectNode(window, node);
-    tree.scrollToItem(node);
-}
-
 void ShowSeasonManagerFromKeyboard(frmMain& window)
 {
-    QTreeWidget& tree = *window.TreeView1;
+    QTreeWidget& tree = TreeOf(window);
     const QTreeWidgetItem* node = SelectHighlightedNode(window);
     QPoint at;
     if (node != nullptr) {
@@ -736,9 +695,11 @@ void CollapseAllSeasons(QTreeWidget& tree)
 
 void InstallSeasonManager(frmMain& window)
 {
-    QTreeWidget& tree = *window.TreeView1;
     QMenu& menu = *window.mnuSeasonManager;
     if (SeasonManagerAction(window, mnuSeasonOpen) != nullptr) return;
+    auto* made = new SeasonTree(window);
+    window.HostSeasonTree(*made);
+    QTreeWidget& tree = *made;
 
     tree.setColumnCount(1);
     tree.setHeaderHidden(true);
@@ -750,7 +711,6 @@ void InstallSeasonManager(frmMain& window)
     tree.setAcceptDrops(true);
     tree.viewport()->setAcceptDrops(true);
     tree.setItemDelegate(new LabelEditDelegate(window, &tree));
-    new TreeEvents(window, tree);
     InstallEmptyTreeHint(tree);
 
     if (menu.title().isEmpty()) menu.setTitle(QStringLiteral("Season &Manager"));
@@ -791,7 +751,7 @@ void InstallSeasonManager(frmMain& window)
         // A league highlighted in a folder that closes would stay the
         // selection while nothing shows it; the folder takes the highlight.
         if (w == nullptr) return;
-        const QTreeWidgetItem* highlighted = HighlightedNode(*w->TreeView1);
+        const QTreeWidgetItem* highlighted = HighlightedNode(TreeOf(*w));
         if (highlighted != nullptr && highlighted->parent() == node) SelectNode(*w, node);
     });
 

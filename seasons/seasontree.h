@@ -1,11 +1,11 @@
 #pragma once
 
-// The season tree TreeView1 of the main window: season folders at the top
-// level, their leagues beneath them. This header holds the node helpers that
-// every season command and the New Season wizard use, the tree's own
-// commands (build, node click, open, expand, collapse), and
-// InstallSeasonManager, which attaches the tree, its "Season &Manager" popup
-// and the editing commands (seasonediting.h) to a frmMain.
+// The season tree of the main window (SeasonTree, object name TreeView1):
+// season folders at the top level, their leagues beneath them. This header
+// holds the tree widget, the node helpers that every season command uses,
+// the tree's own commands (build, node click, open, expand, collapse), and
+// InstallSeasonManager, which makes the tree, hosts it in a frmMain and
+// fills its "Season &Manager" popup with the commands (seasonediting.h).
 //
 // Every node carries its key and its index. Indexes count from 1 in the
 // order nodes were added, whatever the display order; CurrentLeague's
@@ -15,19 +15,71 @@
 #include <string>
 
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
+#include <QTreeWidget>
 
+#include "app/mainwindow.h"
 #include "app/objectnames.h"
 #include "app/recordtext.h"
 #include "core/status.h"
 
 class QAction;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace pv {
 
-class frmMain;
+// The editing state of one window's season tree.
+struct SeasonEditState {
+    // A league drag is under way: on from its start until the drop ends it.
+    bool dragging = false;
+    // A rename has just ended. The click that closed the editor must not turn
+    // into a drag, so the next mouse movement only clears the mark.
+    bool labelJustEdited = false;
+};
+
+// The tree widget. It turns its own mouse, drag and key events into the
+// season commands: a double click or Enter on a league opens it, the right
+// button's release and the Menu key or Shift+F10 show "Season &Manager",
+// a left-button drag of a league moves it onto a folder. It holds the
+// editing state, so a new window (and so every main window load) starts
+// with no drag and no mark.
+class SeasonTree final : public QTreeWidget, public SeasonTreeView {
+    Q_OBJECT
+public:
+    explicit SeasonTree(frmMain& window);
+
+    QWidget& Widget() override { return *this; }
+    void ShowLeague(int recordNumber) override;
+    QString SelectedFolderName() const override;
+
+    SeasonEditState& EditState() { return m_edit; }
+    // An in-place label editor is open.
+    bool IsEditingLabel() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+
+private:
+    void DragOver(QDragMoveEvent* e);
+    // The window acted for; null from the start of its destruction on, when
+    // events still reach the tree but there is no window to act for.
+    QPointer<frmMain> m_window;
+    SeasonEditState m_edit;
+    QPoint m_pressPos;
+    bool m_pressed = false;
+};
+
+// The season tree that InstallSeasonManager hosted in `window`.
+SeasonTree& TreeOf(const frmMain& window);
 
 // ---- Keys ------------------------------------------------------------------
 
@@ -103,11 +155,12 @@ inline constexpr char DatafileErrorTitle[] = "Datafile Error";
 // An item of the window's "Season &Manager" menu by object name, or nullptr.
 QAction* SeasonManagerAction(const frmMain& window, const char* objectName);
 
-// BuildSeasonTree: FillSeasonTree on TreeView1 placed 30 twips into its
+// BuildSeasonTree: FillSeasonTree on the tree placed 30 twips into its
 // panel; then nothing is highlighted and nothing selected (selectedNodeIndex
 // 0, recordNumber 0), status bar panel 1 is blank, and "&Open Selected
 // League", "Create A New &League" and "&Delete Selected Item" are disabled.
-// A datafile that cannot be read is reported in a message box.
+// A datafile that cannot be read is reported in a message box. After a
+// change of the league list it runs through LeaguesChanged.
 void BuildSeasonTree(frmMain& window);
 
 // Node click: the node becomes the selection (selectedNodeIndex, recordNumber),
@@ -130,11 +183,6 @@ QTreeWidgetItem* SelectHighlightedNode(frmMain& window);
 // Highlights `node` (none for nullptr) and makes it the selection.
 void SelectNode(frmMain& window, QTreeWidgetItem* node);
 
-// Shows league `recordNumber` in the tree: its folder expanded, the league
-// highlighted, selected and scrolled into view. The tree is rebuilt first
-// when it has no node for the league. For a league just moved or created.
-void ShowLeagueInTree(frmMain& window, int recordNumber);
-
 // "&Open Selected League": nothing while no league is highlighted;
 // otherwise opens it, fills the grid, puts the window in the league-open
 // state, refreshes the summary, shows the preferred graphs and focuses the
@@ -152,13 +200,12 @@ void CollapseAllSeasons(QTreeWidget& tree);
 // Shift+F10).
 void ShowSeasonManagerFromKeyboard(frmMain& window);
 
-// Attaches the season manager to `window`: configures TreeView1 (images,
-// in-place label editing, drag and drop, and the hint lblTreeHint on how to
-// begin, shown while the tree has no node), fills mnuSeasonManager, connects
-// the tree's mouse and key events (Enter on a league opens it; the Menu key
-// and Shift+F10 show the popup) and installs the body of
-// View::BuildSeasonTree. Call once per window, after it is made and before
-// its Load builds the tree; the window owns everything added.
+// Attaches the season manager to `window`: makes its SeasonTree and hosts it
+// (images, in-place label editing, drag and drop, and the hint lblTreeHint on
+// how to begin, shown while the tree has no node), fills mnuSeasonManager and
+// installs the body of View::BuildSeasonTree. Call once per window, after it
+// is made and before its Load builds the tree; the window owns everything
+// added.
 void InstallSeasonManager(frmMain& window);
 
 }  // namespace pv

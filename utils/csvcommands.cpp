@@ -133,7 +133,7 @@ void ExportAllLeaguesCsv(frmMain&)
          ExportAllTitle, Icon::Information);
 }
 
-void ImportLeagueCsv(frmMain& window)
+void ImportLeagueCsv(frmMain&)
 {
     const QString chosen = CurrentPrompter().chooseOpenFile(ImportTitle, QDir::homePath(), CsvFilter);
     if (chosen.isEmpty()) return;
@@ -166,8 +166,7 @@ void ImportLeagueCsv(frmMain& window)
         // one in its folder; a folder the list does not hold yet is added by
         // the tree build.
         ClearLeague();
-        BuildSeasonTree(window);
-        ShowLeagueInTree(window, added);
+        LeaguesChanged(added);
     }
     Tell(QStringLiteral("The league \"%1\" was imported into the season folder \"%2\".")
              .arg(Text(league.LeagueDescription), FolderNameOf(FolderNameOf(league))),

@@ -8,6 +8,7 @@
 #include "app/busynotice.h"
 #include "app/clock.h"
 #include "app/errors.h"
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
 #include "app/prompter.h"
@@ -68,13 +69,13 @@ void TellDriveProblem(DriveLetter drive, const QString& folder, const Status& st
 }
 
 // The datafile was replaced: the season folders are derived from it again,
-// the league closed and the tree built, so that every league shows.
+// the league closed and the new leagues announced, so that every league shows.
 Status ShowNewDatafile()
 {
     const Status derived = DeriveSeasonFolders();
     ClearLeague();
     CurrentLeague.recordNumber = 0;
-    Run(View::BuildSeasonTree);
+    LeaguesChanged(0);
     return derived;
 }
 

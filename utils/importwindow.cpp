@@ -478,12 +478,11 @@ void frmImport::Accept()
     const int added = CurrentLeague.recordNumber;
 
     // The league open until now is closed, the folder list derived again
-    // (which files the new league under "Sample Season #1") and the tree
-    // rebuilt; then the new league is opened as the tree opens a league.
+    // (which files the new league under "Sample Season #1") and the new
+    // league announced; then it is opened as the tree opens a league.
     ClearLeague();
     const Status derived = DeriveSeasonFolders();
-    BuildSeasonTree(m_window);
-    ShowLeagueInTree(m_window, added);
+    LeaguesChanged(added);
     OpenSelectedLeague(m_window);
     Run(View::RedrawGraphs);
     done(QDialog::Accepted);

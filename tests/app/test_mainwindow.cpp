@@ -27,6 +27,7 @@
 #include "app/windowpositions.h"
 #include "core/store.h"
 #include "support/programfixture.h"
+#include "support/standintree.h"
 
 using namespace pv;
 
@@ -116,7 +117,7 @@ void TestMainWindow::openLeague(frmMain& w)
     QVERIFY(fx->useSampleDatafile());
     CurrentLeague.recordNumber = 1;
     QVERIFY(OpenLeague().ok());
-    w.TreeView1->hide();
+    pvtest::HostedTree(w).hide();
     w.Grid1->show();
     SetLeagueOpenState();
 }
@@ -482,7 +483,7 @@ void TestMainWindow::loadSteps()
     QVERIFY(fx->useSampleDatafile());
     frmMain& w = fx->createMainWindow(false);
     w.setWindowTitle("something else");
-    w.TreeView1->hide();
+    pvtest::HostedTree(w).hide();
     w.Grid1->show();
     CurrentLeague.recordNumber = 2;
     QVERIFY(OpenLeague().ok());
@@ -494,7 +495,7 @@ void TestMainWindow::loadSteps()
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(2));  // ClearLeague keeps it
     QVERIFY(w.Grid1->isHidden());
-    QVERIFY(!w.TreeView1->isHidden());
+    QVERIFY(!pvtest::HostedTree(w).isHidden());
     QVERIFY(!w.Action(tbClose)->isVisible());
     QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
     // ClearLeague's refresh and graph closing, then the tree; the summary is
@@ -547,10 +548,9 @@ void TestMainWindow::designLayout()
     QCOMPARE(w.HighLowTab->pos(), QPoint(TwipsToPixelsX(60), TwipsToPixelsY(3690)));
     QCOMPARE(w.HighLowTab->width(), TwipsToPixelsX(2535));
     QCOMPARE(w.GridPanel->pos(), QPoint(TwipsToPixelsX(2670), TwipsToPixelsY(570)));
-    QCOMPARE(w.TreeView1->parentWidget(), w.GridPanel);
+    QCOMPARE(pvtest::HostedTree(w).parentWidget(), w.GridPanel);
     QCOMPARE(w.Grid1->parentWidget(), w.GridPanel);
-    QCOMPARE(w.TreeView1->pos(), QPoint(TwipsToPixelsX(30), TwipsToPixelsY(30)));
-    QVERIFY(w.TreeView1->isHeaderHidden());
+    QCOMPARE(pvtest::HostedTree(w).pos(), QPoint(TwipsToPixelsX(30), TwipsToPixelsY(30)));
     QVERIFY(w.Grid1->isHidden());
 
     auto captions = [](const QTabWidget* t) {
@@ -609,14 +609,14 @@ void TestMainWindow::resizeRule()
     w.resize(TwipsToPixelsX(7500), TwipsToPixelsY(6600));
     QTRY_COMPARE(w.size(), QSize(TwipsToPixelsX(7500), TwipsToPixelsY(6600)));
     const QSize panelBefore = w.GridPanel->size();
-    const QSize innerBefore = w.TreeView1->size();
+    const QSize innerBefore = pvtest::HostedTree(w).size();
     const int highLowBefore = w.HighLowTab->height();
 
     w.resize(widthPixels, heightPixels);
     QTRY_COMPARE(w.size(), QSize(widthPixels, heightPixels));
     if (!laidOut) {
         QCOMPARE(w.GridPanel->size(), panelBefore);
-        QCOMPARE(w.TreeView1->size(), innerBefore);
+        QCOMPARE(pvtest::HostedTree(w).size(), innerBefore);
         QCOMPARE(w.HighLowTab->height(), highLowBefore);
         return;
     }
@@ -625,7 +625,7 @@ void TestMainWindow::resizeRule()
     const int height = PixelsToTwipsY(w.centralWidget()->height());
     QCOMPARE(w.GridPanel->size(), QSize(TwipsToPixelsX(width - 2820), TwipsToPixelsY(height - 570)));
     const QSize inner(TwipsToPixelsX(width - 2820 - 75), TwipsToPixelsY(height - 570 - 75));
-    QCOMPARE(w.TreeView1->size(), inner);
+    QCOMPARE(pvtest::HostedTree(w).size(), inner);
     QCOMPARE(w.Grid1->size(), inner);
     QCOMPARE(w.HighLowTab->height(), TwipsToPixelsY(height - 3690));
 
@@ -739,7 +739,7 @@ void TestMainWindow::closeCurrentLeague()
     }
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QVERIFY(w.Grid1->isHidden());
-    QVERIFY(w.TreeView1->isVisible());
+    QVERIFY(pvtest::HostedTree(w).isVisible());
     QVERIFY(!w.Action(tbClose)->isVisible());
     QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
     const std::vector<View> expected{View::RefreshSummary, View::CloseGraphWindows, View::BuildSeasonTree};

@@ -27,6 +27,7 @@
 #include "core/journal.h"
 #include "core/store.h"
 #include "support/programfixture.h"
+#include "support/standintree.h"
 
 using namespace pv;
 
@@ -134,6 +135,7 @@ void TestStartup::startupSequence()
         ++installs;
         QVERIFY(!w.isVisible());
         InstallView(View::BuildSeasonTree, [&] { ++treeBuilds; });
+        pvtest::HostedTree(w);
     });
     QSignalSpy shown(startup.get(), &Startup::mainWindowShown);
     QSignalSpy tipDone(startup.get(), &Startup::tipDelayDone);
@@ -158,7 +160,7 @@ void TestStartup::startupSequence()
     QVERIFY(w);
     QCOMPARE(MainWindow(), w);
     QVERIFY(w->isVisible());
-    QVERIFY(w->TreeView1->isVisible());
+    QVERIFY(pvtest::HostedTree(*w).isVisible());
     QCOMPARE(w->windowTitle(), QStringLiteral("Pinvale 95"));
     QVERIFY(!startup->splash());
     QVERIFY(!VisibleTopLevel("frmSplash"));

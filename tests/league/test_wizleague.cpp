@@ -71,7 +71,7 @@ frmMain& StartWithFolderSelected(pvtest::ProgramFixture& fx, const QString& fold
     InstallLeagueSetup(w);
     // Moving the selection selects the node as a click does, without the
     // risk of two tests' clicks on one spot making a double click.
-    if (QTreeWidgetItem* node = NodeWithKey(*w.TreeView1, FolderKey(folder))) w.TreeView1->setCurrentItem(node);
+    if (QTreeWidgetItem* node = NodeWithKey(TreeOf(w), FolderKey(folder))) TreeOf(w).setCurrentItem(node);
     return w;
 }
 
@@ -250,12 +250,12 @@ void TestWizLeague::finishWithDefaultsStoresNewLeague()
         QCOMPARE(record.mid(qsizetype(offsets::ExtraText + 40 * std::size_t(t - 1)), 40), QByteArray(40, ' '));
     QCOMPARE(TrimmedText(QString::fromLatin1(record.mid(qsizetype(offsets::ExtraText + 40 * 98), 40))), folder);
 
-    QTreeWidgetItem* node = NodeWithKey(*w.TreeView1, QStringLiteral("key%1").arg(n));
+    QTreeWidgetItem* node = NodeWithKey(TreeOf(w), QStringLiteral("key%1").arg(n));
     QVERIFY(node != nullptr);
-    QCOMPARE(node->parent(), NodeWithKey(*w.TreeView1, FolderKey(folder)));
+    QCOMPARE(node->parent(), NodeWithKey(TreeOf(w), FolderKey(folder)));
     QCOMPARE(node->parent()->indexOfChild(node), node->parent()->childCount() - 1);
     QCOMPARE(node->text(0), QString(45, QLatin1Char('S')));
-    QCOMPARE(NodeIndex(*node), NodeCount(*w.TreeView1));
+    QCOMPARE(NodeIndex(*node), NodeCount(TreeOf(w)));
 
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QVERIFY(fx.viewCount(View::RefreshSummary) >= 1);
@@ -268,7 +268,7 @@ void TestWizLeague::afterFinishNewLeagueIsTheSelection()
     pvtest::ProgramFixture& fx = *m_fx;
     QVERIFY(fx.writeDatafile(ThreeLeagues()));
     frmMain& w = StartWithFolderSelected(fx, Summer);
-    QTreeWidgetItem* folder = NodeWithKey(*w.TreeView1, FolderKey(Summer));
+    QTreeWidgetItem* folder = NodeWithKey(TreeOf(w), FolderKey(Summer));
     const int folderIndex = NodeIndex(*folder);
     QCOMPARE(int(CurrentLeague.selectedNodeIndex), folderIndex);
 
@@ -277,12 +277,15 @@ void TestWizLeague::afterFinishNewLeagueIsTheSelection()
         Finish(d);
     });
     QCOMPARE(LeagueCount(), 4);
-    QVERIFY(NodeWithKey(*w.TreeView1, QStringLiteral("key4")) != nullptr);
-    QTreeWidgetItem* league = NodeWithKey(*w.TreeView1, QStringLiteral("key4"));
+    QVERIFY(NodeWithKey(TreeOf(w), QStringLiteral("key4")) != nullptr);
+    QTreeWidgetItem* league = NodeWithKey(TreeOf(w), QStringLiteral("key4"));
+    // The tree was built again, so its folder is a new node with the same key and index.
+    folder = NodeWithKey(TreeOf(w), FolderKey(Summer));
     QCOMPARE(league->parent(), folder);
+    QCOMPARE(NodeIndex(*folder), folderIndex);
     // The new league is shown: its folder open, the league highlighted and selected.
     QVERIFY(folder->isExpanded());
-    QCOMPARE(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{league});
+    QCOMPARE(TreeOf(w).selectedItems(), QList<QTreeWidgetItem*>{league});
     QCOMPARE(int(CurrentLeague.selectedNodeIndex), NodeIndex(*league));
     QCOMPARE(int(CurrentLeague.recordNumber), 4);
 
@@ -311,7 +314,7 @@ void TestWizLeague::requiredTextLeftEmpty()
     QVERIFY(fx.writeDatafile(ThreeLeagues()));
     frmMain& w = StartWithFolderSelected(fx, Winter);
     const QByteArray before = DatafileBytes(fx);
-    const int nodes = NodeCount(*w.TreeView1);
+    const int nodes = NodeCount(TreeOf(w));
     const Required& r = RequiredTexts[blank];
 
     RunWizard(fx, w, [&](QDialog& d) {
@@ -323,7 +326,7 @@ void TestWizLeague::requiredTextLeftEmpty()
         QVERIFY(d.isVisible());
         QCOMPARE(PageOf(d), 11);
         QCOMPARE(DatafileBytes(fx), before);
-        QCOMPARE(NodeCount(*w.TreeView1), nodes);
+        QCOMPARE(NodeCount(TreeOf(w)), nodes);
         QCOMPARE(Find<QLineEdit>(d, QString::fromLatin1(r.box))->text(), answer);
         QCOMPARE(Find<QLineEdit>(d, "txtGoal")->text(), QString("175"));
 
@@ -364,7 +367,7 @@ void TestWizLeague::requiredTextsAnsweredInPrompts()
     QCOMPARE(QByteArray::fromStdString(stored.LeagueName.raw()), QByteArray(40, 'L'));
     QCOMPARE(QByteArray::fromStdString(stored.LeagueDayTime.raw()), QByteArray("Tuesday 7pm").leftJustified(40, ' '));
     QCOMPARE(QByteArray::fromStdString(stored.TeamName.raw()), QByteArray("Pins").leftJustified(40, ' '));
-    QCOMPARE(NodeWithKey(*w.TreeView1, QStringLiteral("key4"))->text(0), QString(44, 'x') + "y");
+    QCOMPARE(NodeWithKey(TreeOf(w), QStringLiteral("key4"))->text(0), QString(44, 'x') + "y");
 }
 
 void TestWizLeague::gamesArrowsStayWithinOneToNine_data()
@@ -558,7 +561,7 @@ void TestWizLeague::cancel()
     QVERIFY(fx.writeDatafile(ThreeLeagues()));
     frmMain& w = StartWithFolderSelected(fx, Winter);
     const QByteArray before = DatafileBytes(fx);
-    const int nodes = NodeCount(*w.TreeView1);
+    const int nodes = NodeCount(TreeOf(w));
 
     const int result = RunWizard(fx, w, [&](QDialog& d) {
         FillRequired(d);
@@ -585,7 +588,7 @@ void TestWizLeague::cancel()
     });
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(DatafileBytes(fx), before);
-    QCOMPARE(NodeCount(*w.TreeView1), nodes);
+    QCOMPARE(NodeCount(TreeOf(w)), nodes);
     QCOMPARE(int(CurrentLeague.recordNumber), 0);
 }
 
@@ -852,7 +855,7 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
     QVERIFY(fx.writeDatafile(ThreeLeagues()));
     frmMain& w = StartWithFolderSelected(fx, Winter);
     const QByteArray before = DatafileBytes(fx);
-    const int nodes = NodeCount(*w.TreeView1);
+    const int nodes = NodeCount(TreeOf(w));
     fx.logViews({View::RefreshSummary});
     // Writes go through "pvale.jnl" or "pvale.new"; folders of those names stop every one.
     QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
@@ -868,7 +871,7 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
         QVERIFY2(report.text.contains(QString::fromLatin1(DatafileName)), qPrintable(report.text));
         QVERIFY(d.isVisible());
         QCOMPARE(DatafileBytes(fx), before);
-        QCOMPARE(NodeCount(*w.TreeView1), nodes);
+        QCOMPARE(NodeCount(TreeOf(w)), nodes);
         QCOMPARE(int(CurrentLeague.recordNumber), 0);
         QVERIFY(CurrentLeague.league == ClearedLeague());
         QCOMPARE(fx.viewCount(View::RefreshSummary), 0);
@@ -881,7 +884,7 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
     });
     QCOMPARE(LeagueCount(), 4);
     QCOMPARE(QString::fromStdString(StoredLeague(4).HouseName.utf8()), QString(RequiredAnswers[2]));
-    QVERIFY(NodeWithKey(*w.TreeView1, QStringLiteral("key4")) != nullptr);
+    QVERIFY(NodeWithKey(TreeOf(w), QStringLiteral("key4")) != nullptr);
 }
 
 QTEST_MAIN(TestWizLeague)

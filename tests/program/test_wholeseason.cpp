@@ -226,7 +226,7 @@ void ChooseFromPopup(QMenu& menu, const char* item)
 // The season tree's popup, opened by the right button at `at` in its viewport.
 void TreeCommand(frmMain& w, const QPoint& at, const char* item)
 {
-    QTest::mouseClick(w.TreeView1->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseClick(TreeOf(w).viewport(), Qt::RightButton, {}, at);
     ChooseFromPopup(*w.mnuSeasonManager, item);
 }
 
@@ -350,7 +350,7 @@ void CheckViews(const pvtest::ProgramFixture& fx, const frmMain& w, const std::v
     const League& lg = CurrentLeague.league;
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QVERIFY(w.Grid1->isVisible());
-    QVERIFY(!w.TreeView1->isVisible());
+    QVERIFY(!TreeOf(w).isVisible());
     const QString weekFaults = WeekMismatches(lg, weeks);
     QVERIFY2(weekFaults.isEmpty(), qPrintable(weekFaults));
     const QString savedFaults = WeekMismatches(pvtest::StoredLeague(fx, 1), weeks);
@@ -387,7 +387,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     QVERIFY(DeriveSeasonFolders().ok());
     frmMain& w = fx.startProgram();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCOMPARE(NodeCount(*w.TreeView1), 0);
+    QCOMPARE(NodeCount(TreeOf(w)), 0);
     QCOMPARE(LeagueCount(), 0);
 
     // ---- A season folder, named in the input box.
@@ -401,7 +401,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     QVERIFY(!QFile::exists(DatafilePath(fx)));  // a folder lives in the tree until a league is filed in it
 
     // ---- The league, made by the New Season wizard for the selected folder.
-    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, Centre(w, FolderKey(Folder)));
+    QTest::mouseClick(TreeOf(w).viewport(), Qt::LeftButton, {}, Centre(w, FolderKey(Folder)));
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(0));
     const int wizard = RunModal(fx, QStringLiteral("WizLeague"), DriveNewSeasonWizard,
                                 [&] { TreeCommand(w, Centre(w, FolderKey(Folder)), mnuSeasonNewLeague); });
@@ -417,7 +417,7 @@ void TestWholeSeason::seasonThroughTheWindows()
 
     // ---- Open it from the tree.
     TreeCommand(w, Centre(w, FolderKey(Folder)), mnuSeasonExpandAll);
-    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, Centre(w, LeagueKey(1)));
+    QTest::mouseClick(TreeOf(w).viewport(), Qt::LeftButton, {}, Centre(w, LeagueKey(1)));
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(1));
     TreeCommand(w, Centre(w, LeagueKey(1)), mnuSeasonOpen);
     if (QTest::currentTestFailed()) return;
@@ -557,7 +557,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     w.Action(mnuLeagueClose)->trigger();
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QVERIFY(!w.Grid1->isVisible());
-    QVERIFY(w.TreeView1->isVisible());
+    QVERIFY(TreeOf(w).isVisible());
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QCOMPARE(LabelText(w, "lblMainAverage"), QStringLiteral("0.00"));
     QCOMPARE(LabelText(w, "lblMainHighGameDate"), QStringLiteral("No Score"));
@@ -566,7 +566,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     // ---- Opened again with a double click on its node: the same grid and summary.
     QVERIFY(Node(w, FolderKey(Folder))->isExpanded());  // the rebuilt tree keeps the folder open
     // A double click as the mouse gives it: press, release, press, double click, release.
-    QWidget* viewport = w.TreeView1->viewport();
+    QWidget* viewport = TreeOf(w).viewport();
     const QPoint at = Centre(w, LeagueKey(1));
     QTest::mousePress(viewport, Qt::LeftButton, {}, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);

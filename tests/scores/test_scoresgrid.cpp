@@ -17,6 +17,7 @@
 #include "core/store.h"
 #include "scores/scoresgrid.h"
 #include "support/programfixture.h"
+#include "support/standintree.h"
 
 using namespace pv;
 
@@ -134,6 +135,7 @@ void TestScoresGrid::cleanup()
 frmMain& TestScoresGrid::show(const League& lg)
 {
     w = &fx->createMainWindow();
+    pvtest::HostedTree(*w);
     InstallScoresGrid(*w);
     CurrentLeague.recordNumber = 1;
     CurrentLeague.league = lg;
@@ -176,7 +178,7 @@ void TestScoresGrid::layout()
     QTableWidget& grid = *win.Grid1;
 
     QVERIFY(grid.isVisible());
-    QVERIFY(!win.TreeView1->isVisible());
+    QVERIFY(!pvtest::HostedTree(win).isVisible());
     QCOMPARE(grid.pos(), QPoint(TwipsToPixelsX(30), TwipsToPixelsY(30)));
     QCOMPARE(grid.width(), TwipsToPixelsX(PixelsToTwipsX(win.GridPanel->width()) - 75));
     QCOMPARE(grid.rowCount(), 100);

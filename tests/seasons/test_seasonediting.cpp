@@ -18,6 +18,7 @@
 #include "app/views.h"
 #include "core/datafile.h"
 #include "core/store.h"
+#include "app/leaguechange.h"
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
@@ -46,20 +47,20 @@ std::vector<League> FourLeagues()
 frmMain& StartExpanded(pvtest::ProgramFixture& fx)
 {
     frmMain& w = StartProgram(fx);
-    ExpandAllSeasons(*w.TreeView1);
+    ExpandAllSeasons(TreeOf(w));
     return w;
 }
 
 void Click(frmMain& w, const QString& key)
 {
-    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, Centre(w, key));
+    QTest::mouseClick(TreeOf(w).viewport(), Qt::LeftButton, {}, Centre(w, key));
 }
 
 void Trigger(frmMain& w, const char* command) { SeasonManagerAction(w, command)->trigger(); }
 
 void MoveWithButton(frmMain& w, const QPoint& to)
 {
-    QWidget* viewport = w.TreeView1->viewport();
+    QWidget* viewport = TreeOf(w).viewport();
     QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
 }
@@ -69,14 +70,14 @@ void MoveWithButton(frmMain& w, const QPoint& to)
 void PressAndMove(frmMain& w, const QString& key)
 {
     const QPoint from = Centre(w, key);
-    QTest::mousePress(w.TreeView1->viewport(), Qt::LeftButton, {}, from);
+    QTest::mousePress(TreeOf(w).viewport(), Qt::LeftButton, {}, from);
     MoveWithButton(w, from + QPoint(QApplication::startDragDistance() + 2, 0));
 }
 
 // The drag's arrival over `key` and its drop there, as the platform sends them.
 void DragAndDropOn(frmMain& w, const QString& key, bool checkTargetShown = false)
 {
-    QWidget* viewport = w.TreeView1->viewport();
+    QWidget* viewport = TreeOf(w).viewport();
     const QPoint at = Centre(w, key);
     QMimeData mime;
     mime.setData(QString::fromLatin1(LeagueDragFormat), QByteArray::number(CurrentLeague.recordNumber));
@@ -84,7 +85,7 @@ void DragAndDropOn(frmMain& w, const QString& key, bool checkTargetShown = false
     QApplication::sendEvent(viewport, &enter);
     QDragMoveEvent move(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
-    if (checkTargetShown) QCOMPARE(Node(w, key)->background(0), w.TreeView1->palette().brush(QPalette::Highlight));
+    if (checkTargetShown) QCOMPARE(Node(w, key)->background(0), TreeOf(w).palette().brush(QPalette::Highlight));
     QDropEvent drop(QPointF(at), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &drop);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
@@ -207,7 +208,7 @@ void TestSeasonEditing::createSeasonFolder()
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartExpanded(fx);
     const QByteArray before = DatafileBytes(fx);
-    const int nodes = NodeCount(*w.TreeView1);
+    const int nodes = NodeCount(TreeOf(w));
 
     fx.prompter().expectInput(answer, QString("Please name your new season... (40 characters max)"),
                               QString("Season Name"));
@@ -227,7 +228,7 @@ void TestSeasonEditing::createSeasonFolder()
     QCOMPARE(DatafileBytes(fx), before);
     if (added.isEmpty()) {
         QCOMPARE(SeasonFolderList, Folders({"Winter", "Summer"}));
-        QCOMPARE(NodeCount(*w.TreeView1), nodes);
+        QCOMPARE(NodeCount(TreeOf(w)), nodes);
         return;
     }
     QCOMPARE(SeasonFolderList, (std::vector<std::string>{"Winter", "Summer", added.toStdString()}));
@@ -235,7 +236,7 @@ void TestSeasonEditing::createSeasonFolder()
     QVERIFY(folder != nullptr);
     QCOMPARE(folder->text(0), added);
     QCOMPARE(NodeIndex(*folder), nodes + 1);
-    QCOMPARE(w.TreeView1->indexOfTopLevelItem(folder), 0);  // sorted above Summer and Winter
+    QCOMPARE(TreeOf(w).indexOfTopLevelItem(folder), 0);  // sorted above Summer and Winter
 }
 
 void TestSeasonEditing::createNewLeagueRunsWizardForFolder_data()
@@ -268,14 +269,14 @@ void TestSeasonEditing::newLeagueIsShownInItsFolder()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartProgram(fx);  // every folder collapsed
-    // What a finished New Season wizard leaves: the league appended in the
-    // highlighted folder and its node added there.
-    InstallView(View::NewSeasonWizard, [&w] {
+    // What a finished New Season wizard does: the league appended in the
+    // highlighted folder, the working copy cleared and the change announced.
+    InstallView(View::NewSeasonWizard, [] {
         CurrentLeague.league = LeagueIn("League E", "Summer");
         QVERIFY(AppendLeague().ok());
-        AddLeagueNode(*w.TreeView1, "Summer", CurrentLeague.recordNumber, "League E");
+        const int added = CurrentLeague.recordNumber;
         ClearLeague();
-        CurrentLeague.recordNumber = 0;
+        LeaguesChanged(added);
     });
 
     Click(w, FolderKey("Summer"));
@@ -284,7 +285,7 @@ void TestSeasonEditing::newLeagueIsShownInItsFolder()
     QTreeWidgetItem* league = Node(w, "key5");
     QVERIFY(league != nullptr);
     QVERIFY(Node(w, FolderKey("Summer"))->isExpanded());
-    QCOMPARE(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{league});
+    QCOMPARE(TreeOf(w).selectedItems(), QList<QTreeWidgetItem*>{league});
     QCOMPARE(CurrentLeague.recordNumber, 5);
     QCOMPARE(CurrentLeague.selectedNodeIndex, NodeIndex(*league));
     QVERIFY(SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
@@ -293,7 +294,7 @@ void TestSeasonEditing::newLeagueIsShownInItsFolder()
     InstallView(View::NewSeasonWizard, [] {});
     Click(w, FolderKey("Winter"));
     Trigger(w, mnuSeasonNewLeague);
-    QCOMPARE(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{Node(w, FolderKey("Winter"))});
+    QCOMPARE(TreeOf(w).selectedItems(), QList<QTreeWidgetItem*>{Node(w, FolderKey("Winter"))});
     QCOMPARE(CurrentLeague.recordNumber, 0);
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
@@ -363,11 +364,11 @@ void TestSeasonEditing::renameRefused()
         // The node's editor is open again with the refused text, to correct;
         // Escape leaves the old name.
         QLineEdit* editor = nullptr;
-        for (QLineEdit* e : w.TreeView1->viewport()->findChildren<QLineEdit*>())
+        for (QLineEdit* e : TreeOf(w).viewport()->findChildren<QLineEdit*>())
             if (!e->isHidden()) editor = e;
         QVERIFY(editor != nullptr);
         QCOMPARE(editor->text(), newText);
-        QVERIFY(w.TreeView1->visualItemRect(node).intersects(editor->geometry()));
+        QVERIFY(TreeOf(w).visualItemRect(node).intersects(editor->geometry()));
         QTest::keyClick(editor, Qt::Key_Escape);
         QCoreApplication::processEvents();
     }
@@ -383,7 +384,7 @@ void TestSeasonEditing::renameLeagueInPlace()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartExpanded(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     const QString name = QString(38, 'n') + "40";
     const QByteArray others[] = {RecordBytesOf(fx, 1), RecordBytesOf(fx, 3), RecordBytesOf(fx, 4)};
 
@@ -413,7 +414,7 @@ void TestSeasonEditing::enterOnAnUnchangedNameOpensNothing()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartExpanded(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     const QByteArray before = DatafileBytes(fx);
 
     Click(w, "key2");
@@ -435,7 +436,7 @@ void TestSeasonEditing::renameEndedByAClickElsewhere()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartExpanded(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
 
     Click(w, "key2");
     QTest::keyClick(&tree, Qt::Key_F2);
@@ -475,13 +476,13 @@ void TestSeasonEditing::renameFolderRewritesOnlyItsLeagues()
     QCOMPARE(SeasonFolderList, Folders({"Autumn", "Summer"}));
     QCOMPARE(winter->text(0), QString("Autumn"));
     QCOMPARE(NodeKey(*winter), FolderKey("Autumn"));
-    QCOMPARE(w.TreeView1->indexOfTopLevelItem(winter), 0);
+    QCOMPARE(TreeOf(w).indexOfTopLevelItem(winter), 0);
     QCOMPARE(CurrentLeague.recordNumber, 0);
     QVERIFY(EditStateOf(w).labelJustEdited);
 
     // A league the wizard then creates in the folder hangs under it.
-    QCOMPARE(NodeAt(*w.TreeView1, CurrentLeague.selectedNodeIndex), winter);
-    QCOMPARE(AddLeagueNode(*w.TreeView1, "Autumn", 5, "League E")->parent(), winter);
+    QCOMPARE(NodeAt(TreeOf(w), CurrentLeague.selectedNodeIndex), winter);
+    QCOMPARE(AddLeagueNode(TreeOf(w), "Autumn", 5, "League E")->parent(), winter);
 }
 
 void TestSeasonEditing::renameMarkSuppressesOneDrag()
@@ -492,7 +493,7 @@ void TestSeasonEditing::renameMarkSuppressesOneDrag()
     RenameNode(w, *Node(w, "key1"), "League Z");
     QVERIFY(EditStateOf(w).labelJustEdited);
 
-    QWidget* viewport = w.TreeView1->viewport();
+    QWidget* viewport = TreeOf(w).viewport();
     const QPoint from = Centre(w, "key3");
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
     QCOMPARE(CurrentLeague.recordNumber, 3);
@@ -525,7 +526,7 @@ void TestSeasonEditing::dropMovesLeagueIntoFolder()
         fx.prompter().expectInput(folder);
         Trigger(w, mnuSeasonNewFolder);
     }
-    CollapseAllSeasons(*w.TreeView1);
+    CollapseAllSeasons(TreeOf(w));
     Node(w, FolderKey("Winter"))->setExpanded(true);
     const QByteArray others[] = {RecordBytesOf(fx, 1), RecordBytesOf(fx, 3), RecordBytesOf(fx, 4)};
 
@@ -545,7 +546,7 @@ void TestSeasonEditing::dropMovesLeagueIntoFolder()
     QCOMPARE(moved->parent(), target);
     QVERIFY(target->isExpanded());
     QVERIFY(Node(w, FolderKey("Winter"))->isExpanded());
-    QCOMPARE(w.TreeView1->selectedItems(), QList<QTreeWidgetItem*>{moved});
+    QCOMPARE(TreeOf(w).selectedItems(), QList<QTreeWidgetItem*>{moved});
     QCOMPARE(CurrentLeague.recordNumber, 2);
     QCOMPARE(CurrentLeague.selectedNodeIndex, NodeIndex(*moved));
     QCOMPARE(w.StatusText(1), QString("League B"));
@@ -612,7 +613,7 @@ void TestSeasonEditing::deleteLeague()
     QCOMPARE(question.defaultButton, Answer::No);
     if (answer == Answer::No) {
         QCOMPARE(DatafileBytes(fx), before);
-        QCOMPARE(NodeCount(*w.TreeView1), 6);
+        QCOMPARE(NodeCount(TreeOf(w)), 6);
         return;
     }
     QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
@@ -636,7 +637,7 @@ void TestSeasonEditing::deleteEmptyFolder()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(FourLeagues()));
     frmMain& w = StartExpanded(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     for (const char* name : {"Autumn", "Spring"}) {
         fx.prompter().expectInput(name);
         Trigger(w, mnuSeasonNewFolder);
@@ -679,7 +680,7 @@ void TestSeasonEditing::deleteFolderWithLeaguesRefused()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
     QCOMPARE(DatafileBytes(fx), before);
-    QCOMPARE(NodeCount(*w.TreeView1), 6);
+    QCOMPARE(NodeCount(TreeOf(w)), 6);
     QCOMPARE(SeasonFolderList, Folders({"Winter", "Summer"}));
 }
 
@@ -687,7 +688,7 @@ void TestSeasonEditing::deleteOnEmptyTreeDoesNothing()
 {
     pvtest::ProgramFixture fx;
     frmMain& w = StartExpanded(fx);
-    QCOMPARE(NodeCount(*w.TreeView1), 0);
+    QCOMPARE(NodeCount(TreeOf(w)), 0);
 
     Trigger(w, mnuSeasonDelete);
 
@@ -742,7 +743,7 @@ void TestSeasonEditing::manyLeaguesChangedWithOneWrite()
     QVERIFY(fx.writeDatafile(leagues));
     SeasonFolderList = Folders({"Winter", "Summer"});
     frmMain& w = StartProgram(fx, false);
-    ExpandAllSeasons(*w.TreeView1);
+    ExpandAllSeasons(TreeOf(w));
     if (command == "delete a folder") {
         fx.prompter().expectInput("Spring");
         Trigger(w, mnuSeasonNewFolder);

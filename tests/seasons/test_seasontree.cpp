@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/store.h"
+#include "app/leaguechange.h"
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
@@ -73,6 +74,8 @@ private slots:
     void keyboard_data();
     void keyboard();
     void expandAndCollapseAll();
+    void leaguesChangedReachesEveryFollower_data();
+    void leaguesChangedReachesEveryFollower();
     void windowGoingAwayLeavesTheTreeAlone();
 };
 
@@ -100,7 +103,9 @@ void TestSeasonTree::buildGivesKeysIndexesAndDisplayOrder()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
+    QCOMPARE(tree.parentWidget(), w.GridPanel);
+    QVERIFY(tree.isHeaderHidden());
 
     // Folders first in list order, then leagues in record order.
     const QStringList keys = {"key0  Winter", "key0  Summer", "key1", "key2", "key3"};
@@ -156,7 +161,7 @@ void TestSeasonTree::leagueWithoutFolderEntry()
     const QByteArray before = DatafileBytes(fx);
     frmMain& w = StartProgram(fx, false);
 
-    QTreeWidgetItem* folder = NodeWithKey(*w.TreeView1, FolderKey(shownUnder));
+    QTreeWidgetItem* folder = NodeWithKey(TreeOf(w), FolderKey(shownUnder));
     QVERIFY(folder != nullptr);
     QCOMPARE(ChildKeys(*folder), QStringList{"key2"});
     QCOMPARE(SeasonFolderList, (std::vector<std::string>{"Winter", shownUnder.toStdString()}));
@@ -168,7 +173,7 @@ void TestSeasonTree::expandedFlagsFollowIndexesAcrossRebuild()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
 
     NodeWithKey(tree, FolderKey("Winter"))->setExpanded(true);
     QCOMPARE(IconImage(*NodeWithKey(tree, FolderKey("Winter"))), Image(TreeImage::OpenFolder));
@@ -225,7 +230,7 @@ void TestSeasonTree::nodeClickSelectsAndEnables()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
 
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, key));
@@ -252,7 +257,7 @@ void TestSeasonTree::doubleClick()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
     fx.logViews({View::FillScoresGrid, View::RefreshSummary, View::ShowPreferredGraphs});
 
@@ -281,7 +286,7 @@ void TestSeasonTree::rightButtonShowsSeasonManager()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
 
     QTest::mouseClick(tree.viewport(), Qt::RightButton, {}, Centre(w, "key2"));
@@ -306,7 +311,7 @@ void TestSeasonTree::emptyTreeSaysHowToBegin()
 {
     pvtest::ProgramFixture fx;
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     auto* hint = tree.findChild<QLabel*>(QStringLiteral("lblTreeHint"));
     QVERIFY(hint != nullptr);
     QVERIFY(hint->isVisibleTo(&tree));
@@ -333,7 +338,7 @@ void TestSeasonTree::commandsActOnTheHighlightedNode()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
 
     // The button goes down on the highlighted folder and comes up on a league.
@@ -365,7 +370,7 @@ void TestSeasonTree::nothingHighlightedNothingActedOn()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
     QCOMPARE(CurrentLeague.recordNumber, 3);
@@ -396,7 +401,7 @@ void TestSeasonTree::closingAFolderHighlightsIt()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
     QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
 
@@ -441,7 +446,7 @@ void TestSeasonTree::keyboard()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
     ExpandAllSeasons(tree);
     SelectNode(w, NodeWithKey(tree, key));
     fx.logViews({View::FillScoresGrid});
@@ -469,7 +474,7 @@ void TestSeasonTree::expandAndCollapseAll()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    QTreeWidget& tree = *w.TreeView1;
+    QTreeWidget& tree = TreeOf(w);
 
     SeasonManagerAction(w, mnuSeasonExpandAll)->trigger();
     for (const char* folder : {"Winter", "Summer"}) QVERIFY(NodeWithKey(tree, FolderKey(folder))->isExpanded());
@@ -490,9 +495,9 @@ void TestSeasonTree::windowGoingAwayLeavesTheTreeAlone()
     pvtest::ProgramFixture fx;
     QVERIFY(fx.writeDatafile(WinterSummer()));
     frmMain& w = StartProgram(fx);
-    ExpandAllSeasons(*w.TreeView1);
-    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
-    QPointer<QWidget> viewport = w.TreeView1->viewport();
+    ExpandAllSeasons(TreeOf(w));
+    QTest::mouseClick(TreeOf(w).viewport(), Qt::LeftButton, {}, Centre(w, "key3"));
+    QPointer<QWidget> viewport = TreeOf(w).viewport();
     QPointer<QMenu> menu = w.mnuSeasonManager;
 
     // Once the window is going, its tree and menu still exist for a moment
@@ -509,6 +514,51 @@ void TestSeasonTree::windowGoingAwayLeavesTheTreeAlone()
 
     QVERIFY(!menuShown);
     QVERIFY(viewport == nullptr);
+}
+
+void TestSeasonTree::leaguesChangedReachesEveryFollower_data()
+{
+    QTest::addColumn<int>("kept");    // leagues of WinterSummer left in the datafile
+    QTest::addColumn<bool>("added");  // a league appended to Summer and announced
+    QTest::newRow("league added") << 3 << true;
+    QTest::newRow("leagues removed") << 1 << false;
+    QTest::newRow("every league removed") << 0 << false;
+}
+
+void TestSeasonTree::leaguesChangedReachesEveryFollower()
+{
+    QFETCH(int, kept);
+    QFETCH(bool, added);
+    pvtest::ProgramFixture fx;
+    QVERIFY(fx.writeDatafile(WinterSummer()));
+    frmMain& w = StartProgram(fx);
+    fx.logViews({View::RedrawGraphs});
+    while (LeagueCount() > kept) QVERIFY(DeleteLeague(LeagueCount()).ok());
+    int select = 0;
+    if (added) {
+        CurrentLeague.league = LeagueIn("League D", "Summer");
+        QVERIFY(AppendLeague().ok());
+        select = CurrentLeague.recordNumber;
+        ClearLeague();
+    }
+
+    LeaguesChanged(select);
+
+    // The tree holds exactly the datafile's leagues, the announced one shown
+    // and selected; the menu state and the graphs follow.
+    for (int n = 1; n <= 4; ++n) QCOMPARE(NodeWithKey(TreeOf(w), LeagueKey(n)) != nullptr, n <= LeagueCount());
+    QCOMPARE(int(CurrentLeague.recordNumber), select);
+    if (added) {
+        QTreeWidgetItem* league = NodeWithKey(TreeOf(w), LeagueKey(select));
+        QVERIFY(league->parent()->isExpanded());
+        QCOMPARE(TreeOf(w).selectedItems(), QList<QTreeWidgetItem*>{league});
+        QCOMPARE(int(CurrentLeague.selectedNodeIndex), NodeIndex(*league));
+    } else {
+        QVERIFY(TreeOf(w).selectedItems().isEmpty());
+    }
+    QCOMPARE(w.Action(QLatin1String(mnuStatsCareer))->isEnabled(), LeagueCount() > 0);
+    QCOMPARE(fx.viewCount(View::RedrawGraphs), 1);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
 QTEST_MAIN(TestSeasonTree)

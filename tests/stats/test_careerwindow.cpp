@@ -167,8 +167,8 @@ void TestCareerWindow::deletingTheLastLeagueDisablesTheMenuItem()
     QVERIFY(fx->writeDatafile({pvtest::CareerLeagues().at(1)}));
     frmMain& w = fx->startProgram();
     QVERIFY(CareerItem(w)->isEnabled());
-    ExpandAllSeasons(*w.TreeView1);
-    QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, pvtest::Centre(w, QStringLiteral("key1")));
+    ExpandAllSeasons(TreeOf(w));
+    QTest::mouseClick(TreeOf(w).viewport(), Qt::LeftButton, {}, pvtest::Centre(w, QStringLiteral("key1")));
     fx->prompter()
         .expectMessage(Answer::Yes, QStringLiteral("Are you sure you want to permanently remove this League?  "))
         .expectMessage(Answer::Ok, QStringLiteral("League has been successfully deleted!   "));

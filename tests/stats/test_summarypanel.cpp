@@ -443,7 +443,7 @@ void TestSummaryPanel::screenshot()
 {
     frmMain& w = startProgram();
     openLeague(FixtureLeague());
-    w.TreeView1->hide();
+    w.ShowSeasonTree(false);
     w.Grid1->show();
     SetLeagueOpenState();
 

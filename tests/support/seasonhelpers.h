@@ -78,12 +78,12 @@ inline pv::League StoredLeague(const ProgramFixture& fx, int n)
 }
 
 // The node of the tree with `key`, or null.
-inline QTreeWidgetItem* Node(const pv::frmMain& w, const QString& key) { return pv::NodeWithKey(*w.TreeView1, key); }
+inline QTreeWidgetItem* Node(const pv::frmMain& w, const QString& key) { return pv::NodeWithKey(pv::TreeOf(w), key); }
 
 // The centre of that node in the tree's viewport.
 inline QPoint Centre(const pv::frmMain& w, const QString& key)
 {
-    return w.TreeView1->visualItemRect(Node(w, key)).center();
+    return pv::TreeOf(w).visualItemRect(Node(w, key)).center();
 }
 
 template <class T>

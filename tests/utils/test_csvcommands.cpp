@@ -14,6 +14,7 @@
 #include "core/leaguecsv.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
+#include "app/leaguechange.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
@@ -206,7 +207,7 @@ void TestCsvCommands::importShowsTheLeagueInItsFolder()
     // A league open before the import is closed by it, so the tree shows.
     SelectNode(w, pvtest::Node(w, LeagueKey(1)));
     OpenSelectedLeague(w);
-    QVERIFY(!w.TreeView1->isVisible());
+    QVERIFY(!TreeOf(w).isVisible());
 
     fx->prompter().expectFile(out(QStringLiteral("spring-league.csv")));
     fx->prompter().expectMessage(
@@ -218,12 +219,12 @@ void TestCsvCommands::importShowsTheLeagueInItsFolder()
     QCOMPARE(LeagueCount(), 5);
     QCOMPARE(pvtest::RecordBytesOf(*fx, 5),
              QByteArray(reinterpret_cast<const char*>(EncodeRecord(spring).data()), qsizetype(RecordSize)));
-    QTRY_VERIFY(w.TreeView1->isVisible());
+    QTRY_VERIFY(TreeOf(w).isVisible());
     QTreeWidgetItem* node = pvtest::Node(w, LeagueKey(5));
     QVERIFY(node != nullptr);
     QCOMPARE(node->text(0), QStringLiteral("Spring Fling"));
     QCOMPARE(node->parent()->text(0), QStringLiteral("Spring 1998"));
-    QCOMPARE(HighlightedNode(*w.TreeView1), node);
+    QCOMPARE(HighlightedNode(TreeOf(w)), node);
     QCOMPARE(int(CurrentLeague.recordNumber), 5);
     QCOMPARE(SafetyCopies(), 1);
 }
@@ -311,7 +312,7 @@ void TestCsvCommands::importIntoAnEmptyDatafileEnablesTheCareer()
     const League first = pvtest::StoredLeague(*fx, 1);
     QVERIFY(WriteLeagueCsv(std::filesystem::path(out(QStringLiteral("first.csv")).toStdString()), first).ok());
     for (int n = LeagueCount(); n >= 1; --n) QVERIFY(DeleteLeague(n).ok());
-    Run(View::BuildSeasonTree);
+    LeaguesChanged(0);
     QVERIFY(!w.Action(QLatin1String(mnuStatsCareer))->isEnabled());
 
     fx->prompter().expectFile(out(QStringLiteral("first.csv"))).expectMessage(Answer::Ok, {}, ImportTitle);

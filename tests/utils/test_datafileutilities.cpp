@@ -77,13 +77,13 @@ public:
 void Highlight(frmMain& w, QTreeWidgetItem* node)
 {
     QVERIFY(node != nullptr);
-    w.TreeView1->setCurrentItem(node);
+    TreeOf(w).setCurrentItem(node);
 }
 
 // Opens league n from the tree as the user does.
 void OpenLeagueNumber(frmMain& w, int n)
 {
-    ExpandAllSeasons(*w.TreeView1);
+    ExpandAllSeasons(TreeOf(w));
     QTreeWidgetItem* node = pvtest::Node(w, LeagueKey(n));
     QVERIFY(node != nullptr);
     Highlight(w, node);
@@ -322,7 +322,7 @@ void TestDatafileUtilities::rebuildReplacesTheDatafile()
     QCOMPARE(fx.prompter().asked()[1].defaultButton, Answer::No);
     const RecordBytes stored = StoredRecordOf(first);
     QCOMPARE(DatafileBytes(fx), QByteArray(reinterpret_cast<const char*>(stored.data()), qsizetype(stored.size())));
-    QCOMPARE(NodeCount(*w.TreeView1), 2);
+    QCOMPARE(NodeCount(TreeOf(w)), 2);
     QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Rebuilt"))) != nullptr);
     QCOMPARE(SafetyCopyCount(), 1);
 }
@@ -461,7 +461,7 @@ void TestDatafileUtilities::deleteCommandsTakeASafetyCopyFirst()
     QVERIFY(fx.writeDatafile(ThreeLeagues()));
     QVERIFY(DeriveSeasonFolders());
     frmMain& w = fx.startProgram();
-    ExpandAllSeasons(*w.TreeView1);
+    ExpandAllSeasons(TreeOf(w));
     const QByteArray three = DatafileBytes(fx);
 
     // Delete league.
@@ -513,7 +513,7 @@ void TestDatafileUtilities::failedSafetyCopyStopsTheDelete()
     QVERIFY(fx.writeDatafile(ThreeLeagues()));
     QVERIFY(DeriveSeasonFolders());
     frmMain& w = fx.startProgram();
-    ExpandAllSeasons(*w.TreeView1);
+    ExpandAllSeasons(TreeOf(w));
     const QByteArray before = DatafileBytes(fx);
     // A file where the folder of safety copies belongs.
     QVERIFY(WriteBytes(fx.path(QString::fromLatin1(SafetyCopiesFolderName)), "in the way"));
@@ -563,7 +563,7 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 
     const QByteArray three = DatafileBytes(fx);
-    ExpandAllSeasons(*w.TreeView1);
+    ExpandAllSeasons(TreeOf(w));
     Highlight(w, pvtest::Node(w, LeagueKey(3)));
     fx.freshPrompter().expectMessage(Answer::Yes);
     fx.prompter().expectMessage(Answer::Ok);
@@ -611,7 +611,7 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
     QCOMPARE(DatafileBytes(fx), three);
     QCOMPARE(SafetyCopyCount(), 4);
     QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Summer"))) != nullptr);
-    QCOMPARE(NodeCount(*w.TreeView1), 5);
+    QCOMPARE(NodeCount(TreeOf(w)), 5);
 
     // Cancel puts nothing back.
     fx.freshPrompter();

@@ -309,7 +309,7 @@ void TestImportWindow::acceptedSeasonOpensInTheWholeProgram()
         [&] { w.Action(QLatin1String(mnuFileImportVersion4))->trigger(); });
     QCOMPARE(int(CurrentLeague.recordNumber), 2);
     QTRY_VERIFY(w.Grid1->isVisible());
-    QVERIFY(!w.TreeView1->isVisible());
+    QVERIFY(!TreeOf(w).isVisible());
     bool bowlerShown = false;
     for (const QLabel* label : w.findChildren<QLabel*>())
         bowlerShown = bowlerShown || (label->isVisible() && label->text() == QStringLiteral("Jane Doe"));
