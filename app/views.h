@@ -46,17 +46,6 @@ enum class View {
     PrintScoresGrid,           // "&Print Scores Grid": the scores report
     RefreshStatisticsWindows,  // refill the open game, week and game-number statistics windows
     CloseStatisticsWindows,    // close them (the league closed)
-    // The "&Print" buttons of the statistics windows and the trophy case:
-    // each prints the page of the window that is open.
-    PrintLeagueStatistics,
-    PrintStatsByBall,
-    PrintStatsByLaneCondition,
-    PrintStatsByMonth,
-    PrintStatsByLaneNumbers,
-    PrintScoresWithinRange,
-    PrintGameStats,
-    PrintWeekStats,
-    PrintColumnStats,
     CareerStatistics,     // "Career &Statistics": every league of the datafile
     ExportLeagueCsv,      // "&Export League to CSV...": the open league
     ExportAllLeaguesCsv,  // "Export &All Leagues to CSV..."

@@ -179,9 +179,9 @@ void TestGridStatsWindows::gameWindowFromThePopup()
     QCOMPARE(Label(window, "lblBallUsed"), QStringLiteral("Hammer"));
     QCOMPARE(Label(window, "lblOverUnder"), Q(f.overUnder));
 
-    fx->logViews({View::PrintGameStats});
+    fx->prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready To Print?"));
     Click(window, "btnPrint");
-    QCOMPARE(fx->viewCount(View::PrintGameStats), 1);
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
     Click(window, "btnClose");
     QTRY_VERIFY(!Window("frmStatsCell"));
 }
@@ -199,13 +199,12 @@ void TestGridStatsWindows::weekWindowStepsAndDisablesAtTheEnds()
     Click(window, "btnLastWeek");
     compareWeek(window, 1);
     QVERIFY(!Enabled(window, "btnLastWeek"));
-    QCOMPARE(GridStatsSubjects().week, 1);
     Click(window, "btnNextWeek");
     compareWeek(window, 2);
 
-    fx->logViews({View::PrintWeekStats});
+    fx->prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready To Print?"));
     Click(window, "btnPrint");
-    QCOMPARE(fx->viewCount(View::PrintWeekStats), 1);
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
     Click(window, "btnClose");
     QTRY_VERIFY(!Window("frmStatsRow"));
 }
@@ -254,9 +253,9 @@ void TestGridStatsWindows::columnWindowStepsAndDisablesAtTheEnds()
     Click(window, "btnLastGame");
     compareColumn(window, 2);
 
-    fx->logViews({View::PrintColumnStats});
+    fx->prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready To Print?"));
     Click(window, "btnPrint");
-    QCOMPARE(fx->viewCount(View::PrintColumnStats), 1);
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
     Click(window, "btnClose");
     QTRY_VERIFY(!Window("frmStatsCol"));
 }
