@@ -172,6 +172,7 @@ struct frmMain::Impl {
     // Menu item name -> its command, which the same-named toolbar key runs too.
     QHash<QString, std::function<void()>> commands;
     bool shutDown = false;
+    QPointer<QTableWidget> grid;  // the hosted scores grid
 
     explicit Impl(frmMain* owner) : q(owner) {}
 
@@ -385,11 +386,6 @@ void frmMain::Impl::buildClientArea()
     q->TreeView1->setObjectName(QStringLiteral("TreeView1"));
     q->TreeView1->setHeaderHidden(true);
     q->TreeView1->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
-
-    q->Grid1 = new QTableWidget(q->GridPanel);
-    q->Grid1->setObjectName(QStringLiteral("Grid1"));
-    q->Grid1->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
-    q->Grid1->hide();
 }
 
 void frmMain::Impl::resizeRule()
@@ -426,14 +422,14 @@ void frmMain::Impl::layOut()
     const int panelHeight = clientHeight - PanelTop;
     q->GridPanel->resize(TwipsToPixelsX(panelWidth), TwipsToPixelsY(panelHeight));
     const QSize inner(TwipsToPixelsX(panelWidth - InPanelAllowance), TwipsToPixelsY(panelHeight - InPanelAllowance));
-    q->Grid1->resize(inner);
+    if (grid) grid->resize(inner);
     q->TreeView1->resize(inner);
     q->HighLowTab->resize(TwipsToPixelsX(SummaryWidth), TwipsToPixelsY(clientHeight - HighLowTop));
 }
 
 void frmMain::Impl::focusGridIfShown()
 {
-    if (q->Grid1->isVisible()) q->Grid1->setFocus(Qt::ActiveWindowFocusReason);
+    if (grid && grid->isVisible()) grid->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), d(std::make_unique<Impl>(this))
@@ -493,6 +489,36 @@ void frmMain::RegisterToolWindow(QWidget* w)
     for (const QPointer<QWidget>& known : d->toolWindows)
         if (known == w) return;
     d->toolWindows.emplace_back(w);
+}
+
+void frmMain::HostScoresGrid(QTableWidget* grid)
+{
+    if (!grid || d->grid) return;
+    d->grid = grid;
+    grid->setParent(GridPanel);
+    grid->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
+    grid->hide();
+    d->layOut();
+}
+
+bool frmMain::HostsScoresGrid() const { return !d->grid.isNull(); }
+
+bool frmMain::ScoresGridShown() const { return d->grid && !d->grid->isHidden(); }
+
+void frmMain::HideScoresGrid()
+{
+    if (d->grid) d->grid->hide();
+}
+
+void frmMain::FocusScoresGrid()
+{
+    if (d->grid) d->grid->setFocus();
+}
+
+frmMain::GridCell frmMain::CurrentGridCell() const
+{
+    if (!d->grid) return {};
+    return {std::max(d->grid->currentRow(), 0), std::max(d->grid->currentColumn(), 0)};
 }
 
 void frmMain::closeEvent(QCloseEvent* e)
@@ -562,7 +588,7 @@ void ClearLeague()
 {
     ClearLeagueData();
     if (frmMain* w = MainWindow()) {
-        w->Grid1->hide();
+        w->HideScoresGrid();
         w->TreeView1->show();
     }
     Run(View::RefreshSummary);

@@ -555,8 +555,8 @@ void InstallGridStatsWindows(frmMain& w)
     // The grid's current cell is the subject: row r is week slot r, column c
     // game c (row 0 and column 0 are the grid's fixed header and labels).
     const QPointer<frmMain> main(&w);
-    const auto row = [main] { return main ? main->Grid1->currentRow() : 0; };
-    const auto column = [main] { return main ? main->Grid1->currentColumn() : 0; };
+    const auto row = [main] { return main ? main->CurrentGridCell().row : 0; };
+    const auto column = [main] { return main ? main->CurrentGridCell().column : 0; };
     InstallView(View::GameStats, [row, column] { ShowGameStats(row(), column()); });
     InstallView(View::WeekStats, [row] { ShowWeekStats(row()); });
     InstallView(View::ColumnStats, [column] { ShowColumnStats(column()); });

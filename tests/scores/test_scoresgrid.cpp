@@ -24,6 +24,15 @@ Q_DECLARE_METATYPE(pv::View)
 
 namespace {
 
+// The main window's scores grid, which its piece made and hosts there.
+QTableWidget& GridOf(const pv::frmMain& w)
+{
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("Grid1"));
+    Q_ASSERT(grid != nullptr);
+    return *grid;
+}
+
+
 void SetWeek(League& lg, int w, double date, std::initializer_list<int> scores)
 {
     lg.week(w).WeekDate = date;
@@ -144,7 +153,7 @@ frmMain& TestScoresGrid::show(const League& lg)
 
 void TestScoresGrid::click(int r, int c)
 {
-    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, CellCentre(*w->Grid1, r, c));
+    QTest::mouseClick(GridOf(*w).viewport(), Qt::LeftButton, {}, CellCentre(GridOf(*w), r, c));
 }
 
 void TestScoresGrid::layout_data()
@@ -173,7 +182,7 @@ void TestScoresGrid::layout()
     QFETCH(QStringList, headers);
     QFETCH(QList<int>, widths);
     frmMain& win = show(Empty(games));
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
 
     QVERIFY(grid.isVisible());
     QVERIFY(!win.TreeView1->isVisible());
@@ -215,7 +224,7 @@ void TestScoresGrid::cellTexts()
 {
     QFETCH(int, row);
     QFETCH(QStringList, texts);
-    const QTableWidget& grid = *show(ThreeWeeks()).Grid1;
+    const QTableWidget& grid = GridOf(show(ThreeWeeks()));
     QStringList shown;
     for (int c = 0; c < grid.columnCount(); ++c) shown << Text(grid, row, c);
     QCOMPARE(shown, texts);
@@ -227,7 +236,7 @@ void TestScoresGrid::refillLeavesNothingBehind()
     for (int w = 1; w <= 12; ++w)
         SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {200, 201, 202, 203, 204, 205, 206, 207, 208});
     frmMain& win = show(nine);
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     QCOMPARE(Text(grid, 12, 0), QStringLiteral("12]  11/24/96 "));
     QCOMPARE(Text(grid, 12, 9), QStringLiteral("208"));
     QCOMPARE(Text(grid, 12, 13), QStringLiteral("204.00"));
@@ -257,7 +266,7 @@ void TestScoresGrid::saveKeepsTheCurrentCell()
     for (int w = 1; w <= 40; ++w) SetWeek(forty, w, DateSerial(1996, 9, 1) + 7 * w, {150, 160, 170});
     frmMain& win = show(forty);
     win.resize(TwipsToPixelsX(9000), TwipsToPixelsY(5000));  // too short for 40 weeks
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     grid.setFocus();
     for (int i = 0; i < 29; ++i) QTest::keyClick(&grid, Qt::Key_Down);
     QTest::keyClick(&grid, Qt::Key_Right);
@@ -291,7 +300,7 @@ void TestScoresGrid::runningAverageRoundedOnce()
         SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {150, 150, 150, 150, 150, 150, 150, 150, w == 38 ? -1 : 150});
     }
     nine.week(1).Score[1] = 254;
-    const QTableWidget& grid = *show(nine).Grid1;
+    const QTableWidget& grid = GridOf(show(nine));
     QCOMPARE(Text(grid, 38, 11), QStringLiteral("1200"));
     QCOMPARE(Text(grid, 38, 13), QStringLiteral("150.30"));
 }
@@ -334,7 +343,7 @@ void TestScoresGrid::enabling()
 void TestScoresGrid::keyboardMovesStayOffTheFixedCells()
 {
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     grid.setFocus();
     QCOMPARE(Enabling(win), QStringLiteral("-WCAEDP"));
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Home, Qt::Key_PageUp}) {
@@ -377,7 +386,7 @@ void TestScoresGrid::rightButtonMakesTheCellCurrent()
     QFETCH(int, currentColumn);
     QFETCH(QString, enabled);
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     click(3, 1);
     const QPoint at = CellCentre(grid, row, column);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, at);
@@ -393,7 +402,7 @@ void TestScoresGrid::rightButtonMakesTheCellCurrent()
 void TestScoresGrid::deleteActsOnTheWeekRightClicked()
 {
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, 3, 2));
     QTRY_VERIFY(win.mnuScoresGrid->isVisible());
     win.mnuScoresGrid->hide();
@@ -417,7 +426,7 @@ void TestScoresGrid::popupKeys()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Down);
     QTest::keyClick(&grid, Qt::Key_Down);
@@ -430,7 +439,7 @@ void TestScoresGrid::popupKeys()
 void TestScoresGrid::doubleClickOpensPopup()
 {
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     const QPoint at = CellCentre(grid, 2, 3);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(win.mnuScoresGrid->isVisible());
@@ -446,7 +455,7 @@ void TestScoresGrid::fixedRowAndColumnStayInPlace()
     for (int w = 1; w <= 99; ++w) SetWeek(nine, w, DateSerial(1996, 1, 1) + 7 * w, {100 + w});
     frmMain& win = show(nine);
     win.resize(TwipsToPixelsX(7000), TwipsToPixelsY(6000));  // too small for every column
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     auto* fixedRow = grid.findChild<QTableView*>(QStringLiteral("Grid1FixedRow"));
     auto* fixedColumn = grid.findChild<QTableView*>(QStringLiteral("Grid1FixedColumn"));
     QVERIFY(fixedRow && fixedColumn);

@@ -23,6 +23,15 @@ using namespace pv;
 
 namespace {
 
+// The main window's scores grid, which its piece made and hosts there.
+QTableWidget& GridOf(const pv::frmMain& w)
+{
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("Grid1"));
+    Q_ASSERT(grid != nullptr);
+    return *grid;
+}
+
+
 // Three weeks of three games from 3 September 1996, goal 200; game 2 of
 // week 2 was not bowled and week 3 opens with a 95.
 League FixtureLeague()
@@ -123,7 +132,7 @@ void TestGridStatsWindows::cleanup()
 // Clicks the grid's cell and runs an item of its popup.
 void TestGridStatsWindows::popup(int row, int column, const char* item)
 {
-    QTableWidget& grid = *w->Grid1;
+    QTableWidget& grid = GridOf(*w);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, column)).center());
     QCOMPARE(CurrentGridRow(), row);
     QCOMPARE(CurrentGridColumn(), column);

@@ -27,6 +27,7 @@ Q_DECLARE_METATYPE(pv::League)
 
 namespace {
 
+
 using Texts = QList<QPair<QString, QString>>;
 
 // A three-game league of three weeks with adjustments: 20 games and 3929
@@ -444,7 +445,10 @@ void TestSummaryPanel::screenshot()
     frmMain& w = startProgram();
     openLeague(FixtureLeague());
     w.TreeView1->hide();
-    w.Grid1->show();
+    // The grid's place is taken by a stand-in: the panel is what is looked at.
+    auto* grid = new QTableWidget;
+    w.HostScoresGrid(grid);
+    grid->show();
     SetLeagueOpenState();
 
     auto* picture = w.findChild<WindowSurface*>(QStringLiteral("picPinOMeter"));
