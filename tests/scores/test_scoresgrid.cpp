@@ -508,6 +508,7 @@ void TestScoresGrid::statisticsAndPrintItemsRunTheirWindows()
     InstallScoresGrid(win);  // a second install must not connect the items twice
     click(3, 2);
     int runs = 0, seenRow = 0, seenColumn = 0;
+    InstallView(view, {});
     InstallView(view, [&] {
         ++runs;
         seenRow = CurrentGridRow();

@@ -270,6 +270,7 @@ void TestSeasonEditing::newLeagueIsShownInItsFolder()
     frmMain& w = StartProgram(fx);  // every folder collapsed
     // What a finished New Season wizard leaves: the league appended in the
     // highlighted folder and its node added there.
+    InstallView(View::NewSeasonWizard, {});
     InstallView(View::NewSeasonWizard, [&w] {
         CurrentLeague.league = LeagueIn("League E", "Summer");
         QVERIFY(AppendLeague().ok());
@@ -290,6 +291,7 @@ void TestSeasonEditing::newLeagueIsShownInItsFolder()
     QVERIFY(SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
 
     // A wizard cancelled adds nothing, and the folder stays the selection.
+    InstallView(View::NewSeasonWizard, {});
     InstallView(View::NewSeasonWizard, [] {});
     Click(w, FolderKey("Winter"));
     Trigger(w, mnuSeasonNewLeague);
