@@ -47,10 +47,10 @@ enum class View {
     PrintScoresGrid,           // "&Print Scores Grid": the scores report
     RefreshStatisticsWindows,  // refill the open game, week and game-number statistics windows
     CloseStatisticsWindows,    // close them (the league closed)
-    CareerStatistics,     // "Career &Statistics": every league of the datafile
-    ExportLeagueCsv,      // "&Export League to CSV...": the open league
-    ExportAllLeaguesCsv,  // "Export &All Leagues to CSV..."
-    ImportLeagueCsv,      // "Import League from &CSV..."
+    CareerStatistics,          // "Career &Statistics": every league of the datafile
+    ExportLeagueCsv,           // "&Export League to CSV...": the open league
+    ExportAllLeaguesCsv,       // "Export &All Leagues to CSV..."
+    ImportLeagueCsv,           // "Import League from &CSV..."
     Count
 };
 

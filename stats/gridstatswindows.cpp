@@ -152,7 +152,8 @@ public:
         auto* buttons = new QHBoxLayout;
         auto* print = new QPushButton(QStringLiteral("&Print"));
         print->setObjectName(QStringLiteral("btnPrint"));
-        connect(print, &QPushButton::clicked, this, [this] { PrintSubject(StatisticsPage::SingleGame, m_week, m_game); });
+        connect(print, &QPushButton::clicked, this,
+                [this] { PrintSubject(StatisticsPage::SingleGame, m_week, m_game); });
         auto* close = new QPushButton(QStringLiteral("&Close"));
         close->setObjectName(QStringLiteral("btnClose"));
         connect(close, &QPushButton::clicked, this, &QWidget::close);

@@ -58,7 +58,6 @@ QTableWidget& GridOf(const pv::frmMain& w)
     return *grid;
 }
 
-
 const QString Folder = QStringLiteral("Season 2023-24");
 const QString Description = QStringLiteral("Tuesday Trios");
 const QString Bowler = QStringLiteral("Pat Bowler");

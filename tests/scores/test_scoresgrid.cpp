@@ -32,7 +32,6 @@ QTableWidget& GridOf(const pv::frmMain& w)
     return *grid;
 }
 
-
 void SetWeek(League& lg, int w, double date, std::initializer_list<int> scores)
 {
     lg.week(w).WeekDate = date;

@@ -46,7 +46,6 @@ QTableWidget& GridOf(const pv::frmMain& w)
     return *grid;
 }
 
-
 // Records as damage leaves them: games per week beyond nine, balls and lane
 // conditions beyond their tables, scores below -1 and above 300, dates and
 // points that are no numbers, lanes that are no lane numbers, adjustments

@@ -31,7 +31,6 @@ QTableWidget& GridOf(const pv::frmMain& w)
     return *grid;
 }
 
-
 // Three weeks of three games from 3 September 1996, goal 200; game 2 of
 // week 2 was not bowled and week 3 opens with a 95.
 League FixtureLeague()

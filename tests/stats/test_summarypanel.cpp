@@ -27,7 +27,6 @@ Q_DECLARE_METATYPE(pv::League)
 
 namespace {
 
-
 using Texts = QList<QPair<QString, QString>>;
 
 // A three-game league of three weeks with adjustments: 20 games and 3929
