@@ -175,6 +175,7 @@ struct frmMain::Impl {
     // its deletion, the view is used only while the widget lives.
     SeasonTreeView* seasonTree = nullptr;
     QPointer<QWidget> seasonTreeWidget;
+    QPointer<QTableWidget> grid;  // the hosted scores grid
 
     explicit Impl(frmMain* owner) : q(owner) {}
 
@@ -384,10 +385,6 @@ void frmMain::Impl::buildClientArea()
     q->GridPanel->setFrameStyle(QFrame::NoFrame);
     q->GridPanel->move(TwipsToPixelsX(PanelLeft), TwipsToPixelsY(PanelTop));
 
-    q->Grid1 = new QTableWidget(q->GridPanel);
-    q->Grid1->setObjectName(QStringLiteral("Grid1"));
-    q->Grid1->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
-    q->Grid1->hide();
 }
 
 void frmMain::Impl::resizeRule()
@@ -424,14 +421,14 @@ void frmMain::Impl::layOut()
     const int panelHeight = clientHeight - PanelTop;
     q->GridPanel->resize(TwipsToPixelsX(panelWidth), TwipsToPixelsY(panelHeight));
     const QSize inner(TwipsToPixelsX(panelWidth - InPanelAllowance), TwipsToPixelsY(panelHeight - InPanelAllowance));
-    q->Grid1->resize(inner);
+    if (grid) grid->resize(inner);
     if (seasonTreeWidget != nullptr) seasonTreeWidget->resize(inner);
     q->HighLowTab->resize(TwipsToPixelsX(SummaryWidth), TwipsToPixelsY(clientHeight - HighLowTop));
 }
 
 void frmMain::Impl::focusGridIfShown()
 {
-    if (q->Grid1->isVisible()) q->Grid1->setFocus(Qt::ActiveWindowFocusReason);
+    if (grid && grid->isVisible()) grid->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 frmMain::frmMain(QWidget* parent) : QMainWindow(parent), d(std::make_unique<Impl>(this))
@@ -490,7 +487,7 @@ void frmMain::HostSeasonTree(SeasonTreeView& tree)
     QWidget& widget = tree.Widget();
     widget.setParent(GridPanel);
     widget.move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
-    widget.setVisible(Grid1->isHidden());
+    widget.setVisible(!ScoresGridShown());
     d->seasonTree = &tree;
     d->seasonTreeWidget = &widget;
     d->layOut();
@@ -520,6 +517,36 @@ void frmMain::RegisterToolWindow(QWidget* w)
     for (const QPointer<QWidget>& known : d->toolWindows)
         if (known == w) return;
     d->toolWindows.emplace_back(w);
+}
+
+void frmMain::HostScoresGrid(QTableWidget* grid)
+{
+    if (!grid || d->grid) return;
+    d->grid = grid;
+    grid->setParent(GridPanel);
+    grid->move(TwipsToPixelsX(InPanelLeft), TwipsToPixelsY(InPanelTop));
+    grid->hide();
+    d->layOut();
+}
+
+bool frmMain::HostsScoresGrid() const { return !d->grid.isNull(); }
+
+bool frmMain::ScoresGridShown() const { return d->grid && !d->grid->isHidden(); }
+
+void frmMain::HideScoresGrid()
+{
+    if (d->grid) d->grid->hide();
+}
+
+void frmMain::FocusScoresGrid()
+{
+    if (d->grid) d->grid->setFocus();
+}
+
+frmMain::GridCell frmMain::CurrentGridCell() const
+{
+    if (!d->grid) return {};
+    return {std::max(d->grid->currentRow(), 0), std::max(d->grid->currentColumn(), 0)};
 }
 
 void frmMain::closeEvent(QCloseEvent* e)
@@ -589,7 +616,7 @@ void ClearLeague()
 {
     ClearLeagueData();
     if (frmMain* w = MainWindow()) {
-        w->Grid1->hide();
+        w->HideScoresGrid();
         w->ShowSeasonTree(true);
     }
     Run(View::RefreshSummary);

@@ -82,12 +82,27 @@ public:
     void ShowLeague(int recordNumber);
     // Shows or hides the season tree (it is shown exactly while no league is open).
     void ShowSeasonTree(bool shown);
+    // The scores grid, made by its piece and placed in GridPanel here,
+    // hidden; the window sizes it with the panel. Once per window.
+    void HostScoresGrid(QTableWidget* grid);
+    bool HostsScoresGrid() const;
+    void HideScoresGrid();
+    // True while the grid, not the season tree, is the panel's page.
+    bool ScoresGridShown() const;
+    // Gives the grid the keyboard focus (after a league opens).
+    void FocusScoresGrid();
+    // The grid's current cell: row = week slot, column = game or figure
+    // column; 0 and 0 before the grid is filled or without a grid.
+    struct GridCell {
+        int row = 0;
+        int column = 0;
+    };
+    GridCell CurrentGridCell() const;
 
     QToolBar* Toolbar1 = nullptr;
     QTabWidget* SSTab1 = nullptr;
     QTabWidget* HighLowTab = nullptr;
     QFrame* GridPanel = nullptr;
-    QTableWidget* Grid1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 
     // The two popup menus that are not on the menu bar; their items are

@@ -2,9 +2,10 @@
 
 // The routines that earlier pieces of the program call into later ones: the
 // views to refresh after a change and the windows that commands open. Each
-// has this one home. The piece that owns a routine installs its body at
-// start-up (InstallView); until it is installed, calling the routine does
-// nothing, so a command whose window does not exist yet is harmless.
+// has this one home. The piece that owns a routine installs its body once at
+// start-up (InstallView). Running a routine that was never installed, or
+// installing one a second time, is a fault of the program's wiring: it is
+// logged as an error, and a debug build stops there.
 
 #include <functional>
 
@@ -46,28 +47,18 @@ enum class View {
     PrintScoresGrid,           // "&Print Scores Grid": the scores report
     RefreshStatisticsWindows,  // refill the open game, week and game-number statistics windows
     CloseStatisticsWindows,    // close them (the league closed)
-    // The "&Print" buttons of the statistics windows and the trophy case:
-    // each prints the page of the window that is open.
-    PrintLeagueStatistics,
-    PrintStatsByBall,
-    PrintStatsByLaneCondition,
-    PrintStatsByMonth,
-    PrintStatsByLaneNumbers,
-    PrintScoresWithinRange,
-    PrintGameStats,
-    PrintWeekStats,
-    PrintColumnStats,
-    CareerStatistics,     // "Career &Statistics": every league of the datafile
-    ExportLeagueCsv,      // "&Export League to CSV...": the open league
-    ExportAllLeaguesCsv,  // "Export &All Leagues to CSV..."
-    ImportLeagueCsv,      // "Import League from &CSV..."
+    CareerStatistics,          // "Career &Statistics": every league of the datafile
+    ExportLeagueCsv,           // "&Export League to CSV...": the open league
+    ExportAllLeaguesCsv,       // "Export &All Leagues to CSV..."
+    ImportLeagueCsv,           // "Import League from &CSV..."
     Count
 };
 
-// Runs the installed routine of `view`, or nothing.
+// Runs the installed routine of `view`. One that was removed does nothing.
 void Run(View view);
 
-// Installs (or, with an empty function, removes) the routine of `view`.
+// Installs the routine of `view`, or with an empty function removes it (a
+// window that is gone). A second install keeps the first routine.
 void InstallView(View view, std::function<void()> routine);
 
 // Removes every installed routine (tests).

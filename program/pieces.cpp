@@ -4,7 +4,6 @@
 #include "graphs/graphwindows.h"
 #include "league/leaguesetup.h"
 #include "reports/scoresreport.h"
-#include "reports/statisticspages.h"
 #include "scores/scoresgrid.h"
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
@@ -36,14 +35,6 @@ void InstallPieces(frmMain& window)
     InstallDatafileUtilities(window);
     InstallImport(window);
     InstallCsvCommands(window);
-    // The statistics pages print what their windows hold when "&Print" is pressed.
-    InstallStatisticsPages([] {
-        const LeagueThresholds thresholds = LeagueStatisticsThresholds();
-        const RangeLimits limits = ScoresWithinRangeLimits();
-        const GridStatsSubject subject = GridStatsSubjects();
-        return StatisticsInputs{thresholds.games, thresholds.series, limits.low,   limits.high,
-                                subject.cellWeek, subject.cellGame,  subject.week, subject.gameNumber};
-    });
 }
 
 }  // namespace pv

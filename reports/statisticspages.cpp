@@ -8,9 +8,7 @@
 
 #include <QString>
 
-#include "app/preferences.h"
 #include "app/recordtext.h"
-#include "app/views.h"
 #include "charts/chartprimitives.h"
 #include "charts/charttables.h"
 #include "charts/drawingsurface.h"
@@ -671,26 +669,10 @@ PrintResult PrintStatisticsDocument(const StatisticsPrint& print, DrawingSurface
                                                   : PrintDocument(print.job, print.body, surface, colour);
 }
 
-void InstallStatisticsPages(std::function<StatisticsInputs()> inputs)
+void PrintStatisticsPage(StatisticsPage page, const League& lg, const StatisticsInputs& inputs, bool colour,
+                         const PrinterSource& printer)
 {
-    const std::pair<View, StatisticsPage> pages[] = {
-        {View::PrintLeagueStatistics, StatisticsPage::LeagueStatistics},
-        {View::PrintStatsByBall, StatisticsPage::ByBall},
-        {View::PrintStatsByLaneCondition, StatisticsPage::ByLaneCondition},
-        {View::PrintStatsByMonth, StatisticsPage::ByMonth},
-        {View::PrintStatsByLaneNumbers, StatisticsPage::ByLaneNumber},
-        {View::PrintScoresWithinRange, StatisticsPage::ScoresWithinRange},
-        {View::PrintGameStats, StatisticsPage::SingleGame},
-        {View::PrintWeekStats, StatisticsPage::Week},
-        {View::PrintColumnStats, StatisticsPage::GameNumber},
-    };
-    for (const auto& [view, page] : pages)
-        InstallView(view, [inputs, page = page] {
-            const League& lg = CurrentLeague.league;
-            const StatisticsInputs in = inputs ? inputs() : OpeningInputs(lg);
-            if (const auto print = PrepareStatisticsPrint(page, lg, in, Preferences.PrintColor == 1))
-                RunStatisticsPrint(*print);
-        });
+    if (const auto print = PrepareStatisticsPrint(page, lg, inputs, colour)) RunStatisticsPrint(*print, printer);
 }
 
 }  // namespace pv

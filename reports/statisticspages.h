@@ -13,7 +13,6 @@
 // the others are one body in the job-retry flow.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,9 +25,9 @@ namespace pv {
 class DrawingSurface;
 struct League;
 
-// What the windows hold when their "&Print" is pressed: the thresholds of
-// the league statistics window's last counts, the range window's last
-// limits and the subjects of the one-game, week and game-number windows.
+// What a window holds when its "&Print" is pressed: the thresholds of the
+// league statistics window's last counts, the range window's last limits,
+// the subjects of the one-game, week and game-number windows.
 // The defaults are what the windows show as they open (the series threshold
 // follows the games per week, so it is given by the caller).
 struct StatisticsInputs {
@@ -98,9 +97,9 @@ std::vector<PrintStep> LeagueStatisticsSteps(const League& lg, std::int16_t game
                                              std::int16_t seriesThreshold, bool colour);
 std::vector<PrintStep> ScoresWithinRangeSteps(const League& lg, std::int16_t low, std::int16_t high, bool colour);
 
-// Installs the nine Print* views of the statistics windows: each prints the
-// current league's page with the inputs `inputs` gives at that moment, in
-// the PrintColor preference's mode.
-void InstallStatisticsPages(std::function<StatisticsInputs()> inputs);
+// What a window's "&Print" does: prepares the page of `page` for `lg` with
+// `inputs` and runs its flow; nothing when its subject is not in the league.
+void PrintStatisticsPage(StatisticsPage page, const League& lg, const StatisticsInputs& inputs, bool colour,
+                         const PrinterSource& printer = SystemPrinter);
 
 }  // namespace pv

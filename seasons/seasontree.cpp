@@ -680,7 +680,7 @@ void OpenSelectedLeague(frmMain& window)
     SetLeagueOpenState();
     Run(View::RefreshSummary);
     Run(View::ShowPreferredGraphs);
-    if (window.Grid1 != nullptr) window.Grid1->setFocus();
+    window.FocusScoresGrid();
 }
 
 void ExpandAllSeasons(QTreeWidget& tree)

@@ -19,12 +19,12 @@
 #include "app/prompter.h"
 #include "app/recordtext.h"
 #include "app/twips.h"
-#include "app/views.h"
 #include "charts/chartprimitives.h"
 #include "charts/charttables.h"
 #include "charts/drawingsurface.h"
 #include "core/breakdowns.h"
 #include "core/store.h"
+#include "reports/statisticspages.h"
 
 namespace pv {
 namespace {
@@ -39,7 +39,7 @@ struct Column {
 struct WindowSpec {
     const char* objectName;
     const char* caption;
-    View print;
+    StatisticsPage page;  // the printed page of its "&Print"
     int chartMargin;  // twips from either side of the chart surface to the chart frame; 0: no chart
     int chartWidth;   // twips of the chart surface
     std::vector<Column> columns;
@@ -54,7 +54,7 @@ const WindowSpec& SpecOf(BreakdownKind kind)
 {
     static const WindowSpec ball{"frmStatsBall",
                                  "Statistics By Ball Used",
-                                 View::PrintStatsByBall,
+                                 StatisticsPage::ByBall,
                                  405,
                                  BallChartWidth,
                                  {{" Ball Name", 1515, false},
@@ -65,7 +65,7 @@ const WindowSpec& SpecOf(BreakdownKind kind)
                                  7};
     static const WindowSpec condition{"frmStatsLaneCondition",
                                       "Average By Lane Condition",
-                                      View::PrintStatsByLaneCondition,
+                                      StatisticsPage::ByLaneCondition,
                                       400,
                                       ChartWidth,
                                       {{" Condition", 1515, false},
@@ -76,7 +76,7 @@ const WindowSpec& SpecOf(BreakdownKind kind)
                                       8};
     static const WindowSpec month{"frmStatsMonth",
                                   "Statistics by Month",
-                                  View::PrintStatsByMonth,
+                                  StatisticsPage::ByMonth,
                                   400,
                                   ChartWidth,
                                   {{" Month", 960, false},
@@ -87,7 +87,7 @@ const WindowSpec& SpecOf(BreakdownKind kind)
                                   13};
     static const WindowSpec lanes{"frmStatsLaneNumbers",
                                   "Statistics by Lane Numbers",
-                                  View::PrintStatsByLaneNumbers,
+                                  StatisticsPage::ByLaneNumber,
                                   0,
                                   0,
                                   {{"Lanes", 660, true},
@@ -192,8 +192,11 @@ frmStatsBreakdown::frmStatsBreakdown(QWidget* parent, BreakdownKind kind)
     print->setObjectName(QStringLiteral("buttPrint"));
     auto* close = new QPushButton(QStringLiteral("&Close"));
     close->setObjectName(QStringLiteral("buttClose"));
-    const View printView = m_spec.print;
-    connect(print, &QPushButton::clicked, this, [printView] { Run(printView); });
+    const StatisticsPage page = m_spec.page;
+    connect(print, &QPushButton::clicked, this, [page] {
+        const League& lg = CurrentLeague.league;
+        PrintStatisticsPage(page, lg, OpeningInputs(lg), Preferences.PrintColor == 1);
+    });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -3,7 +3,7 @@
 // The four breakdown windows: the open league's games by ball used, lane
 // condition, month and lane pair (figures of core/breakdowns.h). Each shows
 // its grid and, but for the lane pairs, a bar chart of the group averages
-// above it; "&Print" runs the window's print view, "&Close" closes it.
+// above it; "&Print" prints its page, "&Close" closes it.
 //
 // Object names: the windows frmStatsBall, frmStatsLaneCondition,
 // frmStatsMonth and frmStatsLaneNumbers; in each the grid grdStats (row 0

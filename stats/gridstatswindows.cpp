@@ -23,6 +23,7 @@
 #include "core/statistics.h"
 #include "core/store.h"
 #include "core/weekgamefigures.h"
+#include "reports/statisticspages.h"
 #include "stats/windowparts.h"
 
 namespace pv {
@@ -32,8 +33,6 @@ using parts::Text;
 
 constexpr int ChartTitleFont = 11;  // Arial 8 bold
 constexpr int ChartTitleGap = 240;  // twips between the two title lines
-
-GridStatsSubject Subject;
 
 const League& Lg() { return CurrentLeague.league; }
 
@@ -55,6 +54,18 @@ void DrawThreeBars(WindowSurface& surface, const std::array<FigureBar, 3>& bars,
     PrintCentredBetween(surface, ChartTitleFont, left, right, titleTop + ChartTitleGap, Text(title2));
     DrawBarChart(surface, ChartDevice::Window, 3, left, top, right, bottom, FigureChartMin, FigureChartMax,
                  FigureChartStep, FigureChartAxis, FigureChartBack, Preferences.PrintColor);
+}
+
+// A window's "&Print": the page of `page` for week `week` and game `game`
+// (either 0 when the page is not about it).
+void PrintSubject(StatisticsPage page, int week, int game)
+{
+    StatisticsInputs inputs = OpeningInputs(Lg());
+    inputs.cellWeek = week;
+    inputs.cellGame = game;
+    inputs.week = week;
+    inputs.gameNumber = game;
+    PrintStatisticsPage(page, Lg(), inputs, Preferences.PrintColor == 1);
 }
 
 // A window that stays open beside the main window: fixed border, no
@@ -141,7 +152,8 @@ public:
         auto* buttons = new QHBoxLayout;
         auto* print = new QPushButton(QStringLiteral("&Print"));
         print->setObjectName(QStringLiteral("btnPrint"));
-        connect(print, &QPushButton::clicked, this, [] { Run(View::PrintGameStats); });
+        connect(print, &QPushButton::clicked, this,
+                [this] { PrintSubject(StatisticsPage::SingleGame, m_week, m_game); });
         auto* close = new QPushButton(QStringLiteral("&Close"));
         close->setObjectName(QStringLiteral("btnClose"));
         connect(close, &QPushButton::clicked, this, &QWidget::close);
@@ -155,7 +167,7 @@ public:
     void Fill() override
     {
         const BusyPointer busy;
-        const GameFigures f = GameStatistics(Lg(), Subject.cellWeek, Subject.cellGame);
+        const GameFigures f = GameStatistics(Lg(), m_week, m_game);
         lblWeekNumber->setText(Text(f.weekNumber));
         lblGameNumber->setText(Text(f.gameNumber));
         lblDate->setText(Text(f.date));
@@ -169,7 +181,7 @@ public:
 
     void Refresh() override
     {
-        if (HasBowledGame(Lg(), Subject.cellWeek, Subject.cellGame))
+        if (HasBowledGame(Lg(), m_week, m_game))
             Fill();
         else
             close();
@@ -178,6 +190,10 @@ public:
 private:
     QLabel *lblWeekNumber, *lblGameNumber, *lblDate, *lblScore, *lblAverageUsed, *lblLanes, *lblBallUsed,
         *lblLaneCondition, *lblOverUnder;
+
+public:
+    int m_week = 0;  // the game shown: game m_game of week m_week
+    int m_game = 0;
 };
 
 // ---------------------------------------------------------------------------
@@ -251,20 +267,20 @@ public:
         btnNextWeek = Button(this, QStringLiteral("btnNextWeek"), QStringLiteral("&Next Week >"), 0, 0);
         connect(btnLastWeek, &QPushButton::clicked, this, [this] {
             btnNextWeek->setEnabled(true);
-            if (Subject.week > 1) {
-                --Subject.week;
+            if (m_week > 1) {
+                --m_week;
                 Fill();
             }
         });
         connect(btnNextWeek, &QPushButton::clicked, this, [this] {
             btnLastWeek->setEnabled(true);
-            if (Subject.week < WeeksBowled(Lg())) {
-                ++Subject.week;
+            if (m_week < WeeksBowled(Lg())) {
+                ++m_week;
                 Fill();
             }
         });
         btnPrint = Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 0, 0);
-        connect(btnPrint, &QPushButton::clicked, this, [] { Run(View::PrintWeekStats); });
+        connect(btnPrint, &QPushButton::clicked, this, [this] { PrintSubject(StatisticsPage::Week, m_week, 0); });
         btnClose = Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 0, 0);
         connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
         PlaceButtons(3);
@@ -273,7 +289,7 @@ public:
     void Fill() override
     {
         const BusyPointer busy;
-        m_figures = WeekStatistics(Lg(), Subject.week);
+        m_figures = WeekStatistics(Lg(), m_week);
         const WeekFigures& f = m_figures;
         setWindowTitle(Text(f.caption));
         btnLastWeek->setEnabled(f.hasPrevious);
@@ -308,7 +324,7 @@ public:
             close();
             return;
         }
-        Subject.week = std::clamp(Subject.week, 1, weeks);
+        m_week = std::clamp(m_week, 1, weeks);
         Fill();
     }
 
@@ -368,6 +384,9 @@ private:
     QTableWidget* grdGames;
     QPushButton *btnLastWeek, *btnNextWeek, *btnPrint, *btnClose;
     WeekFigures m_figures;
+
+public:
+    int m_week = 0;  // the week shown
 };
 
 // ---------------------------------------------------------------------------
@@ -407,20 +426,20 @@ public:
         btnNextGame = Button(this, QStringLiteral("btnNextGame"), QStringLiteral("&Next Game >"), 1515, 5220, 1335);
         connect(btnLastGame, &QPushButton::clicked, this, [this] {
             btnNextGame->setEnabled(true);
-            if (Subject.gameNumber > 1) {
-                --Subject.gameNumber;
+            if (m_gameNumber > 1) {
+                --m_gameNumber;
                 Fill();
             }
         });
         connect(btnNextGame, &QPushButton::clicked, this, [this] {
             btnLastGame->setEnabled(true);
-            if (Subject.gameNumber < Lg().games()) {
-                ++Subject.gameNumber;
+            if (m_gameNumber < Lg().games()) {
+                ++m_gameNumber;
                 Fill();
             }
         });
         connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 3000, 5220), &QPushButton::clicked,
-                this, [] { Run(View::PrintColumnStats); });
+                this, [this] { PrintSubject(StatisticsPage::GameNumber, 0, m_gameNumber); });
         connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 4365, 5220), &QPushButton::clicked,
                 this, &QWidget::close);
     }
@@ -428,7 +447,7 @@ public:
     void Fill() override
     {
         const BusyPointer busy;
-        m_figures = GameNumberStatistics(Lg(), Subject.gameNumber);
+        m_figures = GameNumberStatistics(Lg(), m_gameNumber);
         const GameNumberFigures& f = m_figures;
         setWindowTitle(Text(f.caption));
         btnLastGame->setEnabled(f.hasPrevious);
@@ -451,7 +470,7 @@ public:
             close();
             return;
         }
-        Subject.gameNumber = std::clamp(Subject.gameNumber, 1, games);
+        m_gameNumber = std::clamp(m_gameNumber, 1, games);
         Fill();
     }
 
@@ -468,16 +487,21 @@ private:
     QListWidget* lstScores;
     QPushButton *btnLastGame, *btnNextGame;
     GameNumberFigures m_figures;
+
+public:
+    int m_gameNumber = 0;  // the game number shown
 };
 
 QPointer<frmStatsCell> CellWindow;
 QPointer<frmStatsRow> RowWindow;
 QPointer<frmStatsCol> ColWindow;
 
-template <class Window>
-void Present(QPointer<Window>& window)
+// Shows `window` (made when it is not open) after `subject` set its subject.
+template <class Window, class Subject>
+void Present(QPointer<Window>& window, Subject subject)
 {
     if (!window) window = new Window;
+    subject(*window);
     window->Fill();
     window->show();
     window->raise();
@@ -495,26 +519,23 @@ void Close(QPointer<Window>& window)
 void ShowGameStats(int w, int g)
 {
     if (!HasBowledGame(Lg(), w, g)) return;
-    Subject.cellWeek = w;
-    Subject.cellGame = g;
-    Present(CellWindow);
+    Present(CellWindow, [w, g](frmStatsCell& win) {
+        win.m_week = w;
+        win.m_game = g;
+    });
 }
 
 void ShowWeekStats(int w)
 {
     if (w < 1 || w > WeeksBowled(Lg())) return;
-    Subject.week = w;
-    Present(RowWindow);
+    Present(RowWindow, [w](frmStatsRow& win) { win.m_week = w; });
 }
 
 void ShowColumnStats(int g)
 {
     if (g < 1 || g > Lg().games()) return;
-    Subject.gameNumber = g;
-    Present(ColWindow);
+    Present(ColWindow, [g](frmStatsCol& win) { win.m_gameNumber = g; });
 }
-
-GridStatsSubject GridStatsSubjects() { return Subject; }
 
 void RefreshGridStatsWindows()
 {
@@ -535,8 +556,8 @@ void InstallGridStatsWindows(frmMain& w)
     // The grid's current cell is the subject: row r is week slot r, column c
     // game c (row 0 and column 0 are the grid's fixed header and labels).
     const QPointer<frmMain> main(&w);
-    const auto row = [main] { return main ? main->Grid1->currentRow() : 0; };
-    const auto column = [main] { return main ? main->Grid1->currentColumn() : 0; };
+    const auto row = [main] { return main ? main->CurrentGridCell().row : 0; };
+    const auto column = [main] { return main ? main->CurrentGridCell().column : 0; };
     InstallView(View::GameStats, [row, column] { ShowGameStats(row(), column()); });
     InstallView(View::WeekStats, [row] { ShowWeekStats(row()); });
     InstallView(View::ColumnStats, [column] { ShowColumnStats(column()); });

@@ -29,21 +29,11 @@ class frmMain;
 // Shows (or brings to the front and refills) the window for game g of week
 // w, for week w, for game number g. A subject the league does not hold
 // (a game not bowled, a week beyond WeeksBowled, a game number beyond
-// GamesPerWeek) shows nothing.
+// GamesPerWeek) shows nothing. Each window's "&Print" prints the page of
+// the subject it shows.
 void ShowGameStats(int w, int g);
 void ShowWeekStats(int w);
 void ShowColumnStats(int g);
-
-// The subjects of the open windows, for their printed pages: the game's week
-// and game number, the week number, the game number; 0 before a window was
-// first shown.
-struct GridStatsSubject {
-    int cellWeek = 0;
-    int cellGame = 0;
-    int week = 0;
-    int gameNumber = 0;
-};
-GridStatsSubject GridStatsSubjects();
 
 // Refills every open window from the current league. A week or game number
 // beyond the league's is brought back to its last; a window whose subject

@@ -19,6 +19,7 @@
 #include "app/centreddialog.h"
 #include "app/fonts.h"
 #include "app/mainwindow.h"
+#include "app/preferences.h"
 #include "app/prompter.h"
 #include "app/recordtext.h"
 #include "app/twips.h"
@@ -26,6 +27,7 @@
 #include "charts/drawingsurface.h"
 #include "core/leaguestatsfigures.h"
 #include "core/store.h"
+#include "reports/statisticspages.h"
 #include "stats/breakdownwindows.h"
 
 namespace pv {
@@ -41,8 +43,6 @@ constexpr int NoteColour = 9;
 constexpr int ListWidth = 2700, ListHeight = 2400;  // twips
 constexpr int ValueWidth = 2100;
 
-LeagueThresholds LastThresholds{DefaultGamesThreshold, 2 * DefaultGamesThreshold};
-
 class frmStatsLeague final : public CentredDialog {
 public:
     explicit frmStatsLeague(QWidget* parent);
@@ -53,6 +53,7 @@ private:
     void Fill();
     void RecomputeGames();
     void RecomputeSeries();
+    void Print() const;
 
     QComboBox* CboGamesOverThis = nullptr;
     QComboBox* CboSeriesOverThis = nullptr;
@@ -60,6 +61,9 @@ private:
     QLabel* LblSeriesOverThis = nullptr;
     QListWidget* LstGames = nullptr;
     QListWidget* LstSeries = nullptr;
+    // The thresholds of the boxes' last counts, which the page prints.
+    std::int16_t m_gamesThreshold = DefaultGamesThreshold;
+    std::int16_t m_seriesThreshold = 2 * DefaultGamesThreshold;
 };
 
 QLabel* frmStatsLeague::Value(const char* name)
@@ -175,7 +179,7 @@ frmStatsLeague::frmStatsLeague(QWidget* parent)
         b->setAutoDefault(false);
         b->setDefault(false);
     }
-    connect(print, &QPushButton::clicked, this, [] { Run(View::PrintLeagueStatistics); });
+    connect(print, &QPushButton::clicked, this, [this] { Print(); });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -219,7 +223,8 @@ void frmStatsLeague::Fill()
         {"LblUnderTeamRecord", &f.underAverageTeamRecord},
     };
     for (const auto& [name, text] : values) findChild<QLabel*>(QLatin1String(name))->setText(Text(*text));
-    LastThresholds = {DefaultGamesThreshold, DefaultSeriesThreshold(CurrentLeague.league)};
+    m_gamesThreshold = DefaultGamesThreshold;
+    m_seriesThreshold = DefaultSeriesThreshold(CurrentLeague.league);
     CboGamesOverThis->setEditText(Text(f.gamesThreshold));
     CboSeriesOverThis->setEditText(Text(f.seriesThreshold));
     LstGames->clear();
@@ -231,15 +236,23 @@ void frmStatsLeague::Fill()
 void frmStatsLeague::RecomputeGames()
 {
     const std::int16_t threshold = ThresholdOf(CboGamesOverThis->currentText().toStdString());
-    LastThresholds.games = threshold;
+    m_gamesThreshold = threshold;
     LblGamesOverThis->setText(Text(GamesAtOverThreshold(CurrentLeague.league, threshold)));
 }
 
 void frmStatsLeague::RecomputeSeries()
 {
     const std::int16_t threshold = ThresholdOf(CboSeriesOverThis->currentText().toStdString());
-    LastThresholds.series = threshold;
+    m_seriesThreshold = threshold;
     LblSeriesOverThis->setText(Text(SeriesAtOverThreshold(CurrentLeague.league, threshold)));
+}
+
+void frmStatsLeague::Print() const
+{
+    StatisticsInputs inputs = OpeningInputs(CurrentLeague.league);
+    inputs.gamesThreshold = m_gamesThreshold;
+    inputs.seriesThreshold = m_seriesThreshold;
+    PrintStatisticsPage(StatisticsPage::LeagueStatistics, CurrentLeague.league, inputs, Preferences.PrintColor == 1);
 }
 
 }  // namespace
@@ -250,8 +263,6 @@ void RunLeagueStatistics(frmMain& window)
     frmStatsLeague dialog(&window);
     CurrentPrompter().showModal(dialog);
 }
-
-LeagueThresholds LeagueStatisticsThresholds() { return LastThresholds; }
 
 void InstallLeagueStatistics(frmMain& window)
 {

@@ -13,23 +13,14 @@
 // the frames fraGames, fraSeries, fraAllGames, fraAllSeries, fraTeam; the
 // buttons buttPrint and buttClose.
 
-#include <cstdint>
-
 namespace pv {
 
 class frmMain;
 
 // Shows the window modally through the prompter for the open league; does
-// nothing while no league is open. "&Print" runs View::PrintLeagueStatistics.
+// nothing while no league is open. "&Print" prints the league statistics
+// page with the thresholds of the two boxes' last counts.
 void RunLeagueStatistics(frmMain& window);
-
-// The thresholds of the two boxes' last counts (set when the window fills
-// and when a box counts again), for its printed page.
-struct LeagueThresholds {
-    std::int16_t games;
-    std::int16_t series;
-};
-LeagueThresholds LeagueStatisticsThresholds();
 
 // Installs View::LeagueStatistics (this window) and the four breakdown
 // windows' views (breakdownwindows.h) for `window`. Call once per window; a

@@ -15,6 +15,7 @@
 #include "app/busynotice.h"
 #include "app/centreddialog.h"
 #include "app/mainwindow.h"
+#include "app/preferences.h"
 #include "app/prompter.h"
 #include "app/twips.h"
 #include "app/views.h"
@@ -22,6 +23,7 @@
 #include "charts/charttables.h"
 #include "core/rangefigures.h"
 #include "core/store.h"
+#include "reports/statisticspages.h"
 #include "stats/gridstatswindows.h"
 #include "stats/windowparts.h"
 
@@ -34,8 +36,6 @@ constexpr int HighestListedLimit = 300;
 constexpr int LimitBoxWidth = 720;  // twips, the narrowest a limit box is
 constexpr int MaxRaise = 50;
 constexpr int ShootLength = 4;
-
-RangeLimits LastLimits{InitialLowLimit, InitialHighLimit};
 
 constexpr Qt::WindowFlags ToolDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint;
@@ -116,7 +116,7 @@ public:
         lstRangeScores->setItemDelegate(new TabColumns({30, 780, 1830, 1830}, lstRangeScores));
 
         connect(Button(this, QStringLiteral("btnPrint"), QStringLiteral("&Print"), 4860, 4800), &QPushButton::clicked,
-                this, [] { Run(View::PrintScoresWithinRange); });
+                this, [this] { Print(); });
         connect(Button(this, QStringLiteral("btnClose"), QStringLiteral("&Close"), 6225, 4800), &QPushButton::clicked,
                 this, &QDialog::reject);
 
@@ -164,7 +164,8 @@ private:
         const BusyPointer busy;
         const std::int16_t low = BoxNumber(cboLowLimit->currentText().toStdString());
         const std::int16_t high = BoxNumber(cboHighLimit->currentText().toStdString());
-        LastLimits = {low, high};
+        m_low = low;
+        m_high = high;
         m_figures = ScoresWithinRange(CurrentLeague.league, low, high);
         ShowLimit(cboLowLimit, Text(m_figures.low));
         ShowLimit(cboHighLimit, Text(m_figures.high));
@@ -174,6 +175,16 @@ private:
         lstRangeScores->clear();
         for (const std::string& entry : m_figures.games) lstRangeScores->addItem(Text(entry));
         picRange->Redraw();
+    }
+
+    // The page of the last calculation's limits.
+    void Print() const
+    {
+        StatisticsInputs inputs = OpeningInputs(CurrentLeague.league);
+        inputs.lowLimit = m_low;
+        inputs.highLimit = m_high;
+        PrintStatisticsPage(StatisticsPage::ScoresWithinRange, CurrentLeague.league, inputs,
+                            Preferences.PrintColor == 1);
     }
 
     void DrawPie(WindowSurface& surface)
@@ -201,6 +212,9 @@ private:
     QLabel* lblPercent = nullptr;
     QListWidget* lstRangeScores = nullptr;
     RangeFigures m_figures;
+    // The limits as read at the last calculation.
+    std::int16_t m_low = InitialLowLimit;
+    std::int16_t m_high = InitialHighLimit;
 };
 
 // ---------------------------------------------------------------------------
@@ -345,8 +359,6 @@ void ShowWhatIf()
     frmWhatIf window;
     CurrentPrompter().showModal(window);
 }
-
-RangeLimits ScoresWithinRangeLimits() { return LastLimits; }
 
 void InstallRangeAndCellWindows(frmMain& w)
 {

@@ -13,23 +13,14 @@
 //   frmWhatIf: LstRaisePins, LstOverWeeks, LblCurAvg, LblNewAvg,
 //     btnCalculate, LblResult, TxtShootNext, LblShootResult, btnClose.
 
-#include <cstdint>
-
 namespace pv {
 
 class frmMain;
 
-// Shows the window modally through the prompter, centred on the screen.
+// Shows the window modally through the prompter, centred on the screen. The
+// range window's "&Print" prints the page of its last calculation's limits.
 void ShowScoresWithinRange();
 void ShowWhatIf();
-
-// The limits of the last calculation of the range window (200 and 300
-// before the first), for its printed page.
-struct RangeLimits {
-    std::int16_t low;
-    std::int16_t high;
-};
-RangeLimits ScoresWithinRangeLimits();
 
 // Installs View::ScoresWithinRange and View::WhatIf, and the game, week and
 // game-number windows of gridstatswindows.h: every window of this group.

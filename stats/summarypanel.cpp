@@ -217,13 +217,13 @@ PinOMeter SummaryPinOMeter(const League& league)
 
 void InstallSummaryPanel(frmMain& w)
 {
-    if (!w.findChild<WindowSurface*>(PictureName)) {
-        BuildPinOMeterTab(Page(w.SSTab1, "tabPinOMeter"));
-        BuildLeagueTab(Page(w.SSTab1, "tabLeague"));
-        BuildTeamTab(Page(w.SSTab1, "tabTeam"));
-        BuildHighLowTab(Page(w.HighLowTab, "tabHighs"), QStringLiteral("High"));
-        BuildHighLowTab(Page(w.HighLowTab, "tabLows"), QStringLiteral("Low"));
-    }
+    // Once per window: the panel and its view are already there.
+    if (w.findChild<WindowSurface*>(PictureName)) return;
+    BuildPinOMeterTab(Page(w.SSTab1, "tabPinOMeter"));
+    BuildLeagueTab(Page(w.SSTab1, "tabLeague"));
+    BuildTeamTab(Page(w.SSTab1, "tabTeam"));
+    BuildHighLowTab(Page(w.HighLowTab, "tabHighs"), QStringLiteral("High"));
+    BuildHighLowTab(Page(w.HighLowTab, "tabLows"), QStringLiteral("Low"));
     InstallView(View::RefreshSummary, [window = QPointer<frmMain>(&w)] {
         if (window) RefreshSummary(*window);
     });

@@ -36,6 +36,14 @@ Q_DECLARE_METATYPE(pv::Answer)
 
 namespace {
 
+// A stand-in for the scores grid, hosted as the grid's piece hosts it.
+QTableWidget& HostGrid(frmMain& w)
+{
+    auto* grid = new QTableWidget;
+    w.HostScoresGrid(grid);
+    return *grid;
+}
+
 // A menu's items as their captions, "-" for a separator.
 QStringList Items(const QWidget* menu)
 {
@@ -98,7 +106,7 @@ private slots:
 
 private:
     // The sample's first league opened, as the season tree opens one.
-    void openLeague(frmMain& w);
+    QTableWidget& openLeague(frmMain& w);
 
     std::unique_ptr<pvtest::ProgramFixture> fx;
 };
@@ -112,14 +120,18 @@ void TestMainWindow::cleanup()
     QVERIFY2(failures.isEmpty(), qPrintable(failures));
 }
 
-void TestMainWindow::openLeague(frmMain& w)
+QTableWidget& TestMainWindow::openLeague(frmMain& w)
 {
-    QVERIFY(fx->useSampleDatafile());
-    CurrentLeague.recordNumber = 1;
-    QVERIFY(OpenLeague().ok());
+    QTableWidget& grid = HostGrid(w);
+    [&] {
+        QVERIFY(fx->useSampleDatafile());
+        CurrentLeague.recordNumber = 1;
+        QVERIFY(OpenLeague().ok());
+    }();
     pvtest::HostedTree(w).hide();
-    w.Grid1->show();
+    grid.show();
     SetLeagueOpenState();
+    return grid;
 }
 
 void TestMainWindow::menus_data()
@@ -484,7 +496,8 @@ void TestMainWindow::loadSteps()
     frmMain& w = fx->createMainWindow(false);
     w.setWindowTitle("something else");
     pvtest::HostedTree(w).hide();
-    w.Grid1->show();
+    QTableWidget& grid = HostGrid(w);
+    grid.show();
     CurrentLeague.recordNumber = 2;
     QVERIFY(OpenLeague().ok());
     SetLeagueOpenState();
@@ -494,7 +507,7 @@ void TestMainWindow::loadSteps()
     QCOMPARE(w.windowTitle(), QStringLiteral("Pinvale 95"));
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(2));  // ClearLeague keeps it
-    QVERIFY(w.Grid1->isHidden());
+    QVERIFY(grid.isHidden());
     QVERIFY(!pvtest::HostedTree(w).isHidden());
     QVERIFY(!w.Action(tbClose)->isVisible());
     QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());
@@ -541,6 +554,7 @@ void TestMainWindow::placedFromStoredPositions()
 void TestMainWindow::designLayout()
 {
     frmMain& w = fx->createMainWindow();
+    const QTableWidget& grid = HostGrid(w);
     QCOMPARE(w.Toolbar1->geometry().topLeft(), QPoint(0, 0));
     QCOMPARE(w.Toolbar1->height(), TwipsToPixelsY(510));
     QCOMPARE(w.Toolbar1->width(), w.centralWidget()->width());
@@ -549,9 +563,10 @@ void TestMainWindow::designLayout()
     QCOMPARE(w.HighLowTab->width(), TwipsToPixelsX(2535));
     QCOMPARE(w.GridPanel->pos(), QPoint(TwipsToPixelsX(2670), TwipsToPixelsY(570)));
     QCOMPARE(pvtest::HostedTree(w).parentWidget(), w.GridPanel);
-    QCOMPARE(w.Grid1->parentWidget(), w.GridPanel);
+    QCOMPARE(grid.parentWidget(), w.GridPanel);
     QCOMPARE(pvtest::HostedTree(w).pos(), QPoint(TwipsToPixelsX(30), TwipsToPixelsY(30)));
-    QVERIFY(w.Grid1->isHidden());
+    QVERIFY(grid.isHidden());
+    QVERIFY(!w.ScoresGridShown());
 
     auto captions = [](const QTabWidget* t) {
         QStringList c;
@@ -606,6 +621,7 @@ void TestMainWindow::resizeRule()
     QFETCH(int, heightPixels);
     QFETCH(bool, laidOut);
     frmMain& w = fx->createMainWindow();
+    const QTableWidget& grid = HostGrid(w);
     w.resize(TwipsToPixelsX(7500), TwipsToPixelsY(6600));
     QTRY_COMPARE(w.size(), QSize(TwipsToPixelsX(7500), TwipsToPixelsY(6600)));
     const QSize panelBefore = w.GridPanel->size();
@@ -626,7 +642,7 @@ void TestMainWindow::resizeRule()
     QCOMPARE(w.GridPanel->size(), QSize(TwipsToPixelsX(width - 2820), TwipsToPixelsY(height - 570)));
     const QSize inner(TwipsToPixelsX(width - 2820 - 75), TwipsToPixelsY(height - 570 - 75));
     QCOMPARE(pvtest::HostedTree(w).size(), inner);
-    QCOMPARE(w.Grid1->size(), inner);
+    QCOMPARE(grid.size(), inner);
     QCOMPARE(w.HighLowTab->height(), TwipsToPixelsY(height - 3690));
 
     // A maximised window is laid out too.
@@ -673,7 +689,7 @@ void TestMainWindow::toolWindowsFollowTheMainWindow()
 void TestMainWindow::focusMovesToTheGrid()
 {
     frmMain& w = fx->createMainWindow();
-    openLeague(w);
+    const QTableWidget& grid = openLeague(w);
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.HighLowTab->setFocus();
     QTRY_VERIFY(w.HighLowTab->hasFocus());
@@ -684,7 +700,7 @@ void TestMainWindow::focusMovesToTheGrid()
     QVERIFY(QTest::qWaitForWindowActive(&other));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTRY_VERIFY(w.Grid1->hasFocus());
+    QTRY_VERIFY(grid.hasFocus());
 
     // With the tree shown the focus stays where it was.
     ClearLeague();
@@ -714,7 +730,7 @@ void TestMainWindow::closeCurrentLeague()
     QFETCH(bool, asked);
     QFETCH(Answer, answer);
     frmMain& w = fx->createMainWindow();
-    openLeague(w);
+    const QTableWidget& grid = openLeague(w);
     const League open = CurrentLeague.league;
     Preferences.ConfirmClose = std::int16_t(confirmClose);
     if (asked)
@@ -732,13 +748,13 @@ void TestMainWindow::closeCurrentLeague()
     QVERIFY(!QGuiApplication::overrideCursor());
     if (answer == Answer::No) {
         QVERIFY(CurrentLeague.league == open);
-        QVERIFY(w.Grid1->isVisible());
+        QVERIFY(grid.isVisible());
         QVERIFY(w.Action(tbClose)->isVisible());
         QVERIFY(fx->viewLog().empty());
         return;
     }
     QVERIFY(CurrentLeague.league == ClearedLeague());
-    QVERIFY(w.Grid1->isHidden());
+    QVERIFY(grid.isHidden());
     QVERIFY(pvtest::HostedTree(w).isVisible());
     QVERIFY(!w.Action(tbClose)->isVisible());
     QVERIFY(!w.Action(mnuLeagueClose)->isEnabled());

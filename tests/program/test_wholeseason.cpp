@@ -50,6 +50,14 @@ using pvtest::RunModal;
 
 namespace {
 
+// The main window's scores grid, which its piece made and hosts there.
+QTableWidget& GridOf(const pv::frmMain& w)
+{
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("Grid1"));
+    Q_ASSERT(grid != nullptr);
+    return *grid;
+}
+
 const QString Folder = QStringLiteral("Season 2023-24");
 const QString Description = QStringLiteral("Tuesday Trios");
 const QString Bowler = QStringLiteral("Pat Bowler");
@@ -234,7 +242,7 @@ void TreeCommand(frmMain& w, const QPoint& at, const char* item)
 // right button opens the popup over it.
 void GridCommand(frmMain& w, int r, int c, const char* item)
 {
-    QTableWidget& grid = *w.Grid1;
+    QTableWidget& grid = GridOf(w);
     const QPoint at = grid.visualRect(grid.model()->index(r, c)).center();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(CurrentGridRow(), r);
@@ -349,17 +357,17 @@ void CheckViews(const pvtest::ProgramFixture& fx, const frmMain& w, const std::v
 {
     const League& lg = CurrentLeague.league;
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
-    QVERIFY(w.Grid1->isVisible());
+    QVERIFY(w.ScoresGridShown());
     QVERIFY(!TreeOf(w).isVisible());
     const QString weekFaults = WeekMismatches(lg, weeks);
     QVERIFY2(weekFaults.isEmpty(), qPrintable(weekFaults));
     const QString savedFaults = WeekMismatches(pvtest::StoredLeague(fx, 1), weeks);
     QVERIFY2(savedFaults.isEmpty(), qPrintable(QStringLiteral("in the datafile:\n") + savedFaults));
-    const QString gridFaults = GridMismatches(*w.Grid1, lg);
+    const QString gridFaults = GridMismatches(GridOf(w), lg);
     QVERIFY2(gridFaults.isEmpty(), qPrintable(gridFaults));
     const QString summaryFaults = SummaryMismatches(w, lg);
     QVERIFY2(summaryFaults.isEmpty(), qPrintable(summaryFaults));
-    QCOMPARE(ShownRows(*w.Grid1, int(rows.size())), rows + QList<QStringList>{EmptyRow});
+    QCOMPARE(ShownRows(GridOf(w), int(rows.size())), rows + QList<QStringList>{EmptyRow});
 }
 
 class FixedToday {
@@ -556,7 +564,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     // ---- Closed: the tree is back and the panel shows no league.
     w.Action(mnuLeagueClose)->trigger();
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
-    QVERIFY(!w.Grid1->isVisible());
+    QVERIFY(!w.ScoresGridShown());
     QVERIFY(TreeOf(w).isVisible());
     QVERIFY(CurrentLeague.league == ClearedLeague());
     QCOMPARE(LabelText(w, "lblMainAverage"), QStringLiteral("0.00"));
@@ -573,7 +581,7 @@ void TestWholeSeason::seasonThroughTheWindows()
     QTest::mousePress(viewport, Qt::LeftButton, {}, at);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-    QTRY_VERIFY(w.Grid1->isVisible());
+    QTRY_VERIFY(w.ScoresGridShown());
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(1));
     CheckViews(fx, w, season, finalRows);
     if (QTest::currentTestFailed()) return;

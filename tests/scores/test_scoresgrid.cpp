@@ -25,6 +25,14 @@ Q_DECLARE_METATYPE(pv::View)
 
 namespace {
 
+// The main window's scores grid, which its piece made and hosts there.
+QTableWidget& GridOf(const pv::frmMain& w)
+{
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("Grid1"));
+    Q_ASSERT(grid != nullptr);
+    return *grid;
+}
+
 void SetWeek(League& lg, int w, double date, std::initializer_list<int> scores)
 {
     lg.week(w).WeekDate = date;
@@ -146,7 +154,7 @@ frmMain& TestScoresGrid::show(const League& lg)
 
 void TestScoresGrid::click(int r, int c)
 {
-    QTest::mouseClick(w->Grid1->viewport(), Qt::LeftButton, {}, CellCentre(*w->Grid1, r, c));
+    QTest::mouseClick(GridOf(*w).viewport(), Qt::LeftButton, {}, CellCentre(GridOf(*w), r, c));
 }
 
 void TestScoresGrid::layout_data()
@@ -175,7 +183,7 @@ void TestScoresGrid::layout()
     QFETCH(QStringList, headers);
     QFETCH(QList<int>, widths);
     frmMain& win = show(Empty(games));
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
 
     QVERIFY(grid.isVisible());
     QVERIFY(!pvtest::HostedTree(win).isVisible());
@@ -217,7 +225,7 @@ void TestScoresGrid::cellTexts()
 {
     QFETCH(int, row);
     QFETCH(QStringList, texts);
-    const QTableWidget& grid = *show(ThreeWeeks()).Grid1;
+    const QTableWidget& grid = GridOf(show(ThreeWeeks()));
     QStringList shown;
     for (int c = 0; c < grid.columnCount(); ++c) shown << Text(grid, row, c);
     QCOMPARE(shown, texts);
@@ -229,7 +237,7 @@ void TestScoresGrid::refillLeavesNothingBehind()
     for (int w = 1; w <= 12; ++w)
         SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {200, 201, 202, 203, 204, 205, 206, 207, 208});
     frmMain& win = show(nine);
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     QCOMPARE(Text(grid, 12, 0), QStringLiteral("12]  11/24/96 "));
     QCOMPARE(Text(grid, 12, 9), QStringLiteral("208"));
     QCOMPARE(Text(grid, 12, 13), QStringLiteral("204.00"));
@@ -259,7 +267,7 @@ void TestScoresGrid::saveKeepsTheCurrentCell()
     for (int w = 1; w <= 40; ++w) SetWeek(forty, w, DateSerial(1996, 9, 1) + 7 * w, {150, 160, 170});
     frmMain& win = show(forty);
     win.resize(TwipsToPixelsX(9000), TwipsToPixelsY(5000));  // too short for 40 weeks
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     grid.setFocus();
     for (int i = 0; i < 29; ++i) QTest::keyClick(&grid, Qt::Key_Down);
     QTest::keyClick(&grid, Qt::Key_Right);
@@ -293,7 +301,7 @@ void TestScoresGrid::runningAverageRoundedOnce()
         SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {150, 150, 150, 150, 150, 150, 150, 150, w == 38 ? -1 : 150});
     }
     nine.week(1).Score[1] = 254;
-    const QTableWidget& grid = *show(nine).Grid1;
+    const QTableWidget& grid = GridOf(show(nine));
     QCOMPARE(Text(grid, 38, 11), QStringLiteral("1200"));
     QCOMPARE(Text(grid, 38, 13), QStringLiteral("150.30"));
 }
@@ -336,7 +344,7 @@ void TestScoresGrid::enabling()
 void TestScoresGrid::keyboardMovesStayOffTheFixedCells()
 {
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     grid.setFocus();
     QCOMPARE(Enabling(win), QStringLiteral("-WCAEDP"));
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_Home, Qt::Key_PageUp}) {
@@ -379,7 +387,7 @@ void TestScoresGrid::rightButtonMakesTheCellCurrent()
     QFETCH(int, currentColumn);
     QFETCH(QString, enabled);
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     click(3, 1);
     const QPoint at = CellCentre(grid, row, column);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, at);
@@ -395,7 +403,7 @@ void TestScoresGrid::rightButtonMakesTheCellCurrent()
 void TestScoresGrid::deleteActsOnTheWeekRightClicked()
 {
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, CellCentre(grid, 3, 2));
     QTRY_VERIFY(win.mnuScoresGrid->isVisible());
     win.mnuScoresGrid->hide();
@@ -419,7 +427,7 @@ void TestScoresGrid::popupKeys()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     grid.setFocus();
     QTest::keyClick(&grid, Qt::Key_Down);
     QTest::keyClick(&grid, Qt::Key_Down);
@@ -432,7 +440,7 @@ void TestScoresGrid::popupKeys()
 void TestScoresGrid::doubleClickOpensPopup()
 {
     frmMain& win = show(ThreeWeeks());
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     const QPoint at = CellCentre(grid, 2, 3);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(win.mnuScoresGrid->isVisible());
@@ -448,7 +456,7 @@ void TestScoresGrid::fixedRowAndColumnStayInPlace()
     for (int w = 1; w <= 99; ++w) SetWeek(nine, w, DateSerial(1996, 1, 1) + 7 * w, {100 + w});
     frmMain& win = show(nine);
     win.resize(TwipsToPixelsX(7000), TwipsToPixelsY(6000));  // too small for every column
-    QTableWidget& grid = *win.Grid1;
+    QTableWidget& grid = GridOf(win);
     auto* fixedRow = grid.findChild<QTableView*>(QStringLiteral("Grid1FixedRow"));
     auto* fixedColumn = grid.findChild<QTableView*>(QStringLiteral("Grid1FixedColumn"));
     QVERIFY(fixedRow && fixedColumn);
@@ -501,6 +509,7 @@ void TestScoresGrid::statisticsAndPrintItemsRunTheirWindows()
     InstallScoresGrid(win);  // a second install must not connect the items twice
     click(3, 2);
     int runs = 0, seenRow = 0, seenColumn = 0;
+    InstallView(view, {});
     InstallView(view, [&] {
         ++runs;
         seenRow = CurrentGridRow();

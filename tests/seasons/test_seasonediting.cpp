@@ -271,6 +271,7 @@ void TestSeasonEditing::newLeagueIsShownInItsFolder()
     frmMain& w = StartProgram(fx);  // every folder collapsed
     // What a finished New Season wizard does: the league appended in the
     // highlighted folder, the working copy cleared and the change announced.
+    InstallView(View::NewSeasonWizard, {});
     InstallView(View::NewSeasonWizard, [] {
         CurrentLeague.league = LeagueIn("League E", "Summer");
         QVERIFY(AppendLeague().ok());
@@ -291,6 +292,7 @@ void TestSeasonEditing::newLeagueIsShownInItsFolder()
     QVERIFY(SeasonManagerAction(w, mnuSeasonOpen)->isEnabled());
 
     // A wizard cancelled adds nothing, and the folder stays the selection.
+    InstallView(View::NewSeasonWizard, {});
     InstallView(View::NewSeasonWizard, [] {});
     Click(w, FolderKey("Winter"));
     Trigger(w, mnuSeasonNewLeague);

@@ -138,25 +138,21 @@ void TestBreakdownWindows::eachWindowOpensShowsItsFiguresAndCloses_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<int>("rowCount");
-    QTest::addColumn<int>("printView");
     const QStringList shares{"Average", "Pins", " Games", " At/Over Avg"};
     QTest::newRow("ball") << int(Ball) << "mnuStatsBall"
                           << "frmStatsBall"
-                          << "Statistics By Ball Used" << (QStringList{" Ball Name"} + shares) << 7
-                          << int(View::PrintStatsByBall);
+                          << "Statistics By Ball Used" << (QStringList{" Ball Name"} + shares) << 7;
     QTest::newRow("condition") << int(Condition) << "mnuStatsLaneCondition"
                                << "frmStatsLaneCondition"
-                               << "Average By Lane Condition" << (QStringList{" Condition"} + shares) << 8
-                               << int(View::PrintStatsByLaneCondition);
+                               << "Average By Lane Condition" << (QStringList{" Condition"} + shares) << 8;
     QTest::newRow("month") << int(Month) << "mnuStatsMonth"
                            << "frmStatsMonth"
-                           << "Statistics by Month" << (QStringList{" Month"} + shares) << 13
-                           << int(View::PrintStatsByMonth);
+                           << "Statistics by Month" << (QStringList{" Month"} + shares) << 13;
     QTest::newRow("lanes") << int(Lanes) << "mnuStatsLaneNumbers"
                            << "frmStatsLaneNumbers"
                            << "Statistics by Lane Numbers"
                            << QStringList{"Lanes", "Games", "Pins", "Average", "At/Over Avg", "Pts Won", "Pts Lost"}
-                           << 11 << int(View::PrintStatsByLaneNumbers);
+                           << 11;
 }
 
 void TestBreakdownWindows::eachWindowOpensShowsItsFiguresAndCloses()
@@ -167,11 +163,9 @@ void TestBreakdownWindows::eachWindowOpensShowsItsFiguresAndCloses()
     QFETCH(QString, caption);
     QFETCH(QStringList, header);
     QFETCH(int, rowCount);
-    QFETCH(int, printView);
 
     pvtest::ProgramFixture fx;
     frmMain& w = StartWithLeagueOpen(fx, FixtureLeague());
-    fx.logViews({View(printView)});
     const League& lg = CurrentLeague.league;
     const Breakdown b = kind == Ball ? ByBall(lg) : kind == Condition ? ByLaneCondition(lg) : ByMonth(lg);
     const std::vector<GridRow> rows = kind == Lanes ? ByLaneNumbers(lg).rows : b.rows;
@@ -203,8 +197,9 @@ void TestBreakdownWindows::eachWindowOpensShowsItsFiguresAndCloses()
             QCOMPARE(chart->Picture().pixelColor(inside), PaletteColor(8));
         }
 
+        // "&Print" asks to print the page; No prints nothing.
+        fx.prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready to Print?"));
         Click(d, "buttPrint");
-        QTRY_COMPARE(fx.viewCount(View(printView)), 1);
         Click(d, "buttClose");
         QTRY_VERIFY(!d.isVisible());
     });

@@ -38,6 +38,14 @@ using namespace pv;
 
 namespace {
 
+// The main window's scores grid, which its piece made and hosts there.
+QTableWidget& GridOf(const pv::frmMain& w)
+{
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("Grid1"));
+    Q_ASSERT(grid != nullptr);
+    return *grid;
+}
+
 // Records as damage leaves them: games per week beyond nine, balls and lane
 // conditions beyond their tables, scores below -1 and above 300, dates and
 // points that are no numbers, lanes that are no lane numbers, adjustments
@@ -277,7 +285,7 @@ void TestEveryLeague::openGridWindows()
     const int weeks = WeeksBowled(CurrentLeague.league);
     const int games = CurrentLeague.league.games();
     if (weeks < 1 || games < 1) return;
-    w->Grid1->setCurrentCell(1, 1);
+    GridOf(*w).setCurrentCell(1, 1);
     if (HasBowledGame(CurrentLeague.league, 1, 1)) {
         w->Action(QStringLiteral("mnuGridGameStats"))->trigger();
         QTRY_VERIFY(Window("frmStatsCell") != nullptr);

@@ -23,6 +23,14 @@ using namespace pv;
 
 namespace {
 
+// The main window's scores grid, which its piece made and hosts there.
+QTableWidget& GridOf(const pv::frmMain& w)
+{
+    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("Grid1"));
+    Q_ASSERT(grid != nullptr);
+    return *grid;
+}
+
 // Three weeks of three games from 3 September 1996, goal 200; game 2 of
 // week 2 was not bowled and week 3 opens with a 95.
 League FixtureLeague()
@@ -123,7 +131,7 @@ void TestGridStatsWindows::cleanup()
 // Clicks the grid's cell and runs an item of its popup.
 void TestGridStatsWindows::popup(int row, int column, const char* item)
 {
-    QTableWidget& grid = *w->Grid1;
+    QTableWidget& grid = GridOf(*w);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, column)).center());
     QCOMPARE(CurrentGridRow(), row);
     QCOMPARE(CurrentGridColumn(), column);
@@ -179,9 +187,9 @@ void TestGridStatsWindows::gameWindowFromThePopup()
     QCOMPARE(Label(window, "lblBallUsed"), QStringLiteral("Hammer"));
     QCOMPARE(Label(window, "lblOverUnder"), Q(f.overUnder));
 
-    fx->logViews({View::PrintGameStats});
+    fx->prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready To Print?"));
     Click(window, "btnPrint");
-    QCOMPARE(fx->viewCount(View::PrintGameStats), 1);
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
     Click(window, "btnClose");
     QTRY_VERIFY(!Window("frmStatsCell"));
 }
@@ -199,13 +207,12 @@ void TestGridStatsWindows::weekWindowStepsAndDisablesAtTheEnds()
     Click(window, "btnLastWeek");
     compareWeek(window, 1);
     QVERIFY(!Enabled(window, "btnLastWeek"));
-    QCOMPARE(GridStatsSubjects().week, 1);
     Click(window, "btnNextWeek");
     compareWeek(window, 2);
 
-    fx->logViews({View::PrintWeekStats});
+    fx->prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready To Print?"));
     Click(window, "btnPrint");
-    QCOMPARE(fx->viewCount(View::PrintWeekStats), 1);
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
     Click(window, "btnClose");
     QTRY_VERIFY(!Window("frmStatsRow"));
 }
@@ -254,9 +261,9 @@ void TestGridStatsWindows::columnWindowStepsAndDisablesAtTheEnds()
     Click(window, "btnLastGame");
     compareColumn(window, 2);
 
-    fx->logViews({View::PrintColumnStats});
+    fx->prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready To Print?"));
     Click(window, "btnPrint");
-    QCOMPARE(fx->viewCount(View::PrintColumnStats), 1);
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
     Click(window, "btnClose");
     QTRY_VERIFY(!Window("frmStatsCol"));
 }

@@ -127,7 +127,7 @@ private slots:
     void opensFromMenuAndToolbarAndCloses();
     void showsTheFiguresOfTheLeague();
     void thresholdsRecomputeOnEnterAndOnChoice();
-    void printRunsThePrintView();
+    void printAsksToPrintThePage();
     void nothingOpensWithoutALeague();
 };
 
@@ -223,14 +223,14 @@ void TestLeagueStatsWindow::thresholdsRecomputeOnEnterAndOnChoice()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
 }
 
-void TestLeagueStatsWindow::printRunsThePrintView()
+void TestLeagueStatsWindow::printAsksToPrintThePage()
 {
     pvtest::ProgramFixture fx;
     frmMain& w = StartWithLeagueOpen(fx);
-    fx.logViews({View::PrintLeagueStatistics});
     OpenWith(fx, w, QStringLiteral("mnuStatsLeague"), [&](QDialog& d) {
+        fx.prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready to Print?"));
         Click(d, "buttPrint");
-        QTRY_COMPARE(fx.viewCount(View::PrintLeagueStatistics), 1);
+        QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
         QVERIFY(d.isVisible());
         Click(d, "buttClose");
     });

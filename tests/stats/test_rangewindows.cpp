@@ -112,7 +112,6 @@ void TestRangeWindows::rangeOpensAndShowsItsFigures_data()
 void TestRangeWindows::rangeOpensAndShowsItsFigures()
 {
     QFETCH(QString, command);
-    fx->logViews({View::PrintScoresWithinRange});
     const RangeFigures expected = ScoresWithinRange(FixtureLeague(), 200, 300);
     bool driven = false;
     fx->prompter().expectModal(
@@ -149,8 +148,9 @@ void TestRangeWindows::rangeOpensAndShowsItsFigures()
                 const QPoint rest(TwipsToPixelsX(RangePieCentreX + RangePieRadius / 2),
                                   TwipsToPixelsY(RangePieCentreY));
                 QCOMPARE(picture->Picture().pixelColor(rest), PaletteColor(RangeRestColour));
+                fx->prompter().expectMessage(Answer::No, {}, QStringLiteral("Ready to Print?"));
                 QTest::mouseClick(Child<QPushButton>(d, "btnPrint"), Qt::LeftButton);
-                QCOMPARE(fx->viewCount(View::PrintScoresWithinRange), 1);
+                QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
             }();
             QTest::mouseClick(Child<QPushButton>(d, "btnClose"), Qt::LeftButton);
             return d.result();
@@ -188,8 +188,6 @@ void TestRangeWindows::limitsRecomputeOnCalculate()
                     QCOMPARE(Child<QLabel>(d, "lblGamesIn")->text(), Q(f.gamesWithinRange));
                     QCOMPARE(Child<QLabel>(d, "lblPercent")->text(), Q(f.percentageInRange));
                     QCOMPARE(Entries(*Child<QListWidget>(d, "lstRangeScores")), Entries(f.games));
-                    QCOMPARE(ScoresWithinRangeLimits().low, c.lowValue);
-                    QCOMPARE(ScoresWithinRangeLimits().high, c.highValue);
                 }
                 QCOMPARE(Child<QListWidget>(d, "lstRangeScores")->count(), 0);
 

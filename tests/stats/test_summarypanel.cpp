@@ -444,7 +444,10 @@ void TestSummaryPanel::screenshot()
     frmMain& w = startProgram();
     openLeague(FixtureLeague());
     w.ShowSeasonTree(false);
-    w.Grid1->show();
+    // The grid's place is taken by a stand-in: the panel is what is looked at.
+    auto* grid = new QTableWidget;
+    w.HostScoresGrid(grid);
+    grid->show();
     SetLeagueOpenState();
 
     auto* picture = w.findChild<WindowSurface*>(QStringLiteral("picPinOMeter"));

@@ -145,11 +145,14 @@ public:
     pv::frmMain* mainWindow() const { return m_main.get(); }
     void destroyMainWindow() { m_main.reset(); }
 
-    // Installs a routine for each of `views` that only notes the call, so a
-    // test can see which views a command ran and in what order.
+    // Replaces the routine of each of `views` with one that only notes the
+    // call, so a test can see which views a command ran and in what order.
     void logViews(std::initializer_list<pv::View> views)
     {
-        for (pv::View v : views) pv::InstallView(v, [this, v] { m_viewLog.push_back(v); });
+        for (pv::View v : views) {
+            pv::InstallView(v, {});
+            pv::InstallView(v, [this, v] { m_viewLog.push_back(v); });
+        }
     }
     const std::vector<pv::View>& viewLog() const { return m_viewLog; }
     int viewCount(pv::View v) const { return int(std::count(m_viewLog.begin(), m_viewLog.end(), v)); }

@@ -88,7 +88,7 @@ void OpenLeagueNumber(frmMain& w, int n)
     QVERIFY(node != nullptr);
     Highlight(w, node);
     OpenSelectedLeague(w);
-    QVERIFY(w.Grid1->isVisible());
+    QVERIFY(w.ScoresGridShown());
 }
 
 int SafetyCopyCount() { return int(ListSafetyCopies(DatafileName).size()); }
@@ -144,7 +144,7 @@ void TestDatafileUtilities::backupAsksForTheFolderOnceAndLeavesTheLeagueOpen()
     QCOMPARE(FileBytes(drive + "/pvale.bwl"), DatafileBytes(fx));
     for (int n = 1; n <= 3; ++n)
         QCOMPARE(FileBytes(drive + QStringLiteral("/Rebuild%1.txt").arg(n)).count("\r\n"), 814);
-    QVERIFY(w.Grid1->isVisible());
+    QVERIFY(w.ScoresGridShown());
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(2));
     QVERIFY(CurrentLeague.league == open);
 
@@ -231,7 +231,7 @@ void TestDatafileUtilities::restoreReplacesTheDatafileAndShowsEveryFolder()
     w.Action(QLatin1String(mnuFileRestoreB))->trigger();
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(DatafileBytes(fx), backup);
-    QVERIFY(!w.Grid1->isVisible());
+    QVERIFY(!w.ScoresGridShown());
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(0));
     QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Fall 1995"))) != nullptr);
     QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Spring 1996"))) != nullptr);
@@ -253,7 +253,7 @@ void TestDatafileUtilities::restoreReplacesTheDatafileAndShowsEveryFolder()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QVERIFY(fx.prompter().asked().back().text.contains(QStringLiteral("is not a datafile")));
     QCOMPARE(DatafileBytes(fx), backup);
-    QVERIFY(w.Grid1->isVisible());
+    QVERIFY(w.ScoresGridShown());
 }
 
 void TestDatafileUtilities::rebuildOfAnUnreadableTextChangesNothing()
@@ -283,7 +283,7 @@ void TestDatafileUtilities::rebuildOfAnUnreadableTextChangesNothing()
                             "Could not read %1/Rebuild2.txt, line 13: \"abc\" is not a number.")
                  .arg(drive));
     QCOMPARE(DatafileBytes(fx), before);
-    QVERIFY(w.Grid1->isVisible());
+    QVERIFY(w.ScoresGridShown());
     QCOMPARE(CurrentLeague.recordNumber, std::int16_t(3));
 }
 
@@ -357,7 +357,7 @@ void TestDatafileUtilities::doubtfulSetsAreTakenOnlyAfterAYes()
     QCOMPARE(fx.prompter().asked()[1].icon, Icon::Exclamation);
     QCOMPARE(fx.prompter().asked()[1].defaultButton, Answer::No);
     QCOMPARE(DatafileBytes(fx), before);
-    QVERIFY(w.Grid1->isVisible());
+    QVERIFY(w.ScoresGridShown());
     QCOMPARE(SafetyCopyCount(), 0);
 
     fx.freshPrompter().expectMessage(Answer::Yes);
@@ -366,7 +366,7 @@ void TestDatafileUtilities::doubtfulSetsAreTakenOnlyAfterAYes()
     w.Action(QLatin1String(mnuFileRestoreA))->trigger();
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(DatafileBytes(fx), copy);
-    QVERIFY(!w.Grid1->isVisible());
+    QVERIFY(!w.ScoresGridShown());
 
     // A backup's text edited by hand afterwards.
     QVERIFY(fx.writeDatafile(ThreeLeagues()));
@@ -546,7 +546,7 @@ void TestDatafileUtilities::failedSafetyCopyStopsTheDelete()
     w.Action(QLatin1String(mnuFileRestoreA))->trigger();
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(DatafileBytes(fx), before);
-    QVERIFY(w.Grid1->isVisible());
+    QVERIFY(w.ScoresGridShown());
 }
 
 void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()

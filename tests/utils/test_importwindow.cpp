@@ -308,7 +308,7 @@ void TestImportWindow::acceptedSeasonOpensInTheWholeProgram()
         },
         [&] { w.Action(QLatin1String(mnuFileImportVersion4))->trigger(); });
     QCOMPARE(int(CurrentLeague.recordNumber), 2);
-    QTRY_VERIFY(w.Grid1->isVisible());
+    QTRY_VERIFY(w.ScoresGridShown());
     QVERIFY(!TreeOf(w).isVisible());
     bool bowlerShown = false;
     for (const QLabel* label : w.findChildren<QLabel*>())
