@@ -534,11 +534,11 @@ std::vector<PrintStep> RangeSteps(const RangeFigures& f, bool colour)
         {"Total Number of Games:", &f.totalGamesBowled},
         {"Percentage Within Range:", &f.percentageInRange},
     };
-    int y = 2400;
+    int rowY = 2400;
     for (const auto& [label, value] : figures) {
-        list.text(SmallLabelFont, 900, y, QLatin1String(label));
-        list.text(SmallValueFont, 3300, y, Text(*value));
-        y += 210;
+        list.text(SmallLabelFont, 900, rowY, QLatin1String(label));
+        list.text(SmallValueFont, 3300, rowY, Text(*value));
+        rowY += 210;
     }
 
     // The pie: slices as the window has them, solid in colour, outlined only

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6multimedia6 libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   fonts-liberation fontconfig
   poppler-utils
   libcups2-dev zlib1g-dev
@@ -38,11 +38,22 @@ install_missing_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-configure_and_build() {
+# configure DIR [OPTION...]: configures the build folder DIR of the checkout
+# when it has none yet, and again whenever options are given.
+configure() {
+  local dir="$ROOT/$1"
+  shift
   local gen=()
-  command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
-  if [ ! -f "$ROOT/build/CMakeCache.txt" ]; then
-    cmake -S "$ROOT" -B "$ROOT/build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
+  elif [ $# -eq 0 ]; then
+    return 0
   fi
+  cmake -S "$ROOT" -B "$dir" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+}
+
+# configure_and_build [OPTION...]: the ordinary build in build/.
+configure_and_build() {
+  configure build "$@"
   cmake --build "$ROOT/build" -j "$(nproc)"
 }

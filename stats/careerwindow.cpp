@@ -198,9 +198,9 @@ QGroupBox* frmStatsCareer::Graph(int width)
     graph->SetBackColor(palette().window().color());
     graph->setFixedSize(std::max(width, TwipsToPixelsX(GraphWidth)), TwipsToPixelsY(GraphHeight));
     graph->SetRedraw([this](WindowSurface& s) {
-        const int width = PixelsToTwipsX(s.width());
+        const int shownWidth = PixelsToTwipsX(s.width());
         const int height = PixelsToTwipsY(s.height());
-        DrawCareerGraph(s, ChartDevice::Window, m_figures, PlotMargin, PlotTop, width - PlotMargin,
+        DrawCareerGraph(s, ChartDevice::Window, m_figures, PlotMargin, PlotTop, shownWidth - PlotMargin,
                         height - PlotBottomMargin, 0);
     });
     (new QVBoxLayout(box))->addWidget(graph, 0, Qt::AlignHCenter);

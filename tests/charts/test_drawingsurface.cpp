@@ -221,7 +221,7 @@ void TestDrawingSurface::windowShapes_data()
         });
     };
     const auto px = [](int x, int y) { return std::pair{PixelsToTwipsX(x), PixelsToTwipsY(y)}; };
-    const auto probe = [&](int x, int y, QColor c) { return Probe{px(x, y).first, px(x, y).second, c}; };
+    const auto probe = [&](int x, int y, QColor colour) { return Probe{px(x, y).first, px(x, y).second, colour}; };
     QTest::newRow("horizontal hatch") << hatched(FillHorizontal)
                                       << std::vector<Probe>{probe(100, 64, green), probe(100, 68, white)};
     QTest::newRow("vertical hatch") << hatched(FillVertical)

@@ -673,12 +673,16 @@ TEST_F(Utilities, PipesAndFoldersInTheWayAreNamedAndNeverWaitedOn)
             ::alarm(5);
             const pv::UtilityResult result = c.run();
             EXPECT_FALSE(result.status);
-            if (!c.reason.empty()) EXPECT_EQ(result.status.reason, c.reason);
+            if (!c.reason.empty()) {
+                EXPECT_EQ(result.status.reason, c.reason);
+            }
             EXPECT_EQ(result.datafileFailed, c.datafileFault);
             return 0;
         });
         EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "it waited on a pipe" : "");
-        if (fs::is_regular_file(pv::DatafileName)) EXPECT_EQ(datafile(), mine);
+        if (fs::is_regular_file(pv::DatafileName)) {
+            EXPECT_EQ(datafile(), mine);
+        }
     }
 
     // A data folder the user may not write in is the datafile's fault too.

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Season, LineGraphs,
                                                     "Average",
                                                     "Season Average (175.00)",
                                                     "Season Goal (200)"}),
-                         [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<LineCase>& test) { return std::string(test.param.name); });
 
 TEST(LineGraphSeries, AdjustmentsMoveTheAverageButNotTheWeeksPoints)
 {

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"ExtraText_99", [](League& l) { l.ExtraText[99] = std::string(41, 'y'); }, 25081,
                       std::string(40, 'y')},
         PlacementCase{"Cp1252BytesKept", [](League& l) { l.TeamName = "Caf\xe9"; }, 205, "Caf\xe9 "}),
-    [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PlacementCase>& test) { return std::string(test.param.name); });
 
 TEST(LeagueRecord, DecodeInvertsEncode)
 {

@@ -386,8 +386,8 @@ TEST(StatisticsSearches, LowAverageWithoutWeeksKeepsItsStartValue)
 LeagueSummary Reference(const League& lg)
 {
     LeagueSummary r;
-    auto take = [](DatedFigure& f, bool take, int value, double date) {
-        if (take) f = {static_cast<std::int16_t>(value), date, true};
+    auto take = [](DatedFigure& f, bool taken, int value, double date) {
+        if (taken) f = {static_cast<std::int16_t>(value), date, true};
     };
     bool haveLowGame = false;
     bool haveLowSeries = false;

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, LeagueCountTest,
                                            CountCase{"JustUnderOneAndAHalf", true, RecordSize + RecordSize / 2, 1},
                                            CountCase{"OneAndAHalf", true, RecordSize + RecordSize / 2 + 1, 2},
                                            CountCase{"TwoPointFour", true, 2 * RecordSize + 2 * RecordSize / 5, 2}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<CountCase>& test) { return std::string(test.param.name); });
 
 TEST_F(StoreTest, DatafileThatIsAFolderHoldsNoLeagues)
 {
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{"GapAtSlot98", Join(Range(1, 97), {99}), Join(Range(1, 97), {99})},
                       GapCase{"GapAtSlotOne", {2, 3}, {2, 3}}, GapCase{"OnlySlot99Empty", Range(1, 98), Range(1, 98)},
                       GapCase{"AllSlotsDated", Range(1, 99), Range(1, 99)}, GapCase{"NoWeeks", {}, {}}),
-    [](const ::testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<GapCase>& test) { return std::string(test.param.name); });
 
 TEST_F(StoreTest, SaveLeavesTheWorkingCopyAndReloadWeeksShowsTheShift)
 {
@@ -487,8 +487,8 @@ TEST_P(DeleteLeagueTest, RemovesOneRecord)
 INSTANTIATE_TEST_SUITE_P(Cases, DeleteLeagueTest,
                          ::testing::Values(DeleteCase{5, 2, {1, 3, 4, 5}}, DeleteCase{5, 1, {2, 3, 4, 5}},
                                            DeleteCase{5, 5, {1, 2, 3, 4}}, DeleteCase{1, 1, {}}),
-                         [](const ::testing::TestParamInfo<DeleteCase>& info) {
-                             return "Record" + std::to_string(info.param.n) + "Of" + std::to_string(info.param.count);
+                         [](const ::testing::TestParamInfo<DeleteCase>& test) {
+                             return "Record" + std::to_string(test.param.n) + "Of" + std::to_string(test.param.count);
                          });
 
 TEST_F(StoreTest, DeleteOutsideTheLeaguesFails)
@@ -556,7 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"AllBlank", {"", "   "}, {"Sample Season #1"}},
                       FolderCase{
                           "OrderOfFirstLeague", {"Summer", "Winter", "Summer", "Fall"}, {"Summer", "Winter", "Fall"}}),
-    [](const ::testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FolderCase>& test) { return std::string(test.param.name); });
 
 TEST_F(StoreTest, NoDatafileMeansNoFolders)
 {

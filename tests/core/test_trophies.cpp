@@ -249,7 +249,7 @@ TEST_P(TrophyCaseCases, AwardsAndTheirLines)
 }
 
 INSTANTIATE_TEST_SUITE_P(Leagues, TrophyCaseCases, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<Case>& test) { return test.param.name; });
 
 }  // namespace
 }  // namespace pv

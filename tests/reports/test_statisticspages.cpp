@@ -529,10 +529,10 @@ void TestStatisticsPages::rangePieLabelsStayApart()
 {
     League lg = FixtureLeague();
     lg.GamesPerWeek = 9;
-    for (int w = 1; w <= 20; ++w) {
-        WeekSlot& slot = lg.week(w);
-        slot.WeekDate = DateSerial(1996, 9, 3) + 7.0 * (w - 1);
-        for (int g = 1; g <= 9; ++g) slot.Score[std::size_t(g)] = std::int16_t(g == w ? 250 : 150);
+    for (int week = 1; week <= 20; ++week) {
+        WeekSlot& slot = lg.week(week);
+        slot.WeekDate = DateSerial(1996, 9, 3) + 7.0 * (week - 1);
+        for (int g = 1; g <= 9; ++g) slot.Score[std::size_t(g)] = std::int16_t(g == week ? 250 : 150);
     }
     CurrentLeague.league = lg;
     RecordingSurface s;
@@ -680,7 +680,8 @@ void TestStatisticsPages::gameNumberListMovesToANewColumn()
 void TestStatisticsPages::laneNumbersGoOnToASecondPage()
 {
     League lg = LongLeague(80);
-    for (int w = 1; w <= 80; ++w) lg.week(w).WeekLanes = std::to_string(w) + "-" + std::to_string(w + 1);
+    for (int week = 1; week <= 80; ++week)
+        lg.week(week).WeekLanes = std::to_string(week) + "-" + std::to_string(week + 1);
     CurrentLeague.league = lg;
     RecordingSurface s;
     ByLaneNumberPage(s, lg, false);

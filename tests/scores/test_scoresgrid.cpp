@@ -234,8 +234,8 @@ void TestScoresGrid::cellTexts()
 void TestScoresGrid::refillLeavesNothingBehind()
 {
     League nine = Empty(9);
-    for (int w = 1; w <= 12; ++w)
-        SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {200, 201, 202, 203, 204, 205, 206, 207, 208});
+    for (int week = 1; week <= 12; ++week)
+        SetWeek(nine, week, DateSerial(1996, 9, 1) + 7 * week, {200, 201, 202, 203, 204, 205, 206, 207, 208});
     frmMain& win = show(nine);
     QTableWidget& grid = GridOf(win);
     QCOMPARE(Text(grid, 12, 0), QStringLiteral("12]  11/24/96 "));
@@ -264,7 +264,7 @@ void TestScoresGrid::refillLeavesNothingBehind()
 void TestScoresGrid::saveKeepsTheCurrentCell()
 {
     League forty = Empty(3);
-    for (int w = 1; w <= 40; ++w) SetWeek(forty, w, DateSerial(1996, 9, 1) + 7 * w, {150, 160, 170});
+    for (int week = 1; week <= 40; ++week) SetWeek(forty, week, DateSerial(1996, 9, 1) + 7 * week, {150, 160, 170});
     frmMain& win = show(forty);
     win.resize(TwipsToPixelsX(9000), TwipsToPixelsY(5000));  // too short for 40 weeks
     QTableWidget& grid = GridOf(win);
@@ -297,8 +297,9 @@ void TestScoresGrid::saveKeepsTheCurrentCell()
 void TestScoresGrid::runningAverageRoundedOnce()
 {
     League nine = Empty(9);
-    for (int w = 1; w <= 38; ++w) {
-        SetWeek(nine, w, DateSerial(1996, 9, 1) + 7 * w, {150, 150, 150, 150, 150, 150, 150, 150, w == 38 ? -1 : 150});
+    for (int week = 1; week <= 38; ++week) {
+        SetWeek(nine, week, DateSerial(1996, 9, 1) + 7 * week,
+                {150, 150, 150, 150, 150, 150, 150, 150, week == 38 ? -1 : 150});
     }
     nine.week(1).Score[1] = 254;
     const QTableWidget& grid = GridOf(show(nine));
@@ -453,7 +454,7 @@ void TestScoresGrid::doubleClickOpensPopup()
 void TestScoresGrid::fixedRowAndColumnStayInPlace()
 {
     League nine = Empty(9);
-    for (int w = 1; w <= 99; ++w) SetWeek(nine, w, DateSerial(1996, 1, 1) + 7 * w, {100 + w});
+    for (int week = 1; week <= 99; ++week) SetWeek(nine, week, DateSerial(1996, 1, 1) + 7 * week, {100 + week});
     frmMain& win = show(nine);
     win.resize(TwipsToPixelsX(7000), TwipsToPixelsY(6000));  // too small for every column
     QTableWidget& grid = GridOf(win);
