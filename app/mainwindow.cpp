@@ -384,7 +384,6 @@ void frmMain::Impl::buildClientArea()
     q->GridPanel->setObjectName(QStringLiteral("GridPanel"));
     q->GridPanel->setFrameStyle(QFrame::NoFrame);
     q->GridPanel->move(TwipsToPixelsX(PanelLeft), TwipsToPixelsY(PanelTop));
-
 }
 
 void frmMain::Impl::resizeRule()

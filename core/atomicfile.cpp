@@ -22,7 +22,6 @@ Status notOrdinary(const char* what, const std::filesystem::path& file) {
     return Status::failure(std::string("Could not ") + what + " " + file.string() + ": it is not an ordinary file.");
 }
 
-
 // Whether two paths name the same place, as far as their text tells.
 bool sameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
@@ -58,8 +57,8 @@ Status TooLarge(const std::filesystem::path& file, std::uintmax_t size, std::uin
                            " bytes, at most " + std::to_string(limit) + ").");
 }
 
-Status OpenForReading(const std::filesystem::path& file, std::uintmax_t limit, FileHandle& handle,
-                      std::uintmax_t& size, bool* missing) {
+Status OpenForReading(const std::filesystem::path& file, std::uintmax_t limit, FileHandle& handle, std::uintmax_t& size,
+                      bool* missing) {
     size = 0;
     handle.reset();
     auto cannotOpen = [&](int error) {

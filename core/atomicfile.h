@@ -45,8 +45,8 @@ std::filesystem::path FinalTargetOf(const std::filesystem::path& file);
 // that does not exist is no failure: *missing is set and `handle` stays
 // invalid. A failure names the file: missing, a folder, "not an ordinary
 // file" (a pipe, a device, a socket) or too large.
-Status OpenForReading(const std::filesystem::path& file, std::uintmax_t limit, FileHandle& handle,
-                      std::uintmax_t& size, bool* missing = nullptr);
+Status OpenForReading(const std::filesystem::path& file, std::uintmax_t limit, FileHandle& handle, std::uintmax_t& size,
+                      bool* missing = nullptr);
 
 // The whole content of the ordinary file `file` (see OpenForReading), which
 // may be at most `limit` bytes long.

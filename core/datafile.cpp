@@ -146,7 +146,6 @@ RecordBytes recordOf(const std::vector<std::uint8_t>& content, int n) {
     return record;
 }
 
-
 // `helper`, a file beside the datafile `file`, could not be made: when the
 // folder refuses new files the message names the folder, otherwise the file.
 Status notCreated(const std::filesystem::path& helper, const std::filesystem::path& file, int error) {

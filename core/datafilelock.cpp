@@ -75,8 +75,8 @@ std::set<std::pair<unsigned long long, unsigned long long>>& heldHere() {
 bool LockHeldInThisProcess(const std::filesystem::path& datafile) {
     struct stat info {};
     if (::lstat(LockFileFor(datafile).c_str(), &info) != 0) return false;
-    return heldHere().count({static_cast<unsigned long long>(info.st_dev),
-                             static_cast<unsigned long long>(info.st_ino)}) != 0;
+    return heldHere().count(
+               {static_cast<unsigned long long>(info.st_dev), static_cast<unsigned long long>(info.st_ino)}) != 0;
 }
 
 std::filesystem::path LockFileFor(const std::filesystem::path& datafile) {

@@ -143,7 +143,8 @@ const char* ForceHint(pv::Question question)
 int Report(const pv::UtilityResult& result, const std::string& drive)
 {
     if (result.question != pv::Question::None) {
-        std::fprintf(stderr, "pinvale-utils: %s\n%s\n", Shown(result.status.reason).c_str(), ForceHint(result.question));
+        std::fprintf(stderr, "pinvale-utils: %s\n%s\n", Shown(result.status.reason).c_str(),
+                     ForceHint(result.question));
         return Failed;
     }
     if (result.safetyCopyFailed) return Fail(pv::SafetyCopyFailureText, result.status);

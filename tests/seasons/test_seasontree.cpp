@@ -5,10 +5,10 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/store.h"
-#include "app/leaguechange.h"
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"

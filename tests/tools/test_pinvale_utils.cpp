@@ -20,8 +20,8 @@
 #include "core/datafile.h"
 #include "core/datafilelock.h"
 #include "core/fixtures.h"
-#include "core/lockholder.h"
 #include "core/leaguecsv.h"
+#include "core/lockholder.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -334,7 +334,9 @@ TEST_F(PinvaleUtils, AFileSizeLimitIsReportedAndLeavesNoPartialFile)
         {"restore",
          40,
          {"restore", "drive"},
-         [] { WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7), MakeLeague(8), MakeLeague(9)})); },
+         [] {
+             WriteFile("drive/pvale.bwl", DatafileOf({MakeLeague(7), MakeLeague(8), MakeLeague(9)}));
+         },
          ""},
         {"rebuild",
          40,
@@ -446,11 +448,8 @@ protected:
 
     // Every subcommand that writes the datafile, each with what it needs.
     const std::vector<std::vector<std::string>> writers = {
-        {"restore", "drive"},
-        {"rebuild", "--force", "drive"},
-        {"import-v4", "fall96", "Fall 96"},
-        {"import-raw", "2"},
-        {"import-csv", "drive/five.csv"},
+        {"restore", "drive"}, {"rebuild", "--force", "drive"},  {"import-v4", "fall96", "Fall 96"},
+        {"import-raw", "2"},  {"import-csv", "drive/five.csv"},
     };
 };
 

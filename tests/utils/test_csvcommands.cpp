@@ -8,13 +8,13 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "app/leaguechange.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
 #include "core/leaguecsv.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
-#include "app/leaguechange.h"
 #include "seasons/seasontree.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"

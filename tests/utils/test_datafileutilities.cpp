@@ -576,9 +576,9 @@ void TestDatafileUtilities::restoreASafetyCopyPutsTheDatafileBack()
     QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
     QCOMPARE(LeagueCount(), 1);
     // A copy from before numbering, named for a later time: older all the same.
-    QVERIFY(WriteBytes(fx.path(QStringLiteral("Safety Copies/pvale-20261221-080000.bwl")),
-                       BytesOf({LeagueIn("W", "Winter"), LeagueIn("X", "Winter"), LeagueIn("Y", "Winter"),
-                                LeagueIn("Z", "Winter")})));
+    QVERIFY(WriteBytes(
+        fx.path(QStringLiteral("Safety Copies/pvale-20261221-080000.bwl")),
+        BytesOf({LeagueIn("W", "Winter"), LeagueIn("X", "Winter"), LeagueIn("Y", "Winter"), LeagueIn("Z", "Winter")})));
 
     // The list, newest first; the older numbered copy is chosen.
     QStringList rows;
