@@ -194,8 +194,8 @@ frmStatsBreakdown::frmStatsBreakdown(QWidget* parent, BreakdownKind kind)
     close->setObjectName(QStringLiteral("buttClose"));
     const StatisticsPage page = m_spec.page;
     connect(print, &QPushButton::clicked, this, [page] {
-        const League& lg = CurrentLeague.league;
-        PrintStatisticsPage(page, lg, OpeningInputs(lg), Preferences.PrintColor == 1);
+        const League& open = CurrentLeague.league;
+        PrintStatisticsPage(page, open, OpeningInputs(open), Preferences.PrintColor == 1);
     });
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
