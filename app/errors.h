@@ -12,6 +12,10 @@
 
 namespace pv {
 
+// The title of every message box that reports a datafile that could not be
+// read or written.
+inline constexpr char DatafileErrorTitle[] = "Datafile Error";
+
 // When `status` failed, shows a message box through the prompter with
 // `title`, the text `what` (what could not be done, e.g. "The season
 // folders could not be read.") followed by the status's reason, and the

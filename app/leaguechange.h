@@ -8,13 +8,14 @@
 // datafile, so after a failed save the working copy is put back to what the
 // datafile holds and the views show that.
 
+#include "app/errors.h"
 #include "core/leaguerecord.h"
 
 namespace pv {
 
 // The message a failed save shows, whichever window made the change; the
 // text is followed by the reason the datafile gave.
-inline constexpr char SaveFailureTitle[] = "Datafile Error";
+inline constexpr const char* SaveFailureTitle = DatafileErrorTitle;
 inline constexpr char SaveFailureText[] = "Your changes could not be saved.";
 
 // Writes the working copy as the open league's record (SaveLeague) under the

@@ -505,6 +505,11 @@ void frmMain::ShowLeague(int recordNumber)
     if (SeasonTreeView* tree = HostedSeasonTree()) tree->ShowLeague(recordNumber);
 }
 
+void frmMain::OpenSelectedLeague()
+{
+    if (SeasonTreeView* tree = HostedSeasonTree()) tree->OpenSelectedLeague();
+}
+
 void frmMain::ShowSeasonTree(bool shown)
 {
     if (d->seasonTreeWidget != nullptr) d->seasonTreeWidget->setVisible(shown);

@@ -42,6 +42,9 @@ public:
     // The trimmed name of the folder that is the selection, or "" while the
     // selection is a league or nothing.
     virtual QString SelectedFolderName() const = 0;
+    // Opens the league that is the selection, as "&Open Selected League"
+    // does; nothing while the selection is no league.
+    virtual void OpenSelectedLeague() = 0;
 
 protected:
     ~SeasonTreeView() = default;
@@ -80,6 +83,7 @@ public:
     // The season tree's questions; nothing and "" while no tree is hosted.
     QString SelectedFolderName() const;
     void ShowLeague(int recordNumber);
+    void OpenSelectedLeague();
     // Shows or hides the season tree (it is shown exactly while no league is open).
     void ShowSeasonTree(bool shown);
     // The scores grid, made by its piece and placed in GridPanel here,

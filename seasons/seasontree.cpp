@@ -242,6 +242,11 @@ SeasonTree::SeasonTree(frmMain& window) : m_window(&window)
     connect(&window, &QObject::destroyed, this, [this] { m_window = nullptr; });
 }
 
+void SeasonTree::OpenSelectedLeague()
+{
+    if (m_window) pv::OpenSelectedLeague(*m_window);
+}
+
 void SeasonTree::ShowLeague(int recordNumber)
 {
     if (m_window == nullptr) return;
@@ -293,7 +298,7 @@ void SeasonTree::mouseReleaseEvent(QMouseEvent* e)
 
 void SeasonTree::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    if (m_window != nullptr && e->button() == Qt::LeftButton) OpenSelectedLeague(*m_window);
+    if (m_window != nullptr && e->button() == Qt::LeftButton) pv::OpenSelectedLeague(*m_window);
     QTreeWidget::mouseDoubleClickEvent(e);
 }
 
@@ -355,7 +360,7 @@ void SeasonTree::keyPressEvent(QKeyEvent* e)
         if (!IsEditingLabel()) {
             const QTreeWidgetItem* node = SelectHighlightedNode(*m_window);
             if (node != nullptr && NodeRecordNumber(*node) != 0) {
-                OpenSelectedLeague(*m_window);
+                pv::OpenSelectedLeague(*m_window);
                 return;
             }
         }

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QTreeWidget>
 
+#include "app/errors.h"
 #include "app/mainwindow.h"
 #include "app/objectnames.h"
 #include "app/recordtext.h"
@@ -51,6 +52,7 @@ public:
     QWidget& Widget() override { return *this; }
     void ShowLeague(int recordNumber) override;
     QString SelectedFolderName() const override;
+    void OpenSelectedLeague() override;
 
     SeasonEditState& EditState() { return m_edit; }
     // An in-place label editor is open.
@@ -147,10 +149,6 @@ void ShowFolderImage(QTreeWidgetItem& node);
 Status FillSeasonTree(QTreeWidget& tree);
 
 // ---- Commands on the main window -------------------------------------------
-
-// The title of the message box that reports a datafile that cannot be read
-// or written by a season command.
-inline constexpr char DatafileErrorTitle[] = "Datafile Error";
 
 // An item of the window's "Season &Manager" menu by object name, or nullptr.
 QAction* SeasonManagerAction(const frmMain& window, const char* objectName);

@@ -21,7 +21,6 @@
 #include "core/datafile.h"
 #include "core/leaguecsv.h"
 #include "core/store.h"
-#include "seasons/seasontree.h"
 
 namespace pv {
 namespace {
@@ -169,7 +168,7 @@ void ImportLeagueCsv(frmMain&)
         LeaguesChanged(added);
     }
     Tell(QStringLiteral("The league \"%1\" was imported into the season folder \"%2\".")
-             .arg(Text(league.LeagueDescription), FolderNameOf(FolderNameOf(league))),
+             .arg(Text(league.LeagueDescription), Text(FixedText<40>(FolderNameOf(league)))),
          ImportTitle, Icon::Information);
 }
 

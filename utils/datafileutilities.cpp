@@ -52,7 +52,6 @@ const QString SafetyCopyQuestion = QStringLiteral(
     "overwritten.  ");
 const QString NoSafetyCopies = QStringLiteral("There are no safety copies to restore.  ");
 const QString SafetyCopiesTitle = QStringLiteral("Restore a Safety Copy");
-const QString DatafileErrorTitle = QStringLiteral("Datafile Error");
 const QString DatafileNotReplaced = QString::fromLatin1(DatafileNotReplacedText);
 const QString DatafileNotBackedUp = QString::fromLatin1(DatafileNotBackedUpText);
 const QString SafetyCopyFailed =

@@ -33,7 +33,6 @@
 #include "core/dates.h"
 #include "core/importfiles.h"
 #include "core/store.h"
-#include "seasons/seasontree.h"
 
 namespace pv {
 namespace {
@@ -483,7 +482,7 @@ void frmImport::Accept()
     ClearLeague();
     const Status derived = DeriveSeasonFolders();
     LeaguesChanged(added);
-    OpenSelectedLeague(m_window);
+    m_window.OpenSelectedLeague();
     Run(View::RedrawGraphs);
     done(QDialog::Accepted);
     ReportFailure(derived, QString::fromLatin1(DatafileErrorTitle),

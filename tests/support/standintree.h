@@ -17,6 +17,7 @@ public:
     QWidget& Widget() override { return *this; }
     void ShowLeague(int) override {}
     QString SelectedFolderName() const override { return QString(); }
+    void OpenSelectedLeague() override {}
 };
 
 // The tree hosted in `w`, a stand-in hosted first when it has none.
