@@ -133,9 +133,27 @@ public:
             null();
             return;
         }
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", civil->year, civil->month, civil->day);
-        value(std::string_view(buf));
+        if (civil->year < 0 || civil->year > 9999 || civil->month < 0 || civil->month > 99 || civil->day < 0 ||
+            civil->day > 99) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", civil->year, civil->month, civil->day);
+            value(std::string_view(buf));
+            return;
+        }
+        // The usual case without printf, which a dump calls for every week.
+        const auto digit = [](int d) { return static_cast<char>('0' + d); };
+        const int y = civil->year;
+        const char text[] = {digit(y / 1000),
+                             digit(y / 100 % 10),
+                             digit(y / 10 % 10),
+                             digit(y % 10),
+                             '-',
+                             digit(civil->month / 10),
+                             digit(civil->month % 10),
+                             '-',
+                             digit(civil->day / 10),
+                             digit(civil->day % 10)};
+        value(std::string_view(text, sizeof text));
     }
 
 private:
@@ -159,21 +177,27 @@ private:
         }
         m_first = false;
     }
+    // Runs of characters that need no escape are copied whole.
     void quote(std::string_view s)
     {
         m_out += '"';
-        for (unsigned char c : s) {
-            if (c == '"' || c == '\\') {
-                m_out += '\\';
-                m_out += static_cast<char>(c);
-            } else if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04X", c);
-                m_out += buf;
+        std::size_t plain = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c != '"' && c != '\\' && c >= 0x20) continue;
+            m_out.append(s.data() + plain, i - plain);
+            plain = i + 1;
+            if (c < 0x20) {
+                static constexpr char Hex[] = "0123456789ABCDEF";
+                m_out += "\\u00";
+                m_out += Hex[c >> 4];
+                m_out += Hex[c & 0xF];
             } else {
+                m_out += '\\';
                 m_out += static_cast<char>(c);
             }
         }
+        m_out.append(s.data() + plain, s.size() - plain);
         m_out += '"';
     }
 
@@ -184,20 +208,17 @@ private:
 
 // A high or low with the date of the week it was taken from; the date stays
 // null when the search took no week.
-template <typename Search>
-void WriteExtreme(JsonWriter& json, std::string_view name, const pv::League& lg, Search search)
+void WriteExtreme(JsonWriter& json, std::string_view name, const pv::DatedFigure& figure)
 {
-    double date = std::numeric_limits<double>::quiet_NaN();
-    const int value = search(lg, date);
     json.key(name);
     json.beginObject();
     json.key("value");
-    json.value(value);
+    json.value(static_cast<int>(figure.value));
     json.key("date");
-    if (std::isnan(date)) {
-        json.null();
+    if (figure.taken) {
+        json.date(figure.date);
     } else {
-        json.date(date);
+        json.null();
     }
     json.endObject();
 }
@@ -214,27 +235,30 @@ void WriteEach(JsonWriter& json, std::string_view name, int count, Value value)
 
 void WriteStats(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
-    const int weeks = pv::WeeksBowled(lg);
+    // The whole-league figures and the highs and lows in one pass: each
+    // field is the named function's value.
+    const pv::LeagueSummary sum = pv::Summarize(lg);
+    const int weeks = sum.weeksBowled;
     json.key("stats");
     json.beginObject();
     json.key("weeksBowled");
     json.value(weeks);
     json.key("gamesBowled");
-    json.value(pv::GamesBowled(lg));
+    json.value(sum.gamesBowled);
     json.key("totalPins");
-    json.value(static_cast<long long>(pv::TotalPins(lg)));
+    json.value(static_cast<long long>(sum.totalPins));
     json.key("leagueAverage");
-    json.value(pv::LeagueAverage(lg));
+    json.value(sum.leagueAverage);
     json.key("totalPointsWon");
-    json.value(pv::TotalPointsWon(lg));
+    json.value(sum.totalPointsWon);
     json.key("totalPointsLost");
-    json.value(pv::TotalPointsLost(lg));
-    WriteExtreme(json, "highGame", lg, pv::HighGame);
-    WriteExtreme(json, "lowGame", lg, pv::LowGame);
-    WriteExtreme(json, "highSeries", lg, pv::HighSeries);
-    WriteExtreme(json, "lowSeries", lg, pv::LowSeries);
-    WriteExtreme(json, "highAverage", lg, pv::HighAverage);
-    WriteExtreme(json, "lowAverage", lg, pv::LowAverage);
+    json.value(sum.totalPointsLost);
+    WriteExtreme(json, "highGame", sum.highGame);
+    WriteExtreme(json, "lowGame", sum.lowGame);
+    WriteExtreme(json, "highSeries", sum.highSeries);
+    WriteExtreme(json, "lowSeries", sum.lowSeries);
+    WriteExtreme(json, "highAverage", sum.highAverage);
+    WriteExtreme(json, "lowAverage", sum.lowAverage);
 
     WriteEach(json, "weekSeries", weeks, [&](int w) { return pv::WeekSeries(lg, w); });
     WriteEach(json, "averageThroughWeek", weeks, [&](int w) { return run.averageThroughWeek(w); });
