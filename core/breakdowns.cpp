@@ -35,13 +35,13 @@ std::string Fitted(std::string cp1252, std::size_t width) {
 
 // Tallies every bowled game of the bowled weeks into the group `groupOf`
 // gives it (a negative group takes the game nowhere).
-std::vector<GroupTally> Tally(const League& lg, std::size_t groupCount,
+std::vector<GroupTally> Tally(const League& lg, const RunningValues& run, std::size_t groupCount,
                               const std::function<int(const WeekSlot&, int g)>& groupOf) {
     std::vector<GroupTally> groups(groupCount);
     const int weeks = WeeksBowled(lg);
     for (int w = 1; w <= weeks; ++w) {
         const WeekSlot& slot = lg.week(w);
-        const int average = AverageBeforeWeek(lg, w);
+        const int average = run.averageBeforeWeek(w);
         for (int g = 1; g <= lg.games(); ++g) {
             const int s = slot.Score[static_cast<std::size_t>(g)];
             if (!IsBowled(s)) continue;
@@ -101,8 +101,10 @@ Breakdown ComposeNamed(const League& lg, std::vector<GroupTally> groups, const s
 
 }  // namespace
 
-Breakdown ByBall(const League& lg) {
-    auto groups = Tally(lg, BallCount, [](const WeekSlot& slot, int g) {
+Breakdown ByBall(const League& lg) { return ByBall(lg, RunningValues(lg)); }
+
+Breakdown ByBall(const League& lg, const RunningValues& run) {
+    auto groups = Tally(lg, run, BallCount, [](const WeekSlot& slot, int g) {
         const int ball = slot.BallUsed[static_cast<std::size_t>(g)];
         return ball < BallCount ? ball : 0;
     });
@@ -111,8 +113,10 @@ Breakdown ByBall(const League& lg) {
         [](const std::string& name) { return Fitted(name, 10); });
 }
 
-Breakdown ByLaneCondition(const League& lg) {
-    auto groups = Tally(lg, LaneConditions, [](const WeekSlot& slot, int g) {
+Breakdown ByLaneCondition(const League& lg) { return ByLaneCondition(lg, RunningValues(lg)); }
+
+Breakdown ByLaneCondition(const League& lg, const RunningValues& run) {
+    auto groups = Tally(lg, run, LaneConditions, [](const WeekSlot& slot, int g) {
         const int condition = slot.LaneCond[static_cast<std::size_t>(g)];
         return condition < LaneConditions ? condition : 0;
     });
@@ -122,9 +126,11 @@ Breakdown ByLaneCondition(const League& lg) {
         [](const std::string& name) { return std::string(TrimBlanks(std::string_view(name).substr(0, 9))); });
 }
 
-Breakdown ByMonth(const League& lg) {
+Breakdown ByMonth(const League& lg) { return ByMonth(lg, RunningValues(lg)); }
+
+Breakdown ByMonth(const League& lg, const RunningValues& run) {
     static const std::array<std::uint8_t, 12> Colours{9, 10, 11, 12, 13, 9, 10, 11, 12, 13, 14, 7};
-    auto groups = Tally(lg, 12, [](const WeekSlot& slot, int) {
+    auto groups = Tally(lg, run, 12, [](const WeekSlot& slot, int) {
         const auto day = CivilFromSerial(slot.WeekDate);
         return day ? day->month - 1 : -1;
     });
@@ -152,7 +158,9 @@ std::int16_t LaneKey(std::string_view lanes) {
     return key < 1 ? Default : static_cast<std::int16_t>(key);
 }
 
-LaneNumbersBreakdown ByLaneNumbers(const League& lg) {
+LaneNumbersBreakdown ByLaneNumbers(const League& lg) { return ByLaneNumbers(lg, RunningValues(lg)); }
+
+LaneNumbersBreakdown ByLaneNumbers(const League& lg, const RunningValues& run) {
     struct Pair {
         std::int32_t games = 0, pins = 0, atOver = 0, won = 0, lost = 0;
     };
@@ -168,7 +176,7 @@ LaneNumbersBreakdown ByLaneNumbers(const League& lg) {
         // week's addition.
         p.won = ToInt32(static_cast<double>(p.won) + static_cast<double>(slot.WeekPointsWon));
         p.lost = ToInt32(static_cast<double>(p.lost) + static_cast<double>(slot.WeekPointsLost));
-        const int average = AverageBeforeWeek(lg, w);
+        const int average = run.averageBeforeWeek(w);
         for (int g = 1; g <= lg.games(); ++g)
             if (slot.Score[static_cast<std::size_t>(g)] >= average) ++p.atOver;
     }

@@ -9,6 +9,10 @@
 // A game is at/over average when its score reaches AverageBeforeWeek of its
 // week. Shares of all games are taken of GamesBowled, which includes
 // AdjGames; a base below 1 shows 0.00 as the share.
+//
+// The routines that use the running values over the weeks also take the
+// league's RunningValues, for a caller that shows several figures of one
+// league and counts them once; the form without one builds its own.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "core/leaguerecord.h"
+#include "core/statistics.h"
 
 namespace pv {
 
@@ -45,13 +50,16 @@ struct Breakdown {
 // Balls 0..5 (0 is "Unknown"); a ball number above 5 counts as ball 0, as
 // its name does. Bar labels are the names cut or padded to 10 characters.
 Breakdown ByBall(const League& lg);
+Breakdown ByBall(const League& lg, const RunningValues& run);
 // Lane conditions 0..6; a condition number above 6 counts as condition 0,
 // whose default name "Unsure" it is shown under elsewhere. Bar labels are
 // the names cut to 9 characters.
 Breakdown ByLaneCondition(const League& lg);
+Breakdown ByLaneCondition(const League& lg, const RunningValues& run);
 // Months January..December of the weeks' dates, whatever the year; a week
 // whose date is no calendar day (damaged data) falls in no month.
 Breakdown ByMonth(const League& lg);
+Breakdown ByMonth(const League& lg, const RunningValues& run);
 
 // The first lane of a week's lane pair, from its WeekLanes text: the whole
 // number before the first "-". A text without a dash, or whose part before
@@ -66,5 +74,6 @@ struct LaneNumbersBreakdown {
 };
 
 LaneNumbersBreakdown ByLaneNumbers(const League& lg);
+LaneNumbersBreakdown ByLaneNumbers(const League& lg, const RunningValues& run);
 
 }  // namespace pv

@@ -95,7 +95,8 @@ LineGraphSeries SeriesGraphSeries(const League& lg) {
 LineGraphSeries RunningAverageGraphSeries(const League& lg) {
     LineGraphSeries g = References(lg, 1, "Season");
     const int weeks = WeeksBowled(lg);
-    for (int w = 1; w <= weeks; ++w) g.points.push_back(ToInt16(WholePart(AverageThroughWeek(lg, w))));
+    const RunningValues run(lg);
+    for (int w = 1; w <= weeks; ++w) g.points.push_back(ToInt16(WholePart(run.averageThroughWeek(w))));
     g.step = 10;
     g.windowPlotLeft = 550;
     g.verticalTitle = "Average";

@@ -16,7 +16,9 @@ std::string WeekLabel(const League& lg, int w) {
 
 }  // namespace
 
-std::vector<std::vector<std::string>> GridCellTexts(const League& lg) {
+std::vector<std::vector<std::string>> GridCellTexts(const League& lg) { return GridCellTexts(lg, RunningValues(lg)); }
+
+std::vector<std::vector<std::string>> GridCellTexts(const League& lg, const RunningValues& run) {
     const int games = lg.games();
     const std::size_t seriesColumn = static_cast<std::size_t>(games) + 2;
     const std::size_t averageColumn = static_cast<std::size_t>(games) + 4;
@@ -40,7 +42,7 @@ std::vector<std::vector<std::string>> GridCellTexts(const League& lg) {
         }
         row[seriesColumn] = std::to_string(WeekSeries(lg, w));
         // The running average as its exact quotient, rounded once.
-        row[averageColumn] = FormatQuotient(PinsThroughWeek(lg, w), GamesThroughWeek(lg, w), "###.00");
+        row[averageColumn] = FormatQuotient(run.pinsThroughWeek(w), run.gamesThroughWeek(w), "###.00");
     }
     return texts;
 }

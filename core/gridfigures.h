@@ -2,11 +2,16 @@
 
 // The texts of the scores grid's cells (UTF-8), exactly as the grid shows
 // them; the grid lays them out and adds nothing.
+//
+// The routines that use the running values over the weeks also take the
+// league's RunningValues, for a caller that shows several figures of one
+// league and counts them once; the form without one builds its own.
 
 #include <string>
 #include <vector>
 
 #include "core/leaguerecord.h"
+#include "core/statistics.h"
 
 namespace pv {
 
@@ -17,5 +22,6 @@ namespace pv {
 // week shows "w]  mm/dd/yy ", its bowled games, its series and the running
 // average "###.00"; spacers, games not bowled and unused slots are empty.
 std::vector<std::vector<std::string>> GridCellTexts(const League& lg);
+std::vector<std::vector<std::string>> GridCellTexts(const League& lg, const RunningValues& run);
 
 }  // namespace pv

@@ -57,6 +57,11 @@ std::string SeriesAtOverThreshold(const League& lg, std::int16_t threshold) {
 }
 
 LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold, std::int16_t seriesThreshold) {
+    return LeagueStatistics(lg, gamesThreshold, seriesThreshold, RunningValues(lg));
+}
+
+LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold, std::int16_t seriesThreshold,
+                                         const RunningValues& run) {
     const int weeks = WeeksBowled(lg);
     const int perWeek = lg.games();
     const int goal = lg.SeasonGoal;
@@ -73,7 +78,7 @@ LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThr
     for (int w = 1; w <= weeks; ++w) {
         const WeekSlot& slot = lg.week(w);
         const std::string date = DateText(slot.WeekDate);
-        const int average = AverageBeforeWeek(lg, w);
+        const int average = run.averageBeforeWeek(w);
         for (int g = 1; g <= perWeek; ++g) {
             const int s = slot.Score[static_cast<std::size_t>(g)];
             if (!IsBowled(s)) continue;
@@ -124,6 +129,10 @@ LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThr
 
 LeagueStatisticsFigures LeagueStatistics(const League& lg) {
     return LeagueStatistics(lg, DefaultGamesThreshold, DefaultSeriesThreshold(lg));
+}
+
+LeagueStatisticsFigures LeagueStatistics(const League& lg, const RunningValues& run) {
+    return LeagueStatistics(lg, DefaultGamesThreshold, DefaultSeriesThreshold(lg), run);
 }
 
 }  // namespace pv

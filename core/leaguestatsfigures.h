@@ -5,6 +5,10 @@
 // every game and series in ascending order, and the team's won/lost record
 // split by the bowler's series. The window, its printed page and the
 // command-line dump all show these texts (UTF-8); nothing recomputes them.
+//
+// The routines that use the running values over the weeks also take the
+// league's RunningValues, for a caller that shows several figures of one
+// league and counts them once; the form without one builds its own.
 
 #include <cstdint>
 #include <string>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "core/leaguerecord.h"
+#include "core/statistics.h"
 
 namespace pv {
 
@@ -62,8 +67,11 @@ struct LeagueStatisticsFigures {
 };
 
 LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold, std::int16_t seriesThreshold);
+LeagueStatisticsFigures LeagueStatistics(const League& lg, std::int16_t gamesThreshold, std::int16_t seriesThreshold,
+                                         const RunningValues& run);
 // The figures as the window shows them when it opens: with the default
 // thresholds.
 LeagueStatisticsFigures LeagueStatistics(const League& lg);
+LeagueStatisticsFigures LeagueStatistics(const League& lg, const RunningValues& run);
 
 }  // namespace pv

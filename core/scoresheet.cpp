@@ -43,9 +43,10 @@ ScoreSheet ScoreSheetOf(const League& lg) {
     std::vector<std::int64_t> columnPins(static_cast<std::size_t>(games) + 1, 0);
     std::vector<std::int64_t> columnGames(static_cast<std::size_t>(games) + 1, 0);
 
+    const RunningValues run(lg);
     for (int w = 1; w <= weeks; ++w) {
         const WeekSlot& slot = lg.week(w);
-        const int used = AverageBeforeWeek(lg, w);
+        const int used = run.averageBeforeWeek(w);
         const int series = WeekSeries(lg, w);
         const int bowled = WeekGamesBowled(lg, w);
 
@@ -73,7 +74,7 @@ ScoreSheet ScoreSheetOf(const League& lg) {
         pinsThrough += series;
         gamesThrough += bowled;
         row.average = FormatQuotient(pinsThrough, gamesThrough, AveragePattern);
-        row.averageOutline = gamesThrough > 0 && static_cast<int>(AverageThroughWeek(lg, w)) == highAverage;
+        row.averageOutline = gamesThrough > 0 && static_cast<int>(run.averageThroughWeek(w)) == highAverage;
         sheet.rows.push_back(std::move(row));
     }
 

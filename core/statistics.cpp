@@ -56,22 +56,11 @@ WeekTally TallyWeek(const League& lg, int w) {
 
 std::int16_t SeriesOf(const WeekTally& t) { return Saturate<std::int16_t>(t.pins); }
 
-// Bowled games and pins over slots 1..n, without adjustments.
+// Bowled games and pins over the weeks so far, without adjustments.
 struct Running {
     std::int64_t games = 0;
     std::int64_t pins = 0;
 };
-
-Running RunThrough(const League& lg, int n) {
-    Running r;
-    if (n < 0 || n > WeekSlots) return r;
-    for (int w = 1; w <= n; ++w) {
-        const WeekTally t = TallyWeek(lg, w);
-        r.games += t.games;
-        r.pins += t.pins;
-    }
-    return r;
-}
 
 // One high or low search over the weeks in order. A candidate is taken on
 // equality, so the later week wins a tie. A high starts at 0; a low without a
@@ -192,18 +181,41 @@ std::int16_t WeekGamesBowled(const League& lg, int w) {
     return IsWeek(w) ? Saturate<std::int16_t>(TallyWeek(lg, w).games) : 0;
 }
 
-std::int16_t GamesThroughWeek(const League& lg, int n) { return Saturate<std::int16_t>(RunThrough(lg, n).games); }
-
-float AverageThroughWeek(const League& lg, int n) {
-    const Running r = RunThrough(lg, n);
-    return AverageOf(r.pins, r.games);
+RunningValues::RunningValues(const League& lg) {
+    // Entry 0 stays 0: no weeks, no games.
+    for (int w = 1; w <= WeekSlots; ++w) {
+        const WeekTally t = TallyWeek(lg, w);
+        const auto i = static_cast<std::size_t>(w);
+        m_games[i] = m_games[i - 1] + t.games;
+        m_pins[i] = m_pins[i - 1] + t.pins;
+    }
 }
 
-std::int16_t AverageBeforeWeek(const League& lg, int w) {
+std::int16_t RunningValues::gamesThroughWeek(int n) const {
+    if (n < 0 || n > WeekSlots) return 0;
+    return Saturate<std::int16_t>(m_games[static_cast<std::size_t>(n)]);
+}
+
+std::int64_t RunningValues::pinsThroughWeek(int n) const {
+    if (n < 0 || n > WeekSlots) return 0;
+    return m_pins[static_cast<std::size_t>(n)];
+}
+
+float RunningValues::averageThroughWeek(int n) const {
+    if (n < 0 || n > WeekSlots) return 0.0f;
+    const auto i = static_cast<std::size_t>(n);
+    return AverageOf(m_pins[i], m_games[i]);
+}
+
+std::int16_t RunningValues::averageBeforeWeek(int w) const {
     if (!IsWeek(w)) return 0;
     // Week 1 has no week before it and is measured against its own average.
-    return WholePart(AverageThroughWeek(lg, w == 1 ? 1 : w - 1));
+    return WholePart(averageThroughWeek(w == 1 ? 1 : w - 1));
 }
+
+std::int16_t GamesThroughWeek(const League& lg, int n) { return RunningValues(lg).gamesThroughWeek(n); }
+float AverageThroughWeek(const League& lg, int n) { return RunningValues(lg).averageThroughWeek(n); }
+std::int16_t AverageBeforeWeek(const League& lg, int w) { return RunningValues(lg).averageBeforeWeek(w); }
 
 float GameNumberAverage(const League& lg, int g) {
     if (g < 1 || g > lg.games()) return 0.0f;
@@ -242,11 +254,18 @@ std::string BallNameOf(const League& lg, std::uint8_t ball) {
 
 namespace pv {
 
-std::int64_t PinsThroughWeek(const League& lg, int n) { return RunThrough(lg, n).pins; }
+std::int64_t PinsThroughWeek(const League& lg, int n) { return RunningValues(lg).pinsThroughWeek(n); }
 
 LeagueTotals WholeLeagueTotals(const League& lg) {
-    const Running r = RunThrough(lg, WeeksBowled(lg));
-    return {r.pins + lg.AdjPins, r.games + lg.AdjGames};
+    const int weeks = WeeksBowled(lg);
+    std::int64_t pins = lg.AdjPins;
+    std::int64_t games = lg.AdjGames;
+    for (int w = 1; w <= weeks; ++w) {
+        const WeekTally t = TallyWeek(lg, w);
+        games += t.games;
+        pins += t.pins;
+    }
+    return {pins, games};
 }
 
 }  // namespace pv

@@ -13,6 +13,7 @@
 // lows take a candidate on equality, so ties go to the later week, and write
 // the date out-parameter only when they take a week.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -39,7 +40,8 @@ float TotalPointsLost(const League& lg);
 // A week number or count outside its range reads no slot and gives 0.
 std::int16_t WeekSeries(const League& lg, int w);
 std::int16_t WeekGamesBowled(const League& lg, int w);
-// n is a week count 0..99.
+// n is a week count 0..99. Each call counts from week 1: a figure that needs
+// these for many weeks takes them from a RunningValues table instead.
 std::int16_t GamesThroughWeek(const League& lg, int n);
 float AverageThroughWeek(const League& lg, int n);
 // The average a game of week w is measured against: the whole part of the
@@ -81,6 +83,28 @@ struct LeagueSummary {
 // averages are kept as a running sum and count, so the cost is linear). The
 // whole-league functions above and the six searches are projections of it.
 LeagueSummary Summarize(const League& lg);
+
+// The running games and pins over the week slots, counted in one pass over
+// the league, so that a figure needing them for every week costs linear
+// time in the weeks: for each count n in 0..99, the bowled games and pins of
+// slots 1..n, without adjustments. The table is built from the league it is
+// given and keeps no reference to it; build it again after the league
+// changes. Each accessor equals the function of the same name, bit for bit
+// (those are the table's projections), with the same ranges: a count or
+// week outside its range gives 0.
+class RunningValues {
+public:
+    explicit RunningValues(const League& lg);
+
+    std::int16_t gamesThroughWeek(int n) const;
+    std::int64_t pinsThroughWeek(int n) const;
+    float averageThroughWeek(int n) const;
+    std::int16_t averageBeforeWeek(int w) const;
+
+private:
+    std::array<std::int64_t, WeekSlots + 1> m_games{};
+    std::array<std::int64_t, WeekSlots + 1> m_pins{};
+};
 
 // The trimmed name of lane condition 0..6 (ExtraText 90..96); "Unsure" for
 // any other number.

@@ -77,14 +77,14 @@ struct WeekFacts {
     std::array<std::int16_t, MaxGames + 1> score{};
 };
 
-std::vector<WeekFacts> FactsOf(const League& lg) {
+std::vector<WeekFacts> FactsOf(const League& lg, const RunningValues& run) {
     const int weeks = WeeksBowled(lg);
     std::vector<WeekFacts> facts(static_cast<std::size_t>(weeks));
     for (int w = 1; w <= weeks; ++w) {
         WeekFacts& f = facts[static_cast<std::size_t>(w - 1)];
         f.date = lg.week(w).WeekDate;
         f.series = WeekSeries(lg, w);
-        f.reference = AverageBeforeWeek(lg, w);
+        f.reference = run.averageBeforeWeek(w);
         f.score = lg.week(w).Score;
     }
     return facts;
@@ -169,8 +169,10 @@ std::vector<BadgeLine> NotReceivedLines(const AwardRule& rule, const League& lg,
 
 }  // namespace
 
-std::array<Award, AwardCount> TrophyCase(const League& lg) {
-    const std::vector<WeekFacts> weeks = FactsOf(lg);
+std::array<Award, AwardCount> TrophyCase(const League& lg) { return TrophyCase(lg, RunningValues(lg)); }
+
+std::array<Award, AwardCount> TrophyCase(const League& lg, const RunningValues& run) {
+    const std::vector<WeekFacts> weeks = FactsOf(lg, run);
     const bool threeGames = lg.GamesPerWeek == 3;
     std::array<Award, AwardCount> awards;
     for (std::size_t i = 0; i < AwardTable.size(); ++i) {

@@ -11,12 +11,17 @@
 // running average before it, week 1 against its own), while the "needed"
 // figures of an award not received use the whole part of LeagueAverage,
 // adjustments included; the two can differ.
+//
+// The routines that use the running values over the weeks also take the
+// league's RunningValues, for a caller that shows several figures of one
+// league and counts them once; the form without one builds its own.
 
 #include <array>
 #include <string>
 #include <vector>
 
 #include "core/leaguerecord.h"
+#include "core/statistics.h"
 
 namespace pv {
 
@@ -66,5 +71,6 @@ struct Award {
 // The 23 awards of `lg`, in AwardTable's order. A triplicate needs all three
 // games bowled, so a week of three missed games is none. Texts are ASCII.
 std::array<Award, AwardCount> TrophyCase(const League& lg);
+std::array<Award, AwardCount> TrophyCase(const League& lg, const RunningValues& run);
 
 }  // namespace pv

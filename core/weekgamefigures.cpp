@@ -62,7 +62,9 @@ GameFigures GameStatistics(const League& lg, int w, int g) {
     return f;
 }
 
-WeekFigures WeekStatistics(const League& lg, int w) {
+WeekFigures WeekStatistics(const League& lg, int w) { return WeekStatistics(lg, w, RunningValues(lg)); }
+
+WeekFigures WeekStatistics(const League& lg, int w, const RunningValues& run) {
     WeekFigures f;
     const int weeks = WeeksBowled(lg);
     if (w < 1 || w > weeks) return f;
@@ -70,7 +72,7 @@ WeekFigures WeekStatistics(const League& lg, int w) {
     const int games = lg.games();
     const std::int64_t series = WeekSeries(lg, w);
     const std::int64_t count = WeekGamesBowled(lg, w);
-    const std::int64_t used = AverageBeforeWeek(lg, w);
+    const std::int64_t used = run.averageBeforeWeek(w);
 
     f.caption = "Statistics for Week " + Plain(w);
     f.leagueDate = FormatDate(slot.WeekDate, DateFormat::MmmDdYyyy);
@@ -79,7 +81,7 @@ WeekFigures WeekStatistics(const League& lg, int w) {
     f.weekAverage = count < 1 ? FormatNumber(0.0, "##0.00") : FormatQuotient(series, count, "##0.00");
     f.averageUsed = Plain(used);
     f.gamesBowled = Plain(count) + " of " + Plain(games);
-    f.totalGames = Plain(GamesThroughWeek(lg, w));
+    f.totalGames = Plain(run.gamesThroughWeek(w));
     f.pointsWon = FormatGeneral(slot.WeekPointsWon);
     f.pointsLost = FormatGeneral(slot.WeekPointsLost);
     f.notes = slot.WeekNotes.utf8();
@@ -104,13 +106,17 @@ WeekFigures WeekStatistics(const League& lg, int w) {
     f.chartTitle1 = "Week " + Plain(w) + " Average vs.";
     f.chartTitle2 = "Running and Goal";
     f.pageChartTitle2 = LeagueAndGoal;
-    f.bars = Bars(AverageOf(series, count), "Week", AverageThroughWeek(lg, w), "League", lg);
+    f.bars = Bars(AverageOf(series, count), "Week", run.averageThroughWeek(w), "League", lg);
     f.hasPrevious = w > 1;
     f.hasNext = w < weeks;
     return f;
 }
 
 GameNumberFigures GameNumberStatistics(const League& lg, int g) {
+    return GameNumberStatistics(lg, g, RunningValues(lg));
+}
+
+GameNumberFigures GameNumberStatistics(const League& lg, int g, const RunningValues& run) {
     GameNumberFigures f;
     const int weeks = WeeksBowled(lg);
     const bool inRecord = g >= 1 && g <= lg.games();
@@ -124,7 +130,7 @@ GameNumberFigures GameNumberStatistics(const League& lg, int g) {
         pins += score;
         ++count;
         listed.push_back({score, ListScoreText(score) + "\t" + FormatDate(lg.week(i).WeekDate, DateFormat::MmDdYy)});
-        if (score >= AverageBeforeWeek(lg, i)) ++atOrAbove;
+        if (score >= run.averageBeforeWeek(i)) ++atOrAbove;
     }
     f.scores = SortedScoreList(std::move(listed));
 

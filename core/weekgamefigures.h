@@ -6,6 +6,10 @@
 // and exactly as the window shows it; the printed pages and the dump use the
 // same. Each game is judged against the average used for its week,
 // AverageBeforeWeek: the bowler's average as it stood when it was bowled.
+//
+// The routines that use the running values over the weeks also take the
+// league's RunningValues, for a caller that shows several figures of one
+// league and counts them once; the form without one builds its own.
 
 #include <array>
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "core/leaguerecord.h"
+#include "core/statistics.h"
 
 namespace pv {
 
@@ -83,6 +88,7 @@ inline constexpr std::int16_t WeekChartRight = 7710, WeekChartBottom = 3000;
 // Week w, 1..WeeksBowled; any other number gives empty texts, no rows and
 // zero bars.
 WeekFigures WeekStatistics(const League& lg, int w);
+WeekFigures WeekStatistics(const League& lg, int w, const RunningValues& run);
 
 struct GameNumberFigures {
     std::string caption;              // "Statistics for Game 2"
@@ -106,5 +112,6 @@ inline constexpr std::int16_t GameNumberChartRight = 5170, GameNumberChartBottom
 
 // Game number g, 1..GamesPerWeek; any other number counts no game.
 GameNumberFigures GameNumberStatistics(const League& lg, int g);
+GameNumberFigures GameNumberStatistics(const League& lg, int g, const RunningValues& run);
 
 }  // namespace pv

@@ -1,6 +1,7 @@
 // pinvale-dump [--pages] [--career] [DATAFILE]: prints every league of a
 // datafile (default "pvale.bwl" in the current folder) with its statistics
-// as one JSON document. With --pages each league also carries "pages": what
+// as one JSON document, written league by league as it is read: memory holds
+// one league, not the datafile. With --pages each league also carries "pages": what
 // the main window's summary panel and scores grid, each of the program's
 // statistics windows and the trophy case show when the league is open,
 // from the same figure routines the windows use. With --career the
@@ -13,10 +14,16 @@
 //
 // Exit status: 0 with the document (or the usage) on stdout; 2 with a
 // one-line reason on stderr when the datafile cannot be read or the
-// arguments are wrong. A missing "pvale.bwl" in the current folder is an
+// arguments are wrong. A datafile that cannot be opened is refused before
+// anything is written; one that fails or changes while it is being read
+// leaves the document written so far unfinished. A missing "pvale.bwl" in the current folder is an
 // empty datafile, as it is for the program; a datafile named on the command
 // line must exist and be an ordinary file (or a link to one).
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -30,15 +37,19 @@
 #include <string_view>
 #include <system_error>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
+#include "core/atomicfile.h"
 #include "core/breakdowns.h"
 #include "core/careerfigures.h"
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
+#include "core/filehandle.h"
 #include "core/gridfigures.h"
 #include "core/leaguerecord.h"
+#include "core/leaguerules.h"
 #include "core/leaguestatsfigures.h"
 #include "core/rangefigures.h"
 #include "core/statistics.h"
@@ -53,7 +64,16 @@ namespace {
 // UTF-8; numbers are written by the caller's choice of overload.
 class JsonWriter {
 public:
-    std::string take() { return std::move(m_out); }
+    // Writes what the writer holds to stdout and empties it; the document
+    // goes out in pieces of at least `least` bytes (0: all of it now). False
+    // with errno set when the write fails.
+    bool flush(std::size_t least = 0)
+    {
+        if (m_out.size() < least || m_out.empty()) return true;
+        const bool written = std::fwrite(m_out.data(), 1, m_out.size(), stdout) == m_out.size();
+        m_out.clear();
+        return written;
+    }
 
     void beginObject() { open('{'); }
     void endObject() { close('}'); }
@@ -113,9 +133,27 @@ public:
             null();
             return;
         }
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", civil->year, civil->month, civil->day);
-        value(std::string_view(buf));
+        if (civil->year < 0 || civil->year > 9999 || civil->month < 0 || civil->month > 99 || civil->day < 0 ||
+            civil->day > 99) {
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", civil->year, civil->month, civil->day);
+            value(std::string_view(buf));
+            return;
+        }
+        // The usual case without printf, which a dump calls for every week.
+        const auto digit = [](int d) { return static_cast<char>('0' + d); };
+        const int y = civil->year;
+        const char text[] = {digit(y / 1000),
+                             digit(y / 100 % 10),
+                             digit(y / 10 % 10),
+                             digit(y % 10),
+                             '-',
+                             digit(civil->month / 10),
+                             digit(civil->month % 10),
+                             '-',
+                             digit(civil->day / 10),
+                             digit(civil->day % 10)};
+        value(std::string_view(text, sizeof text));
     }
 
 private:
@@ -139,21 +177,27 @@ private:
         }
         m_first = false;
     }
+    // Runs of characters that need no escape are copied whole.
     void quote(std::string_view s)
     {
         m_out += '"';
-        for (unsigned char c : s) {
-            if (c == '"' || c == '\\') {
-                m_out += '\\';
-                m_out += static_cast<char>(c);
-            } else if (c < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04X", c);
-                m_out += buf;
+        std::size_t plain = 0;
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c != '"' && c != '\\' && c >= 0x20) continue;
+            m_out.append(s.data() + plain, i - plain);
+            plain = i + 1;
+            if (c < 0x20) {
+                static constexpr char Hex[] = "0123456789ABCDEF";
+                m_out += "\\u00";
+                m_out += Hex[c >> 4];
+                m_out += Hex[c & 0xF];
             } else {
+                m_out += '\\';
                 m_out += static_cast<char>(c);
             }
         }
+        m_out.append(s.data() + plain, s.size() - plain);
         m_out += '"';
     }
 
@@ -164,20 +208,17 @@ private:
 
 // A high or low with the date of the week it was taken from; the date stays
 // null when the search took no week.
-template <typename Search>
-void WriteExtreme(JsonWriter& json, std::string_view name, const pv::League& lg, Search search)
+void WriteExtreme(JsonWriter& json, std::string_view name, const pv::DatedFigure& figure)
 {
-    double date = std::numeric_limits<double>::quiet_NaN();
-    const int value = search(lg, date);
     json.key(name);
     json.beginObject();
     json.key("value");
-    json.value(value);
+    json.value(static_cast<int>(figure.value));
     json.key("date");
-    if (std::isnan(date)) {
-        json.null();
+    if (figure.taken) {
+        json.date(figure.date);
     } else {
-        json.date(date);
+        json.null();
     }
     json.endObject();
 }
@@ -192,33 +233,36 @@ void WriteEach(JsonWriter& json, std::string_view name, int count, Value value)
     json.endArray();
 }
 
-void WriteStats(JsonWriter& json, const pv::League& lg)
+void WriteStats(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
-    const int weeks = pv::WeeksBowled(lg);
+    // The whole-league figures and the highs and lows in one pass: each
+    // field is the named function's value.
+    const pv::LeagueSummary sum = pv::Summarize(lg);
+    const int weeks = sum.weeksBowled;
     json.key("stats");
     json.beginObject();
     json.key("weeksBowled");
     json.value(weeks);
     json.key("gamesBowled");
-    json.value(pv::GamesBowled(lg));
+    json.value(sum.gamesBowled);
     json.key("totalPins");
-    json.value(static_cast<long long>(pv::TotalPins(lg)));
+    json.value(static_cast<long long>(sum.totalPins));
     json.key("leagueAverage");
-    json.value(pv::LeagueAverage(lg));
+    json.value(sum.leagueAverage);
     json.key("totalPointsWon");
-    json.value(pv::TotalPointsWon(lg));
+    json.value(sum.totalPointsWon);
     json.key("totalPointsLost");
-    json.value(pv::TotalPointsLost(lg));
-    WriteExtreme(json, "highGame", lg, pv::HighGame);
-    WriteExtreme(json, "lowGame", lg, pv::LowGame);
-    WriteExtreme(json, "highSeries", lg, pv::HighSeries);
-    WriteExtreme(json, "lowSeries", lg, pv::LowSeries);
-    WriteExtreme(json, "highAverage", lg, pv::HighAverage);
-    WriteExtreme(json, "lowAverage", lg, pv::LowAverage);
+    json.value(sum.totalPointsLost);
+    WriteExtreme(json, "highGame", sum.highGame);
+    WriteExtreme(json, "lowGame", sum.lowGame);
+    WriteExtreme(json, "highSeries", sum.highSeries);
+    WriteExtreme(json, "lowSeries", sum.lowSeries);
+    WriteExtreme(json, "highAverage", sum.highAverage);
+    WriteExtreme(json, "lowAverage", sum.lowAverage);
 
     WriteEach(json, "weekSeries", weeks, [&](int w) { return pv::WeekSeries(lg, w); });
-    WriteEach(json, "averageThroughWeek", weeks, [&](int w) { return pv::AverageThroughWeek(lg, w); });
-    WriteEach(json, "averageBeforeWeek", weeks, [&](int w) { return pv::AverageBeforeWeek(lg, w); });
+    WriteEach(json, "averageThroughWeek", weeks, [&](int w) { return run.averageThroughWeek(w); });
+    WriteEach(json, "averageBeforeWeek", weeks, [&](int w) { return run.averageBeforeWeek(w); });
     WriteEach(json, "gameNumberAverage", lg.games(), [&](int g) { return pv::GameNumberAverage(lg, g); });
     json.endObject();
 }
@@ -266,7 +310,8 @@ void WriteWeeks(JsonWriter& json, const pv::League& lg)
 //
 // One writer per window, each writing the value of its key from the window's
 // figure routine: texts exactly as the window shows them, chart values as
-// numbers. A new window is one function and one row of Pages.
+// numbers. A new window is one function and one row of Pages. Every writer
+// is given the league's running values, counted once for all of them.
 
 // Small pieces the pages share: a list of texts, a member holding one, and
 // the bars of a chart.
@@ -314,7 +359,7 @@ void WriteRows(JsonWriter& json, const Rows& rows)
 // "summaryPanel": the panel beside the scores grid, and the league's
 // description from the status bar. Today's date, which the status bar also
 // shows, is left out: it is no figure of the league.
-void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg)
+void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -352,18 +397,18 @@ void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg)
 
 // "scoresGrid": the grid's cells row by row, the header row first, then
 // one row for each of the 99 week slots (an unused one is empty).
-void WriteScoresGridPage(JsonWriter& json, const pv::League& lg)
+void WriteScoresGridPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
     json.beginObject();
-    WriteRows(json, pv::GridCellTexts(lg));
+    WriteRows(json, pv::GridCellTexts(lg, run));
     json.endObject();
 }
 
 // "leagueStatistics": the League Statistics window with its default
 // thresholds.
-void WriteLeagueStatisticsPage(JsonWriter& json, const pv::League& lg)
+void WriteLeagueStatisticsPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
-    const pv::LeagueStatisticsFigures f = pv::LeagueStatistics(lg);
+    const pv::LeagueStatisticsFigures f = pv::LeagueStatistics(lg, run);
     json.beginObject();
     WriteText(json, "totalGames", f.totalGames);
     WriteText(json, "gameAverage", f.gameAverage);
@@ -396,19 +441,28 @@ void WriteBreakdown(JsonWriter& json, const pv::Breakdown& b)
     json.endObject();
 }
 
-void WriteByBallPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(json, pv::ByBall(lg)); }
-void WriteByLaneConditionPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(json, pv::ByLaneCondition(lg)); }
-void WriteByMonthPage(JsonWriter& json, const pv::League& lg) { WriteBreakdown(json, pv::ByMonth(lg)); }
+void WriteByBallPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
+{
+    WriteBreakdown(json, pv::ByBall(lg, run));
+}
+void WriteByLaneConditionPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
+{
+    WriteBreakdown(json, pv::ByLaneCondition(lg, run));
+}
+void WriteByMonthPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
+{
+    WriteBreakdown(json, pv::ByMonth(lg, run));
+}
 
-void WriteByLaneNumbersPage(JsonWriter& json, const pv::League& lg)
+void WriteByLaneNumbersPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
     json.beginObject();
-    WriteRows(json, pv::ByLaneNumbers(lg).rows);
+    WriteRows(json, pv::ByLaneNumbers(lg, run).rows);
     json.endObject();
 }
 
 // "scoresWithinRange": the range window with the limits it opens with.
-void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg)
+void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&)
 {
     const pv::RangeFigures f = pv::ScoresWithinRange(lg, pv::InitialLowLimit, pv::InitialHighLimit);
     json.beginObject();
@@ -434,7 +488,7 @@ void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg)
 }
 
 // "whatIf": the window as it opens, and the results of the common choices.
-void WriteWhatIfPage(JsonWriter& json, const pv::League& lg)
+void WriteWhatIfPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&)
 {
     const pv::WhatIfFigures f = pv::WhatIf(lg);
     json.beginObject();
@@ -459,12 +513,12 @@ void WriteWhatIfPage(JsonWriter& json, const pv::League& lg)
 }
 
 // "weeks": the week window on each bowled week.
-void WriteWeeksPage(JsonWriter& json, const pv::League& lg)
+void WriteWeeksPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
     json.beginArray();
     const int weeks = pv::WeeksBowled(lg);
     for (int w = 1; w <= weeks; ++w) {
-        const pv::WeekFigures f = pv::WeekStatistics(lg, w);
+        const pv::WeekFigures f = pv::WeekStatistics(lg, w, run);
         json.beginObject();
         WriteText(json, "caption", f.caption);
         WriteText(json, "leagueDate", f.leagueDate);
@@ -488,11 +542,11 @@ void WriteWeeksPage(JsonWriter& json, const pv::League& lg)
 }
 
 // "gameNumbers": the game-number window on each game number of the week.
-void WriteGameNumbersPage(JsonWriter& json, const pv::League& lg)
+void WriteGameNumbersPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
     json.beginArray();
     for (int g = 1; g <= lg.games(); ++g) {
-        const pv::GameNumberFigures f = pv::GameNumberStatistics(lg, g);
+        const pv::GameNumberFigures f = pv::GameNumberStatistics(lg, g, run);
         json.beginObject();
         WriteText(json, "caption", f.caption);
         WriteText(json, "heading", f.heading);
@@ -510,10 +564,10 @@ void WriteGameNumbersPage(JsonWriter& json, const pv::League& lg)
 }
 
 // "trophies": the 23 awards in the trophy case's order.
-void WriteTrophiesPage(JsonWriter& json, const pv::League& lg)
+void WriteTrophiesPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
     json.beginArray();
-    for (const pv::Award& award : pv::TrophyCase(lg)) {
+    for (const pv::Award& award : pv::TrophyCase(lg, run)) {
         json.beginObject();
         json.key("award");
         json.value(award.rule->label);
@@ -530,7 +584,7 @@ void WriteTrophiesPage(JsonWriter& json, const pv::League& lg)
 
 struct Page {
     const char* key;
-    void (*write)(JsonWriter&, const pv::League&);
+    void (*write)(JsonWriter&, const pv::League&, const pv::RunningValues&);
 };
 
 constexpr Page Pages[] = {
@@ -548,13 +602,13 @@ constexpr Page Pages[] = {
     {"trophies", WriteTrophiesPage},
 };
 
-void WritePages(JsonWriter& json, const pv::League& lg)
+void WritePages(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
 {
     json.key("pages");
     json.beginObject();
     for (const Page& page : Pages) {
         json.key(page.key);
-        page.write(json, lg);
+        page.write(json, lg, run);
     }
     json.endObject();
 }
@@ -605,8 +659,9 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
     json.key("folder");
     json.value(lg.ExtraText[pv::FolderText].utf8());
     WriteWeeks(json, lg);
-    WriteStats(json, lg);
-    if (pages) WritePages(json, lg);
+    const pv::RunningValues run(lg);
+    WriteStats(json, lg, run);
+    if (pages) WritePages(json, lg, run);
     json.endObject();
 }
 
@@ -749,6 +804,90 @@ std::string NotADatafile(const std::filesystem::path& file, std::filesystem::fil
     }
 }
 
+// The leagues of the datafile, read one at a time, each as opening it gives
+// it (blank lane condition names given their defaults). A datafile with
+// nothing beside it to roll back is read record by record from the file, so
+// memory holds one record and one league whatever its size. Otherwise (a
+// journal left by an interrupted write, which is applied to what is read
+// without rolling it back, or one passed over) and on any trouble opening
+// it, the records are peeked as the program's next start would find them,
+// which holds the whole file but says exactly what is wrong.
+class LeagueSource {
+public:
+    pv::Status open(const std::filesystem::path& file)
+    {
+        m_file = file;
+        // Counting passes over a journal that would be set aside, leaving
+        // its notice.
+        const int counted = pv::PeekRecordCount(file);
+        const bool journal = pv::JournalPending(file) || !pv::TakeJournalNotice().empty();
+        std::uintmax_t size = 0;
+        if (!journal && pv::OpenForReading(file, pv::MaxDatafileBytes, m_handle, size) && CountOf(size) == counted) {
+            m_count = counted;
+            return pv::Status::success();
+        }
+        m_handle.reset();
+        if (pv::Status read = pv::PeekAllRecords(file, m_records); !read) return read;
+        m_count = static_cast<int>(m_records.size());
+        return pv::Status::success();
+    }
+
+    int count() const { return m_count; }
+
+    // League n, 1..count(). A record cut short by the end of the file reads
+    // its missing bytes as zeros.
+    pv::Status read(int n, pv::League& out)
+    {
+        if (m_handle.valid()) {
+            const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(pv::RecordSize);
+            std::size_t got = 0;
+            while (got < m_record.size()) {
+                const ssize_t part = ::pread(m_handle.get(), m_record.data() + got, m_record.size() - got,
+                                             start + static_cast<off_t>(got));
+                if (part < 0 && errno == EINTR) continue;
+                if (part < 0)
+                    return pv::Status::failure("Could not read " + m_file.string() + ": " + std::strerror(errno));
+                if (part == 0) break;
+                got += static_cast<std::size_t>(part);
+            }
+            std::fill(m_record.begin() + static_cast<std::ptrdiff_t>(got), m_record.end(), std::uint8_t{0});
+            pv::DecodeRecordInto(m_record.data(), m_record.size(), out);
+        } else {
+            const pv::RecordBytes& record = m_records[static_cast<std::size_t>(n - 1)];
+            pv::DecodeRecordInto(record.data(), record.size(), out);
+        }
+        pv::ApplyLaneConditionDefaults(out);
+        return pv::Status::success();
+    }
+
+private:
+    // The records in a file of `size` bytes, as the datafile counts them: a
+    // last record cut short counts when more than half of it is there.
+    static int CountOf(std::uintmax_t size)
+    {
+        return static_cast<int>(size / pv::RecordSize + (2 * (size % pv::RecordSize) > pv::RecordSize ? 1 : 0));
+    }
+
+    std::filesystem::path m_file;
+    pv::FileHandle m_handle{-1};
+    pv::RecordBytes m_record{};
+    std::vector<pv::RecordBytes> m_records;
+    int m_count = 0;
+};
+
+// The season folders of the datafile, as the program derives them (see
+// FolderNamesOf), in one pass that keeps only the names.
+pv::Status ReadFolderNames(LeagueSource& source, pv::League& league, std::vector<std::string>& out)
+{
+    std::unordered_set<std::string> seen;
+    for (int n = 1; n <= source.count(); ++n) {
+        if (pv::Status read = source.read(n, league); !read) return read;
+        std::string name = pv::FolderNameOf(league);
+        if (seen.insert(name).second) out.push_back(std::move(name));
+    }
+    return pv::Status::success();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -766,17 +905,14 @@ int main(int argc, char** argv)
 
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
-    std::vector<pv::League> leagues;
-    if (options.named || status.type() != std::filesystem::file_type::not_found) {
+    LeagueSource source;
+    const bool present = options.named || status.type() != std::filesystem::file_type::not_found;
+    if (present) {
         if (const std::string why = NotADatafile(file, status, ec); !why.empty()) return Fail(why);
         // Peeked: a journal left by an interrupted write is applied to what is
         // read, as the program's next start would roll it back, but the file
-        // and the journal stay as they are. Each league is as it shows once
-        // opened.
-        if (const pv::Status read = pv::PeekLeaguesOf(file, leagues); !read) return Fail(read.reason);
-        if (static_cast<int>(leagues.size()) != pv::PeekRecordCount(file)) {
-            return Fail(file.string() + " changed while it was being read");
-        }
+        // and the journal stay as they are.
+        if (const pv::Status opened = source.open(file); !opened) return Fail(opened.reason);
         // A journal passed over is told, and the dump goes on: the datafile
         // was read as the program's next start will find it.
         if (const std::string notice = pv::TakeJournalNotice(); !notice.empty()) {
@@ -784,25 +920,41 @@ int main(int argc, char** argv)
         }
     }
 
+    // The folders come before the leagues, so the file is read twice.
+    pv::League league;
+    std::vector<std::string> folders;
+    if (const pv::Status read = ReadFolderNames(source, league, folders); !read) return Fail(read.reason);
+
+    const auto unwritten = [] { return Fail(std::string("cannot write the output: ") + std::strerror(errno)); };
+    // Pieces of 1 MiB: few writes, little memory.
+    constexpr std::size_t Piece = std::size_t{1} << 20;
     JsonWriter json;
     json.beginObject();
     json.key("leagueCount");
-    json.value(static_cast<int>(leagues.size()));
+    json.value(source.count());
     json.key("seasonFolders");
     json.beginArray();
-    for (const std::string& name : pv::FolderNamesOf(leagues)) json.value(pv::Utf8FromCp1252(name));
+    for (const std::string& name : folders) json.value(pv::Utf8FromCp1252(name));
     json.endArray();
     json.key("leagues");
     json.beginArray();
-    for (std::size_t i = 0; i < leagues.size(); ++i)
-        WriteLeague(json, static_cast<int>(i + 1), leagues[i], options.pages);
+    pv::CareerTally career;
+    for (int n = 1; n <= source.count(); ++n) {
+        if (const pv::Status read = source.read(n, league); !read) {
+            if (!json.flush()) return unwritten();
+            return Fail(read.reason);
+        }
+        WriteLeague(json, n, league, options.pages);
+        if (options.career) career.add(n, league);
+        if (!json.flush(Piece)) return unwritten();
+    }
     json.endArray();
-    if (options.career) WriteCareer(json, pv::CareerFiguresOf(leagues));
+    if (options.career) WriteCareer(json, career.figures());
     json.endObject();
+    if (!json.flush() || std::fflush(stdout) != 0) return unwritten();
 
-    const std::string out = json.take();
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        return Fail(std::string("cannot write the output: ") + std::strerror(errno));
+    if (present && source.count() != pv::PeekRecordCount(file)) {
+        return Fail(file.string() + " changed while it was being read");
     }
     return 0;
 }
