@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 
 #include <QDialog>
 #include <QGridLayout>
@@ -320,8 +321,13 @@ void RunCareerStatistics(frmMain& window)
         const BusyPointer busy;
         if (ReportFailure(ReadCareerFigures(figures), ReadFailureTitle, ReadFailure)) return;
     }
-    frmStatsCareer dialog(window, std::move(figures));
-    CurrentPrompter().showModal(dialog);
+    const std::unique_ptr<QDialog> dialog = MakeCareerWindow(window, std::move(figures));
+    CurrentPrompter().showModal(*dialog);
+}
+
+std::unique_ptr<QDialog> MakeCareerWindow(QWidget& owner, CareerFigures figures)
+{
+    return std::make_unique<frmStatsCareer>(owner, std::move(figures));
 }
 
 void InstallCareerStatistics(frmMain& window)
