@@ -519,9 +519,7 @@ void TestCareerWindow::columnsTakeTheirWidestTextAndRowsOneHeight()
             const auto advance = [](const QTableWidgetItem* item) {
                 return QFontMetrics(item->font()).horizontalAdvance(item->text());
             };
-            int widest = std::max(QFontMetrics(grid->horizontalHeader()->font())
-                                      .horizontalAdvance(grid->horizontalHeaderItem(c)->text()),
-                                  advance(totals->item(0, c)));
+            int widest = std::max(advance(grid->horizontalHeaderItem(c)), advance(totals->item(0, c)));
             for (int r = 0; r < grid->rowCount(); ++r) widest = std::max(widest, advance(grid->item(r, c)));
             QCOMPARE(grid->columnWidth(c), widest + Margins);
         }
