@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <vector>
 
 #include <QDialog>
+#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,7 +17,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -79,6 +85,42 @@ private:
     QTableWidget* m_grid = nullptr;
     WindowSurface* m_graph = nullptr;
     int m_rowHeight = 0;
+};
+
+// The widest of a column's texts in one font, each distinct text measured
+// once. Where the font's digits share one advance, texts that differ only
+// in their digits are equally wide and count as one: a figure column takes
+// a few measurements, however many rows it has.
+class TextWidths {
+public:
+    explicit TextWidths(const QFont& font) : m_metrics(font)
+    {
+        const QFontMetricsF exact(font);
+        const qreal nought = exact.horizontalAdvance(QLatin1Char('0'));
+        for (char d = '1'; d <= '9'; ++d)
+            m_sameDigits = m_sameDigits && exact.horizontalAdvance(QLatin1Char(d)) == nought;
+    }
+
+    void offer(const QString& text)
+    {
+        QString key = text;
+        if (m_sameDigits)
+            for (qsizetype i = 0; i < key.size(); ++i)
+                if (key.at(i) > u'0' && key.at(i) <= u'9') key[i] = u'0';
+        m_texts.insert(key);
+    }
+
+    int widest() const
+    {
+        int widest = 0;
+        for (const QString& text : m_texts) widest = std::max(widest, m_metrics.horizontalAdvance(text));
+        return widest;
+    }
+
+private:
+    QFontMetrics m_metrics;
+    bool m_sameDigits = true;
+    QSet<QString> m_texts;
 };
 
 QLabel* Value(const QString& name, const std::string& text, bool bold = false)
@@ -237,11 +279,20 @@ QGroupBox* frmStatsCareer::Leagues()
 
     const int columns = int(CareerColumns.size());
     const int rows = int(m_figures.rows.size());
+    QFont bold = parts::Bold(grid->font());
+    const QFontMetrics strong(bold);
+    // Every row of both tables one height, set once as the headers' default
+    // before the rows exist: a height set row by row costs the header a
+    // pass over its sections each time.
+    m_rowHeight = std::max(TwipsToPixelsY(RowHeight), strong.height() + 4);
+    for (QTableWidget* t : {grid, totals}) {
+        t->verticalHeader()->setMinimumSectionSize(1);
+        t->verticalHeader()->setDefaultSectionSize(m_rowHeight);
+    }
     grid->setColumnCount(columns);
     grid->setRowCount(rows);
     totals->setColumnCount(columns);
     totals->setRowCount(1);
-    QFont bold = parts::Bold(grid->font());
     // Texts left, figures right, as the page prints them.
     const auto alignment = [](int c) {
         return c < 2 ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignRight | Qt::AlignVCenter);
@@ -254,27 +305,34 @@ QGroupBox* frmStatsCareer::Leagues()
         heading->setFont(bold);
         grid->setHorizontalHeaderItem(c, heading);
     }
-    const auto fill = [&](QTableWidget* t, int r, const CareerRow& row, bool strong) {
+
+    // Every column as wide as its widest text, bold or not, each text that
+    // could be the widest measured once.
+    std::vector<TextWidths> widths(std::size_t(columns), TextWidths(grid->font()));
+    const auto fill = [&](QTableWidget* t, int r, const CareerRow& row, bool isTotals) {
         const auto cells = row.cells();
         for (int c = 0; c < columns; ++c) {
             auto* item = new QTableWidgetItem(Text(*cells[std::size_t(c)]));
             item->setTextAlignment(alignment(c));
-            if (strong) item->setFont(bold);
+            if (isTotals) item->setFont(bold);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (!isTotals) widths[std::size_t(c)].offer(item->text());
             t->setItem(r, c, item);
         }
     };
-    for (int r = 0; r < rows; ++r) fill(grid, r, m_figures.rows[std::size_t(r)], false);
+    {
+        // Nothing shows the table yet: the model's announcement of each
+        // cell set would only cost the view a look at every one.
+        const QSignalBlocker quiet(grid->model());
+        for (int r = 0; r < rows; ++r) fill(grid, r, m_figures.rows[std::size_t(r)], false);
+    }
     fill(totals, 0, m_figures.totals, true);
 
-    // Every column as wide as its widest text, bold or not.
     int width = 0;
-    const QFontMetrics plain(grid->font());
-    const QFontMetrics strong(bold);
     for (int c = 0; c < columns; ++c) {
         int needed = strong.horizontalAdvance(grid->horizontalHeaderItem(c)->text());
         needed = std::max(needed, strong.horizontalAdvance(totals->item(0, c)->text()));
-        for (int r = 0; r < rows; ++r) needed = std::max(needed, plain.horizontalAdvance(grid->item(r, c)->text()));
+        needed = std::max(needed, widths[std::size_t(c)].widest());
         grid->setColumnWidth(c, needed + 2 * TextMargin);
         width += grid->columnWidth(c);
     }
@@ -287,10 +345,6 @@ QGroupBox* frmStatsCareer::Leagues()
         width += spare;
     }
     for (int c = 0; c < columns; ++c) totals->setColumnWidth(c, grid->columnWidth(c));
-    m_rowHeight = std::max(TwipsToPixelsY(RowHeight), strong.height() + 4);
-    for (QTableWidget* t : {grid, totals}) t->verticalHeader()->setMinimumSectionSize(1);
-    for (int r = 0; r < rows; ++r) grid->setRowHeight(r, m_rowHeight);
-    totals->setRowHeight(0, m_rowHeight);
     grid->horizontalHeader()->setFixedHeight(m_rowHeight);
     const int shown = std::max(1, std::min(rows, MostRowsShown));
     grid->setFixedSize(width + frame + scrollBar, m_rowHeight + shown * m_rowHeight + frame);
@@ -320,8 +374,13 @@ void RunCareerStatistics(frmMain& window)
         const BusyPointer busy;
         if (ReportFailure(ReadCareerFigures(figures), ReadFailureTitle, ReadFailure)) return;
     }
-    frmStatsCareer dialog(window, std::move(figures));
-    CurrentPrompter().showModal(dialog);
+    const std::unique_ptr<QDialog> dialog = MakeCareerWindow(window, std::move(figures));
+    CurrentPrompter().showModal(*dialog);
+}
+
+std::unique_ptr<QDialog> MakeCareerWindow(QWidget& owner, CareerFigures figures)
+{
+    return std::make_unique<frmStatsCareer>(owner, std::move(figures));
 }
 
 void InstallCareerStatistics(frmMain& window)

@@ -16,6 +16,13 @@
 // fewer rows, and then a lower graph, rather than pass the screen's
 // available height.
 
+#include <memory>
+
+#include "core/careerfigures.h"
+
+class QDialog;
+class QWidget;
+
 namespace pv {
 
 class frmMain;
@@ -23,6 +30,10 @@ class frmMain;
 // Reads the career and shows the window modally through the prompter,
 // centred on `window`. A datafile that cannot be read is reported instead.
 void RunCareerStatistics(frmMain& window);
+
+// The window over `owner`, filled from `figures` and not yet shown: what
+// RunCareerStatistics shows once it has read them.
+std::unique_ptr<QDialog> MakeCareerWindow(QWidget& owner, CareerFigures figures);
 
 // Installs View::CareerStatistics (this window) for `window`. Call once per
 // window; a view run after the window is gone does nothing.

@@ -127,6 +127,7 @@ private slots:
     void longTablesGoOnToFurtherPages();
     void everyTextFits_data();
     void everyTextFits();
+    void columnsTakeTheirWidestTextAndRowsOneHeight();
     void longCareerFitsTheScreenAndScrollsByKeyboard();
     void pagePrintsHighsLeagueNamesWhole();
 
@@ -494,6 +495,39 @@ void TestCareerWindow::everyTextFits()
         pvtest::Click(d, QStringLiteral("buttClose"));
     });
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+// Each column is as wide as its widest text, bold or plain, whichever row
+// holds it: the widest in pixels, not in letters. Every row of both tables,
+// the headings' included, is one height.
+void TestCareerWindow::columnsTakeTheirWidestTextAndRowsOneHeight()
+{
+    constexpr int Margins = 16;  // pixels beside a cell's text, both sides
+    std::vector<League> leagues = ManyLeagues(14);
+    leagues[3].LeagueDescription = std::string(45, 'i');
+    leagues[8].LeagueDescription = std::string(40, 'W');
+    leagues[5].ExtraText[FolderText] = "Years 1111111";
+    leagues[11].ExtraText[FolderText] = "Years 88";
+    QVERIFY(fx->writeDatafile(leagues));
+    frmMain& w = fx->startProgram();
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        auto* grid = d.findChild<QTableWidget*>(QStringLiteral("GrdCareer"));
+        auto* totals = d.findChild<QTableWidget*>(QStringLiteral("GrdCareerTotals"));
+        QVERIFY(grid != nullptr && totals != nullptr);
+        QCOMPARE(grid->rowCount(), 14);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const auto advance = [](const QTableWidgetItem* item) {
+                return QFontMetrics(item->font()).horizontalAdvance(item->text());
+            };
+            int widest = std::max(advance(grid->horizontalHeaderItem(c)), advance(totals->item(0, c)));
+            for (int r = 0; r < grid->rowCount(); ++r) widest = std::max(widest, advance(grid->item(r, c)));
+            QCOMPARE(grid->columnWidth(c), widest + Margins);
+        }
+        const int height = grid->horizontalHeader()->height();
+        QCOMPARE(totals->rowHeight(0), height);
+        for (int r = 0; r < grid->rowCount(); ++r) QCOMPARE(grid->rowHeight(r), height);
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
 }
 
 // Forty leagues of three lengths: the window stays on the screen with its
