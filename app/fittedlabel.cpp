@@ -17,8 +17,20 @@ FittedLabel::FittedLabel(const QFont& font, QWidget* parent) : QLabel(parent), m
 
 void FittedLabel::SetFullText(const QString& text)
 {
-    m_full = text;
+    if (text != m_full) {
+        m_full = text;
+        m_advances.clear();
+        m_fittedRoom = NoFit;
+    }
     fit();
+}
+
+int FittedLabel::advance(std::size_t step, const QFont& font)
+{
+    if (step >= m_advances.size()) m_advances.resize(step + 1, -1);
+    int& width = m_advances[step];
+    if (width < 0) width = QFontMetrics(font).horizontalAdvance(m_full);
+    return width;
 }
 
 void FittedLabel::resizeEvent(QResizeEvent* event)
@@ -30,12 +42,16 @@ void FittedLabel::resizeEvent(QResizeEvent* event)
 void FittedLabel::fit()
 {
     const int room = contentsRect().width() - 2 * margin() - (indent() > 0 ? indent() : 0);
+    // The same text in the same room fits as it did.
+    if (room == m_fittedRoom) return;
+    m_fittedRoom = room;
     QFont font = m_base;
     const double base = m_base.pointSizeF();
     // Fonts set in pixels (pointSizeF -1) are not shrunk, only elided.
-    for (double points = base; points >= MinimumFittedPoints; points -= PointStep) {
+    std::size_t step = 0;
+    for (double points = base; points >= MinimumFittedPoints; points -= PointStep, ++step) {
         font.setPointSizeF(points);
-        if (QFontMetrics(font).horizontalAdvance(m_full) <= room) {
+        if (advance(step, font) <= room) {
             setFont(font);
             setText(m_full);
             setToolTip(QString());

@@ -6,7 +6,12 @@
 // MinimumFittedPoints, and when even that is too wide it is elided at its
 // end, with the full text as the label's tooltip. The fit is made again
 // whenever the label is resized, so a stretching status bar panel shows
-// more of its text as it grows.
+// more of its text as it grows. Each size of the text is measured once, at
+// the first fit that needs it, and a fit for the width already fitted is not
+// made again.
+
+#include <limits>
+#include <vector>
 
 #include <QFont>
 #include <QLabel>
@@ -30,9 +35,14 @@ protected:
 
 private:
     void fit();
+    // The text's width in `font`, the base size made `step` steps smaller.
+    int advance(std::size_t step, const QFont& font);
 
     QFont m_base;
     QString m_full;
+    static constexpr int NoFit = std::numeric_limits<int>::min();
+    std::vector<int> m_advances;  // by step below the base; -1 not measured
+    int m_fittedRoom = NoFit;     // the room of the last fit, NoFit for none since the text was set
 };
 
 }  // namespace pv

@@ -3,15 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <utility>
 
+#include <QByteArray>
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <QResource>
+#include <QString>
 
 namespace pv {
 
@@ -539,16 +544,10 @@ void Bevel(QPainter& p, qreal w, qreal h)
 
 }  // namespace
 
-QPixmap ToolbarImage(int n)
+QPixmap DrawToolbarImage(int n)
 {
     if (n < 1 || n > ToolbarImageCount) return {};
-    // Every main window asks for all fourteen, and for the trophy once more
-    // as its window icon: each is drawn at its first use and kept. The
-    // images are never destroyed, so none outlives the application object.
-    static auto* const kept = new std::array<QPixmap, ToolbarImageCount>;
-    QPixmap& pixmap = (*kept)[static_cast<std::size_t>(n - 1)];
-    if (!pixmap.isNull()) return pixmap;
-    pixmap = QPixmap(ToolbarImageSize, ToolbarImageSize);
+    QPixmap pixmap(ToolbarImageSize, ToolbarImageSize);
     pixmap.fill(Qt::transparent);
     {
         QPainter p(&pixmap);
@@ -559,7 +558,56 @@ QPixmap ToolbarImage(int n)
     return pixmap;
 }
 
+QString ToolbarImageName(int n) { return QStringLiteral("toolbar-%1.img").arg(n); }
+
+QString ProductPictureName(int width, int height) { return QStringLiteral("product-%1x%2.img").arg(width).arg(height); }
+
+QByteArray ImageFileBytes(const QImage& image)
+{
+    const std::array<qint32, 4> head{image.width(), image.height(), static_cast<qint32>(image.format()),
+                                     static_cast<qint32>(image.bytesPerLine())};
+    QByteArray bytes(reinterpret_cast<const char*>(head.data()), sizeof head);
+    bytes.append(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes());
+    return bytes;
+}
+
 namespace {
+
+// The picture the build drew into the resources under `name`, or a null
+// pixmap when there is none (the drawing tool itself, a size not drawn at
+// build time). The pixels are those the build's painter left, unchanged.
+QPixmap DrawnAtBuild(const QString& name)
+{
+    const QResource file(QStringLiteral(":/pictures/") + name);
+    if (!file.isValid() || file.compressionAlgorithm() != QResource::NoCompression) return {};
+    std::array<qint32, 4> head{};
+    if (file.size() < static_cast<qint64>(sizeof head)) return {};
+    std::memcpy(head.data(), file.data(), sizeof head);
+    const auto [width, height, format, bytesPerLine] = head;
+    if (width <= 0 || height <= 0 || format <= QImage::Format_Invalid || format >= QImage::NImageFormats ||
+        file.size() != static_cast<qint64>(sizeof head) + qint64(bytesPerLine) * height)
+        return {};
+    // The image reads the resource's bytes in place; the pixmap takes its copy.
+    const QImage image(file.data() + sizeof head, width, height, bytesPerLine, static_cast<QImage::Format>(format));
+    return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+QPixmap ToolbarImage(int n)
+{
+    if (n < 1 || n > ToolbarImageCount) return {};
+    // Every main window asks for all fourteen, and for the trophy once more
+    // as its window icon: each is taken from the build's drawing (or drawn)
+    // at its first use and kept. The images are never destroyed, so none
+    // outlives the application object.
+    static auto* const kept = new std::array<QPixmap, ToolbarImageCount>;
+    QPixmap& pixmap = (*kept)[static_cast<std::size_t>(n - 1)];
+    if (!pixmap.isNull()) return pixmap;
+    pixmap = DrawnAtBuild(ToolbarImageName(n));
+    if (pixmap.isNull()) pixmap = DrawToolbarImage(n);
+    return pixmap;
+}
 
 QPixmap DrawProductPicture(int width, int height)
 {
@@ -618,18 +666,19 @@ QPixmap DrawProductPicture(int width, int height)
     return pixmap;
 }
 
-}  // namespace
-
 QPixmap ProductPicture(int width, int height)
 {
     // Some 30 million instructions to draw, and asked for at every start and
-    // every About box: drawn once per size and kept. The cache is never
+    // every About box: the sizes the program uses are drawn at build time,
+    // any other is drawn here; each is kept once made. The cache is never
     // destroyed, so no pixmap outlives the application object at exit.
     static auto* const kept = new std::map<std::pair<int, int>, QPixmap>;
     const std::pair<int, int> size{width, height};
     const auto found = kept->find(size);
     if (found != kept->end()) return found->second;
-    return kept->emplace(size, DrawProductPicture(width, height)).first->second;
+    QPixmap pixmap = DrawnAtBuild(ProductPictureName(width, height));
+    if (pixmap.isNull()) pixmap = DrawProductPicture(width, height);
+    return kept->emplace(size, pixmap).first->second;
 }
 
 QPixmap LanePicture(int width, int height)

@@ -3,9 +3,16 @@
 // The pictures the program draws for itself with QPainter: the fourteen
 // images of the main window's toolbar, the product picture of the splash
 // window and the lane picture of the New Scores wizard. Nothing is read from
-// disk.
+// disk: the toolbar images and the product picture at the sizes the program
+// shows are drawn at build time, with this same code, into the program's
+// resources (pinvale-pictures), so that start-up copies them instead of
+// painting them.
 
+#include <QByteArray>
 #include <QPixmap>
+#include <QString>
+
+class QImage;
 
 namespace pv {
 
@@ -20,10 +27,29 @@ inline constexpr int ToolbarImageSize = 24;  // pixels, square
 // its first use, and the same picture is returned after that.
 QPixmap ToolbarImage(int n);
 
+// The product picture sizes the program shows: the splash's and the About
+// box's. They are the ones drawn at build time.
+inline constexpr int SplashPictureWidth = 480;
+inline constexpr int SplashPictureHeight = 290;
+inline constexpr int AboutPictureWidth = 340;
+inline constexpr int AboutPictureHeight = 170;
+
 // The product picture (a lane with pins, a ball and the product name) drawn
 // to fill width x height pixels. Each size is drawn once, at its first use,
 // and the same picture is returned after that.
 QPixmap ProductPicture(int width, int height);
+
+// The drawing itself, each time it is called: what the build stores and
+// what ToolbarImage and ProductPicture fall back on.
+QPixmap DrawToolbarImage(int n);
+QPixmap DrawProductPicture(int width, int height);
+
+// The build's stored pictures: a file name under ":/pictures/" each, and the
+// file's bytes for an image (its width, height, QImage format and line
+// length as four native 32-bit integers, then its pixels as they are).
+QString ToolbarImageName(int n);
+QString ProductPictureName(int width, int height);
+QByteArray ImageFileBytes(const QImage& image);
 
 // The tall picture at the New Scores wizard's left: a lane seen from the
 // approach, the pins at its end and a ball on its way, drawn to fill width x

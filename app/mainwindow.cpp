@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QHash>
 #include <QHeaderView>
@@ -137,11 +139,11 @@ public:
 protected:
     QSize tabSizeHint(int index) const override
     {
-        QSize hint = QTabBar::tabSizeHint(index);
+        QSize hint = ownSize(index);
         const QWidget* panel = parentWidget();
         if (!panel || count() == 0) return hint;
         int total = 0;
-        for (int i = 0; i < count(); ++i) total += QTabBar::tabSizeHint(i).width();
+        for (int i = 0; i < count(); ++i) total += ownSize(i).width();
         const int spare = panel->width() - 2 - total;
         const int share = spare / count();
         int width = hint.width() + share;
@@ -149,6 +151,44 @@ protected:
         hint.setWidth(std::max(width, 1));
         return hint;
     }
+
+    void tabInserted(int index) override
+    {
+        m_own.clear();
+        QTabBar::tabInserted(index);
+    }
+    void tabRemoved(int index) override
+    {
+        m_own.clear();
+        QTabBar::tabRemoved(index);
+    }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) m_own.clear();
+        QTabBar::changeEvent(event);
+    }
+
+private:
+    // A tab's own size: measured once per text and icon size, since every
+    // tab's hint adds up the own sizes of all the tabs.
+    QSize ownSize(int index) const
+    {
+        if (m_own.size() != static_cast<std::size_t>(count()) || m_iconSize != iconSize()) {
+            m_own.assign(static_cast<std::size_t>(count()), {});
+            m_iconSize = iconSize();
+        }
+        Own& own = m_own[static_cast<std::size_t>(index)];
+        const QString text = tabText(index);
+        if (!own.size.isValid() || own.text != text) own = {text, QTabBar::tabSizeHint(index)};
+        return own.size;
+    }
+
+    struct Own {
+        QString text;
+        QSize size;
+    };
+    mutable std::vector<Own> m_own;
+    mutable QSize m_iconSize;
 };
 
 class TabPanel final : public QTabWidget {

@@ -44,9 +44,6 @@ StartupDelays& Delays()
 // again whether it has closed.
 constexpr int ModalWaitMs = 250;
 
-constexpr int PictureWidth = 480;  // pixels
-constexpr int PictureHeight = 290;
-
 // The splash: the product picture in a raised frame, no title bar.
 QWidget* MakeSplash()
 {
@@ -59,7 +56,7 @@ QWidget* MakeSplash()
     layout->setContentsMargins(3, 3, 3, 3);
     auto* picture = new QLabel(splash);
     picture->setObjectName(QStringLiteral("imgProduct"));
-    picture->setPixmap(ProductPicture(PictureWidth, PictureHeight));
+    picture->setPixmap(ProductPicture(SplashPictureWidth, SplashPictureHeight));
     layout->addWidget(picture);
     splash->setFixedSize(splash->sizeHint());
     return splash;

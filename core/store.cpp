@@ -46,7 +46,15 @@ Status ReadAllLeagues(std::vector<League>& out) {
     return Status::success();
 }
 
-Status VisitLeagues(const LeagueVisitor& visit) {
+namespace {
+
+// Calls `visit` with the stored bytes of each record of the datafile in
+// record order and its number (from 1): the reading that VisitLeagues and
+// the lighter visits share. `size` is less than RecordSize only for a file
+// that ends inside its last record.
+using RecordVisitor = std::function<void(int recordNumber, const std::uint8_t* bytes, std::size_t size)>;
+
+Status VisitRecords(const RecordVisitor& visit) {
     // Counting rolls back a journal left by an interrupted write. One that
     // is still there could not be rolled back on disk (a read-only medium):
     // the whole file is then read with the journal applied in memory.
@@ -57,11 +65,7 @@ Status VisitLeagues(const LeagueVisitor& visit) {
     if (JournalPending(DatafileName)) {
         std::vector<RecordBytes> records;
         if (Status read = ReadAllRecords(DatafileName, records); !read) return read;
-        League league;
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            DecodeRecordInto(records[i].data(), records[i].size(), league);
-            visit(static_cast<int>(i) + 1, league);
-        }
+        for (std::size_t i = 0; i < records.size(); ++i) visit(static_cast<int>(i) + 1, records[i].data(), records[i].size());
         return Status::success();
     }
     // Opened without waiting and checked again: the file may have been
@@ -72,7 +76,6 @@ Status VisitLeagues(const LeagueVisitor& visit) {
     // 64 records (1.6 MB) a read: few system calls, little memory.
     constexpr int BlockRecords = 64;
     std::vector<std::uint8_t> block(BlockRecords * RecordSize);
-    League league;
     for (int first = 1; first <= count; first += BlockRecords) {
         const int records = std::min(BlockRecords, count - first + 1);
         const std::size_t wanted = static_cast<std::size_t>(records) * RecordSize;
@@ -91,12 +94,40 @@ Status VisitLeagues(const LeagueVisitor& visit) {
             // decode as zeros, as ReadRecord gives them.
             const std::size_t start = static_cast<std::size_t>(i) * RecordSize;
             const std::size_t length = got > start ? std::min(RecordSize, got - start) : 0;
-            DecodeRecordInto(block.data() + start, length, league);
-            visit(first + i, league);
+            visit(first + i, block.data() + start, length);
         }
         if (got < wanted) break;
     }
     return Status::success();
+}
+
+// One stored text of a record; the bytes past a short record's end read as
+// zeros, as in DecodeRecordInto.
+template <std::size_t N>
+void ReadText(FixedText<N>& field, const std::uint8_t* bytes, std::size_t size, std::size_t offset) {
+    field.bytes.fill('\0');
+    if (size > offset) std::memcpy(field.bytes.data(), bytes + offset, std::min(N, size - offset));
+}
+
+constexpr std::size_t FolderTextOffset = offsets::ExtraText + 40 * (FolderText - 1);
+
+}  // namespace
+
+Status VisitLeagues(const LeagueVisitor& visit) {
+    League league;
+    return VisitRecords([&](int n, const std::uint8_t* bytes, std::size_t size) {
+        DecodeRecordInto(bytes, size, league);
+        visit(n, league);
+    });
+}
+
+Status VisitLeagueTitles(const LeagueVisitor& visit) {
+    League league;
+    return VisitRecords([&](int n, const std::uint8_t* bytes, std::size_t size) {
+        ReadText(league.LeagueDescription, bytes, size, offsets::LeagueDescription);
+        ReadText(league.ExtraText[FolderText], bytes, size, FolderTextOffset);
+        visit(n, league);
+    });
 }
 
 Status ReadStoredLeague(const std::filesystem::path& datafile, int n, League& out) {
@@ -204,10 +235,14 @@ Status DeriveSeasonFolders() {
     // The leagues are visited one at a time; only the stored records of those
     // whose folder name is blank are kept, to be written together.
     std::vector<RecordWrite> named;
-    const Status read = VisitLeagues([&named](int n, const League& league) {
-        std::string name = league.ExtraText[FolderText].trimmed();
+    // Only the folder name is read from each record; a record is decoded in
+    // full only when its name is blank and it is to be written back.
+    FixedText<40> folder;
+    const Status read = VisitRecords([&](int n, const std::uint8_t* bytes, std::size_t size) {
+        ReadText(folder, bytes, size, FolderTextOffset);
+        std::string name = folder.trimmed();
         if (name.empty()) {
-            League filled = league;
+            League filled = DecodeRecord(bytes, size);
             filled.ExtraText[FolderText] = DefaultFolderName;
             named.push_back({n, StoredRecordOf(filled)});
             name = DefaultFolderName;

@@ -60,6 +60,12 @@ Status ReadAllLeagues(std::vector<League>& out);
 using LeagueVisitor = std::function<void(int recordNumber, const League& league)>;
 Status VisitLeagues(const LeagueVisitor& visit);
 
+// VisitLeagues for a reader of the titles alone (the season tree): the
+// league visited holds each record's LeagueDescription and folder name
+// (ExtraText[FolderText]) as stored, and nothing else of the record; the
+// rest of the record is not decoded. Reads and fails as VisitLeagues does.
+Status VisitLeagueTitles(const LeagueVisitor& visit);
+
 // League n (from 1) of `datafile` as stored: every field unchanged (texts
 // with their blanks). A journal left by an interrupted write is read through
 // as by every operation (ReadRecord): rolled back first, or applied to the

@@ -537,12 +537,12 @@ Status FillSeasonTree(QTreeWidget& tree)
     for (const std::string& entry : SeasonFolderList) addFolder(entry);
     const std::size_t listed = folders.size();
 
-    // One pass over the records, keeping only what the tree shows. The tree
+    // One pass over the records, reading only the texts the tree shows. The tree
     // never hides a league: a folder the list lacks (after an import, a
     // restore, or an empty folder dropped from the list) is added.
     std::vector<QTreeWidgetItem*> leagues;
     std::vector<std::string> missing;
-    const Status read = VisitLeagues([&](int n, const League& league) {
+    const Status read = VisitLeagueTitles([&](int n, const League& league) {
         const std::string entry = FolderNameOf(league);
         auto found = folderOf.find(entry);
         QTreeWidgetItem* folder = found != folderOf.end() ? found->second : nullptr;
