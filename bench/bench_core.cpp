@@ -561,9 +561,7 @@ std::pair<std::string, std::string> RatioText(double q, double spread, double ta
         std::snprintf(ratio, sizeof ratio, "%.2fx", q);
     }
     if (target <= 0) return {ratio, "(information)"};
-    const char* outcome = q + 2 * spread <= target  ? "ok"
-                          : q - 2 * spread > target ? "over target"
-                                                    : "unclear";
+    const char* outcome = q + 2 * spread <= target ? "ok" : q - 2 * spread > target ? "over target" : "unclear";
     char verdict[48];
     std::snprintf(verdict, sizeof verdict, "within %gx: %s", target, outcome);
     return {ratio, verdict};
@@ -598,8 +596,8 @@ void PrintTable(const CollectingReporter& r)
     }
     paired.push_back({"DeleteLeague, 1000 leagues", "BM_DeleteAgainstCopy", "delete_us", "copy_us", "ratio",
                       "durable copy of the file", 3.0});
-    paired.push_back({"  after its safety copy", "BM_DeleteAgainstCopy", "with_copy_us", "copy_us",
-                      "with_copy_ratio", "durable copy of the file", 3.0});
+    paired.push_back({"  after its safety copy", "BM_DeleteAgainstCopy", "with_copy_us", "copy_us", "with_copy_ratio",
+                      "durable copy of the file", 3.0});
     for (const Paired& p : paired) {
         const auto microseconds = [](std::optional<CollectingReporter::Figure> f) {
             if (f) f->ns *= 1e3;
@@ -643,8 +641,8 @@ void PrintTable(const CollectingReporter& r)
                                       : 0.0;
             std::tie(ratio, verdict) = RatioText(q, spread, row.target);
         }
-        std::printf(line, row.figure.c_str(), Duration(time).c_str(), row.baselineText.c_str(),
-                    Duration(base).c_str(), ratio.c_str(), verdict.c_str());
+        std::printf(line, row.figure.c_str(), Duration(time).c_str(), row.baselineText.c_str(), Duration(base).c_str(),
+                    ratio.c_str(), verdict.c_str());
     }
 }
 
