@@ -1,14 +1,19 @@
 // Times the store's datafile operations and the summary statistics, each
 // beside the raw work it cannot avoid, measured in the same run:
 //
-//   LoadLeague           one read of one record (open, pread, close)
+//   LoadLeague           one read of one record (open, pread, close), taken
+//                        in turns with the load
 //   SaveLeague           at 1, 99, 1000 and 5000 leagues: one durable write of
 //                        one record in place in the same file (open, pwrite,
-//                        fsync, close); the journalled save must not grow
-//                        with the file
+//                        fsync, close), and two such writes one after the
+//                        other, the least a save that can undo itself needs;
+//                        the journalled save must not grow with the file
 //   Summarize            one pass over the 891 score cells of a full league
 //   DeriveSeasonFolders  99 reads of one record each
 //   DeleteLeague(1)      one durable copy of the whole 99-league file
+//   DeleteLeague, 1000   one durable copy of the whole 1000-league file, taken
+//                        in turns with the delete, and with the delete after
+//                        its safety copy as the command makes them
 //
 // The sized figures are repeated, and their spread (the standard deviation
 // as a share of the mean) is printed beside each; a ratio's spread combines
@@ -34,6 +39,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -42,6 +49,7 @@
 #include "core/datafile.h"
 #include "core/dates.h"
 #include "core/leaguerecord.h"
+#include "core/safetycopies.h"
 #include "core/statistics.h"
 #include "core/store.h"
 
@@ -54,7 +62,9 @@ using pvbench::ReadAll;
 using pvbench::WriteAll;
 using pvbench::WriteFile;
 
-// The folders of the two datafiles: one full league, and 99 full leagues.
+// The private folder of the run, and in it the folders of the two
+// datafiles: one full league, and 99 full leagues.
+fs::path g_root;
 fs::path g_oneLeagueDir;
 fs::path g_manyLeaguesDir;
 std::vector<std::uint8_t> g_manyLeaguesBytes;
@@ -103,33 +113,46 @@ bool Check(benchmark::State& state, const pv::Status& status)
 
 // --- One full league ------------------------------------------------------------
 
-void BM_RawRead(benchmark::State& state)
-{
-    if (!EnterFolder(state, g_oneLeagueDir)) return;
-    pv::RecordBytes record;
-    for (auto _ : state) {
-        const int fd = ::open(pv::DatafileName, O_RDONLY | O_CLOEXEC);
-        const bool ok = fd >= 0 && ReadAll(fd, record.data(), record.size(), 0);
-        if (fd >= 0) ::close(fd);
-        if (!ok) {
-            state.SkipWithError("raw read failed");
-            break;
-        }
-        benchmark::DoNotOptimize(record.data());
-    }
-}
-BENCHMARK(BM_RawRead);
+using Clock = std::chrono::steady_clock;
 
-void BM_LoadLeague(benchmark::State& state)
+double Microseconds(Clock::duration total, benchmark::State& state)
+{
+    return std::chrono::duration<double, std::micro>(total).count() / static_cast<double>(state.iterations());
+}
+
+// LoadLeague and its baseline, a raw read of the same record into a buffer,
+// taken in turns within one loop so that both meet the same machine.
+void BM_LoadAgainstRawRead(benchmark::State& state)
 {
     if (!EnterFolder(state, g_oneLeagueDir)) return;
     pv::CurrentLeague.recordNumber = 1;
+    pv::RecordBytes record;
+    Clock::duration loading{};
+    Clock::duration reading{};
     for (auto _ : state) {
-        if (!Check(state, pv::LoadLeague())) break;
+        const auto t0 = Clock::now();
+        const int fd = ::open(pv::DatafileName, O_RDONLY | O_CLOEXEC);
+        const bool ok = fd >= 0 && ReadAll(fd, record.data(), record.size(), 0);
+        if (fd >= 0) ::close(fd);
+        benchmark::DoNotOptimize(record.data());
+        const auto t1 = Clock::now();
+        if (!ok) {
+            state.SkipWithError("raw read failed");
+            return;
+        }
+        if (!Check(state, pv::LoadLeague())) return;
         benchmark::DoNotOptimize(pv::CurrentLeague.league.GamesPerWeek);
+        const auto t2 = Clock::now();
+        reading += t1 - t0;
+        loading += t2 - t1;
     }
+    const double loadUs = Microseconds(loading, state);
+    const double readUs = Microseconds(reading, state);
+    state.counters["load_us"] = loadUs;
+    state.counters["raw_us"] = readUs;
+    state.counters["ratio"] = readUs > 0 ? loadUs / readUs : 0.0;
 }
-BENCHMARK(BM_LoadLeague);
+BENCHMARK(BM_LoadAgainstRawRead)->Repetitions(8)->MinTime(0.05)->DisplayAggregatesOnly(true)->UseRealTime();
 
 void BM_ScoreCells(benchmark::State& state)
 {
@@ -224,10 +247,105 @@ void BM_DeleteLeague(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteLeague);
 
+// --- Delete at 1000 leagues --------------------------------------------------------
+
+constexpr int kDeleteLeagues = 1000;
+
+// The folder of the 1000-league datafile for the delete: "full.bwl" keeps the
+// content, durable once, and "pvale.bwl" is a second name of it, so that the
+// file a delete replaced comes back by linking the name again, without
+// writing anything.
+const fs::path* DeleteFolder()
+{
+    static std::optional<fs::path> folder;
+    if (folder) return &*folder;
+    const fs::path made = g_root / "delete1000";
+    std::error_code ec;
+    fs::create_directory(made, ec);
+    std::vector<std::uint8_t> bytes = Datafile(7);
+    std::vector<std::uint8_t> all;
+    all.reserve(static_cast<std::size_t>(kDeleteLeagues) * pv::RecordSize);
+    for (int i = 0; i < kDeleteLeagues; ++i) {
+        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>((i % 7) * pv::RecordSize);
+        all.insert(all.end(), from, from + static_cast<std::ptrdiff_t>(pv::RecordSize));
+    }
+    if (!WriteFile(made / "full.bwl", all, true)) return nullptr;
+    folder = made;
+    return &*folder;
+}
+
+bool RestoreFullDatafile()
+{
+    ::unlink(pv::DatafileName);
+    return ::link("full.bwl", pv::DatafileName) == 0;
+}
+
+// DeleteLeague(1) at 1000 leagues, alone and after its safety copy, and their
+// baseline, one durable copy of the whole file (read whole, written, flushed),
+// taken in turns within one loop.
+void BM_DeleteAgainstCopy(benchmark::State& state)
+{
+    const fs::path* folder = DeleteFolder();
+    if (folder == nullptr) {
+        state.SkipWithError("cannot write the datafile");
+        return;
+    }
+    if (!EnterFolder(state, *folder)) return;
+    if (!RestoreFullDatafile()) {
+        state.SkipWithError("cannot link the datafile");
+        return;
+    }
+    const double now = pv::DateSerial(2026, 1, 15);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kDeleteLeagues) * pv::RecordSize);
+    Clock::duration copying{};
+    Clock::duration deleting{};
+    Clock::duration withCopy{};
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const int fd = ::open(pv::DatafileName, O_RDONLY | O_CLOEXEC);
+        const bool read = fd >= 0 && ReadAll(fd, bytes.data(), bytes.size(), 0);
+        if (fd >= 0) ::close(fd);
+        if (!read || !WriteFile("copy.bwl", bytes, true)) {
+            state.SkipWithError("raw copy failed");
+            return;
+        }
+        const auto t1 = Clock::now();
+        if (!Check(state, pv::DeleteLeague(1))) return;
+        const auto t2 = Clock::now();
+        if (!RestoreFullDatafile()) {
+            state.SkipWithError("cannot link the datafile");
+            return;
+        }
+        const auto t3 = Clock::now();
+        if (!Check(state, pv::MakeSafetyCopy(pv::DatafileName, now)) || !Check(state, pv::DeleteLeague(1))) return;
+        const auto t4 = Clock::now();
+        if (!RestoreFullDatafile()) {
+            state.SkipWithError("cannot link the datafile");
+            return;
+        }
+        copying += t1 - t0;
+        deleting += t2 - t1;
+        withCopy += t4 - t3;
+    }
+    const double copyUs = Microseconds(copying, state);
+    const double deleteUs = Microseconds(deleting, state);
+    const double withCopyUs = Microseconds(withCopy, state);
+    state.counters["copy_us"] = copyUs;
+    state.counters["delete_us"] = deleteUs;
+    state.counters["ratio"] = copyUs > 0 ? deleteUs / copyUs : 0.0;
+    state.counters["with_copy_us"] = withCopyUs;
+    state.counters["with_copy_ratio"] = copyUs > 0 ? withCopyUs / copyUs : 0.0;
+}
+BENCHMARK(BM_DeleteAgainstCopy)
+    ->Repetitions(5)
+    ->MinTime(0.05)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
 // --- SaveLeague at every size ---------------------------------------------------
 
 constexpr int kSizedRepetitions = 8;
-fs::path g_root;
 
 // The folder of a datafile of `leagues` full leagues, made at first use: the
 // big ones take a moment to write and are not needed by a filtered run.
@@ -299,7 +417,6 @@ void BM_SaveAgainstInPlace(benchmark::State& state)
     // The first save makes the journal file; later ones reuse it.
     if (!Check(state, pv::SaveLeague())) return;
 
-    using Clock = std::chrono::steady_clock;
     Clock::duration saving{};
     Clock::duration writing{};
     Clock::duration floor{};
@@ -434,8 +551,71 @@ std::string Duration(const std::optional<CollectingReporter::Figure>& f)
     return text;
 }
 
+// "1.23x +-0.04", and whether it is within `target` (0: information only).
+std::pair<std::string, std::string> RatioText(double q, double spread, double target)
+{
+    char ratio[48];
+    if (spread > 0) {
+        std::snprintf(ratio, sizeof ratio, "%.2fx +-%.2f", q, spread);
+    } else {
+        std::snprintf(ratio, sizeof ratio, "%.2fx", q);
+    }
+    if (target <= 0) return {ratio, "(information)"};
+    const char* outcome = q + 2 * spread <= target ? "ok" : q - 2 * spread > target ? "over target" : "unclear";
+    char verdict[48];
+    std::snprintf(verdict, sizeof verdict, "within %gx: %s", target, outcome);
+    return {ratio, verdict};
+}
+
 void PrintTable(const CollectingReporter& r)
 {
+    const char* const line = "%-26s %18s  %-27s %18s %14s  %s\n";
+    std::printf("\n");
+    std::printf(line, "figure", "time", "baseline", "time", "ratio", "target");
+
+    // A figure taken in turns with its baseline: the ratio is the mean of the
+    // repetitions' ratios, with their spread.
+    struct Paired {
+        std::string figure;
+        std::string name;  // benchmark with its argument
+        std::string time;  // counters, in microseconds
+        std::string baseline;
+        std::string ratio;
+        std::string baselineText;
+        double target;
+    };
+    std::vector<Paired> paired = {
+        {"LoadLeague", "BM_LoadAgainstRawRead", "load_us", "raw_us", "ratio", "raw read of one record", 1.3},
+    };
+    for (const int leagues : {1, 99, 1000, 5000}) {
+        const std::string name = "BM_SaveAgainstInPlace/" + std::to_string(leagues);
+        const std::string figure = "SaveLeague, " + std::to_string(leagues) + (leagues == 1 ? " league" : " leagues");
+        paired.push_back({figure, name, "save_us", "inplace_us", "ratio", "durable in-place write", 0.0});
+        // What the save spends beyond the two flushes that its undo needs.
+        paired.push_back({"", name, "save_us", "floor_us", "floor_ratio", "two ordered durable writes", 1.3});
+    }
+    paired.push_back({"DeleteLeague, 1000 leagues", "BM_DeleteAgainstCopy", "delete_us", "copy_us", "ratio",
+                      "durable copy of the file", 3.0});
+    paired.push_back({"  after its safety copy", "BM_DeleteAgainstCopy", "with_copy_us", "copy_us", "with_copy_ratio",
+                      "durable copy of the file", 3.0});
+    for (const Paired& p : paired) {
+        const auto microseconds = [](std::optional<CollectingReporter::Figure> f) {
+            if (f) f->ns *= 1e3;
+            return f;
+        };
+        const auto time = microseconds(r.figure(p.name + ":" + p.time));
+        const auto base = microseconds(r.figure(p.name + ":" + p.baseline));
+        const auto ratio = r.figure(p.name + ":" + p.ratio);
+        std::string ratioText = "-";
+        std::string verdict = "-";
+        if (ratio) {
+            std::tie(ratioText, verdict) =
+                RatioText(ratio->ns, ratio->spread ? ratio->ns * *ratio->spread : 0.0, p.target);
+        }
+        std::printf(line, p.figure.c_str(), p.figure.empty() ? "" : Duration(time).c_str(), p.baselineText.c_str(),
+                    Duration(base).c_str(), ratioText.c_str(), verdict.c_str());
+    }
+
     struct Row {
         std::string figure;
         std::string name;
@@ -443,50 +623,11 @@ void PrintTable(const CollectingReporter& r)
         std::string baseline;
         double target;  // 0: reported for information only
     };
-    std::vector<Row> rows = {
-        {"LoadLeague", "BM_LoadLeague", "raw read of one record", "BM_RawRead", 2.0},
+    const std::vector<Row> rows = {
+        {"Summarize", "BM_Summarize", "one pass over 891 cells", "BM_ScoreCells", 5.0},
+        {"DeriveSeasonFolders", "BM_DeriveSeasonFolders", "99 raw record reads", "BM_RawRead99", 0.0},
+        {"DeleteLeague(1)", "BM_DeleteLeague", "durable copy of 99 leagues", "BM_RawCopy99", 0.0},
     };
-    rows.push_back({"Summarize", "BM_Summarize", "one pass over 891 cells", "BM_ScoreCells", 5.0});
-    rows.push_back({"DeriveSeasonFolders", "BM_DeriveSeasonFolders", "99 raw record reads", "BM_RawRead99", 0.0});
-    rows.push_back({"DeleteLeague(1)", "BM_DeleteLeague", "durable copy of 99 leagues", "BM_RawCopy99", 0.0});
-
-    std::printf("\n%-26s %18s  %-27s %18s %14s  %s\n", "figure", "time", "baseline", "time", "ratio", "target");
-    // SaveLeague at each size, taken in turns with its baseline: the ratio is
-    // the mean of the repetitions' ratios, with their spread.
-    for (const int leagues : {1, 99, 1000, 5000}) {
-        const std::string name = "BM_SaveAgainstInPlace/" + std::to_string(leagues);
-        const auto microseconds = [](std::optional<CollectingReporter::Figure> f) {
-            if (f) f->ns *= 1e3;
-            return f;
-        };
-        const auto save = microseconds(r.figure(name + ":save_us"));
-        const auto base = microseconds(r.figure(name + ":inplace_us"));
-        const auto ratio = r.figure(name + ":ratio");
-        std::string ratioText = "-";
-        std::string verdict = "-";
-        if (ratio) {
-            const double spread = ratio->spread ? ratio->ns * *ratio->spread : 0.0;
-            char buf[48];
-            std::snprintf(buf, sizeof buf, "%.2fx +-%.2f", ratio->ns, spread);
-            ratioText = buf;
-            verdict = std::string("within 2x: ") + (ratio->ns + 2 * spread <= 2.0  ? "ok"
-                                                    : ratio->ns - 2 * spread > 2.0 ? "over target"
-                                                                                   : "unclear");
-        }
-        const std::string figure = "SaveLeague, " + std::to_string(leagues) + (leagues == 1 ? " league" : " leagues");
-        std::printf("%-26s %18s  %-27s %18s %14s  %s\n", figure.c_str(), Duration(save).c_str(),
-                    "durable in-place write", Duration(base).c_str(), ratioText.c_str(), verdict.c_str());
-        // Against two ordered durable writes, for information: what the save
-        // spends beyond the two flushes that its undo needs.
-        const auto floor = microseconds(r.figure(name + ":floor_us"));
-        if (const auto floorRatio = r.figure(name + ":floor_ratio")) {
-            char buf[48];
-            std::snprintf(buf, sizeof buf, "%.2fx +-%.2f", floorRatio->ns,
-                          floorRatio->spread ? floorRatio->ns * *floorRatio->spread : 0.0);
-            std::printf("%-26s %18s  %-27s %18s %14s  %s\n", "", "", "two ordered durable writes",
-                        Duration(floor).c_str(), buf, "(information)");
-        }
-    }
     for (const Row& row : rows) {
         const auto time = r.figure(row.name);
         const auto base = r.figure(row.baseline);
@@ -498,23 +639,10 @@ void PrintTable(const CollectingReporter& r)
             const double spread = time->spread && base->spread
                                       ? q * std::sqrt(*time->spread * *time->spread + *base->spread * *base->spread)
                                       : 0.0;
-            char buf[48];
-            if (spread > 0) {
-                std::snprintf(buf, sizeof buf, "%.2fx +-%.2f", q, spread);
-            } else {
-                std::snprintf(buf, sizeof buf, "%.2fx", q);
-            }
-            ratio = buf;
-            if (row.target > 0) {
-                const char* outcome = q + 2 * spread <= row.target  ? "ok"
-                                      : q - 2 * spread > row.target ? "over target"
-                                                                    : "unclear";
-                std::snprintf(buf, sizeof buf, "within %.0fx: ", row.target);
-                verdict = std::string(buf) + outcome;
-            }
+            std::tie(ratio, verdict) = RatioText(q, spread, row.target);
         }
-        std::printf("%-26s %18s  %-27s %18s %14s  %s\n", row.figure.c_str(), Duration(time).c_str(),
-                    row.baselineText.c_str(), Duration(base).c_str(), ratio.c_str(), verdict.c_str());
+        std::printf(line, row.figure.c_str(), Duration(time).c_str(), row.baselineText.c_str(), Duration(base).c_str(),
+                    ratio.c_str(), verdict.c_str());
     }
 }
 

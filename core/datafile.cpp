@@ -883,21 +883,29 @@ Status RemoveRecord(const std::filesystem::path& file, int n) {
     bool missing = false;
     if (Status ordinary = checkOrdinary("write", target, &missing); !ordinary) return ordinary;
     if (Status recovered = recover(target); !recovered) return recovered;
-    CurrentContent current;
-    if (Status read = readContent(target, current); !read) return read;
-    const int count = countOf(current.bytes.size());
+    FileHandle in(-1);
+    struct stat info {};
+    if (Status opened = openForReading(target, in, info, &missing); !opened) return opened;
+    const int count = missing ? 0 : countOf(static_cast<std::uintmax_t>(info.st_size));
     if (n < 1 || n > count) return noSuchRecord("remove", target, n, count);
 
-    // Whole records only: a short last record is completed with zeros, and
-    // bytes beyond the last counted record are dropped.
-    std::vector<std::uint8_t> content;
-    content.reserve(static_cast<std::size_t>(count - 1) * RecordSize);
+    // The records are copied one at a time into the replacement, so memory
+    // holds one record whatever the file's size. Whole records only: a short
+    // last record is completed with zeros, and bytes beyond the last counted
+    // record are dropped.
+    FileReplacement replacement;
+    if (Status begun = replacement.begin(target, TemporaryDatafileName); !begun) return begun;
+    RecordBytes record;
     for (int i = 1; i <= count; ++i) {
         if (i == n) continue;
-        const RecordBytes record = recordOf(current.bytes, i);
-        content.insert(content.end(), record.begin(), record.end());
+        const off_t start = static_cast<off_t>(i - 1) * static_cast<off_t>(RecordSize);
+        const ssize_t got = readAt(in.get(), record.data(), RecordSize, start);
+        if (got < 0) return failed("read", target, errno);
+        std::fill(record.begin() + got, record.end(), std::uint8_t{0});
+        const std::string_view bytes(reinterpret_cast<const char*>(record.data()), record.size());
+        if (Status written = replacement.write(bytes); !written) return written;
     }
-    return replaceContent(target, content);
+    return replacement.commit();
 }
 
 void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }

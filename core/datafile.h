@@ -113,8 +113,9 @@ std::string TakeJournalNotice();
 
 // Removes record `n` (1..count): the later records move up one place and the
 // file becomes one record shorter. The replacement is built from scratch in
-// the temporary file (a stale one is truncated first) and renamed over the
-// datafile, so the datafile is never missing or half-written.
+// the temporary file (a stale one is removed first) and renamed over the
+// datafile, so the datafile is never missing or half-written. The records
+// are copied one at a time: memory holds one record, not the file.
 Status RemoveRecord(const std::filesystem::path& file, int n);
 
 // Makes a write beyond the process's file-size limit (RLIMIT_FSIZE) fail

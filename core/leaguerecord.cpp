@@ -175,14 +175,21 @@ void DecodeRecordInto(const std::uint8_t* bytes, std::size_t size, League& leagu
         value(slot.WeekPointsWon, offsets::WeekPointsWon + 4 * at(w - 1));
         value(slot.WeekPointsLost, offsets::WeekPointsLost + 4 * at(w - 1));
         value(slot.WeekDate, offsets::WeekDate + 8 * at(w - 1));
-        for (int g = 1; g <= MaxGames; ++g) {
-            const std::size_t cell = offsets::cell(w, g);
-            value(slot.Score[at(g)], offsets::Score + 2 * cell);
-            value(slot.BallUsed[at(g)], offsets::BallUsed + cell);
-            value(slot.LaneCond[at(g)], offsets::LaneCond + cell);
-        }
         text(slot.WeekNotes, offsets::WeekNotes + 150 * at(w - 1));
         text(slot.WeekLanes, offsets::WeekLanes + 7 * at(w - 1));
+    }
+    // The game fields run the week fastest in the record: read in that
+    // order, each is one sequential pass over its stored bytes.
+    for (int g = 1; g <= MaxGames; ++g) {
+        const std::uint8_t* score = bytes + offsets::Score + 2 * offsets::cell(1, g);
+        const std::uint8_t* ball = bytes + offsets::BallUsed + offsets::cell(1, g);
+        const std::uint8_t* lane = bytes + offsets::LaneCond + offsets::cell(1, g);
+        for (int w = 1; w <= WeekSlots; ++w) {
+            WeekSlot& slot = league.week(w);
+            std::memcpy(&slot.Score[at(g)], score + 2 * at(w - 1), 2);
+            slot.BallUsed[at(g)] = ball[w - 1];
+            slot.LaneCond[at(g)] = lane[w - 1];
+        }
     }
     for (int k = 1; k <= ExtraTexts; ++k) text(league.ExtraText[at(k)], offsets::ExtraText + 40 * at(k - 1));
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -637,6 +638,57 @@ TEST_F(DatafileTest, FileSizeLimitFailsTheWriteInsteadOfKilling)
     });
     EXPECT_EQ(code, 0) << (code == 100 + SIGXFSZ ? "killed by SIGXFSZ" : "");
     EXPECT_EQ(ReadFile(file), one + two);
+}
+
+// The replacement is written record by record: a write refused part way
+// (here by a size limit inside the second record) leaves the datafile whole
+// and no temporary file behind.
+TEST_F(DatafileTest, RemoveFailingPartWayLeavesTheDatafile)
+{
+    const std::string before = one + two + three + one;
+    WriteFile(file, before);
+    const int code = pvtest::RunInChild([&] {
+        pv::IgnoreFileSizeSignal();
+        struct rlimit size {};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = RecordSize + RecordSize / 2;
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 10;
+        const pv::Status status = pv::RemoveRecord(file, 1);
+        EXPECT_FALSE(status);
+        EXPECT_NE(status.reason.find(std::strerror(EFBIG)), std::string::npos) << status.reason;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGXFSZ ? "killed by SIGXFSZ" : "");
+    EXPECT_EQ(ReadFile(file), before);
+    EXPECT_FALSE(fs::exists(pv::TemporaryFileFor(file)));
+}
+
+// Removing a league from a large datafile must not hold the file in memory:
+// in a child allowed 8 MB more address space than it has, a 16 MB datafile
+// (sparse, so it costs no time to make) loses one record.
+TEST_F(DatafileTest, RemoveHoldsOneRecordAtATime)
+{
+    constexpr int records = 640;
+    WriteFile(file, one);
+    ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(records) * static_cast<off_t>(RecordSize)), 0);
+    const int code = pvtest::RunInChild([&] {
+        ::alarm(10);
+        unsigned long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        if (pages == 0) return 10;
+        struct rlimit memory {};
+        ::getrlimit(RLIMIT_AS, &memory);
+        memory.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
+        if (::setrlimit(RLIMIT_AS, &memory) != 0) return 10;
+        const pv::Status status = pv::RemoveRecord(file, 1);
+        EXPECT_TRUE(status) << status.reason;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "the removal hung" : code == 10 ? "no memory limit" : "");
+    EXPECT_EQ(fs::file_size(file), static_cast<std::uintmax_t>(records - 1) * RecordSize);
 }
 
 // A datafile or journal far larger than any write can leave (a sparse file
