@@ -45,6 +45,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchreport.h"
 #include "bench/benchsupport.h"
 #include "core/datafile.h"
 #include "core/dates.h"
@@ -59,6 +60,7 @@ namespace {
 
 using pvbench::EnterFolder;
 using pvbench::ReadAll;
+using pvbench::ReadFile;
 using pvbench::WriteAll;
 using pvbench::WriteFile;
 
@@ -70,36 +72,20 @@ fs::path g_manyLeaguesDir;
 std::vector<std::uint8_t> g_manyLeaguesBytes;
 constexpr int kManyLeagues = 99;
 
-// A league with every one of its 99 weeks bowled, nine games a week.
-pv::League FullLeague(int seed)
-{
-    pv::League lg = pv::ClearedLeague();
-    lg.LeagueDescription = "Benchmark league " + std::to_string(seed);
-    lg.BowlerName = "Pat Smith";
-    lg.GamesPerWeek = pv::MaxGames;
-    lg.ExtraText[pv::FolderText] = "Season " + std::to_string(seed % 10);
-    const double start = pv::DateSerial(1996, 9, 3);
-    for (int w = 1; w <= pv::WeekSlots; ++w) {
-        pv::WeekSlot& slot = lg.week(w);
-        slot.WeekDate = start + 7.0 * (w - 1);
-        slot.WeekPointsWon = static_cast<float>(w % 5) * 0.5f;
-        slot.WeekPointsLost = 2.0f - slot.WeekPointsWon * 0.5f;
-        for (int g = 1; g <= pv::MaxGames; ++g) {
-            slot.Score[static_cast<std::size_t>(g)] =
-                static_cast<std::int16_t>(120 + (w * 37 + g * 53 + seed * 11) % 160);
-            slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(g % 6);
-            slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(w % 7);
-        }
-    }
-    return lg;
-}
+using pvbench::DetailedLeague;
 
-std::vector<std::uint8_t> Datafile(int leagues)
+std::vector<std::uint8_t> Datafile(int leagues) { return pvbench::Records(leagues, DetailedLeague); }
+
+// A datafile of `leagues` leagues that repeat a few shapes: the bytes do not
+// matter, the size does.
+std::vector<std::uint8_t> RepeatedDatafile(int leagues)
 {
+    const std::vector<std::uint8_t> shapes = Datafile(7);
     std::vector<std::uint8_t> bytes;
-    for (int i = 1; i <= leagues; ++i) {
-        const pv::RecordBytes record = pv::EncodeRecord(FullLeague(i));
-        bytes.insert(bytes.end(), record.begin(), record.end());
+    bytes.reserve(static_cast<std::size_t>(leagues) * pv::RecordSize);
+    for (int i = 0; i < leagues; ++i) {
+        const auto from = shapes.begin() + static_cast<std::ptrdiff_t>((i % 7) * pv::RecordSize);
+        bytes.insert(bytes.end(), from, from + static_cast<std::ptrdiff_t>(pv::RecordSize));
     }
     return bytes;
 }
@@ -156,7 +142,7 @@ BENCHMARK(BM_LoadAgainstRawRead)->Repetitions(8)->MinTime(0.05)->DisplayAggregat
 
 void BM_ScoreCells(benchmark::State& state)
 {
-    const pv::League lg = FullLeague(1);
+    const pv::League lg = DetailedLeague(1);
     for (auto _ : state) {
         // The scores must be read afresh every time, as Summarize reads them.
         benchmark::ClobberMemory();
@@ -175,7 +161,7 @@ BENCHMARK(BM_ScoreCells);
 
 void BM_Summarize(benchmark::State& state)
 {
-    const pv::League lg = FullLeague(1);
+    const pv::League lg = DetailedLeague(1);
     for (auto _ : state) {
         pv::LeagueSummary summary = pv::Summarize(lg);
         benchmark::DoNotOptimize(summary);
@@ -220,10 +206,7 @@ void BM_RawCopy99(benchmark::State& state)
     if (!EnterFolder(state, g_manyLeaguesDir)) return;
     std::vector<std::uint8_t> bytes(g_manyLeaguesBytes.size());
     for (auto _ : state) {
-        const int fd = ::open(pv::DatafileName, O_RDONLY | O_CLOEXEC);
-        const bool read = fd >= 0 && ReadAll(fd, bytes.data(), bytes.size(), 0);
-        if (fd >= 0) ::close(fd);
-        if (!read || !WriteFile("copy.bwl", bytes, true)) {
+        if (!ReadFile(pv::DatafileName, bytes) || !WriteFile("copy.bwl", bytes, true)) {
             state.SkipWithError("raw copy failed");
             break;
         }
@@ -262,14 +245,7 @@ const fs::path* DeleteFolder()
     const fs::path made = g_root / "delete1000";
     std::error_code ec;
     fs::create_directory(made, ec);
-    std::vector<std::uint8_t> bytes = Datafile(7);
-    std::vector<std::uint8_t> all;
-    all.reserve(static_cast<std::size_t>(kDeleteLeagues) * pv::RecordSize);
-    for (int i = 0; i < kDeleteLeagues; ++i) {
-        const auto from = bytes.begin() + static_cast<std::ptrdiff_t>((i % 7) * pv::RecordSize);
-        all.insert(all.end(), from, from + static_cast<std::ptrdiff_t>(pv::RecordSize));
-    }
-    if (!WriteFile(made / "full.bwl", all, true)) return nullptr;
+    if (!WriteFile(made / "full.bwl", RepeatedDatafile(kDeleteLeagues), true)) return nullptr;
     folder = made;
     return &*folder;
 }
@@ -302,10 +278,7 @@ void BM_DeleteAgainstCopy(benchmark::State& state)
     Clock::duration withCopy{};
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const int fd = ::open(pv::DatafileName, O_RDONLY | O_CLOEXEC);
-        const bool read = fd >= 0 && ReadAll(fd, bytes.data(), bytes.size(), 0);
-        if (fd >= 0) ::close(fd);
-        if (!read || !WriteFile("copy.bwl", bytes, true)) {
+        if (!ReadFile(pv::DatafileName, bytes) || !WriteFile("copy.bwl", bytes, true)) {
             state.SkipWithError("raw copy failed");
             return;
         }
@@ -356,15 +329,7 @@ const fs::path* SizedFolder(int leagues)
     const fs::path folder = g_root / ("leagues" + std::to_string(leagues));
     std::error_code ec;
     fs::create_directory(folder, ec);
-    // The leagues repeat a few shapes: the bytes do not matter, the size does.
-    std::vector<std::uint8_t> shapes = Datafile(7);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(leagues) * pv::RecordSize);
-    for (int i = 0; i < leagues; ++i) {
-        const auto from = shapes.begin() + static_cast<std::ptrdiff_t>((i % 7) * pv::RecordSize);
-        bytes.insert(bytes.end(), from, from + static_cast<std::ptrdiff_t>(pv::RecordSize));
-    }
-    if (!WriteFile(folder / pv::DatafileName, bytes, true)) return nullptr;
+    if (!WriteFile(folder / pv::DatafileName, RepeatedDatafile(leagues), true)) return nullptr;
     return &folders.emplace(leagues, folder).first->second;
 }
 
@@ -412,7 +377,7 @@ void BM_SaveAgainstInPlace(benchmark::State& state)
     if (!EnterFolder(state, *folder)) return;
     const int n = MiddleRecord(leagues);
     pv::CurrentLeague.recordNumber = static_cast<std::int16_t>(n);
-    pv::CurrentLeague.league = FullLeague(3);
+    pv::CurrentLeague.league = DetailedLeague(3);
     const pv::RecordBytes record = pv::StoredRecordOf(pv::CurrentLeague.league);
     // The first save makes the journal file; later ones reuse it.
     if (!Check(state, pv::SaveLeague())) return;
@@ -544,10 +509,7 @@ std::string Duration(const std::optional<CollectingReporter::Figure>& f)
         std::snprintf(buf, sizeof buf, "%.1f ns", ns);
     }
     std::string text = buf;
-    if (f->spread) {
-        std::snprintf(buf, sizeof buf, " +-%.0f%%", *f->spread * 100.0);
-        text += buf;
-    }
+    if (f->spread) text += pvbench::SpreadText(*f->spread);
     return text;
 }
 
@@ -555,16 +517,13 @@ std::string Duration(const std::optional<CollectingReporter::Figure>& f)
 std::pair<std::string, std::string> RatioText(double q, double spread, double target)
 {
     char ratio[48];
-    if (spread > 0) {
-        std::snprintf(ratio, sizeof ratio, "%.2fx +-%.2f", q, spread);
-    } else {
-        std::snprintf(ratio, sizeof ratio, "%.2fx", q);
-    }
-    if (target <= 0) return {ratio, "(information)"};
+    std::snprintf(ratio, sizeof ratio, "%.2fx", q);
+    const std::string text = spread > 0 ? pvbench::RatioText(q, spread) : ratio;
+    if (target <= 0) return {text, "(information)"};
     const char* outcome = q + 2 * spread <= target ? "ok" : q - 2 * spread > target ? "over target" : "unclear";
     char verdict[48];
     std::snprintf(verdict, sizeof verdict, "within %gx: %s", target, outcome);
-    return {ratio, verdict};
+    return {text, verdict};
 }
 
 void PrintTable(const CollectingReporter& r)
@@ -636,9 +595,8 @@ void PrintTable(const CollectingReporter& r)
         if (time && base && base->ns > 0) {
             const double q = time->ns / base->ns;
             // The spread of a quotient: the two relative spreads combined.
-            const double spread = time->spread && base->spread
-                                      ? q * std::sqrt(*time->spread * *time->spread + *base->spread * *base->spread)
-                                      : 0.0;
+            const double spread =
+                time->spread && base->spread ? pvbench::QuotientSpread(q, *time->spread, *base->spread) : 0.0;
             std::tie(ratio, verdict) = RatioText(q, spread, row.target);
         }
         std::printf(line, row.figure.c_str(), Duration(time).c_str(), row.baselineText.c_str(), Duration(base).c_str(),
@@ -649,9 +607,9 @@ void PrintTable(const CollectingReporter& r)
 // The private folder with the two datafiles; removed after the run.
 std::optional<fs::path> MakeWorkFolder()
 {
-    std::string pattern = (fs::temp_directory_path() / "pinvale-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-    const fs::path root = pattern;
+    const auto made = pvbench::MakeTemporaryFolder("pinvale-bench");
+    if (!made) return std::nullopt;
+    const fs::path root = *made;
     g_root = root;
     g_oneLeagueDir = root / "one";
     g_manyLeaguesDir = root / "many";

@@ -17,28 +17,18 @@
 //
 // The datafiles are made in a private temporary folder, removed after the run.
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cmath>
-#include <cstdint>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "bench/benchreport.h"
 #include "bench/benchsupport.h"
 #include "core/datafile.h"
-#include "core/dates.h"
 #include "core/leaguerecord.h"
 
 namespace fs = std::filesystem;
@@ -52,90 +42,36 @@ constexpr int kSizes[] = {1, 99, 1000};
 
 fs::path DatafileOf(int leagues) { return g_root / ("leagues" + std::to_string(leagues) + ".bwl"); }
 
-// A league with every one of its 99 weeks bowled, nine games a week.
+// A detailed full league with a season goal and the lanes of every week.
 pv::League FullLeague(int seed)
 {
-    pv::League lg = pv::ClearedLeague();
-    lg.LeagueDescription = "Benchmark league " + std::to_string(seed);
-    lg.BowlerName = "Pat Smith";
-    lg.GamesPerWeek = pv::MaxGames;
+    pv::League lg = pvbench::DetailedLeague(seed);
     lg.SeasonGoal = 190;
-    lg.ExtraText[pv::FolderText] = "Season " + std::to_string(seed % 10);
-    const double start = pv::DateSerial(1996, 9, 3);
-    for (int w = 1; w <= pv::WeekSlots; ++w) {
-        pv::WeekSlot& slot = lg.week(w);
-        slot.WeekDate = start + 7.0 * (w - 1);
-        slot.WeekLanes = std::to_string(1 + 2 * (w % 12)) + "-" + std::to_string(2 + 2 * (w % 12));
-        slot.WeekPointsWon = static_cast<float>(w % 5) * 0.5f;
-        slot.WeekPointsLost = 2.0f - slot.WeekPointsWon * 0.5f;
-        for (int g = 1; g <= pv::MaxGames; ++g) {
-            slot.Score[static_cast<std::size_t>(g)] =
-                static_cast<std::int16_t>(120 + (w * 37 + g * 53 + seed * 11) % 160);
-            slot.BallUsed[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(g % 6);
-            slot.LaneCond[static_cast<std::size_t>(g)] = static_cast<std::uint8_t>(w % 7);
-        }
-    }
+    for (int w = 1; w <= pv::WeekSlots; ++w)
+        lg.week(w).WeekLanes = std::to_string(1 + 2 * (w % 12)) + "-" + std::to_string(2 + 2 * (w % 12));
     return lg;
 }
 
 bool MakeDatafile(int leagues)
 {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(leagues) * pv::RecordSize);
-    for (int i = 1; i <= leagues; ++i) {
-        const pv::RecordBytes record = pv::EncodeRecord(FullLeague(i));
-        bytes.insert(bytes.end(), record.begin(), record.end());
-    }
-    return pvbench::WriteFile(DatafileOf(leagues), bytes, false);
-}
-
-struct ToolRun {
-    bool ok = false;
-    double seconds = 0.0;
-    double peakMiB = 0.0;
-};
-
-// Runs `tool` with `args`, stdout to /dev/null, and waits for it.
-ToolRun RunTool(const std::string& tool, const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(tool.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null < 0 || ::dup2(null, STDOUT_FILENO) < 0) ::_exit(126);
-        ::execv(tool.c_str(), argv.data());
-        ::_exit(127);
-    }
-    ToolRun run;
-    if (pid < 0) return run;
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(pid, &status, 0, &usage) != pid) return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // ru_maxrss is in KiB
-    return run;
+    return pvbench::WriteFile(DatafileOf(leagues), pvbench::Records(leagues, FullLeague), false);
 }
 
 void TimeDump(benchmark::State& state, const std::string& tool, bool pages)
 {
     const int leagues = static_cast<int>(state.range(0));
-    std::vector<std::string> args;
+    std::vector<std::string> args{tool};
     if (pages) args.emplace_back("--pages");
     args.push_back(DatafileOf(leagues).string());
     double peak = 0.0;
     for (auto _ : state) {
-        const ToolRun run = RunTool(tool, args);
+        const pvbench::ChildRun run = pvbench::RunChild(args);
         if (!run.ok) {
             state.SkipWithError(("the dump failed: " + tool).c_str());
             return;
         }
         state.SetIterationTime(run.seconds);
-        peak = std::max(peak, run.peakMiB);
+        peak = std::max(peak, static_cast<double>(run.peakKiB) / 1024.0);
     }
     state.counters["peak_mib"] = peak;
 }
@@ -151,89 +87,16 @@ void BM_DumpPagesBefore(benchmark::State& state) { TimeDump(state, g_before, tru
 
 // --- The table ----------------------------------------------------------------------
 
-// Remembers each benchmark's median wall time per run, its spread over the
-// repetitions and its peak memory.
-class CollectingReporter : public benchmark::ConsoleReporter {
-public:
-    struct Figure {
-        double ns = 0.0;
-        double mean = 0.0;
-        std::optional<double> stddev;
-        double peakMiB = 0.0;
+using pvbench::Duration;
+using pvbench::MedianReporter;
 
-        double spread() const { return stddev && mean > 0 ? *stddev / mean : 0.0; }
-    };
+std::string WithSpread(double ns, double spread) { return Duration(ns) + pvbench::SpreadText(spread); }
 
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                m_failed = true;
-                continue;
-            }
-            const std::string name =
-                run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args);
-            const double ns = run.GetAdjustedRealTime() * pvbench::ToNanoseconds(run.time_unit);
-            Figure& figure = m_figures[name];
-            if (const auto peak = run.counters.find("peak_mib"); peak != run.counters.end())
-                figure.peakMiB = std::max(figure.peakMiB, peak->second.value);
-            if (run.run_type == Run::RT_Iteration) {
-                if (!m_fromAggregate[name]) figure.ns = ns;
-            } else if (run.aggregate_name == "median") {
-                figure.ns = ns;
-                m_fromAggregate[name] = true;
-            } else if (run.aggregate_name == "mean") {
-                figure.mean = ns;
-            } else if (run.aggregate_name == "stddev") {
-                figure.stddev = ns;
-            }
-        }
-    }
-
-    bool failed() const { return m_failed; }
-
-    std::optional<Figure> figure(const std::string& name) const
-    {
-        const auto it = m_figures.find(name);
-        if (it == m_figures.end()) return std::nullopt;
-        return it->second;
-    }
-
-private:
-    std::map<std::string, Figure> m_figures;
-    std::map<std::string, bool> m_fromAggregate;
-    bool m_failed = false;
-};
-
-std::string Duration(double ns)
-{
-    char buf[32];
-    if (ns >= 1e6)
-        std::snprintf(buf, sizeof buf, "%.2f ms", ns / 1e6);
-    else
-        std::snprintf(buf, sizeof buf, "%.1f us", ns / 1e3);
-    return buf;
-}
-
-std::string WithSpread(double ns, double spread)
-{
-    char buf[24];
-    std::snprintf(buf, sizeof buf, " +-%.0f%%", 100.0 * spread);
-    return Duration(ns) + buf;
-}
-
-// "q +-s" for a ratio whose two figures have the relative spreads a and b.
-std::string Ratio(double q, double a, double b)
-{
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.2fx +-%.2f", q, q * std::sqrt(a * a + b * b));
-    return buf;
-}
+std::string Ratio(double q, double a, double b) { return pvbench::RatioText(q, pvbench::QuotientSpread(q, a, b)); }
 
 const char* Verdict(bool ok) { return ok ? "ok" : "over target"; }
 
-void PrintTable(const CollectingReporter& r)
+void PrintTable(const MedianReporter& r)
 {
     constexpr double MemoryTarget = 50.0;  // MB
     std::printf("\n%-28s %18s %16s %10s  %s\n", "figure", "time", "per league", "peak MiB", "target");
@@ -261,7 +124,7 @@ void PrintTable(const CollectingReporter& r)
     const auto before = r.figure("BM_DumpPagesBefore/1000");
     if (before && large && large->ns > 0) {
         const double q = before->ns / large->ns;
-        const double spread = q * std::sqrt(before->spread() * before->spread() + large->spread() * large->spread());
+        const double spread = pvbench::QuotientSpread(q, before->spread(), large->spread());
         std::printf("%-28s %18s  peak %.1f MiB before; at least 3x: %s\n", "speed-up on 1000 leagues",
                     Ratio(q, before->spread(), large->spread()).c_str(), before->peakMiB,
                     q - 2 * spread >= 3.0  ? "ok"
@@ -272,9 +135,9 @@ void PrintTable(const CollectingReporter& r)
 
 bool MakeWorkFolder()
 {
-    std::string pattern = (fs::temp_directory_path() / "pinvale-bench-dump-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return false;
-    g_root = pattern;
+    const auto root = pvbench::MakeTemporaryFolder("pinvale-bench-dump");
+    if (!root) return false;
+    g_root = *root;
     for (const int leagues : kSizes)
         if (!MakeDatafile(leagues)) return false;
     return true;
@@ -285,20 +148,7 @@ bool MakeWorkFolder()
 int main(int argc, char** argv)
 {
     // Five repetitions unless the command line says how many.
-    std::vector<char*> args(argv, argv + argc);
-    bool repetitionsGiven = false;
-    for (int i = 1; i < argc; ++i)
-        repetitionsGiven = repetitionsGiven || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    std::string repetitions = "--benchmark_repetitions=5";
-    std::string aggregates = "--benchmark_report_aggregates_only=true";
-    if (!repetitionsGiven) {
-        args.push_back(repetitions.data());
-        args.push_back(aggregates.data());
-    }
-    int benchArgc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    benchmark::Initialize(&benchArgc, args.data());
-    if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) return 1;
+    if (!pvbench::InitializeWithRepetitions(argc, argv, 5)) return 1;
 
     if (const char* before = std::getenv("PINVALE_DUMP_BEFORE"); before != nullptr && *before != '\0') {
         g_before = before;
@@ -312,7 +162,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    CollectingReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PrintTable(reporter);

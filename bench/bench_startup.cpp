@@ -19,19 +19,12 @@
 // --smoke runs each program once natively at 0 leagues and checks that both
 // end well: the check the test run makes, in well under a second.
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -39,8 +32,6 @@
 
 #include "bench/benchsupport.h"
 #include "core/datafile.h"
-#include "core/dates.h"
-#include "core/leaguerecord.h"
 
 namespace fs = std::filesystem;
 
@@ -50,71 +41,24 @@ constexpr int kLeaguesPerFolder = 100;
 constexpr double kTargetRatio = 1.5;
 constexpr double kTargetMemory = 1.3;
 
-// A league with every one of its 99 weeks bowled, nine games a week, in
-// folder "Season k"; the folders take the leagues in turn.
-pv::League FullLeague(int n, int folders)
-{
-    pv::League lg = pv::ClearedLeague();
-    lg.LeagueDescription = "Benchmark league " + std::to_string(n);
-    lg.BowlerName = "Pat Smith";
-    lg.GamesPerWeek = pv::MaxGames;
-    lg.ExtraText[pv::FolderText] = "Season " + std::to_string((n - 1) % folders + 1);
-    const double start = pv::DateSerial(1996, 9, 3);
-    for (int w = 1; w <= pv::WeekSlots; ++w) {
-        pv::WeekSlot& slot = lg.week(w);
-        slot.WeekDate = start + 7.0 * (w - 1);
-        for (int g = 1; g <= pv::MaxGames; ++g)
-            slot.Score[static_cast<std::size_t>(g)] = static_cast<std::int16_t>(120 + (w * 37 + g * 53 + n * 11) % 160);
-    }
-    return lg;
-}
-
 // A folder with a datafile of `leagues` full leagues (an empty file for 0)
-// and the settings of a quiet program: no start-up sound, no tip.
+// in folders of 100 leagues each, taking the leagues in turn, and the
+// settings of a quiet program: no start-up sound, no tip.
 bool MakeFolder(const fs::path& folder, int leagues)
 {
     std::error_code ec;
     fs::create_directories(folder, ec);
     std::ofstream(folder / "pinvale.ini") << "[Preferences]\nPlaySounds=0\nShowTips=0\n";
     const int folders = std::max(1, leagues / kLeaguesPerFolder);
-    const int fd = ::open((folder / pv::DatafileName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool ok = true;
-    for (int n = 1; n <= leagues && ok; ++n) {
-        const pv::RecordBytes record = pv::EncodeRecord(FullLeague(n, folders));
-        ok = pvbench::WriteAll(fd, record.data(), record.size());
-    }
-    return ::close(fd) == 0 && ok;
+    return pvbench::WriteDatafile(folder / pv::DatafileName, leagues,
+                                  [folders](int n) { return pvbench::FullLeague(n, (n - 1) % folders + 1); });
 }
 
-struct Outcome {
-    bool ok = false;
-    long peakKiB = 0;  // the child's largest resident set
-};
-
-// Runs `argv` in `folder` offscreen, its output dropped, and waits for it.
-Outcome Run(const fs::path& folder, const std::vector<std::string>& argv)
+// Runs `argv` in `folder` offscreen, its output and errors dropped, and waits
+// for it.
+pvbench::ChildRun Run(const fs::path& folder, const std::vector<std::string>& argv)
 {
-    const pid_t child = ::fork();
-    if (child < 0) return {};
-    if (child == 0) {
-        if (::chdir(folder.c_str()) != 0) ::_exit(127);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-        }
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (::wait4(child, &status, 0, &usage) != child) return {};
-    return {WIFEXITED(status) && WEXITSTATUS(status) == 0, usage.ru_maxrss};
+    return pvbench::RunChild(argv, {folder, true, true, true});
 }
 
 // The instructions callgrind counts for `program` run in `folder`; nullopt
@@ -195,12 +139,12 @@ int main(int argc, char** argv)
     const std::string bare = SiblingOf("pvbare-window").string();
     const std::string startup = SiblingOf("pvstartup-program").string();
 
-    std::string pattern = (fs::temp_directory_path() / "pinvale-bench-startup-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
+    const auto made = pvbench::MakeTemporaryFolder("pinvale-bench-startup");
+    if (!made) {
         std::fprintf(stderr, "pvbench_startup: cannot make a temporary folder\n");
         return 1;
     }
-    const fs::path root = pattern;
+    const fs::path root = *made;
     bool failed = false;
     std::vector<SizeResult> results;
     for (int leagues : sizes) {
@@ -213,8 +157,8 @@ int main(int argc, char** argv)
         SizeResult r;
         r.leagues = leagues;
         for (int i = 0; i < repetitions && !failed; ++i) {
-            const Outcome b = Run(folder, {bare});
-            const Outcome s = Run(folder, {startup});
+            const pvbench::ChildRun b = Run(folder, {bare});
+            const pvbench::ChildRun s = Run(folder, {startup});
             if (!b.ok || !s.ok) {
                 std::fprintf(stderr, "pvbench_startup: %s failed at %d leagues\n",
                              b.ok ? "the start-up" : "the bare window", leagues);
