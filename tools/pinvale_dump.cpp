@@ -87,9 +87,15 @@ public:
     void beginArray() { open('['); }
     void endArray() { close(']'); }
 
+    // Keys are the tool's own names, which need no escape: they are copied
+    // as they are.
     void key(std::string_view k)
     {
-        char* p = quote(start(QuotedRoom(k) + 1), k);
+        char* p = start(k.size() + 3);
+        *p++ = '"';
+        std::memcpy(p, k.data(), k.size());
+        p += k.size();
+        *p++ = '"';
         *p++ = ':';
         finish(p, false);
     }
