@@ -25,8 +25,7 @@ std::vector<std::string> SortedScoreList(std::vector<ScoreListEntry> entries) {
     std::sort(keys.begin(), keys.end());
     const auto place = [](std::uint64_t key) { return static_cast<std::size_t>(key & 0xFFFFFFFFu); };
     for (auto run = keys.begin(); run != keys.end();) {
-        const auto next =
-            std::find_if(run, keys.end(), [run](std::uint64_t key) { return key >> 32 != *run >> 32; });
+        const auto next = std::find_if(run, keys.end(), [run](std::uint64_t key) { return key >> 32 != *run >> 32; });
         if (next - run > 1)
             std::sort(run, next, [&](std::uint64_t a, std::uint64_t b) {
                 return entries[place(a)].text < entries[place(b)].text;
