@@ -1,5 +1,6 @@
 #include "core/cp1252.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace pv {
@@ -43,16 +44,18 @@ bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 }  // namespace
 
 std::string Utf8FromCp1252(std::string_view cp1252) {
+    // ASCII reads the same in both, so runs of it are copied whole.
     std::string out;
     out.reserve(cp1252.size());
-    for (const char ch : cp1252) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            out += ch;
-        } else {
-            AppendUtf8(out, b < 0xA0 ? HighControls[b - 0x80] : char32_t{b});
-        }
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < cp1252.size(); ++i) {
+        const auto b = static_cast<unsigned char>(cp1252[i]);
+        if (b < 0x80) continue;
+        out.append(cp1252.data() + plain, i - plain);
+        AppendUtf8(out, b < 0xA0 ? HighControls[b - 0x80] : char32_t{b});
+        plain = i + 1;
     }
+    out.append(cp1252.data() + plain, cp1252.size() - plain);
     return out;
 }
 

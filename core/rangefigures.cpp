@@ -78,11 +78,15 @@ std::string WhatIfCurrentAverage(const League& lg) {
 
 std::string WhatIfNewAverage(const League& lg, int raise) { return std::to_string(WholeAverage(lg) + raise); }
 
-std::string WhatIfResult(const League& lg, int raise, int weeks) {
+namespace {
+
+// The result from the league's figures summarized once, so that the table
+// of results passes over the weeks once instead of three times a case.
+std::string ResultOf(const League& lg, const LeagueSummary& sum, int raise, int weeks) {
     if (weeks <= 0) return {};
-    const std::int64_t g = GamesBowled(lg);
-    const std::int64_t p = TotalPins(lg);
-    const std::int64_t a = WholeAverage(lg);
+    const std::int64_t g = sum.gamesBowled;
+    const std::int64_t p = sum.totalPins;
+    const std::int64_t a = static_cast<std::int64_t>(WholePart(sum.leagueAverage));
     const std::int64_t k = lg.games();
     const std::int64_t n = weeks;
     // The series that brings the average of all G + n x k games to A + r.
@@ -99,6 +103,10 @@ std::string WhatIfResult(const League& lg, int raise, int weeks) {
     return shoot + "each of the next " + std::to_string(weeks) + " weeks to raise your average by " + r + pins;
 }
 
+}  // namespace
+
+std::string WhatIfResult(const League& lg, int raise, int weeks) { return ResultOf(lg, Summarize(lg), raise, weeks); }
+
 std::string WhatIfShootNext(const League& lg) { return std::to_string(lg.games() * 200); }
 
 std::string WhatIfShootResult(const League& lg, std::string_view shootText) {
@@ -112,11 +120,12 @@ WhatIfFigures WhatIf(const League& lg) {
     WhatIfFigures f;
     f.currentAverage = WhatIfCurrentAverage(lg);
     f.newAverage = WhatIfNewAverage(lg, 1);
-    f.result = WhatIfResult(lg, 1, 1);
+    const LeagueSummary sum = Summarize(lg);
+    f.result = ResultOf(lg, sum, 1, 1);
     f.shootNext = WhatIfShootNext(lg);
     f.shootResult = WhatIfShootResult(lg, f.shootNext);
     for (int raise : TableRaises)
-        for (int weeks : TableWeeks) f.table.push_back({raise, weeks, WhatIfResult(lg, raise, weeks)});
+        for (int weeks : TableWeeks) f.table.push_back({raise, weeks, ResultOf(lg, sum, raise, weeks)});
     return f;
 }
 

@@ -1,5 +1,6 @@
 #include "core/weekgamefigures.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "core/cp1252.h"
@@ -87,6 +88,7 @@ WeekFigures WeekStatistics(const League& lg, int w, const RunningValues& run) {
     f.notes = slot.WeekNotes.utf8();
     f.basedOn = std::string(w == 1 ? "(Based on this week's " : "(Based on last week's ") + Plain(used) + " average)";
 
+    f.rows.reserve(static_cast<std::size_t>(std::max(games, 0)));
     for (int j = 1; j <= games; ++j) {
         const int score = ScoreOf(lg, w, j);
         if (!IsBowled(score)) {

@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -61,17 +63,22 @@
 namespace {
 
 // A compact JSON writer that places the commas itself. Keys and strings are
-// UTF-8; numbers are written by the caller's choice of overload.
+// UTF-8; numbers are written by the caller's choice of overload. The document
+// is built in the writer's own buffer: each piece reserves the room it can
+// need at most, then is written through a plain pointer, so that a dump of a
+// few hundred megabytes spends its time on the figures, not on appends.
 class JsonWriter {
 public:
+    JsonWriter() { grow(InitialRoom); }
+
     // Writes what the writer holds to stdout and empties it; the document
     // goes out in pieces of at least `least` bytes (0: all of it now). False
     // with errno set when the write fails.
     bool flush(std::size_t least = 0)
     {
-        if (m_out.size() < least || m_out.empty()) return true;
-        const bool written = std::fwrite(m_out.data(), 1, m_out.size(), stdout) == m_out.size();
-        m_out.clear();
+        if (m_size < least || m_size == 0) return true;
+        const bool written = std::fwrite(m_buffer.get(), 1, m_size, stdout) == m_size;
+        m_size = 0;
         return written;
     }
 
@@ -80,49 +87,41 @@ public:
     void beginArray() { open('['); }
     void endArray() { close(']'); }
 
+    // Keys are the tool's own names, which need no escape: they are copied
+    // as they are.
     void key(std::string_view k)
     {
-        separate();
-        quote(k);
-        m_out += ':';
-        m_afterKey = true;
+        char* p = start(k.size() + 3);
+        *p++ = '"';
+        std::memcpy(p, k.data(), k.size());
+        p += k.size();
+        *p++ = '"';
+        *p++ = ':';
+        finish(p, false);
     }
 
-    void value(std::string_view s)
-    {
-        separate();
-        quote(s);
-    }
+    void value(std::string_view s) { finish(quote(start(QuotedRoom(s)), s), true); }
     void value(const char* s) { value(std::string_view(s)); }
     void value(long long v)
     {
-        separate();
-        m_out += std::to_string(v);
+        char* p = start(std::numeric_limits<long long>::digits10 + 2);
+        finish(std::to_chars(p, p + std::numeric_limits<long long>::digits10 + 2, v).ptr, true);
     }
     void value(int v) { value(static_cast<long long>(v)); }
-    void boolean(bool b)
-    {
-        separate();
-        m_out += b ? "true" : "false";
-    }
+    void boolean(bool b) { literal(b ? std::string_view("true") : std::string_view("false")); }
     // The shortest decimal that reads back as the same float; JSON has no
     // NaN or infinity, so a damaged value shows as null.
     void value(float v)
     {
-        separate();
         if (!std::isfinite(v)) {
-            m_out += "null";
+            null();
             return;
         }
-        char buf[64];
-        auto res = std::to_chars(buf, buf + sizeof buf, v);
-        m_out.append(buf, res.ptr);
+        constexpr std::size_t Room = 32;  // the longest shortest float is 15 characters
+        char* p = start(Room);
+        finish(std::to_chars(p, p + Room, v).ptr, true);
     }
-    void null()
-    {
-        separate();
-        m_out += "null";
-    }
+    void null() { literal("null"); }
 
     // A day serial as "YYYY-MM-DD", or null for the empty date and for a
     // serial that names no showable day.
@@ -143,67 +142,117 @@ public:
         // The usual case without printf, which a dump calls for every week.
         const auto digit = [](int d) { return static_cast<char>('0' + d); };
         const int y = civil->year;
-        const char text[] = {digit(y / 1000),
-                             digit(y / 100 % 10),
-                             digit(y / 10 % 10),
-                             digit(y % 10),
-                             '-',
-                             digit(civil->month / 10),
-                             digit(civil->month % 10),
-                             '-',
-                             digit(civil->day / 10),
-                             digit(civil->day % 10)};
-        value(std::string_view(text, sizeof text));
+        char* p = start(12);
+        *p++ = '"';
+        *p++ = digit(y / 1000);
+        *p++ = digit(y / 100 % 10);
+        *p++ = digit(y / 10 % 10);
+        *p++ = digit(y % 10);
+        *p++ = '-';
+        *p++ = digit(civil->month / 10);
+        *p++ = digit(civil->month % 10);
+        *p++ = '-';
+        *p++ = digit(civil->day / 10);
+        *p++ = digit(civil->day % 10);
+        *p++ = '"';
+        finish(p, true);
     }
 
 private:
+    static constexpr std::size_t InitialRoom = std::size_t{1} << 21;
+
+    // The most a quoted `s` can take: every character escaped as \u00XX.
+    static std::size_t QuotedRoom(std::string_view s) { return 6 * s.size() + 2; }
+
+    // Makes room for the separator and `n` more bytes and writes the
+    // separator the next piece needs; returns where the piece goes.
+    char* start(std::size_t n)
+    {
+        if (m_capacity - m_size < n + 1) grow(m_size + n + 1);
+        char* p = m_buffer.get() + m_size;
+        if (m_comma) *p++ = ',';
+        return p;
+    }
+    // Ends a piece at `end`; `comma`: the next piece at this level needs a
+    // separator (after a value or a closed container, not after a key or an
+    // opening bracket).
+    void finish(char* end, bool comma)
+    {
+        m_size = static_cast<std::size_t>(end - m_buffer.get());
+        m_comma = comma;
+    }
+    void grow(std::size_t least)
+    {
+        const std::size_t capacity = std::max(least, 2 * m_capacity);
+        auto buffer = std::make_unique_for_overwrite<char[]>(capacity);
+        if (m_size != 0) std::memcpy(buffer.get(), m_buffer.get(), m_size);
+        m_buffer = std::move(buffer);
+        m_capacity = capacity;
+    }
+
+    void literal(std::string_view text)
+    {
+        char* p = start(text.size());
+        std::memcpy(p, text.data(), text.size());
+        finish(p + text.size(), true);
+    }
     void open(char c)
     {
-        separate();
-        m_out += c;
-        m_first = true;
+        char* p = start(1);
+        *p++ = c;
+        finish(p, false);
     }
     void close(char c)
     {
-        m_out += c;
-        m_first = false;
-    }
-    void separate()
-    {
-        if (m_afterKey) {
-            m_afterKey = false;
-        } else if (!m_first) {
-            m_out += ',';
-        }
-        m_first = false;
-    }
-    // Runs of characters that need no escape are copied whole.
-    void quote(std::string_view s)
-    {
-        m_out += '"';
-        std::size_t plain = 0;
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const auto c = static_cast<unsigned char>(s[i]);
-            if (c != '"' && c != '\\' && c >= 0x20) continue;
-            m_out.append(s.data() + plain, i - plain);
-            plain = i + 1;
-            if (c < 0x20) {
-                static constexpr char Hex[] = "0123456789ABCDEF";
-                m_out += "\\u00";
-                m_out += Hex[c >> 4];
-                m_out += Hex[c & 0xF];
-            } else {
-                m_out += '\\';
-                m_out += static_cast<char>(c);
-            }
-        }
-        m_out.append(s.data() + plain, s.size() - plain);
-        m_out += '"';
+        m_comma = false;
+        char* p = start(1);
+        *p++ = c;
+        finish(p, true);
     }
 
-    std::string m_out;
-    bool m_first = true;
-    bool m_afterKey = false;
+    // Writes `s` quoted at `p`, which has QuotedRoom(s) bytes, and returns
+    // its end. Runs of characters that need no escape are copied whole.
+    static char* quote(char* p, std::string_view s)
+    {
+        *p++ = '"';
+        const char* in = s.data();
+        const char* const end = in + s.size();
+        while (true) {
+            const char* run = in;
+            while (in != end && !Escaped[static_cast<unsigned char>(*in)]) ++in;
+            if (in != run) std::memcpy(p, run, static_cast<std::size_t>(in - run));
+            p += in - run;
+            if (in == end) break;
+            const auto c = static_cast<unsigned char>(*in++);
+            *p++ = '\\';
+            if (c < 0x20) {
+                static constexpr char Hex[] = "0123456789ABCDEF";
+                *p++ = 'u';
+                *p++ = '0';
+                *p++ = '0';
+                *p++ = Hex[c >> 4];
+                *p++ = Hex[c & 0xF];
+            } else {
+                *p++ = static_cast<char>(c);
+            }
+        }
+        *p++ = '"';
+        return p;
+    }
+
+    // The bytes a JSON string escapes: the control characters, '"' and '\'.
+    static constexpr auto Escaped = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = true;
+        table['"'] = true;
+        table['\\'] = true;
+        return table;
+    }();
+
+    std::unique_ptr<char[]> m_buffer;
+    std::size_t m_size = 0;
+    std::size_t m_capacity = 0;
+    bool m_comma = false;
 };
 
 // A high or low with the date of the week it was taken from; the date stays
