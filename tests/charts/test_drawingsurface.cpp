@@ -751,6 +751,13 @@ void TestDrawingSurface::spoolOptions()
 void TestDrawingSurface::systemSpoolerWithoutPrintingSystem()
 {
     qputenv("CUPS_SERVER", QFile::encodeName(m_dir.filePath(QStringLiteral("no-cups.sock"))));
+    // A temporary folder of this test's own: the tests running beside it
+    // spool their documents in the system's.
+    const QString spoolFolder = m_dir.filePath(QStringLiteral("spool"));
+    QVERIFY(QDir().mkpath(spoolFolder));
+    const QByteArray systemTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(spoolFolder));
+    QCOMPARE(QDir::tempPath(), spoolFolder);
     const QStringList before = QDir::temp().entryList({QStringLiteral("pinvale-*.pdf")}, QDir::Files);
     PrintDestination d;
     d.printer = QStringLiteral("Office");
@@ -765,6 +772,10 @@ void TestDrawingSurface::systemSpoolerWithoutPrintingSystem()
     }
     qunsetenv("CUPS_SERVER");
     QCOMPARE(QDir::temp().entryList({QStringLiteral("pinvale-*.pdf")}, QDir::Files), before);
+    if (systemTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", systemTemporary);
 }
 
 QTEST_MAIN(TestDrawingSurface)
