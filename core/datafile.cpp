@@ -839,17 +839,91 @@ Status recordsOf(const std::filesystem::path& target, const std::vector<std::uin
     return Status::success();
 }
 
+// Records read per block by ReadRecordsInTurn: few enough that memory does
+// not grow with the file, enough that the reads stay few.
+constexpr int BlockRecords = 16;
+
+// Puts the old bytes of `journal` that fall in [at, at + size) of a datafile
+// `length` bytes long back into `block`, which holds those bytes: ApplyJournal
+// for one block of the file.
+void applyJournalTo(const Journal& journal, std::uint64_t length, std::uint64_t at, std::uint8_t* block,
+                    std::size_t size) {
+    const std::uint64_t end = std::min(at + size, length);
+    for (const JournalEntry& entry : journal.entries) {
+        const std::uint64_t start =
+            static_cast<std::uint64_t>(entry.record - 1) * RecordSize + static_cast<std::uint64_t>(entry.offset);
+        const std::uint64_t from = std::max(start, at);
+        const std::uint64_t to = std::min(start + entry.oldBytes.size(), end);
+        if (from >= to) continue;
+        std::copy(entry.oldBytes.begin() + static_cast<std::ptrdiff_t>(from - start),
+                  entry.oldBytes.begin() + static_cast<std::ptrdiff_t>(to - start), block + (from - at));
+    }
+}
+
 }  // namespace
 
-Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
+Status ReadRecordsInTurn(const std::filesystem::path& file, const RecordVisitor& each) {
     const std::filesystem::path target = targetOf(file);
     if (Status ordinary = checkOrdinary("read", target); !ordinary) return ordinary;
-    // A datafile too large to be read is refused by readView.
+    // A datafile too large to be read is refused by openForReading.
     recover(target);
-    // readView applies a journal that could not be rolled back on disk.
-    CurrentContent current;
-    if (Status read = readView(target, current); !read) return read;
-    return recordsOf(target, current.bytes, out);
+    FileHandle handle(-1);
+    struct stat info {};
+    if (Status opened = openForReading(target, handle, info); !opened) return opened;
+    // A journal that could not be rolled back on disk is applied to the
+    // bytes read instead.
+    JournalFound found;
+    if (Status read = readJournal(target, found); !read) return read;
+    const Journal* journal = found.state == JournalState::Valid ? &found.journal : nullptr;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t length = journal != nullptr ? journal->oldLength : size;
+    const int count = countOf(length);
+
+    // Whole records only: a short last record is completed with zeros, and
+    // bytes beyond the last counted record are dropped.
+    std::vector<std::uint8_t> block;
+    try {
+        block.resize(static_cast<std::size_t>(std::min(count, BlockRecords)) * RecordSize);
+    } catch (const std::bad_alloc&) {
+        return failed("read", target, ENOMEM);
+    }
+    RecordBytes record;
+    for (int first = 1; first <= count; first += BlockRecords) {
+        const int records = std::min(BlockRecords, count - first + 1);
+        const std::size_t wanted = static_cast<std::size_t>(records) * RecordSize;
+        const std::uint64_t at = static_cast<std::uint64_t>(first - 1) * RecordSize;
+        const std::uint64_t present = std::min(length, size);
+        const std::size_t readable =
+            present > at ? static_cast<std::size_t>(std::min<std::uint64_t>(wanted, present - at)) : 0;
+        const ssize_t got = readAt(handle.get(), block.data(), readable, static_cast<off_t>(at));
+        if (got < 0) return failed("read", target, errno);
+        std::fill(block.begin() + got, block.begin() + static_cast<std::ptrdiff_t>(wanted), std::uint8_t{0});
+        if (journal != nullptr) applyJournalTo(*journal, length, at, block.data(), wanted);
+        for (int i = 0; i < records; ++i) {
+            const auto from = block.begin() + static_cast<std::ptrdiff_t>(i) * static_cast<std::ptrdiff_t>(RecordSize);
+            std::copy(from, from + static_cast<std::ptrdiff_t>(RecordSize), record.begin());
+            if (Status taken = each(first + i, count, record); !taken) return taken;
+        }
+    }
+    return Status::success();
+}
+
+Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {
+    std::vector<RecordBytes> records;
+    Status read = ReadRecordsInTurn(file, [&](int n, int count, const RecordBytes& record) {
+        if (n == 1) {
+            try {
+                records.reserve(static_cast<std::size_t>(count));
+            } catch (const std::bad_alloc&) {
+                return failed("read", targetOf(file), ENOMEM);
+            }
+        }
+        records.push_back(record);
+        return Status::success();
+    });
+    if (!read) return read;
+    out = std::move(records);
+    return Status::success();
 }
 
 Status PeekAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out) {

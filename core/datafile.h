@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,15 @@ Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out);
 
 // Reads every record, in file order.
 Status ReadAllRecords(const std::filesystem::path& file, std::vector<RecordBytes>& out);
+
+// Takes each record of a record-by-record read, with its number (from 1) and
+// the number of records; a failure stops the read and is returned by it.
+using RecordVisitor = std::function<Status(int n, int count, const RecordBytes& record)>;
+
+// Reads every record as ReadAllRecords gives them, in file order, handing
+// each to `each` in turn: memory holds a few records, not the file. A
+// datafile without records calls `each` never.
+Status ReadRecordsInTurn(const std::filesystem::path& file, const RecordVisitor& each);
 
 // Reads every record as the next operation would find them, without changing
 // anything on disk: a journal left by an interrupted write is applied to the

@@ -330,34 +330,44 @@ Status ReadSafetyCopy(const std::filesystem::path& file, std::string& bytes) {
 
 Status MakeSafetyCopy(const std::filesystem::path& datafile, double now, std::filesystem::path* made) {
     if (made != nullptr) made->clear();
-    // Read through the datafile's own reader, which first settles a write
-    // that was interrupted, so the copy holds what the program would load.
     std::error_code missing;
     if (!std::filesystem::exists(datafile, missing)) return Status::success();  // nothing to keep
-    std::vector<RecordBytes> records;
-    if (Status read = ReadAllRecords(datafile, records); !read) return read;
-    if (records.empty()) return Status::success();
 
+    // Read through the datafile's own reader, which first settles a write
+    // that was interrupted, so the copy holds what the program would load.
+    // The records are compressed as they are read, so memory holds a few of
+    // them whatever the datafile's size; the copy is begun with the first
+    // record, so an empty datafile makes none.
     std::error_code error;
-    const std::filesystem::path folder = SafetyCopiesFolder(datafile);
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        return Status::failure("Could not make the folder " + folder.string() + ": " + error.message());
-    }
-    const std::uint64_t number = nextNumber(folder, error);
-    if (error) return Status::failure("Could not look into " + folder.string() + ": " + error.message());
-    const std::filesystem::path target = folder / SafetyCopyName(number, now);
-
+    std::filesystem::path target;
     FileReplacement copy;
-    if (Status begun = copy.begin(target, "pvale-copy.new"); !begun) return begun;
-    Deflater deflater;
-    if (!deflater.ready()) {
-        return Status::failure("Could not compress the safety copy " + target.string() + ": not enough memory.");
-    }
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const bool last = i + 1 == records.size();
-        if (Status added = deflater.add(records[i].data(), records[i].size(), last, copy); !added) return added;
-    }
+    std::optional<Deflater> deflater;
+    const auto begin = [&]() -> Status {
+        const std::filesystem::path folder = SafetyCopiesFolder(datafile);
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            return Status::failure("Could not make the folder " + folder.string() + ": " + error.message());
+        }
+        const std::uint64_t number = nextNumber(folder, error);
+        if (error) return Status::failure("Could not look into " + folder.string() + ": " + error.message());
+        target = folder / SafetyCopyName(number, now);
+        if (Status begun = copy.begin(target, "pvale-copy.new"); !begun) return begun;
+        deflater.emplace();
+        if (!deflater->ready()) {
+            return Status::failure("Could not compress the safety copy " + target.string() + ": not enough memory.");
+        }
+        return Status::success();
+    };
+    const Status read = ReadRecordsInTurn(datafile, [&](int n, int count, const RecordBytes& record) {
+        if (n == 1) {
+            if (Status begun = begin(); !begun) return begun;
+        }
+        return deflater->add(record.data(), record.size(), n == count, copy);
+    });
+    // A failure part way leaves `copy` uncommitted, which removes its
+    // temporary file.
+    if (!read) return read;
+    if (target.empty()) return Status::success();
     if (Status committed = copy.commit(); !committed) return committed;
     if (made != nullptr) *made = target;
 

@@ -1,16 +1,23 @@
 // Safety copies: their names, which are kept whatever the clock does, the
 // order they are listed in (copies from before numbering among them), that
 // a copy puts the datafile back byte for byte, that a damaged copy is
-// refused, and that a failure to make one leaves the datafile untouched.
+// refused, that a failure to make one leaves the datafile untouched, and
+// that a copy holds what the program would load, a few records at a time.
 
 #include "core/safetycopies.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +27,7 @@
 #include "core/datafileutilities.h"
 #include "core/dates.h"
 #include "fixtures.h"
+#include "lockholder.h"
 
 namespace {
 
@@ -298,6 +306,88 @@ TEST_F(SafetyCopies, AFailureIsReportedAndLeavesTheDatafileAlone)
         EXPECT_EQ(datafile(), bytes);
     });
     ::chmod("Safety Copies", 0755);
+
+    // A write refused part way (a file-size limit below what the first
+    // compressed bytes need: the records are random, so nothing shrinks)
+    // leaves no copy, not even its temporary file.
+    std::mt19937 random(7);
+    std::string noise(8 * pv::RecordSize, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    pvtest::WriteFile(pv::DatafileName, noise);
+    const int code = pvtest::RunInChild([&] {
+        pv::IgnoreFileSizeSignal();
+        struct rlimit size {};
+        ::getrlimit(RLIMIT_FSIZE, &size);
+        size.rlim_cur = 1000;
+        if (::setrlimit(RLIMIT_FSIZE, &size) != 0) return 10;
+        const pv::Status refused = pv::MakeSafetyCopy(pv::DatafileName, Noon);
+        EXPECT_NE(refused.reason.find(std::strerror(EFBIG)), std::string::npos) << refused.reason;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGXFSZ ? "killed by SIGXFSZ" : "");
+    EXPECT_TRUE(fs::is_empty("Safety Copies"));
+    EXPECT_EQ(datafile(), noise);
+}
+
+// An interrupted write is settled before the copy is read, so the copy holds
+// the records as they stood before it; while another process holds the
+// datafile that write is left to it, and the copy holds the same records,
+// the journal applied to the bytes read. The change lies in the second block
+// of records read, and the write added a record the copy must not hold.
+TEST_F(SafetyCopies, ACopyHoldsTheRecordsBeforeAnInterruptedWrite)
+{
+    const std::string before = datafileOf(20);
+    std::string after = before;
+    after.replace(17 * pv::RecordSize, pv::RecordSize, pvtest::DatafileOf({pvtest::MakeLeague(99)}));
+    after += pvtest::DatafileOf({pvtest::MakeLeague(98)});
+    const std::vector<std::uint8_t> journal =
+        pv::EncodeJournal(pv::JournalBetween(std::vector<std::uint8_t>(before.begin(), before.end()),
+                                             std::vector<std::uint8_t>(after.begin(), after.end())));
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held by another process" : "settled");
+        fs::remove_all("Safety Copies");
+        pvtest::WriteFile(pv::DatafileName, after);
+        pvtest::WriteFile(pv::JournalFileFor(pv::DatafileName), std::string(journal.begin(), journal.end()));
+        std::optional<pvtest::LockHolder> holder;
+        if (held) holder.emplace("pinvale-utils import-raw");
+        fs::path made;
+        const pv::Status status = pv::MakeSafetyCopy(pv::DatafileName, Noon, &made);
+        ASSERT_TRUE(status) << status.reason;
+        EXPECT_EQ(restored(made), before);
+        EXPECT_EQ(datafile(), held ? after : before);
+        EXPECT_EQ(pv::JournalPending(pv::DatafileName), held);
+    }
+}
+
+// The copy does not hold the datafile in memory: in a child allowed 8 MB
+// more address space than it has, a 16 MB datafile (sparse, so it costs no
+// time to make) is copied whole.
+TEST_F(SafetyCopies, ALargeDatafileIsCopiedAFewRecordsAtATime)
+{
+    constexpr int records = 640;
+    const std::string first = pvtest::DatafileOf({pvtest::MakeLeague(1)});
+    pvtest::WriteFile(pv::DatafileName, first);
+    ASSERT_EQ(::truncate(pv::DatafileName, static_cast<off_t>(records) * static_cast<off_t>(pv::RecordSize)), 0);
+    const int code = pvtest::RunInChild([&] {
+        ::alarm(10);
+        unsigned long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+            std::fclose(statm);
+        }
+        if (pages == 0) return 10;
+        struct rlimit memory {};
+        ::getrlimit(RLIMIT_AS, &memory);
+        memory.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
+        if (::setrlimit(RLIMIT_AS, &memory) != 0) return 10;
+        const pv::Status status = pv::MakeSafetyCopy(pv::DatafileName, Noon);
+        EXPECT_TRUE(status) << status.reason;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << (code == 100 + SIGALRM ? "the copy hung" : code == 10 ? "no memory limit" : "");
+    const auto copies = pv::ListSafetyCopies(pv::DatafileName);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(restored(copies[0].file), first + std::string((records - 1) * pv::RecordSize, '\0'));
 }
 
 }  // namespace
