@@ -65,7 +65,8 @@ Status VisitRecords(const RecordVisitor& visit) {
     if (JournalPending(DatafileName)) {
         std::vector<RecordBytes> records;
         if (Status read = ReadAllRecords(DatafileName, records); !read) return read;
-        for (std::size_t i = 0; i < records.size(); ++i) visit(static_cast<int>(i) + 1, records[i].data(), records[i].size());
+        for (std::size_t i = 0; i < records.size(); ++i)
+            visit(static_cast<int>(i) + 1, records[i].data(), records[i].size());
         return Status::success();
     }
     // Opened without waiting and checked again: the file may have been
