@@ -26,6 +26,7 @@
 #include "app/views.h"
 #include "app/windowpositions.h"
 #include "core/store.h"
+#include "support/childoutput.h"
 #include "support/programfixture.h"
 #include "support/standintree.h"
 
@@ -282,26 +283,12 @@ void TestMainWindow::unknownActionNameStopsTheProgram()
 
     // The lookup runs in a child process, which it must stop; what the child
     // writes (the test log takes the message) comes back through a pipe.
-    int pipeEnds[2];
-    QVERIFY(::pipe(pipeEnds) == 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::dup2(pipeEnds[1], STDERR_FILENO);
-        ::close(pipeEnds[0]);
-        // The default action, not the test framework's crash report.
-        std::signal(SIGABRT, SIG_DFL);
-        (void)w.Action(QStringLiteral("mnuFileNoSuchItem"));
-        ::_exit(0);  // reached only when the unknown name passed silently
-    }
-    ::close(pipeEnds[1]);
-    QByteArray written;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) written.append(buffer, n);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    // The exit is reached only when the unknown name passed silently.
+    const pvtest::ChildOutcome child =
+        pvtest::RunCapturingOutput([&] { (void)w.Action(QStringLiteral("mnuFileNoSuchItem")); }, 0);
+    QVERIFY(child.status != -1);
+    const int status = child.status;
+    const QByteArray& written = child.written;
     QVERIFY2(WIFSIGNALED(status), "the lookup of an unknown name returned");
     QVERIFY2(written.contains("mnuFileNoSuchItem"), written.constData());
 }

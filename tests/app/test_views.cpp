@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/views.h"
+#include "support/childoutput.h"
 
 using namespace pv;
 
@@ -56,27 +57,15 @@ void TestViews::wiringFaultsAreLoud()
     QFETCH(QByteArray, message);
     QFETCH(QByteArray, ran);
 
-    int pipeEnds[2];
-    QVERIFY(::pipe(pipeEnds) == 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::dup2(pipeEnds[1], STDERR_FILENO);
-        ::close(pipeEnds[0]);
-        std::signal(SIGABRT, SIG_DFL);
-        ResetViews();
-        wiring();
-        std::fflush(stdout);
-        ::_exit(3);
-    }
-    ::close(pipeEnds[1]);
-    QByteArray written;
-    char buffer[512];
-    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) written.append(buffer, n);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
+    const pvtest::ChildOutcome child = pvtest::RunCapturingOutput(
+        [&] {
+            ResetViews();
+            wiring();
+        },
+        3);
+    QVERIFY(child.status != -1);
+    const int status = child.status;
+    const QByteArray& written = child.written;
 
     if (message.isEmpty()) {
         QVERIFY2(!written.contains("pinvale: view"), written.constData());

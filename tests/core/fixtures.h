@@ -15,6 +15,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,29 @@ inline int RunInChild(const std::function<int()>& body)
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Caps this process's address space at `bytes`, so that a read which
+// allocates for what it should refuse fails there. For a forked child; false
+// when the cap cannot be set.
+inline bool LimitAddressSpace(rlim_t bytes)
+{
+    struct rlimit memory {};
+    ::getrlimit(RLIMIT_AS, &memory);
+    memory.rlim_cur = bytes;
+    return ::setrlimit(RLIMIT_AS, &memory) == 0;
+}
+
+// The same, at the address space in use now plus `extra` bytes; false when
+// the use cannot be read or the cap cannot be set.
+inline bool LimitAddressSpaceToUsePlus(rlim_t extra)
+{
+    unsigned long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+        std::fclose(statm);
+    }
+    return pages != 0 && LimitAddressSpace(pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + extra);
 }
 
 // Runs each test inside a new folder made under the system's temporary

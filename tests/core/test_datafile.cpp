@@ -673,16 +673,7 @@ TEST_F(DatafileTest, RemoveHoldsOneRecordAtATime)
     ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(records) * static_cast<off_t>(RecordSize)), 0);
     const int code = pvtest::RunInChild([&] {
         ::alarm(10);
-        unsigned long pages = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-            std::fclose(statm);
-        }
-        if (pages == 0) return 10;
-        struct rlimit memory {};
-        ::getrlimit(RLIMIT_AS, &memory);
-        memory.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
-        if (::setrlimit(RLIMIT_AS, &memory) != 0) return 10;
+        if (!pvtest::LimitAddressSpaceToUsePlus(8u << 20)) return 10;
         const pv::Status status = pv::RemoveRecord(file, 1);
         EXPECT_TRUE(status) << status.reason;
         return 0;
@@ -704,10 +695,7 @@ TEST_F(DatafileTest, HugeFilesAreRefusedBeforeAnythingIsAllocated)
     };
     const int code = pvtest::RunInChild([&] {
         ::alarm(10);
-        struct rlimit memory {};
-        ::getrlimit(RLIMIT_AS, &memory);
-        memory.rlim_cur = 256u << 20;
-        if (::setrlimit(RLIMIT_AS, &memory) != 0) return 10;
+        if (!pvtest::LimitAddressSpace(256u << 20)) return 10;
         const auto quickly = [](const std::function<pv::Status()>& run) {
             const auto start = std::chrono::steady_clock::now();
             const pv::Status status = run();

@@ -370,16 +370,7 @@ TEST_F(SafetyCopies, ALargeDatafileIsCopiedAFewRecordsAtATime)
     ASSERT_EQ(::truncate(pv::DatafileName, static_cast<off_t>(records) * static_cast<off_t>(pv::RecordSize)), 0);
     const int code = pvtest::RunInChild([&] {
         ::alarm(10);
-        unsigned long pages = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
-            std::fclose(statm);
-        }
-        if (pages == 0) return 10;
-        struct rlimit memory {};
-        ::getrlimit(RLIMIT_AS, &memory);
-        memory.rlim_cur = pages * static_cast<unsigned long>(::sysconf(_SC_PAGESIZE)) + (8u << 20);
-        if (::setrlimit(RLIMIT_AS, &memory) != 0) return 10;
+        if (!pvtest::LimitAddressSpaceToUsePlus(8u << 20)) return 10;
         const pv::Status status = pv::MakeSafetyCopy(pv::DatafileName, Noon);
         EXPECT_TRUE(status) << status.reason;
         return 0;

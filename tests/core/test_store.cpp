@@ -166,10 +166,7 @@ TEST_F(StoreTest, HugeDatafileIsRefusedByEveryOperation)
     ASSERT_EQ(::truncate(pv::DatafileName, Tera), 0) << std::strerror(errno);
     const int code = pvtest::RunInChild([] {
         ::alarm(10);
-        struct rlimit memory {};
-        ::getrlimit(RLIMIT_AS, &memory);
-        memory.rlim_cur = 256u << 20;
-        if (::setrlimit(RLIMIT_AS, &memory) != 0) return 10;
+        if (!pvtest::LimitAddressSpace(256u << 20)) return 10;
         std::vector<League> leagues;
         CurrentLeague.recordNumber = 1;
         const struct {
