@@ -881,13 +881,15 @@ Status ReadRecordsInTurn(const std::filesystem::path& file, const RecordVisitor&
 
     // Whole records only: a short last record is completed with zeros, and
     // bytes beyond the last counted record are dropped.
-    std::vector<std::uint8_t> block;
+    // The block is records laid end to end, so each is handed on in place.
+    std::vector<RecordBytes> block;
     try {
-        block.resize(static_cast<std::size_t>(std::min(count, BlockRecords)) * RecordSize);
+        block.resize(static_cast<std::size_t>(std::min(count, BlockRecords)));
     } catch (const std::bad_alloc&) {
         return failed("read", target, ENOMEM);
     }
-    RecordBytes record;
+    static_assert(sizeof(RecordBytes) == RecordSize);
+    std::uint8_t* const bytes = block.empty() ? nullptr : block.front().data();
     for (int first = 1; first <= count; first += BlockRecords) {
         const int records = std::min(BlockRecords, count - first + 1);
         const std::size_t wanted = static_cast<std::size_t>(records) * RecordSize;
@@ -895,14 +897,12 @@ Status ReadRecordsInTurn(const std::filesystem::path& file, const RecordVisitor&
         const std::uint64_t present = std::min(length, size);
         const std::size_t readable =
             present > at ? static_cast<std::size_t>(std::min<std::uint64_t>(wanted, present - at)) : 0;
-        const ssize_t got = readAt(handle.get(), block.data(), readable, static_cast<off_t>(at));
+        const ssize_t got = readAt(handle.get(), bytes, readable, static_cast<off_t>(at));
         if (got < 0) return failed("read", target, errno);
-        std::fill(block.begin() + got, block.begin() + static_cast<std::ptrdiff_t>(wanted), std::uint8_t{0});
-        if (journal != nullptr) applyJournalTo(*journal, length, at, block.data(), wanted);
+        std::fill(bytes + got, bytes + wanted, std::uint8_t{0});
+        if (journal != nullptr) applyJournalTo(*journal, length, at, bytes, wanted);
         for (int i = 0; i < records; ++i) {
-            const auto from = block.begin() + static_cast<std::ptrdiff_t>(i) * static_cast<std::ptrdiff_t>(RecordSize);
-            std::copy(from, from + static_cast<std::ptrdiff_t>(RecordSize), record.begin());
-            if (Status taken = each(first + i, count, record); !taken) return taken;
+            if (Status taken = each(first + i, count, block[static_cast<std::size_t>(i)]); !taken) return taken;
         }
     }
     return Status::success();

@@ -1,14 +1,9 @@
 #include "core/store.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
-#include <unistd.h>
-
-#include "core/atomicfile.h"
 #include "core/datafile.h"
-#include "core/filehandle.h"
 
 namespace pv {
 
@@ -50,56 +45,20 @@ namespace {
 
 // Calls `visit` with the stored bytes of each record of the datafile in
 // record order and its number (from 1): the reading that VisitLeagues and
-// the lighter visits share. `size` is less than RecordSize only for a file
-// that ends inside its last record.
-using RecordVisitor = std::function<void(int recordNumber, const std::uint8_t* bytes, std::size_t size)>;
+// the lighter visits share. A record cut short by the end of the file comes
+// completed with zeros, as ReadRecord gives it.
+using StoredRecordVisitor = std::function<void(int recordNumber, const RecordBytes& record)>;
 
-Status VisitRecords(const RecordVisitor& visit) {
-    // Counting rolls back a journal left by an interrupted write. One that
-    // is still there could not be rolled back on disk (a read-only medium):
-    // the whole file is then read with the journal applied in memory.
+Status VisitRecords(const StoredRecordVisitor& visit) {
     if (!FileExists(DatafileName)) return Status::success();
+    // Counting refuses a datafile too large to be read, with its own message.
     int count = 0;
     if (Status counted = CountRecords(DatafileName, count); !counted) return counted;
     if (count == 0) return Status::success();
-    if (JournalPending(DatafileName)) {
-        std::vector<RecordBytes> records;
-        if (Status read = ReadAllRecords(DatafileName, records); !read) return read;
-        for (std::size_t i = 0; i < records.size(); ++i)
-            visit(static_cast<int>(i) + 1, records[i].data(), records[i].size());
+    return ReadRecordsInTurn(DatafileName, [&](int n, int, const RecordBytes& record) {
+        visit(n, record);
         return Status::success();
-    }
-    // Opened without waiting and checked again: the file may have been
-    // replaced since it was counted.
-    FileHandle in;
-    std::uintmax_t size = 0;
-    if (Status opened = OpenForReading(DatafileName, MaxDatafileBytes, in, size); !opened) return opened;
-    // 64 records (1.6 MB) a read: few system calls, little memory.
-    constexpr int BlockRecords = 64;
-    std::vector<std::uint8_t> block(BlockRecords * RecordSize);
-    for (int first = 1; first <= count; first += BlockRecords) {
-        const int records = std::min(BlockRecords, count - first + 1);
-        const std::size_t wanted = static_cast<std::size_t>(records) * RecordSize;
-        std::size_t got = 0;
-        while (got < wanted) {
-            const ssize_t read = ::read(in.get(), block.data() + got, wanted - got);
-            if (read < 0 && errno == EINTR) continue;
-            if (read < 0) {
-                return Status::failure(std::string("Could not read ") + DatafileName + ": " + std::strerror(errno));
-            }
-            if (read == 0) break;
-            got += static_cast<std::size_t>(read);
-        }
-        for (int i = 0; i < records; ++i) {
-            // A file that ends inside its last record: the missing bytes
-            // decode as zeros, as ReadRecord gives them.
-            const std::size_t start = static_cast<std::size_t>(i) * RecordSize;
-            const std::size_t length = got > start ? std::min(RecordSize, got - start) : 0;
-            visit(first + i, block.data() + start, length);
-        }
-        if (got < wanted) break;
-    }
-    return Status::success();
+    });
 }
 
 // One stored text of a record; the bytes past a short record's end read as
@@ -116,7 +75,9 @@ constexpr std::size_t FolderTextOffset = offsets::ExtraText + 40 * (FolderText -
 
 Status VisitLeagues(const LeagueVisitor& visit) {
     League league;
-    return VisitRecords([&](int n, const std::uint8_t* bytes, std::size_t size) {
+    return VisitRecords([&](int n, const RecordBytes& record) {
+        const std::uint8_t* bytes = record.data();
+        const std::size_t size = record.size();
         DecodeRecordInto(bytes, size, league);
         visit(n, league);
     });
@@ -124,7 +85,9 @@ Status VisitLeagues(const LeagueVisitor& visit) {
 
 Status VisitLeagueTitles(const LeagueVisitor& visit) {
     League league;
-    return VisitRecords([&](int n, const std::uint8_t* bytes, std::size_t size) {
+    return VisitRecords([&](int n, const RecordBytes& record) {
+        const std::uint8_t* bytes = record.data();
+        const std::size_t size = record.size();
         ReadText(league.LeagueDescription, bytes, size, offsets::LeagueDescription);
         ReadText(league.ExtraText[FolderText], bytes, size, FolderTextOffset);
         visit(n, league);
@@ -239,7 +202,9 @@ Status DeriveSeasonFolders() {
     // Only the folder name is read from each record; a record is decoded in
     // full only when its name is blank and it is to be written back.
     FixedText<40> folder;
-    const Status read = VisitRecords([&](int n, const std::uint8_t* bytes, std::size_t size) {
+    const Status read = VisitRecords([&](int n, const RecordBytes& record) {
+        const std::uint8_t* bytes = record.data();
+        const std::size_t size = record.size();
         ReadText(folder, bytes, size, FolderTextOffset);
         std::string name = folder.trimmed();
         if (name.empty()) {
