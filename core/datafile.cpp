@@ -38,13 +38,6 @@ Status noSuchRecord(const char* what, const std::filesystem::path& file, int n, 
                            ": the file holds " + std::to_string(count) + (count == 1 ? " record." : " records."));
 }
 
-// Records in a file of `size` bytes. RecordSize is odd, so twice the
-// remainder never equals it and rounding half to even never meets a tie.
-int countOf(std::uintmax_t size) {
-    const std::uintmax_t count = size / RecordSize + (2 * (size % RecordSize) > RecordSize ? 1 : 0);
-    return count > static_cast<std::uintmax_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
-}
-
 // Reads up to `length` bytes at `offset`, stopping early only at the end of
 // the file. Returns the bytes read, or -1 with errno set.
 ssize_t readAt(int fd, std::uint8_t* out, std::size_t length, off_t offset) {
@@ -631,7 +624,8 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
         return Status::success();
     }
 
-    if (Status checked = checkWrites(target, writes, countOf(static_cast<std::uintmax_t>(info.st_size))); !checked) {
+    if (Status checked = checkWrites(target, writes, RecordCountOfSize(static_cast<std::uintmax_t>(info.st_size)));
+        !checked) {
         return checked;
     }
     Journal journal;
@@ -725,6 +719,13 @@ Status writeRecords(const std::filesystem::path& file, const std::vector<RecordW
 
 }  // namespace
 
+int RecordCountOfSize(std::uintmax_t size) {
+    // RecordSize is odd, so twice the remainder never equals it and rounding
+    // half to even never meets a tie.
+    const std::uintmax_t count = size / RecordSize + (2 * (size % RecordSize) > RecordSize ? 1 : 0);
+    return count > static_cast<std::uintmax_t>(INT_MAX) ? INT_MAX : static_cast<int>(count);
+}
+
 bool FileExists(const std::string& name) {
     const std::size_t dot = name.find('.');
     if (dot == std::string::npos || dot == 0) return false;
@@ -742,7 +743,7 @@ Status CountRecords(const std::filesystem::path& file, int& count) {
     std::optional<Journal> remaining;
     const Status recovered = recover(target, &remaining);
     if (remaining) {
-        count = countOf(remaining->oldLength);
+        count = RecordCountOfSize(remaining->oldLength);
         return Status::success();
     }
     if (!recovered) return recovered;
@@ -750,7 +751,7 @@ Status CountRecords(const std::filesystem::path& file, int& count) {
     if (::stat(target.c_str(), &info) != 0) return failed("read", target, errno);
     const auto size = static_cast<std::uintmax_t>(info.st_size);
     if (size > MaxDatafileBytes) return TooLarge(target, size, MaxDatafileBytes);
-    count = countOf(size);
+    count = RecordCountOfSize(size);
     return Status::success();
 }
 
@@ -768,7 +769,7 @@ int PeekRecordCount(const std::filesystem::path& file) {
     JournalFound found;
     if (!readJournal(target, found)) return 0;
     passOver(target, found);
-    return countOf(found.state == JournalState::Valid ? found.journal.oldLength : size);
+    return RecordCountOfSize(found.state == JournalState::Valid ? found.journal.oldLength : size);
 }
 
 Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
@@ -804,7 +805,7 @@ Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
         // records as they were before the interrupted write all the same.
         CurrentContent current;
         if (Status read = readView(target, current); !read) return read;
-        const int count = countOf(current.bytes.size());
+        const int count = RecordCountOfSize(current.bytes.size());
         if (n < 1 || n > count) return noSuchRecord("read", target, n, count);
         out = recordOf(current.bytes, n);
         return Status::success();
@@ -813,7 +814,7 @@ Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
     FileHandle handle(-1);
     struct stat info {};
     if (Status opened = openForReading(target, handle, info); !opened) return opened;
-    const int count = countOf(static_cast<std::uintmax_t>(info.st_size));
+    const int count = RecordCountOfSize(static_cast<std::uintmax_t>(info.st_size));
     if (n < 1 || n > count) return noSuchRecord("read", target, n, count);
 
     const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(RecordSize);
@@ -827,7 +828,7 @@ namespace {
 
 Status recordsOf(const std::filesystem::path& target, const std::vector<std::uint8_t>& bytes,
                  std::vector<RecordBytes>& out) {
-    const int count = countOf(bytes.size());
+    const int count = RecordCountOfSize(bytes.size());
     std::vector<RecordBytes> records;
     try {
         records.reserve(static_cast<std::size_t>(count));
@@ -877,7 +878,7 @@ Status ReadRecordsInTurn(const std::filesystem::path& file, const RecordVisitor&
     const Journal* journal = found.state == JournalState::Valid ? &found.journal : nullptr;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const std::uint64_t length = journal != nullptr ? journal->oldLength : size;
-    const int count = countOf(length);
+    const int count = RecordCountOfSize(length);
 
     // Whole records only: a short last record is completed with zeros, and
     // bytes beyond the last counted record are dropped.
@@ -960,7 +961,7 @@ Status RemoveRecord(const std::filesystem::path& file, int n) {
     FileHandle in(-1);
     struct stat info {};
     if (Status opened = openForReading(target, in, info, &missing); !opened) return opened;
-    const int count = missing ? 0 : countOf(static_cast<std::uintmax_t>(info.st_size));
+    const int count = missing ? 0 : RecordCountOfSize(static_cast<std::uintmax_t>(info.st_size));
     if (n < 1 || n > count) return noSuchRecord("remove", target, n, count);
 
     // The records are copied one at a time into the replacement, so memory

@@ -53,6 +53,11 @@ inline constexpr std::uintmax_t MaxJournalBytes = LargestJournalFor(MaxDatafileB
 // visible ordinary file (directories and hidden files do not count).
 bool FileExists(const std::string& name);
 
+// The records a datafile of `size` bytes holds: its length divided by
+// RecordSize, rounded half to even (a last record cut short counts when at
+// least half of it is there).
+int RecordCountOfSize(std::uintmax_t size);
+
 // The number of records in `file`: 0 when it is missing or empty, otherwise
 // its length divided by RecordSize, rounded half to even (a file that ends
 // inside a record counts that record when at least half of it is there).

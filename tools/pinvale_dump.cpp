@@ -871,7 +871,8 @@ public:
         const int counted = pv::PeekRecordCount(file);
         const bool journal = pv::JournalPending(file) || !pv::TakeJournalNotice().empty();
         std::uintmax_t size = 0;
-        if (!journal && pv::OpenForReading(file, pv::MaxDatafileBytes, m_handle, size) && CountOf(size) == counted) {
+        if (!journal && pv::OpenForReading(file, pv::MaxDatafileBytes, m_handle, size) &&
+            pv::RecordCountOfSize(size) == counted) {
             m_count = counted;
             return pv::Status::success();
         }
@@ -910,13 +911,6 @@ public:
     }
 
 private:
-    // The records in a file of `size` bytes, as the datafile counts them: a
-    // last record cut short counts when more than half of it is there.
-    static int CountOf(std::uintmax_t size)
-    {
-        return static_cast<int>(size / pv::RecordSize + (2 * (size % pv::RecordSize) > pv::RecordSize ? 1 : 0));
-    }
-
     std::filesystem::path m_file;
     pv::FileHandle m_handle{-1};
     pv::RecordBytes m_record{};
