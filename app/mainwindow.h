@@ -135,8 +135,8 @@ void SetNoLeagueState();
 void SetLeagueOpenState();
 
 // Enables "Career &Statistics" while the datafile holds a league, open or
-// not. Counts the datafile's records and reads none, so the season tree's
-// build runs it after every change of the league list.
+// not. Counts the datafile's records and reads none, so LeaguesChanged runs
+// it after every change of the league list.
 void UpdateDatafileCommands();
 
 // ClearLeague: empties the working copy and returns the main window to the
