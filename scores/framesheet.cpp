@@ -233,6 +233,7 @@ public:
         lblScore = new QLabel;
         lblScore->setObjectName(QStringLiteral("lblScore"));
         lblScore->setFont(titleFont);
+        lblScore->setMinimumWidth(lblScore->fontMetrics().horizontalAdvance(QStringLiteral("Score: 300")) + 4);
 
         auto* lblKeys = new QLabel(QString::fromLatin1(KeysText));
         lblKeys->setObjectName(QStringLiteral("lblKeys"));

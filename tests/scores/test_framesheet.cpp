@@ -142,7 +142,9 @@ void RunSheet(pvtest::ProgramFixture& fx, int row, int game, const std::function
 {
     fx.prompter().expectModal(
         [drive](QDialog& d) {
-            drive(d);
+            // The keyboard reaches the active window only.
+            d.activateWindow();
+            if (QTest::qWaitForWindowActive(&d)) drive(d);
             return d.result();
         },
         Sheet);
@@ -437,6 +439,7 @@ void TestFrameSheet::failedWritesStoreNothing()
     if (database) {
         QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(ExtraDatabaseName)));
     } else {
+        QFile::remove(fx.path(QString::fromLatin1(JournalName)));  // kept by the frames stored above
         QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(TemporaryDatafileName)));
         QVERIFY(QDir(fx.folder()).mkdir(QString::fromLatin1(JournalName)));
     }
@@ -513,6 +516,7 @@ void TestFrameSheet::outOfStepFramesOffered()
 void TestFrameSheet::gridEntryAndOutOfStepMark()
 {
     pvtest::ProgramFixture fx;
+    fx.logViews({View::BuildSeasonTree, View::RefreshSummary, View::CloseGraphWindows, View::CloseStatisticsWindows});
     frmMain& w = fx.createMainWindow();
     pvtest::HostedTree(w);
     InstallScoresGrid(w);
@@ -577,6 +581,7 @@ void TestFrameSheet::gridEntryAndOutOfStepMark()
     QVERIFY(!grid.item(1, 2)->font().italic());
 
     // Fixing them from the sheet takes the mark away.
+    fx.freshPrompter();
     fx.prompter().expectMessage(Answer::Yes, std::nullopt, QStringLiteral("Frames - Week 1, Game 3"));
     fx.prompter().expectModal([](QDialog&) { return QDialog::Rejected; }, Sheet);
     EnterFramesCommand(1, 3);
