@@ -66,12 +66,6 @@ BallEntry LeaveBall(const FrameBalls& balls, PinSet standing) {
     return Checked(balls, ball);
 }
 
-bool LeavesSplit(const FrameBalls& balls, std::size_t index) {
-    if (index >= balls.size() || !balls[index].standing) return false;
-    const FrameBalls before(balls.begin(), balls.begin() + static_cast<std::ptrdiff_t>(index));
-    return NextBallOf(before).rack == FullRack && IsSplit(*balls[index].standing);
-}
-
 std::vector<GameCell> FramesOutOfStep(const League& league, const std::vector<GameFrames>& frames) {
     std::vector<GameCell> cells;
     for (const GameFrames& game : frames) {

@@ -2,10 +2,9 @@
 
 // The entry rules of the frame sheet: the ball each kind of entry makes for
 // the next ball of a game (a count, a strike, a spare, a foul, the pins left
-// standing), which balls the frame boxes circle as splits, and which games
-// of a league hold frames that no longer agree with their score.
+// standing), and which games of a league hold frames that no longer agree
+// with their score.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,10 +33,6 @@ BallEntry FoulBall(const FrameBalls& balls);
 // The ball that leaves exactly `standing`; refused when the rack before it
 // is not known (a count-only ball came first).
 BallEntry LeaveBall(const FrameBalls& balls, PinSet standing);
-
-// True when ball `index` was thrown at a full rack, has pin detail and
-// leaves a split: its mark is circled.
-bool LeavesSplit(const FrameBalls& balls, std::size_t index);
 
 // A game cell of the scores grid: week slot 1..99, game 1..GamesPerWeek.
 struct GameCell {

@@ -56,7 +56,7 @@ QString RemoveFailure() { return QStringLiteral("The frames could not be removed
 
 void ReportDatabaseFailure(const Status& status, const QString& what)
 {
-    ReportFailure(status, QString::fromLatin1(FramesErrorTitle), what);
+    ReportFailure(status, QString::fromLatin1(ExtraDatabaseErrorTitle), what);
 }
 
 // The program's extra database, or nullptr after showing why it cannot be
@@ -318,7 +318,7 @@ private:
                 if (m_balls[i].frame != f || m_balls[i].ball < 1 || m_balls[i].ball > 3) continue;
                 const auto b = static_cast<std::size_t>(m_balls[i].ball - 1);
                 marks[b] = QString::fromStdString(BallMark(m_balls, i));
-                circled[b] = LeavesSplit(m_balls, i);
+                circled[b] = SplitMarkOf(m_balls, i);
             }
             for (std::size_t b = 0; b < 3; ++b)
                 if (MarkBox* box = m_marks[static_cast<std::size_t>(f - 1)][b])

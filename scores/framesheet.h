@@ -29,10 +29,6 @@ namespace pv {
 // The grid's tooltip on a game whose stored frames disagree with its score.
 inline constexpr char FramesOutOfStepTip[] = "frames out of step";
 
-// The title of the message that reports a frames database that could not
-// be opened, read or written.
-inline constexpr char FramesErrorTitle[] = "Frames Database Error";
-
 // Opens the frame sheet modally for game `column` of week `row` (a bowled
 // week, a game column; any other cell does nothing). Frames that are out of
 // step are offered to be fixed (their total written as the score),

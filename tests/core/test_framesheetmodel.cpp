@@ -141,35 +141,6 @@ TEST(FrameSheetEntry, ImpossibleBallsAreRefused)
     }
 }
 
-TEST(FrameSheetEntry, SplitsAreCircledOnRackBallsOnly)
-{
-    const struct {
-        const char* name;
-        std::vector<Key> keys;
-        bool circled;  // the last ball's mark
-    } cases[] = {
-        {"7-10 on a first ball", {{'L', Pins({7, 10})}}, true},
-        {"2-4-5 is no split", {{'L', Pins({2, 4, 5})}}, false},
-        {"7-10 left by a second ball", {{'L', Pins({4, 7, 10})}, {'L', Pins({7, 10})}}, false},
-        {"count only", {{'8'}}, false},
-        {"foul", {{'F'}}, false},
-        {"tenth after a strike",
-         [] {
-             std::vector<Key> k = Strikes(10);
-             k.push_back({'L', Pins({4, 6})});
-             return k;
-         }(),
-         true},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const FrameBalls balls = Enter(c.keys);
-        ASSERT_EQ(balls.size(), c.keys.size());
-        EXPECT_EQ(LeavesSplit(balls, balls.size() - 1), c.circled);
-    }
-    EXPECT_FALSE(LeavesSplit({}, 0));
-}
-
 TEST(FramesOutOfStep, ListsTheCellsThatDisagree)
 {
     League lg;

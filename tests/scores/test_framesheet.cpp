@@ -194,10 +194,6 @@ class TestFrameSheet : public QObject {
     Q_OBJECT
 
 private slots:
-    // The database stays open between uses; each test starts with its own folder's.
-    void init() { ResetExtraDatabase(); }
-    void cleanup() { ResetExtraDatabase(); }
-
     void wholeGameByKeyboard();
     void pinDeck();
     void impossibleBallRefused_data();
@@ -449,7 +445,7 @@ void TestFrameSheet::failedWritesStoreNothing()
         Type(d, "picFrames", NineMisses);
         fx.prompter().expectMessage(
             Answer::Ok, std::nullopt,
-            database ? QString::fromLatin1(FramesErrorTitle) : QString::fromLatin1(SaveFailureTitle));
+            database ? QString::fromLatin1(ExtraDatabaseErrorTitle) : QString::fromLatin1(SaveFailureTitle));
         Click(d, "btnOK");
         openAfterFailure = d.isVisible();
         Click(d, "btnCancel");
