@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
+
+#include <QByteArray>
 
 #include "app/settings.h"
 
@@ -14,6 +17,7 @@ namespace {
 
 constexpr char ShowTipsKey[] = "ShowTips";
 constexpr char TipNumKey[] = "TipNum";
+constexpr char DisplayScaleKey[] = "DisplayScale";
 constexpr std::int16_t DefaultTipNum = 1;
 
 // The one list of preference keys, in the order of the Preferences dialog.
@@ -65,6 +69,27 @@ void WriteShowTips(std::int16_t value)
 }
 
 void ResetPreferences() { Preferences = PreferenceValues{}; }
+
+int ReadDisplayScale()
+{
+    const int percent = ReadSettingNumber(PreferencesSection, DisplayScaleKey, 0);
+    return std::find(std::begin(DisplayScales), std::end(DisplayScales), percent) != std::end(DisplayScales) ? percent
+                                                                                                          : 0;
+}
+
+void WriteDisplayScale(int percent) { WriteSettingNumber(PreferencesSection, DisplayScaleKey, percent); }
+
+void ApplyDisplayScale()
+{
+    const int percent = ReadDisplayScale();
+    if (percent == 0) return;
+    // The chosen size replaces the desktop's factor rather than multiplying
+    // it: the platform's own factors are turned off and one factor scales
+    // every screen.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(percent / 100.0));
+}
 
 std::int16_t ReadTipNum() { return ReadSettingInt16(PreferencesSection, TipNumKey, DefaultTipNum); }
 
