@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include <QByteArray>
+#include <QByteArrayList>
 
 #include "app/settings.h"
 
@@ -18,6 +19,8 @@ namespace {
 constexpr char ShowTipsKey[] = "ShowTips";
 constexpr char TipNumKey[] = "TipNum";
 constexpr char DisplayScaleKey[] = "DisplayScale";
+// The screens the display size is given for, in Qt's order of screens.
+constexpr int MostScreens = 8;
 constexpr std::int16_t DefaultTipNum = 1;
 
 // The one list of preference keys, in the order of the Preferences dialog.
@@ -83,12 +86,15 @@ void ApplyDisplayScale()
 {
     const int percent = ReadDisplayScale();
     if (percent == 0) return;
-    // The chosen size replaces the desktop's factor rather than multiplying
-    // it: the platform's own factors are turned off and one factor scales
-    // every screen.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(percent / 100.0));
+    // The chosen size stands in for the factor Qt takes from the desktop's
+    // DPI, on every screen, rather than multiplying it; a factor given by
+    // hand in the environment would multiply it too, and goes.
+    const QByteArray factor = QByteArray::number(percent / 100.0);
+    QByteArrayList screens;
+    for (int screen = 0; screen < MostScreens; ++screen) screens.append(factor);
+    qputenv("QT_SCREEN_SCALE_FACTORS", screens.join(';'));
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
 }
 
 std::int16_t ReadTipNum() { return ReadSettingInt16(PreferencesSection, TipNumKey, DefaultTipNum); }
