@@ -76,8 +76,8 @@ void ResetPreferences() { Preferences = PreferenceValues{}; }
 int ReadDisplayScale()
 {
     const int percent = ReadSettingNumber(PreferencesSection, DisplayScaleKey, 0);
-    return std::find(std::begin(DisplayScales), std::end(DisplayScales), percent) != std::end(DisplayScales) ? percent
-                                                                                                          : 0;
+    const bool listed = std::find(std::begin(DisplayScales), std::end(DisplayScales), percent) != std::end(DisplayScales);
+    return listed ? percent : 0;
 }
 
 void WriteDisplayScale(int percent) { WriteSettingNumber(PreferencesSection, DisplayScaleKey, percent); }
