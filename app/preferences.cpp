@@ -76,7 +76,8 @@ void ResetPreferences() { Preferences = PreferenceValues{}; }
 int ReadDisplayScale()
 {
     const int percent = ReadSettingNumber(PreferencesSection, DisplayScaleKey, 0);
-    const bool listed = std::find(std::begin(DisplayScales), std::end(DisplayScales), percent) != std::end(DisplayScales);
+    const bool listed =
+        std::find(std::begin(DisplayScales), std::end(DisplayScales), percent) != std::end(DisplayScales);
     return listed ? percent : 0;
 }
 
