@@ -49,7 +49,8 @@ Options ReadOptions(int argc, char* argv[])
         if (arg == "--version") options.version = true;
         if (arg == "--files") options.files = true;
         if (arg == FolderOption) options.dataFolder = QString();
-        if (arg.size() > FolderOption.size() && arg.substr(0, FolderOption.size() + 1) == "--data-folder=")
+        // "--data-folder=" with nothing after it is the user's own folder too.
+        if (arg.starts_with("--data-folder="))
             options.dataFolder = QString::fromLocal8Bit(argv[i] + FolderOption.size() + 1);
     }
     return options;

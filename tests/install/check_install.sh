@@ -43,6 +43,13 @@ expect "the files found with a data folder that has its own tips" \
   "help pages: $share/help
 tips: $tmp/data/Tips.txt
 sound: $share/pvale.wav" "$("$prefix/bin/pinvale" --files --data-folder="$tmp/data")"
+"$prefix/bin/pinvale" --files --data-folder="$tmp/new/data" >/dev/null || fail "--data-folder=DIR of a new folder failed"
+[ -d "$tmp/new/data" ] || fail "--data-folder=DIR did not make the folder"
+if err=$("$prefix/bin/pinvale" --files --data-folder=/dev/null/data 2>&1 >/dev/null); then
+  fail "a data folder that cannot be made was taken"
+else
+  expect "the reason a data folder cannot be made" "pinvale: The data folder /dev/null/data could not be made." "$err"
+fi
 for page in contents.html import.html toptentips.html style.css; do
   [ -f "$share/help/$page" ] || fail "the help page $page is not installed"
 done
