@@ -1,9 +1,9 @@
 #pragma once
 
 // The help viewer: one top-level window over the HTML pages installed with
-// the program (share/pinvale/help), or in the "help" folder beside it in
-// the build folder. A missing page or folder is reported in
-// the viewer itself, never in a message box.
+// the program (share/pinvale/help), or in the "help" folder beside it in the
+// build folder. A missing page or folder is reported in the viewer itself,
+// never in a message box.
 
 #include <QString>
 

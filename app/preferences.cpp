@@ -88,8 +88,8 @@ void ApplyDisplayScale()
     const int percent = ReadDisplayScale();
     if (percent == 0) return;
     // The chosen size stands in for the factor Qt takes from the desktop's
-    // DPI, on every screen, rather than multiplying it; a factor given by
-    // hand in the environment would multiply it too, and goes.
+    // DPI, on every screen, rather than multiplying it; QT_SCALE_FACTOR from
+    // the environment would multiply it, so it is dropped.
     const QByteArray factor = QByteArray::number(percent / 100.0);
     QByteArrayList screens;
     for (int screen = 0; screen < MostScreens; ++screen) screens.append(factor);

@@ -114,6 +114,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pinvale"));
     QApplication::setOrganizationName(QStringLiteral("Pinvale"));
+    // The desktop finds the menu entry, and with it the icon, of the windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PINVALE_APP_ID));
     // The controls' face: the compact sans-serif of a classic desktop.
     QFont controls(QStringLiteral("Arial"), 8);
     controls.setStyleHint(QFont::SansSerif);
