@@ -74,6 +74,7 @@ inline constexpr char mnuGridEditGame[] = "mnuGridEditGame";
 inline constexpr char mnuGridEditWeek[] = "mnuGridEditWeek";
 inline constexpr char mnuGridDeleteWeek[] = "mnuGridDeleteWeek";
 inline constexpr char mnuGridPrint[] = "mnuGridPrint";
+inline constexpr char mnuGridEnterFrames[] = "mnuGridEnterFrames";  // added by the scores grid, with Ctrl+F
 
 // The season tree's popup, not on the menu bar; the season manager adds
 // its items.
