@@ -24,11 +24,14 @@
 #include "charts/drawingsurface.h"
 #include "core/careerfigures.h"
 #include "core/dates.h"
+#include "core/extradb.h"
+#include "core/framefigures.h"
 #include "core/graphseries.h"
 #include "core/store.h"
 #include "reports/careerpage.h"
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
+#include "stats/framegames.h"
 #include "support/careerleagues.h"
 #include "support/pdfpages.h"
 #include "support/programfixture.h"
@@ -109,6 +112,7 @@ private slots:
     void cleanup()
     {
         const QString failures = fx->prompterFailures();
+        ResetExtraDatabase();
         fx.reset();
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
     }
@@ -130,6 +134,8 @@ private slots:
     void columnsTakeTheirWidestTextAndRowsOneHeight();
     void longCareerFitsTheScreenAndScrollsByKeyboard();
     void pagePrintsHighsLeagueNamesWhole();
+    void frameColumnsOnlyWhereFramesExist_data();
+    void frameColumnsOnlyWhereFramesExist();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> fx;
@@ -580,6 +586,71 @@ void TestCareerWindow::pagePrintsHighsLeagueNamesWhole()
     const QStringList texts = page.texts();
     QVERIFY2(texts.count(QString::fromStdString(f.highs[0].league)) >= 2, qPrintable(texts.join(QLatin1Char('\n'))));
     QVERIFY(texts.contains(QString::fromStdString(f.notes.at(0))));
+}
+
+void TestCareerWindow::frameColumnsOnlyWhereFramesExist_data()
+{
+    QTest::addColumn<bool>("frames");
+    QTest::newRow("no league has frames") << false;
+    QTest::newRow("one league has frames") << true;
+}
+
+// The career of the sample leagues and one league bowled frame by frame:
+// the three frame columns appear once frames are stored, filled for that
+// league and the totals, empty for the others; the page prints them too.
+void TestCareerWindow::frameColumnsOnlyWhereFramesExist()
+{
+    QFETCH(bool, frames);
+    ResetExtraDatabase();
+    std::vector<League> leagues = pvtest::CareerLeagues();
+    leagues.push_back(pvtest::FramesLeague());
+    QVERIFY(fx->writeDatafile(leagues));
+    if (frames)
+        for (const GameFrames& g : pvtest::FramesOfLeague())
+            QVERIFY(TheExtraDatabase()->SaveFrames(pvtest::FramesLeagueIdentity, g));
+    const FrameBalls perfect = pvtest::PerfectGame(), spares = pvtest::NineSpareGame(),
+                     opens = pvtest::SplitOpenGame();
+    const CareerFrameCells cells = CareerFrameCellsOf(FrameFiguresOf({&perfect, &spares, &opens}).counts);
+    QVERIFY(!cells.strikePercent.empty());
+    const QStringList expected{QString::fromStdString(cells.strikePercent),
+                               QString::fromStdString(cells.sparePercent),
+                               QString::fromStdString(cells.opensPerGame)};
+    frmMain& w = fx->startProgram();
+    Preferences.PrintPreview = 0;
+    const QString pdf = fx->path(QStringLiteral("career.pdf"));
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        auto* grid = d.findChild<QTableWidget*>(QStringLiteral("GrdCareer"));
+        auto* totals = d.findChild<QTableWidget*>(QStringLiteral("GrdCareerTotals"));
+        QVERIFY(grid != nullptr && totals != nullptr);
+        const int plain = int(CareerColumns.size());
+        QCOMPARE(grid->columnCount(), plain + (frames ? 3 : 0));
+        QCOMPARE(totals->columnCount(), grid->columnCount());
+        if (frames) {
+            for (int c = 0; c < 3; ++c) {
+                QCOMPARE(grid->horizontalHeaderItem(plain + c)->text(),
+                         QLatin1String(CareerFrameColumns[std::size_t(c)]));
+                QCOMPARE(totals->item(0, plain + c)->text(), expected[c]);
+            }
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                const bool framed = grid->item(r, 1)->text() == QStringLiteral("Frame Rollers");
+                for (int c = 0; c < 3; ++c)
+                    QCOMPARE(grid->item(r, plain + c)->text(), framed ? expected[c] : QString());
+            }
+        }
+        fx->prompter()
+            .expectMessage(Answer::Yes, QStringLiteral("One (1) page will be printed, continue?"),
+                           QStringLiteral("Ready to Print?"))
+            .expectPrinter(pdf);
+        pvtest::Click(d, QStringLiteral("buttPrint"));
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
+    ResetExtraDatabase();
+    if (!pvtest::PdfToolsPresent()) return;
+    const QString text = pvtest::PdfText(pdf);
+    QVERIFY(text.contains(QStringLiteral("Frame Rollers")));
+    for (const char* heading : CareerFrameColumns) QCOMPARE(text.contains(QLatin1String(heading)), frames);
+    if (frames)
+        for (const QString& e : expected) QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + text));
 }
 
 QTEST_MAIN(TestCareerWindow)
