@@ -608,12 +608,10 @@ void TestCareerWindow::frameColumnsOnlyWhereFramesExist()
     if (frames)
         for (const GameFrames& g : pvtest::FramesOfLeague())
             QVERIFY(TheExtraDatabase()->SaveFrames(pvtest::FramesLeagueIdentity, g));
-    const FrameBalls perfect = pvtest::PerfectGame(), spares = pvtest::NineSpareGame(),
-                     opens = pvtest::SplitOpenGame();
+    const FrameBalls perfect = pvtest::PerfectGame(), spares = pvtest::NineSpareGame(), opens = pvtest::SplitOpenGame();
     const CareerFrameCells cells = CareerFrameCellsOf(FrameFiguresOf({&perfect, &spares, &opens}).counts);
     QVERIFY(!cells.strikePercent.empty());
-    const QStringList expected{QString::fromStdString(cells.strikePercent),
-                               QString::fromStdString(cells.sparePercent),
+    const QStringList expected{QString::fromStdString(cells.strikePercent), QString::fromStdString(cells.sparePercent),
                                QString::fromStdString(cells.opensPerGame)};
     frmMain& w = fx->startProgram();
     Preferences.PrintPreview = 0;
@@ -650,7 +648,8 @@ void TestCareerWindow::frameColumnsOnlyWhereFramesExist()
     QVERIFY(text.contains(QStringLiteral("Frame Rollers")));
     for (const char* heading : CareerFrameColumns) QCOMPARE(text.contains(QLatin1String(heading)), frames);
     if (frames)
-        for (const QString& e : expected) QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + text));
+        for (const QString& e : expected)
+            QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + text));
 }
 
 QTEST_MAIN(TestCareerWindow)

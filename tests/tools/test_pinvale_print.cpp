@@ -445,8 +445,7 @@ TEST_F(FramesPrint, FrameStatisticsRefusesWhatHasNoFrames)
         EXPECT_FALSE(fs::exists(m_folder / "f.pdf"));
     }
     // Another report takes no frame choice.
-    const Outcome run =
-        RunPrint(m_folder, {"--league", "1", "--report", "scores", "--ball", "1", "--out", "x.pdf"});
+    const Outcome run = RunPrint(m_folder, {"--league", "1", "--report", "scores", "--ball", "1", "--out", "x.pdf"});
     EXPECT_EQ(run.exit, 2);
     EXPECT_NE(run.err.find("takes no --ball"), std::string::npos) << run.err;
 }
