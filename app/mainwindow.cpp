@@ -24,11 +24,11 @@
 #include <QToolBar>
 
 #include "app/about.h"
-#include "app/leaguechange.h"
 #include "app/busynotice.h"
 #include "app/fittedlabel.h"
 #include "app/help.h"
 #include "app/icons.h"
+#include "app/leaguechange.h"
 #include "app/objectnames.h"
 #include "app/preferences.h"
 #include "app/preferencesdialog.h"

@@ -141,9 +141,14 @@ CareerFigures CareerTally::figures() const {
     std::map<int, Best> careerSeries;  // by games per week
     FrameCounts frames;
     for (const CareerLeagueFacts* f : order) {
-        out.rows.push_back({f->season, f->league, Count(f->games) + (f->adjusted ? AdjustedMark : ""),
-                            FormatQuotient(f->pins, f->games, "##0.00"), std::to_string(f->highGame),
-                            std::to_string(f->highSeries), std::to_string(f->weeks), {}});
+        out.rows.push_back({f->season,
+                            f->league,
+                            Count(f->games) + (f->adjusted ? AdjustedMark : ""),
+                            FormatQuotient(f->pins, f->games, "##0.00"),
+                            std::to_string(f->highGame),
+                            std::to_string(f->highSeries),
+                            std::to_string(f->weeks),
+                            {}});
         if (f->frames.games > 0) {
             out.rows.back().frames = CareerFrameCellsOf(f->frames);
             frames.add(f->frames);
@@ -161,9 +166,15 @@ CareerFigures CareerTally::figures() const {
         if (!f->bowler.empty()) out.bowlerName = f->bowler;
         if (f->games > 0) out.graphPoints.push_back(GraphValue(f->pins, f->games));
     }
-    out.totals = {"", "Career Totals", Count(games), FormatQuotient(pins, games, "##0.00"), std::to_string(highGame),
+    out.totals = {"",
+                  "Career Totals",
+                  Count(games),
+                  FormatQuotient(pins, games, "##0.00"),
+                  std::to_string(highGame),
                   // Series of different lengths do not compare.
-                  seriesGroups.size() > 1 ? std::string() : std::to_string(highSeries), Count(weeks), {}};
+                  seriesGroups.size() > 1 ? std::string() : std::to_string(highSeries),
+                  Count(weeks),
+                  {}};
     if (out.hasFrames) out.totals.frames = CareerFrameCellsOf(frames);
     if (adjusted) out.notes.push_back(AdjustedNote);
     if (seriesGroups.size() > 1) out.notes.push_back(MixedSeriesNote);
@@ -233,7 +244,8 @@ Status ReadCareerFigures(CareerFigures& out) {
             if (db != nullptr)
                 frames = LeagueFrameCounts(*db, league, counts);
             else if (frames)
-                frames = Status::failure(std::string("The frames database ") + ExtraDatabaseName + " could not be opened.");
+                frames =
+                    Status::failure(std::string("The frames database ") + ExtraDatabaseName + " could not be opened.");
         }
         tally.add(n, league, counts);
     });

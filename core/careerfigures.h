@@ -63,13 +63,13 @@ inline constexpr std::array<const char*, 7> CareerColumns{"Season",    "League",
 inline constexpr std::array<const char*, 3> CareerFrameColumns{"Strike %", "Spare %", "Opens/Game"};
 
 struct CareerRow {
-    std::string season;      // the league's season folder (FolderNameOf)
-    std::string league;      // its description
-    std::string games;       // games as the summary panel counts them; AdjustedMark after it
-    std::string average;     // "##0.00", pins over games rounded once; "0.00" without games
-    std::string highGame;    // plain digits
-    std::string highSeries;  // plain digits
-    std::string weeks;       // weeks bowled
+    std::string season;       // the league's season folder (FolderNameOf)
+    std::string league;       // its description
+    std::string games;        // games as the summary panel counts them; AdjustedMark after it
+    std::string average;      // "##0.00", pins over games rounded once; "0.00" without games
+    std::string highGame;     // plain digits
+    std::string highSeries;   // plain digits
+    std::string weeks;        // weeks bowled
     CareerFrameCells frames;  // empty texts without frames
 
     std::array<const std::string*, 7> cells() const {
