@@ -50,7 +50,8 @@ void OpenFirstLeague()
     SetLeagueOpenState();
 }
 
-// The picture DrawFrameFigures gives `f` on a surface of `like`'s size and ground.
+// The picture DrawFrameFigures gives `f` on a surface of `like`'s size and
+// ground (a surface not shown may keep a larger picture: its corner counts).
 QImage Drawn(const WindowSurface& like, const FrameFigures& f)
 {
     WindowSurface s;
@@ -58,7 +59,7 @@ QImage Drawn(const WindowSurface& like, const FrameFigures& f)
     s.setFixedSize(like.size());
     s.Redraw();
     DrawFrameFigures(s, ChartDevice::Window, f, 120, 120, false);
-    return s.Picture();
+    return s.Picture().copy(QRect(QPoint(0, 0), like.size()));
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ void TestFrameStatsWindow::windowShowsCoresFiguresOfEachChoice()
             // Each choice shows exactly what the routine draws of core's figures for it.
             for (int i = 0; i < selection->count(); ++i) {
                 selection->setCurrentIndex(i);
-                QVERIFY2(surface->Picture() == Drawn(*surface, *choices[std::size_t(i)].figures),
+                QVERIFY2(surface->Picture().copy(surface->rect()) == Drawn(*surface, *choices[std::size_t(i)].figures),
                          qPrintable(labels[i]));
             }
             // The league's figures differ from a game number's: the picture follows the choice.
@@ -188,7 +189,8 @@ void TestFrameStatsWindow::printsThePageOfTheChoice()
     OpenFirstLeague();
     Preferences.PrintPreview = 0;
     const FrameStatistics statistics = FrameStatisticsOf(CurrentLeague.league, pvtest::FramesOfLeague());
-    const FrameChoice* game2 = FindFrameChoice(FrameChoicesOf(statistics), FrameSelection::GameNumber, 2);
+    const std::vector<FrameChoice> choices = FrameChoicesOf(statistics);
+    const FrameChoice* game2 = FindFrameChoice(choices, FrameSelection::GameNumber, 2);
     QVERIFY(game2 != nullptr);
     const QString pdf = fx->path(QStringLiteral("frames.pdf"));
     pvtest::RunModal(
