@@ -49,10 +49,6 @@ void LeaguesChanged(int selectRecord)
     Run(View::RedrawGraphs);
 }
 
-}  // namespace pv
-
-namespace pv {
-
 bool OpenLeagueHasFrames()
 {
     const League& lg = CurrentLeague.league;
