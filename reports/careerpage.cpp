@@ -83,14 +83,14 @@ constexpr std::array<Column, 7> Columns{{
 }};
 // With the frame columns the same table is drawn closer, ending at the same right.
 constexpr std::array<Column, 10> FrameColumns{{
-    {0, false, 1900},
-    {2000, false, 4300},
-    {4950, true, 0},
-    {5750, true, 0},
-    {6600, true, 0},
+    {0, false, 1500},
+    {1600, false, 3700},
+    {4300, true, 0},
+    {5250, true, 0},
+    {6350, true, 0},
     {7500, true, 0},
-    {8100, true, 0},
-    {9100, true, 0},
+    {8250, true, 0},
+    {9200, true, 0},
     {10100, true, 0},
     {11300, true, 0},
 }};
