@@ -321,6 +321,10 @@ int run(sqlite3* db, const char* sql, const std::function<void(Statement&)>& bin
 
 }  // namespace
 
+std::filesystem::path ExtraDatabaseBeside(const std::filesystem::path& datafile) {
+    return datafile.parent_path() / ExtraDatabaseName;
+}
+
 ExtraDatabase::ExtraDatabase(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ExtraDatabase::~ExtraDatabase() = default;
 
