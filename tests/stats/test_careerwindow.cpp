@@ -590,29 +590,45 @@ void TestCareerWindow::pagePrintsHighsLeagueNamesWhole()
 
 void TestCareerWindow::frameColumnsOnlyWhereFramesExist_data()
 {
-    QTest::addColumn<bool>("frames");
-    QTest::newRow("no league has frames") << false;
-    QTest::newRow("one league has frames") << true;
+    QTest::addColumn<int>("framed");
+    QTest::newRow("no league has frames") << 0;
+    QTest::newRow("one league has frames") << 1;
+    QTest::newRow("two leagues have frames") << 2;
 }
 
-// The career of the sample leagues and one league bowled frame by frame:
-// the three frame columns appear once frames are stored, filled for that
-// league and the totals, empty for the others; the page prints them too.
+// The sample career and two leagues that can be bowled frame by frame: the
+// three frame columns appear once frames are stored, filled for the leagues
+// that have them, empty for the others, and the totals from the counts of
+// every league summed; the page prints them too.
 void TestCareerWindow::frameColumnsOnlyWhereFramesExist()
 {
-    QFETCH(bool, frames);
+    QFETCH(int, framed);
     ResetExtraDatabase();
+    const char* const otherIdentity = "fedcba9876543210fedcba9876543210";
+    League other = pvtest::FramesLeague();
+    other.LeagueDescription = "Frame Rollers Too";
+    other.ExtraText[IdentityText] = otherIdentity;
     std::vector<League> leagues = pvtest::CareerLeagues();
     leagues.push_back(pvtest::FramesLeague());
+    leagues.push_back(other);
     QVERIFY(fx->writeDatafile(leagues));
-    if (frames)
-        for (const GameFrames& g : pvtest::FramesOfLeague())
-            QVERIFY(TheExtraDatabase()->SaveFrames(pvtest::FramesLeagueIdentity, g));
-    const FrameBalls perfect = pvtest::PerfectGame(), spares = pvtest::NineSpareGame(), opens = pvtest::SplitOpenGame();
-    const CareerFrameCells cells = CareerFrameCellsOf(FrameFiguresOf({&perfect, &spares, &opens}).counts);
-    QVERIFY(!cells.strikePercent.empty());
-    const QStringList expected{QString::fromStdString(cells.strikePercent), QString::fromStdString(cells.sparePercent),
-                               QString::fromStdString(cells.opensPerGame)};
+
+    // The first league all three games, the other its 300 game alone.
+    const std::vector<GameFrames> games = pvtest::FramesOfLeague();
+    if (framed >= 1)
+        for (const GameFrames& g : games) QVERIFY(TheExtraDatabase()->SaveFrames(pvtest::FramesLeagueIdentity, g));
+    if (framed >= 2) QVERIFY(TheExtraDatabase()->SaveFrames(otherIdentity, games.front()));
+    const FrameCounts first = FrameFiguresOf({&games[0].balls, &games[1].balls, &games[2].balls}).counts;
+    const FrameCounts second = FrameFiguresOf({&games[0].balls}).counts;
+    FrameCounts sum = first;
+    if (framed >= 2) sum.add(second);
+    const auto texts = [](const FrameCounts& counts) {
+        const CareerFrameCells cells = CareerFrameCellsOf(counts);
+        return QStringList{QString::fromStdString(cells.strikePercent), QString::fromStdString(cells.sparePercent),
+                           QString::fromStdString(cells.opensPerGame)};
+    };
+    const QStringList none{QString(), QString(), QString()};
+
     frmMain& w = fx->startProgram();
     Preferences.PrintPreview = 0;
     const QString pdf = fx->path(QStringLiteral("career.pdf"));
@@ -621,19 +637,24 @@ void TestCareerWindow::frameColumnsOnlyWhereFramesExist()
         auto* totals = d.findChild<QTableWidget*>(QStringLiteral("GrdCareerTotals"));
         QVERIFY(grid != nullptr && totals != nullptr);
         const int plain = int(CareerColumns.size());
-        QCOMPARE(grid->columnCount(), plain + (frames ? 3 : 0));
+        QCOMPARE(grid->columnCount(), plain + (framed > 0 ? 3 : 0));
         QCOMPARE(totals->columnCount(), grid->columnCount());
-        if (frames) {
-            for (int c = 0; c < 3; ++c) {
-                QCOMPARE(grid->horizontalHeaderItem(plain + c)->text(),
-                         QLatin1String(CareerFrameColumns[std::size_t(c)]));
-                QCOMPARE(totals->item(0, plain + c)->text(), expected[c]);
-            }
-            for (int r = 0; r < grid->rowCount(); ++r) {
-                const bool framed = grid->item(r, 1)->text() == QStringLiteral("Frame Rollers");
-                for (int c = 0; c < 3; ++c)
-                    QCOMPARE(grid->item(r, plain + c)->text(), framed ? expected[c] : QString());
-            }
+        if (framed == 0) return pvtest::Click(d, QStringLiteral("buttClose"));
+        const auto cellsOf = [&](QTableWidget* t, int r) {
+            QStringList cells;
+            for (int c = plain; c < plain + 3; ++c) cells << t->item(r, c)->text();
+            return cells;
+        };
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(grid->horizontalHeaderItem(plain + c)->text(), QLatin1String(CareerFrameColumns[std::size_t(c)]));
+        QVERIFY(!texts(first).first().isEmpty());
+        QCOMPARE(cellsOf(totals, 0), texts(sum));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString league = grid->item(r, 1)->text();
+            const QStringList expected = league == QStringLiteral("Frame Rollers")                     ? texts(first)
+                                         : league == QStringLiteral("Frame Rollers Too") && framed > 1 ? texts(second)
+                                                                                                       : none;
+            QCOMPARE(cellsOf(grid, r), expected);
         }
         fx->prompter()
             .expectMessage(Answer::Yes, QStringLiteral("One (1) page will be printed, continue?"),
@@ -642,14 +663,10 @@ void TestCareerWindow::frameColumnsOnlyWhereFramesExist()
         pvtest::Click(d, QStringLiteral("buttPrint"));
         pvtest::Click(d, QStringLiteral("buttClose"));
     });
-    ResetExtraDatabase();
-    if (!pvtest::PdfToolsPresent()) return;
+    if (framed == 0 || !pvtest::PdfToolsPresent()) return;
     const QString text = pvtest::PdfText(pdf);
-    QVERIFY(text.contains(QStringLiteral("Frame Rollers")));
-    for (const char* heading : CareerFrameColumns) QCOMPARE(text.contains(QLatin1String(heading)), frames);
-    if (frames)
-        for (const QString& e : expected)
-            QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + text));
+    for (const char* heading : CareerFrameColumns) QVERIFY2(text.contains(QLatin1String(heading)), qPrintable(text));
+    for (const QString& e : texts(sum)) QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + text));
 }
 
 QTEST_MAIN(TestCareerWindow)
