@@ -56,6 +56,9 @@ inline constexpr char mnuStatsMonth[] = "mnuStatsMonth";
 inline constexpr char mnuStatsWhatIf[] = "mnuStatsWhatIf";
 inline constexpr char mnuStatsRange[] = "mnuStatsRange";
 inline constexpr char mnuStatsCareer[] = "mnuStatsCareer";  // enabled while the datafile holds a league
+// Enabled while the open league has frames that agree with its scores; the
+// Frame Statistics window connects it.
+inline constexpr char mnuStatsFrames[] = "mnuStatsFrames";
 
 // Help
 inline constexpr char mnuHelp[] = "mnuHelp";
