@@ -140,7 +140,7 @@ void DrawFrameFigures(DrawingSurface& s, ChartDevice device, const FrameFigures&
         PrintRightAligned(s, RowFont, figureEnds[0], y, QString::number(leave.left));
         PrintRightAligned(s, RowFont, figureEnds[1], y, QString::number(leave.made));
         PrintRightAligned(s, RowFont, figureEnds[2], y,
-                          Text(FormatPercentage(std::int64_t(leave.made), std::int64_t(leave.left), "##0.00")));
+                          Text(leave.percent));
         y += LinePitch;
     }
 

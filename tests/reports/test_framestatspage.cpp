@@ -16,7 +16,7 @@ FrameFigures SmallFigures()
 {
     FrameFigures f;
     f.lines = {{"Games:", "3"}, {"Strike %:", "41.67"}, {"Spares:", "10"}};
-    f.leaves = {{PinBit(7) | PinBit(10), "7 10", 10, 0}, {PinBit(10), "10", 11, 10}};
+    f.leaves = {{PinBit(7) | PinBit(10), "7 10", 10, 0, "0.00"}, {PinBit(10), "10", 11, 10, "90.91"}};
     f.counts.pinLeft[6] = 10;
     f.counts.pinLeft[9] = 21;
     return f;
