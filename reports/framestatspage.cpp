@@ -139,8 +139,7 @@ void DrawFrameFigures(DrawingSurface& s, ChartDevice device, const FrameFigures&
         PrintAt(s, RowFont, left, y, Text(leave.text));
         PrintRightAligned(s, RowFont, figureEnds[0], y, QString::number(leave.left));
         PrintRightAligned(s, RowFont, figureEnds[1], y, QString::number(leave.made));
-        PrintRightAligned(s, RowFont, figureEnds[2], y,
-                          Text(leave.percent));
+        PrintRightAligned(s, RowFont, figureEnds[2], y, Text(leave.percent));
         y += LinePitch;
     }
 
