@@ -8,7 +8,8 @@
 // whenever the label is resized, so a stretching status bar panel shows
 // more of its text as it grows. Each size of the text is measured once, at
 // the first fit that needs it, and a fit for the width already fitted is not
-// made again.
+// made again. A hidden label shows its whole text in its own size and is
+// fitted when it is shown.
 
 #include <limits>
 #include <vector>
@@ -32,6 +33,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fit();
