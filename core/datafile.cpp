@@ -5,6 +5,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -996,14 +997,15 @@ Status ReadRecordsInTurn(const std::filesystem::path& file, const RecordVisitor&
     // Whole records only: a short last record is completed with zeros, and
     // bytes beyond the last counted record are dropped.
     // The block is records laid end to end, so each is handed on in place.
-    std::vector<RecordBytes> block;
+    // It is left uninitialised: every byte handed on is read or zeroed first.
+    std::unique_ptr<RecordBytes[]> block;
     try {
-        block.resize(static_cast<std::size_t>(std::min(count, BlockRecords)));
+        if (count > 0) block.reset(new RecordBytes[static_cast<std::size_t>(std::min(count, BlockRecords))]);
     } catch (const std::bad_alloc&) {
         return failed("read", target, ENOMEM);
     }
     static_assert(sizeof(RecordBytes) == RecordSize);
-    std::uint8_t* const bytes = block.empty() ? nullptr : block.front().data();
+    std::uint8_t* const bytes = block ? block[0].data() : nullptr;
     for (int first = 1; first <= count; first += BlockRecords) {
         const int records = std::min(BlockRecords, count - first + 1);
         const std::size_t wanted = static_cast<std::size_t>(records) * RecordSize;
