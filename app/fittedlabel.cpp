@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QResizeEvent>
 
 namespace pv {
@@ -31,6 +32,22 @@ int FittedLabel::advance(std::size_t step, const QFont& font)
     int& width = m_advances[step];
     if (width < 0) width = QFontMetrics(font).horizontalAdvance(m_full);
     return width;
+}
+
+void FittedLabel::SetBorderColour(const QColor& colour)
+{
+    m_border = colour;
+    setContentsMargins(1, 1, 1, 1);
+    update();
+}
+
+void FittedLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!m_border.isValid()) return;
+    QPainter painter(this);
+    painter.setPen(m_border);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 void FittedLabel::resizeEvent(QResizeEvent* event)
