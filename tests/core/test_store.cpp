@@ -660,6 +660,28 @@ TEST_F(StoreTest, AJournalLeftOpenUnderTheLockIsRolledBackByTheNextLoad)
     }
 }
 
+// Under the lock the datafile read last stays open for reading; a datafile
+// put in its place under the same name (a restored backup) is the one read
+// next, and so is a datafile whose bytes were changed in place.
+TEST_F(StoreTest, UnderTheLockALoadReadsTheDatafileTheNameLeadsTo)
+{
+    Store(Leagues({1, 2}));
+    pv::DatafileLock lock;
+    ASSERT_TRUE(lock.acquire(pv::DatafileName, pv::ProgramHolder));
+    CurrentLeague.recordNumber = 2;
+    ASSERT_TRUE(pv::LoadLeague());
+    EXPECT_EQ(CurrentLeague.league, StoredLeague(2));
+
+    WriteFile("replacement", DatafileOf(Leagues({3, 4})));
+    ASSERT_EQ(std::rename("replacement", pv::DatafileName), 0);
+    ASSERT_TRUE(pv::LoadLeague());
+    EXPECT_EQ(CurrentLeague.league, pv::DecodeRecord(pv::EncodeRecord(MakeLeague(4)).data(), RecordSize));
+
+    Store(Leagues({5, 6}));
+    ASSERT_TRUE(pv::LoadLeague());
+    EXPECT_EQ(CurrentLeague.league, pv::DecodeRecord(pv::EncodeRecord(MakeLeague(6)).data(), RecordSize));
+}
+
 // The blank folder names are written together: when one of the records
 // cannot be written, none is.
 TEST_F(StoreTest, DeriveFoldersWritesAllBlankNamesOrNone)
