@@ -288,6 +288,8 @@ struct ExtraDatabase::Impl {
     // needed. A failure rolls back and leaves the file as it was.
     Status write(const std::function<int(sqlite3*)>& body) {
         if (!writable(absolute)) return Status::failure("Could not write " + file.string() + ": it is read-only.");
+        // Opened while it was read-only: open again now that it may be written.
+        if (db != nullptr && sqlite3_db_readonly(db, "main") == 1) close();
         bool present = false;
         const bool existed = db != nullptr || std::filesystem::exists(absolute);
         if (Status connected = connect(true, present); !connected) return connected;
@@ -370,7 +372,17 @@ Status ExtraDatabase::FramesOf(const std::string& id, std::vector<GameFrames>& o
     return Status::success();
 }
 
+namespace {
+
+// Rows under no identity would be shared by every league without one.
+Status noIdentity(const std::filesystem::path& file) {
+    return Status::failure("Could not write " + file.string() + ": the league has no identity to store it under.");
+}
+
+}  // namespace
+
 Status ExtraDatabase::SaveFrames(const std::string& id, const GameFrames& frames) {
+    if (id.empty()) return noIdentity(impl_->file);
     const std::string balls = ballsText(frames.balls);
     return impl_->write([&](sqlite3* db) {
         return run(db, "INSERT OR REPLACE INTO frames (league, week, game, total, balls) VALUES (?1, ?2, ?3, ?4, ?5)",
@@ -448,6 +460,7 @@ Status ExtraDatabase::MoveWeekFrames(const std::string& id, double fromDate, dou
 }
 
 Status ExtraDatabase::CopyLeague(const std::string& from, const std::string& to) {
+    if (to.empty()) return noIdentity(impl_->file);
     if (from == to || nothingStored(impl_->absolute, impl_->db)) return Status::success();
     // The copy holds exactly what `from` holds: rows `to` had before go.
     return impl_->write([&](sqlite3* db) {
@@ -499,6 +512,7 @@ Status ExtraDatabase::HandicapOf(const std::string& id, HandicapSettings& out) {
 }
 
 Status ExtraDatabase::SaveHandicap(const std::string& id, const HandicapSettings& settings) {
+    if (id.empty()) return noIdentity(impl_->file);
     return impl_->write([&](sqlite3* db) {
         return run(db,
                    "INSERT OR REPLACE INTO handicap (league, active, basis, percentage, maximum, entering_average)"

@@ -121,6 +121,14 @@ TEST_F(ExtraDatabaseTest, FramesRoundTripInDateAndGameOrderPerLeague)
     expectSame(read[2], later);
     ASSERT_EQ(framesOf(*db, LeagueB).size(), 1u);
     EXPECT_TRUE(framesOf(*db, "no such league").empty());
+
+    // A league without an identity has nowhere to keep frames.
+    const Status refused = db->SaveFrames("", first);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.reason.find("no identity"), std::string::npos) << refused.reason;
+    EXPECT_FALSE(db->SaveHandicap("", HandicapSettings{}));
+    EXPECT_FALSE(db->CopyLeague(LeagueA, ""));
+    EXPECT_TRUE(framesOf(*db, "").empty());
 }
 
 TEST_F(ExtraDatabaseTest, HandicapSettingsRoundTripWithTheirEmptyFields)
@@ -337,6 +345,11 @@ TEST_F(ExtraDatabaseTest, AReadOnlyFileIsReadButNotWritten)
         EXPECT_NE(written.reason.find("read-only"), std::string::npos) << written.reason;
     }
     EXPECT_EQ(pvtest::ReadFile(Database), before);
+
+    // Made writable again, the same database takes writes.
+    ::chmod(Database, 0644);
+    EXPECT_TRUE(db->SaveFrames(LeagueA, Game(Week2, 1, 1)));
+    EXPECT_EQ(framesOf(*db, LeagueA).size(), 2u);
 }
 
 TEST_F(ExtraDatabaseTest, CopyToAndReplaceWithCarryTheWholeDatabase)
