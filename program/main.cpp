@@ -10,8 +10,8 @@
 
 #include "app/help.h"
 #include "app/preferences.h"
-#include "app/sound.h"
 #include "app/prompter.h"
+#include "app/sound.h"
 #include "app/startup.h"
 #include "core/datafile.h"
 #include "program/pieces.h"
