@@ -1149,7 +1149,7 @@ TEST_F(PinvaleDump, SecondDatafileIsAUsageError)
     const Outcome r = RunDump(dir(), {"--pages", "pvale.bwl", "other.bwl"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "pinvale-dump: usage: pinvale-dump [--pages] [--career] [DATAFILE]\n");
+    EXPECT_EQ(r.err, "pinvale-dump: usage: pinvale-dump [--pages] [--career] [--frames] [DATAFILE]\n");
 }
 
 }  // namespace
