@@ -167,15 +167,15 @@ Status ParseFramesCsv(std::string_view text, const std::string& fileName, const 
             return cells[static_cast<std::size_t>(column[static_cast<std::size_t>(k)])];
         };
         const auto refuse = [&](Column k, const std::string& problem) {
-            return CsvRefusal(fileName, row,
-                              std::string(TrimBlanks(header[static_cast<std::size_t>(column[static_cast<std::size_t>(k)])])),
-                              problem);
+            return CsvRefusal(
+                fileName, row,
+                std::string(TrimBlanks(header[static_cast<std::size_t>(column[static_cast<std::size_t>(k)])])),
+                problem);
         };
         const auto number = [&](Column k, int low, int high, const char* what, int& value) {
             const std::optional<int> v = WholeCell(cell(k), low, high);
             if (v) value = *v;
-            return v ? Status::success()
-                     : refuse(k, CsvQuotedCell(cell(k)) + " is not " + what + Range(low, high));
+            return v ? Status::success() : refuse(k, CsvQuotedCell(cell(k)) + " is not " + what + Range(low, high));
         };
 
         int week = 0;
@@ -238,11 +238,13 @@ Status ReadFramesCsv(const std::filesystem::path& scoresFile, const League& leag
     case std::filesystem::file_type::none:
         return Status::failure("The frames file \"" + name + "\" cannot be looked at: " + error.message() + ".");
     default:
-        return Status::failure("The frames file \"" + name + "\" is not an ordinary file (a pipe, a device or a socket).");
+        return Status::failure("The frames file \"" + name +
+                               "\" is not an ordinary file (a pipe, a device or a socket).");
     }
     const std::uintmax_t size = std::filesystem::file_size(file, error);
     if (!error && size > MaxLeagueCsvFileSize)
-        return Status::failure("\"" + name + "\" is larger than " + std::to_string(MaxLeagueCsvFileSize / (1024 * 1024)) +
+        return Status::failure("\"" + name + "\" is larger than " +
+                               std::to_string(MaxLeagueCsvFileSize / (1024 * 1024)) +
                                " MB, far more than the files of a league.");
     std::string text;
     if (Status read = ReadWholeFile(file, text, MaxLeagueCsvFileSize); !read) return read;
