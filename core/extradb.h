@@ -9,6 +9,7 @@
 // The file is created by the first write; while it is missing every league
 // simply has no frames and no settings.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +22,12 @@
 namespace pv {
 
 inline constexpr const char* ExtraDatabaseName = "pvale-extra.db";
+// Far beyond the frames of a lifetime of leagues; a backup or safety copy
+// of a larger file is refused rather than read into memory.
+inline constexpr std::uintmax_t MaxExtraDatabaseBytes = 256u * 1024 * 1024;
+
+// The extra database that belongs to `datafile`: ExtraDatabaseName in its folder.
+std::filesystem::path ExtraDatabaseBeside(const std::filesystem::path& datafile);
 
 class ExtraDatabase {
 public:
