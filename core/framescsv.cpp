@@ -207,8 +207,11 @@ Status ParseFramesCsv(std::string_view text, const std::string& fileName, const 
             games.back().game = game;
         }
         FrameBalls& balls = games[found->second].balls;
-        if (const std::string why = RefusalOfBall(balls, ball); !why.empty())
+        if (std::string why = RefusalOfBall(balls, ball); !why.empty()) {
+            // The entry's reason is a sentence of its own; the refusal ends it.
+            if (why.back() == '.') why.pop_back();
             return refuse(ColumnOfRefusal(balls, ball), why);
+        }
         balls.push_back(ball);
     }
 

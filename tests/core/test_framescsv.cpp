@@ -92,7 +92,8 @@ TEST(FramesCsv, ReadsTheFileAsSpreadsheetsSaveIt)
                GameOf(pvtest::FramesWeek2(), 1, BallsOf({{1, 1, 8, "?"}}))});
 }
 
-// A ball the frame entry refuses after `before`: the reason the file's refusal gives.
+// Why the frame entry refuses a ball after `before`: the sentence that ends
+// the file's refusal.
 std::string EntryRefusal(const pv::FrameBalls& before, pvtest::BallRow row)
 {
     return pv::RefusalOfBall(before, BallsOf({row}).front());
@@ -157,25 +158,28 @@ TEST(FramesCsv, RefusesNamingTheFileTheRowAndTheColumn)
          "x-frames.csv, row 2, column \"Foul\": \"X\" is not \"F\" (a foul) or empty."},
         // Balls the frame entry refuses, each named at the cell that asks for it.
         {Header + first + "1,2026-09-14,1,1,2,3,,\r\n",
-         "x-frames.csv, row 3, column \"Down\": " + EntryRefusal(afterFirst, {1, 2, 3, ""}) + "."},
+         "x-frames.csv, row 3, column \"Down\": " + EntryRefusal(afterFirst, {1, 2, 3, ""})},
         {Header + first + "1,2026-09-14,1,1,2,1,7 9,\r\n",
-         "x-frames.csv, row 3, column \"Standing\": " + EntryRefusal(afterFirst, {1, 2, 1, "7 9"}) + "."},
+         "x-frames.csv, row 3, column \"Standing\": " + EntryRefusal(afterFirst, {1, 2, 1, "7 9"})},
         {Header + first + "1,2026-09-14,1,2,1,10,,\r\n",
-         "x-frames.csv, row 3, column \"Frame\": " + EntryRefusal(afterFirst, {2, 1, 10, ""}) + "."},
+         "x-frames.csv, row 3, column \"Frame\": " + EntryRefusal(afterFirst, {2, 1, 10, ""})},
         {Header + "1,2026-09-14,1,1,2,8,7 10,\r\n",
-         "x-frames.csv, row 2, column \"Ball\": " + EntryRefusal({}, {1, 2, 8, "7 10"}) + "."},
+         "x-frames.csv, row 2, column \"Ball\": " + EntryRefusal({}, {1, 2, 8, "7 10"})},
         {Header + "1,2026-09-14,1,1,1,3,4 5 6 7 8 9 10,F\r\n",
-         "x-frames.csv, row 2, column \"Foul\": " + EntryRefusal({}, {1, 1, 3, "4 5 6 7 8 9 10", true}) + "."},
+         "x-frames.csv, row 2, column \"Foul\": " + EntryRefusal({}, {1, 1, 3, "4 5 6 7 8 9 10", true})},
         {Header + TenFramesOfNineAndMiss() + "1,2026-09-14,1,10,3,1,,\r\n",
-         "x-frames.csv, row 22, column \"Ball\": " + EntryRefusal(nineAndMiss, {10, 3, 1, ""}) + "."},
+         "x-frames.csv, row 22, column \"Ball\": " + EntryRefusal(nineAndMiss, {10, 3, 1, ""})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::vector<GameFrames> back;
         const pv::Status read = pv::ParseFramesCsv(Bom + c.text, "x-frames.csv", lg, back);
         ASSERT_FALSE(read.ok());
-        EXPECT_EQ(read.reason.substr(0, c.refusal.size()), c.refusal);
-        if (c.refusal.back() == '.') EXPECT_EQ(read.reason, c.refusal);
+        if (c.refusal.back() == '.') {
+            EXPECT_EQ(read.reason, c.refusal);
+        } else {
+            EXPECT_EQ(read.reason.substr(0, c.refusal.size()), c.refusal);
+        }
     }
 }
 
