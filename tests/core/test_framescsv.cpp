@@ -281,8 +281,9 @@ TEST_F(FramesCsvFiles, ExportAllWritesEachLeaguesFrames)
 TEST_F(FramesCsvFiles, ImportedFramesAreAllTheLeagueHolds)
 {
     const League lg = FramesLeague();
-    // Rows under the identity that no league claims (the database kept
-    // beside another datafile) give way to the imported games.
+    pvtest::WriteFile(pv::DatafileName, pvtest::DatafileOf({pvtest::MakeLeague(2), lg}));
+    // Rows under the identity that no other league claims (the database
+    // kept beside another datafile) give way to the imported games.
     ASSERT_TRUE(Database()
                     .SaveFrames(pvtest::FramesLeagueIdentity, GameOf(pvtest::FramesWeek2(), 3, pvtest::NineAndMiss()))
                     .ok());
@@ -295,6 +296,11 @@ TEST_F(FramesCsvFiles, ImportedFramesAreAllTheLeagueHolds)
     ExpectSameGames(stored, WrittenGames());
 
     ASSERT_TRUE(pv::StoreImportedFrames(lg, {}).ok());
+    ASSERT_TRUE(pv::StoredFramesOf(lg, stored).ok());
+    EXPECT_TRUE(stored.empty());
+    // Frames are never stored under an identity two leagues hold.
+    pvtest::WriteFile(pv::DatafileName, pvtest::DatafileOf({lg, lg}));
+    EXPECT_FALSE(pv::StoreImportedFrames(lg, WrittenGames()).ok());
     ASSERT_TRUE(pv::StoredFramesOf(lg, stored).ok());
     EXPECT_TRUE(stored.empty());
     // A league without an identity holds no frames.
