@@ -273,14 +273,14 @@ Status StoreImportedFrames(const League& league, const std::vector<GameFrames>& 
     // The rows under the identity are replaced only when they are no other
     // league's: the datafile must hold it once, in this league.
     int holders = 0;
-    if (Status read = VisitLeagues([&](int, const League& other) { holders += LeagueIdentityOf(other) == id; });
-        !read)
+    if (Status read = VisitLeagues([&](int, const League& other) { holders += LeagueIdentityOf(other) == id; }); !read)
         return read;
     if (holders != 1 && frames.empty()) return Status::success();
     if (holders != 1)
         return Status::failure("The frames were not stored: " +
-                               (holders == 0 ? std::string("no league of the datafile holds the identity ")
-                                             : std::to_string(holders) + " leagues of the datafile hold the identity ") +
+                               (holders == 0
+                                    ? std::string("no league of the datafile holds the identity ")
+                                    : std::to_string(holders) + " leagues of the datafile hold the identity ") +
                                id + ".");
     Status opened;
     ExtraDatabase* database = TheExtraDatabase(&opened);
