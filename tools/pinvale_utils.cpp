@@ -367,9 +367,9 @@ int ImportCsv(const std::vector<std::string>& args)
     if (const pv::Status stored = pv::StoreImportedFrames(pv::CurrentLeague.league, frames); !stored)
         return Refuse("the league was added as league " + std::to_string(pv::CurrentLeague.recordNumber) +
                       ", but its frames could not be stored: " + stored.reason);
-    const std::string withFrames =
-        frames.empty() ? std::string()
-                       : " with the frames of " + std::to_string(frames.size()) + (frames.size() == 1 ? " game" : " games");
+    const std::string withFrames = frames.empty() ? std::string()
+                                                  : " with the frames of " + std::to_string(frames.size()) +
+                                                        (frames.size() == 1 ? " game" : " games");
     std::printf("Imported %s as league %d, \"%s\", in the season folder \"%s\"%s\n", Shown(chosen.string()).c_str(),
                 pv::CurrentLeague.recordNumber, Shown(league.LeagueDescription.utf8()).c_str(),
                 Shown(pv::Utf8FromCp1252(pv::FolderNameOf(league))).c_str(), withFrames.c_str());

@@ -189,8 +189,7 @@ void ImportLeagueCsv(frmMain&)
     }
     const QString imported = QStringLiteral("The league \"%1\" was imported into the season folder \"%2\"")
                                  .arg(Text(league.LeagueDescription), Text(FixedText<40>(FolderNameOf(league))));
-    if (ReportFailure(stored, ImportTitle, imported + QStringLiteral(", but its frames could not be stored.")))
-        return;
+    if (ReportFailure(stored, ImportTitle, imported + QStringLiteral(", but its frames could not be stored."))) return;
     Tell(frames.empty() ? imported + QLatin1Char('.')
                         : imported + QStringLiteral(" with the frames of %1.").arg(Games(frames.size())),
          ImportTitle, Icon::Information);

@@ -346,12 +346,13 @@ void TestCsvCommands::framesTravelWithTheLeague()
     fx->prompter().expectMessage(
         Answer::Yes, QStringLiteral("%1\nalready exists. Replace it?").arg(out(QStringLiteral("night-frames.csv"))),
         ExportLeagueTitle);
-    fx->prompter().expectMessage(Answer::Ok,
-                                 QStringLiteral("The league \"Frame Night\" was exported to\n%1\nwith its setup in\n%2\n"
-                                                "and its frames in\n%3")
-                                     .arg(out(QStringLiteral("night.csv")), out(QStringLiteral("night-league.csv")),
-                                          out(QStringLiteral("night-frames.csv"))),
-                                 ExportLeagueTitle);
+    fx->prompter().expectMessage(
+        Answer::Ok,
+        QStringLiteral("The league \"Frame Night\" was exported to\n%1\nwith its setup in\n%2\n"
+                       "and its frames in\n%3")
+            .arg(out(QStringLiteral("night.csv")), out(QStringLiteral("night-league.csv")),
+                 out(QStringLiteral("night-frames.csv"))),
+        ExportLeagueTitle);
     trigger(mnuLeagueExportCsv);
     QCOMPARE(FileBytes(out(QStringLiteral("night-frames.csv"))),
              Bytes(FramesCsvOf(pvtest::FramesLeague(), pvtest::FramesLeagueGames())));
