@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "core/backupset.h"
 #include "core/datafile.h"
 #include "core/extradb.h"
+#include "core/frames.h"
 #include "core/leaguerecord.h"
 #include "core/leaguerules.h"
 #include "core/rebuildtext.h"
@@ -376,11 +378,20 @@ UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::
     int changed = 0;
     std::string firstChanged;
     std::string text;
+    std::set<std::string> identities;
     for (int n = 1; n <= count; ++n) {
         const std::string name = RebuildTextFileName(n);
         League league;
         if (Status read = ReadRebuildText(drive / name, league, &text); !read) return failedWith(read);
         if (listed && !Matches(*set.find(name), text) && changed++ == 0) firstChanged = (drive / name).string();
+        // Two leagues never share an identity, and so frames: a text copied
+        // by hand from another brings a league that gets a fresh one.
+        if (const std::string identity = LeagueIdentityOf(league); !identity.empty()) {
+            if (!identities.insert(identity).second) {
+                GiveLeagueIdentity(league, std::vector<std::string>(identities.begin(), identities.end()));
+                identities.insert(LeagueIdentityOf(league));
+            }
+        }
         const RecordBytes record = StoredRecordOf(league);
         bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
     }

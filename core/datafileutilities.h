@@ -36,6 +36,9 @@ inline constexpr const char* RebuiltText = "Datafile has been successfully rebui
 inline constexpr const char* DatafileNotBackedUpText =
     "The datafile could not be backed up; the backup on %1 was left as it is.";
 inline constexpr const char* DatafileNotReplacedText = "The datafile could not be replaced; it was left as it is.";
+// The datafile was put back, but the extra database that goes with it was not.
+inline constexpr const char* ExtraDatabaseNotReplacedText =
+    "The datafile was put back, but the frames and settings kept with it could not be put back in pvale-extra.db.";
 
 // A question a restore or a rebuild needs answered Yes before it goes on.
 // The routines ask nothing: they stop with the question, and the caller

@@ -595,4 +595,11 @@ ExtraDatabase* TheExtraDatabase(Status* status) {
 
 void ResetExtraDatabase() { TheDatabase.reset(); }
 
+Status ChangeExtraDatabase(const std::string& id, const std::function<Status(ExtraDatabase&)>& change) {
+    if (id.empty()) return Status::success();
+    Status opened;
+    ExtraDatabase* db = TheExtraDatabase(&opened);
+    return db != nullptr ? change(*db) : opened;
+}
+
 }  // namespace pv

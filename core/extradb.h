@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,19 @@ private:
     explicit ExtraDatabase(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// What a command tells the user, before the reason, when it changed the
+// datafile but the extra database could not follow (the datafile change
+// stays: frames count only while they agree with it).
+inline constexpr const char* ExtraDatabaseErrorTitle = "Extra Database Error";
+inline constexpr const char* ExtraDatabaseNotFollowedText =
+    "The change was saved in the datafile, but the frames and settings kept for it in pvale-extra.db could not be "
+    "changed with it.";
+
+// Runs `change` on the program's extra database for a league of identity
+// `id`. A league without an identity has nothing stored, so nothing is
+// opened for it.
+Status ChangeExtraDatabase(const std::string& id, const std::function<Status(ExtraDatabase&)>& change);
 
 // The program's extra database, beside the datafile in the current working
 // directory, opened at first use. Returns null (and sets `status`) when it
