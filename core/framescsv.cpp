@@ -272,9 +272,9 @@ Status StoreImportedFrames(const League& league, const std::vector<GameFrames>& 
                               : Status::failure("The league has no identity to store its frames under.");
     // The rows under the identity are replaced only when they are no other
     // league's: the datafile must hold it once, in this league.
-    int holders = 0;
-    if (Status read = VisitLeagues([&](int, const League& other) { holders += LeagueIdentityOf(other) == id; }); !read)
-        return read;
+    std::vector<std::string> identities;
+    if (Status read = LeagueIdentities(identities); !read) return read;
+    const auto holders = std::count(identities.begin(), identities.end(), id);
     if (holders != 1 && frames.empty()) return Status::success();
     if (holders != 1)
         return Status::failure("The frames were not stored: " +

@@ -19,6 +19,7 @@
 #include "app/safetycopy.h"
 #include "app/views.h"
 #include "core/datafile.h"
+#include "core/extradb.h"
 #include "core/frames.h"
 #include "core/framescsv.h"
 #include "core/leaguecsv.h"
@@ -189,7 +190,9 @@ void ImportLeagueCsv(frmMain&)
     }
     const QString imported = QStringLiteral("The league \"%1\" was imported into the season folder \"%2\"")
                                  .arg(Text(league.LeagueDescription), Text(FixedText<40>(FolderNameOf(league))));
-    if (ReportFailure(stored, ImportTitle, imported + QStringLiteral(", but its frames could not be stored."))) return;
+    if (ReportFailure(stored, QString::fromLatin1(ExtraDatabaseErrorTitle),
+                      imported + QStringLiteral(", but its frames could not be stored in pvale-extra.db.")))
+        return;
     Tell(frames.empty() ? imported + QLatin1Char('.')
                         : imported + QStringLiteral(" with the frames of %1.").arg(Games(frames.size())),
          ImportTitle, Icon::Information);
