@@ -339,10 +339,11 @@ int ExportCsv(const std::vector<std::string>& args)
         return Refuse("the frames could not be read: " + read.reason);
     if (const pv::Status written = pv::WriteLeagueCsv(scores, league, frames); !written)
         return Refuse("the league could not be exported: " + written.reason);
+    // "A and B", or "A, B and C" with the frames file.
+    const bool withFrames = pv::FramesCsvGames(league, frames) > 0;
     std::string files = Shown(scores.string());
-    if (pv::FramesCsvGames(league, frames) > 0) files += ", " + Shown(pv::SetupFileFor(scores).string());
-    const std::filesystem::path last =
-        pv::FramesCsvGames(league, frames) > 0 ? pv::FramesFileFor(scores) : pv::SetupFileFor(scores);
+    if (withFrames) files += ", " + Shown(pv::SetupFileFor(scores).string());
+    const std::filesystem::path last = withFrames ? pv::FramesFileFor(scores) : pv::SetupFileFor(scores);
     std::printf("Exported league %d, \"%s\", to %s and %s\n", n, Shown(league.LeagueDescription.utf8()).c_str(),
                 files.c_str(), Shown(last.string()).c_str());
     return 0;
