@@ -943,6 +943,7 @@ constexpr const char* Usage =
     "  --frames  add to each league its games entered frame by frame (from pvale-extra.db beside\n"
     "            DATAFILE) and the figures of the Frame Statistics window\n"
     "  --help    print this text and exit\n"
+    "  --version print the name and the version and exit\n"
     "Exit status: 0 on success, 2 with the reason on stderr.\n";
 
 struct Options {
@@ -1086,6 +1087,9 @@ pv::Status ReadFolderNames(LeagueSource& source, pv::League& league, std::vector
 
 int main(int argc, char** argv)
 {
+    // --version, alone, prints the tool's name and version.
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return std::printf("pinvale-dump %s\n", PINVALE_VERSION) < 0 ? 2 : 0;
     // Output sent to a file beyond the file-size limit fails with a message
     // instead of ending the tool without one.
     pv::IgnoreFileSizeSignal();
