@@ -19,6 +19,8 @@
 //                        lane condition names, dates, goal, adjustments and
 //                        folder, and "Extra Text n" for every other
 //                        non-blank ExtraText.
+//   "<name>-frames.csv"  beside them when the league has games entered
+//                        frame by frame: their balls (core/framescsv.h).
 //
 // Texts are the record's Windows-1252 fields in UTF-8, without the blanks
 // that fill them at the end (leading blanks are kept). Points are written in
