@@ -1122,9 +1122,8 @@ int main(int argc, char** argv)
     // cannot be read is refused with nothing on stdout.
     FrameSource frames;
     if (options.frames && source.count() > 0) {
-        const std::filesystem::path beside = file.parent_path() / pv::ExtraDatabaseName;
-        if (const pv::Status opened = pv::ExtraDatabase::Open(beside, frames.database); !opened)
-            return Fail(opened.reason);
+        const pv::Status opened = pv::ExtraDatabase::Open(pv::ExtraDatabaseBeside(file), frames.database);
+        if (!opened) return Fail(opened.reason);
     }
 
     // The folders come before the leagues, so the file is read twice.
