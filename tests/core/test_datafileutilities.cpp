@@ -981,6 +981,32 @@ TEST_F(ExtraDatabaseInTheSet, ADatabaseThatCannotBeWrittenLeavesTheDatafileResto
     EXPECT_FALSE(fs::exists("pvale-extra.db.restore"));
 }
 
+// A damaged database: the backup names it before touching the drive; a
+// safety copy keeps it as it is, and putting that copy back restores the
+// datafile and says the database could not follow.
+TEST_F(ExtraDatabaseInTheSet, ADamagedDatabaseIsNamedByTheBackupAndKeptAsItIsByASafetyCopy)
+{
+    WriteFile(pv::ExtraDatabaseName, std::string(4096, 'x'));
+    const pv::UtilityResult backup = pv::BackupDatafile(pv::DatafileName, "drive");
+    EXPECT_TRUE(backup.datafileFailed);
+    EXPECT_NE(backup.status.reason.find("pvale-extra.db: it is damaged"), std::string::npos) << backup.status.reason;
+    EXPECT_TRUE(fs::is_empty("drive"));
+
+    const std::string kept = datafile();
+    fs::path copy;
+    ASSERT_TRUE(pv::MakeSafetyCopy(pv::DatafileName, Now, &copy));
+    EXPECT_EQ(ReadFile(pv::SafetyCopyDatabaseOf(copy)), std::string(4096, 'x'));
+    // The user set the damaged database aside and began again.
+    WriteFile(pv::DatafileName, DatafileOf({MakeLeague(5)}));
+    fs::remove(pv::ExtraDatabaseName);
+    StoreOnly(200);
+    const pv::UtilityResult restored = pv::RestoreSafetyCopy(pv::DatafileName, copy, Now);
+    EXPECT_TRUE(restored.extraDatabaseFailed);
+    EXPECT_NE(restored.status.reason.find("-extra.db: it is damaged"), std::string::npos) << restored.status.reason;
+    EXPECT_EQ(datafile(), kept);
+    EXPECT_EQ(Totals(), std::vector<int>{200});
+}
+
 TEST_F(Utilities, ARebuildGivesALeagueWhoseIdentityAnEarlierOneHoldsAFreshOne)
 {
     const std::string id = "0123456789abcdef0123456789abcdef";
