@@ -12,6 +12,7 @@
 #include "core/cp1252.h"
 #include "core/csv.h"
 #include "core/dates.h"
+#include "core/framescsv.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/store.h"
@@ -784,18 +785,34 @@ std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile) {
 
 std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen) {
     const std::string name = chosen.filename().string();
-    if (!EndsWithName(name, SetupCsvEnding)) return chosen;
-    const std::string stem = name.substr(0, name.size() - std::string_view(SetupCsvEnding).size());
+    const std::string_view ending = EndsWithName(name, SetupCsvEnding)    ? SetupCsvEnding
+                                    : EndsWithName(name, FramesCsvEnding) ? FramesCsvEnding
+                                                                          : std::string_view();
+    if (ending.empty()) return chosen;
+    const std::string stem = name.substr(0, name.size() - ending.size());
     std::error_code error;
     if (std::filesystem::exists(SetupFileFor(chosen), error)) return chosen;
     return chosen.parent_path() / (stem + ScoresCsvExtension);
 }
 
-Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league) {
+Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league,
+                      const std::vector<GameFrames>& frames) {
     const LeagueCsvTexts texts = LeagueCsvOf(league);
-    // Both files or neither: a pair with one file new and the other old
-    // would import as a league that never was.
-    return ReplaceFiles({{SetupFileFor(scoresFile), texts.setup}, {scoresFile, texts.scores}});
+    // All files or none: a pair with one file new and the other old would
+    // import as a league that never was.
+    std::vector<FileContent> files = {{SetupFileFor(scoresFile), texts.setup}, {scoresFile, texts.scores}};
+    const std::string framesText = FramesCsvOf(league, frames);
+    const std::filesystem::path framesFile = FramesFileFor(scoresFile);
+    std::error_code error;
+    if (FramesCsvGames(league, frames) > 0 || std::filesystem::exists(framesFile, error))
+        files.push_back({framesFile, framesText});
+    return ReplaceFiles(files);
+}
+
+Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league) {
+    std::vector<GameFrames> frames;
+    if (Status read = StoredFramesOf(league, frames); !read) return read;
+    return WriteLeagueCsv(scoresFile, league, frames);
 }
 
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out) {
@@ -815,6 +832,12 @@ Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out) {
     return ParseLeagueCsv(scores, scoresName, setup, setupName, out);
 }
 
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, std::vector<GameFrames>& frames) {
+    frames.clear();
+    if (Status read = ReadLeagueCsv(chosen, out); !read) return read;
+    return ReadFramesCsv(ScoresFileOfPair(chosen), out, frames);
+}
+
 Status AllLeaguesCsvFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out) {
     out.clear();
     return VisitLeagues([&](int n, const League& league) {
@@ -832,6 +855,15 @@ Status WriteAllLeaguesCsv(const std::filesystem::path& folder, int& written) {
         if (wrote.ok()) ++written;
     });
     return wrote.ok() ? read : wrote;
+}
+
+std::string CsvDateText(double serial) { return IsoDate(serial); }
+std::optional<double> CsvDateValue(std::string_view cell) { return DateValue(cell); }
+std::string CsvDateProblem(std::string_view cell) { return DateProblem(cell); }
+std::string CsvQuotedCell(std::string_view cell) { return QuotedCell(cell); }
+bool SameCsvName(std::string_view a, std::string_view b) { return SameName(a, b); }
+Status CsvRefusal(const std::string& file, int row, const std::string& column, const std::string& problem) {
+    return Refusal{file, row, column, problem}.status();
 }
 
 }  // namespace pv

@@ -19,6 +19,8 @@
 //                        lane condition names, dates, goal, adjustments and
 //                        folder, and "Extra Text n" for every other
 //                        non-blank ExtraText.
+//   "<name>-frames.csv"  beside them when the league has games entered
+//                        frame by frame: their balls (core/framescsv.h).
 //
 // Texts are the record's Windows-1252 fields in UTF-8, without the blanks
 // that fill them at the end (leading blanks are kept). Points are written in
@@ -61,10 +63,12 @@
 // repeated or missing setup key and a games per week outside 1..9.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/frames.h"
 #include "core/leaguerecord.h"
 #include "core/status.h"
 
@@ -106,15 +110,23 @@ std::filesystem::path WithCsvExtension(const std::filesystem::path& file);
 // "x-league.csv").
 std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile);
 
-// The scores file of a pair when the user chose `chosen`, either file of it:
-// "x-league.csv" is the setup file of "x.csv" unless "x-league-league.csv"
-// exists (a league described "x-league"); any other name is the scores file
-// itself.
+// The scores file of a pair when the user chose `chosen`, either file of it
+// or its frames file: "x-league.csv" is the setup file of "x.csv" unless
+// "x-league-league.csv" exists (a league described "x-league"), and
+// "x-frames.csv" the frames file of "x.csv" unless "x-frames-league.csv"
+// exists; any other name is the scores file itself.
 std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen);
 
 // Writes the pair for `league`: `scoresFile` and SetupFileFor(scoresFile),
-// each replaced in one step (core/atomicfile.h), the setup file first. A
-// failure names the file.
+// and with them its frames file (core/framescsv.h) when `frames` holds a
+// game it can carry, or holding the header alone when such a file is there
+// already (so that another league's frames cannot come in with the pair).
+// The files are replaced as one (core/atomicfile.h ReplaceFiles): all of
+// them or none. A failure names the file.
+Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league,
+                      const std::vector<GameFrames>& frames);
+// The same with the league's frames as the extra database holds them
+// (StoredFramesOf); fails naming the database when it cannot be read.
 Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league);
 
 // Reads the pair of `chosen` (either file; see ScoresFileOfPair) into `out`.
@@ -123,15 +135,35 @@ Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& lea
 // MaxLeagueCsvFileSize, or refuses as ParseLeagueCsv does.
 inline constexpr std::uintmax_t MaxLeagueCsvFileSize = 4 * 1024 * 1024;
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out);
+// The pair and the frames file beside it (none when it is missing; see
+// ReadFramesCsv), which may also be the file chosen.
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, std::vector<GameFrames>& frames);
 
 // The scores files Export All writes into `folder`, one per league of the
 // datafile in record order (NumberedCsvFileStem + ".csv"); each has its
 // setup file beside it. Fails when the datafile cannot be read.
 Status AllLeaguesCsvFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out);
 
-// Writes every league of the datafile as its pair into `folder`, named as
-// AllLeaguesCsvFiles names them; `written` counts the leagues written. Stops
-// at the first failure, which names the file.
+// Writes every league of the datafile as its pair into `folder`, with its
+// frames file as WriteLeagueCsv writes it, named as AllLeaguesCsvFiles names
+// them; `written` counts the leagues written. Stops at the first failure,
+// which names the file.
 Status WriteAllLeaguesCsv(const std::filesystem::path& folder, int& written);
+
+// ---- Cells as the pair reads and writes them, for the frames file beside it ----
+
+// A date as the pair writes it (yyyy-mm-dd); "" when it cannot be shown.
+std::string CsvDateText(double serial);
+// A date cell in the forms the pair takes; empty when it is none, and the
+// reason it was refused.
+std::optional<double> CsvDateValue(std::string_view cell);
+std::string CsvDateProblem(std::string_view cell);
+// A cell as a refusal quotes it (on one line, long ones cut short).
+std::string CsvQuotedCell(std::string_view cell);
+// Header names compared as the pair compares them: letter case and blanks at
+// both ends ignored.
+bool SameCsvName(std::string_view a, std::string_view b);
+// "file, row 4, column "Down": problem." (row 0 or an empty column left out).
+Status CsvRefusal(const std::string& file, int row, const std::string& column, const std::string& problem);
 
 }  // namespace pv

@@ -6,11 +6,17 @@
 // statistics windows and the trophy case show when the league is open,
 // from the same figure routines the windows use. With --career the
 // document ends with "career": the texts of the Career Statistics window,
-// from the routine it shows. --help prints the usage.
+// from the routine it shows. With --frames each league also carries
+// "frames", every game the extra database "pvale-extra.db" beside the
+// datafile holds for it ball by ball, and "frameStatistics", the figures
+// of the Frame Statistics window for the league and each of its breakdowns,
+// from the games that agree with the datafile. --help prints the usage.
 //
 // The tool only reads. It never goes through the store's operations that
 // write (DeriveSeasonFolders names blank folders in the file), so the folder
-// list and the lane-condition defaults are worked out in memory.
+// list and the lane-condition defaults are worked out in memory. The extra
+// database is only read, one league's frames at a time; a missing one
+// holds no frames and is not created.
 //
 // Exit status: 0 with the document (or the usage) on stdout; 2 with a
 // one-line reason on stderr when the datafile cannot be read or the
@@ -48,7 +54,10 @@
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
+#include "core/extradb.h"
 #include "core/filehandle.h"
+#include "core/framefigures.h"
+#include "core/frames.h"
 #include "core/gridfigures.h"
 #include "core/leaguerecord.h"
 #include "core/leaguerules.h"
@@ -662,7 +671,141 @@ void WritePages(JsonWriter& json, const pv::League& lg, const pv::RunningValues&
     json.endObject();
 }
 
-void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
+// --- "frames" and "frameStatistics" ---------------------------------------------
+
+// "frames": each stored game with its balls as [frame, ball, down,
+// "standing", foul] and whether it agrees with the datafile.
+void WriteFrames(JsonWriter& json, const pv::League& lg, const std::vector<pv::GameFrames>& games)
+{
+    json.key("frames");
+    json.beginArray();
+    for (const pv::GameFrames& game : games) {
+        json.beginObject();
+        json.key("date");
+        json.date(game.weekDate);
+        json.key("game");
+        json.value(game.game);
+        json.key("balls");
+        json.beginArray();
+        for (const pv::FrameBall& ball : game.balls) {
+            json.beginArray();
+            json.value(ball.frame);
+            json.value(ball.ball);
+            json.value(ball.down);
+            json.value(ball.standing ? pv::PinsText(*ball.standing) : std::string("?"));
+            json.boolean(ball.foul);
+            json.endArray();
+        }
+        json.endArray();
+        json.key("total");
+        json.value(game.total);
+        json.key("agrees");
+        json.boolean(pv::FramesAgree(lg, game));
+        json.endObject();
+    }
+    json.endArray();
+}
+
+// One selection's figures: the window's texts, the counts, the leaves.
+void WriteFrameFigures(JsonWriter& json, const pv::FrameFigures& f)
+{
+    json.key("texts");
+    json.beginArray();
+    for (const pv::FrameLine& line : f.lines) {
+        json.beginObject();
+        WriteText(json, "caption", line.caption);
+        WriteText(json, "value", line.value);
+        json.endObject();
+    }
+    json.endArray();
+    const pv::FrameCounts& c = f.counts;
+    const std::pair<const char*, int> counts[] = {
+        {"games", c.games},
+        {"frames", c.frames},
+        {"rackBalls", c.rackBalls},
+        {"strikes", c.strikes},
+        {"spareChances", c.spareChances},
+        {"spares", c.spares},
+        {"openFrames", c.openFrames},
+        {"cleanGames", c.cleanGames},
+        {"doubles", c.doubles},
+        {"turkeys", c.turkeys},
+        {"firstBallPins", c.firstBallPins},
+        {"fillBalls", c.fillBalls},
+        {"fillBallPins", c.fillBallPins},
+        {"fouls", c.fouls},
+        {"singlePinLeft", c.singlePinLeft},
+        {"singlePinMade", c.singlePinMade},
+        {"multiPinLeft", c.multiPinLeft},
+        {"multiPinMade", c.multiPinMade},
+        {"splitsLeft", c.splitsLeft},
+        {"splitsMade", c.splitsMade},
+    };
+    json.key("counts");
+    json.beginObject();
+    for (const auto& [name, value] : counts) {
+        json.key(name);
+        json.value(value);
+    }
+    json.key("pinLeft");
+    json.beginArray();
+    for (const int left : c.pinLeft) json.value(left);
+    json.endArray();
+    json.endObject();
+    json.key("leaves");
+    json.beginArray();
+    for (const pv::LeaveCount& leave : f.leaves) {
+        json.beginObject();
+        WriteText(json, "pins", leave.text);
+        json.key("left");
+        json.value(leave.left);
+        json.key("made");
+        json.value(leave.made);
+        json.endObject();
+    }
+    json.endArray();
+}
+
+// "frameStatistics": the league's figures, then each breakdown's entries,
+// each entry led by the number it is for.
+void WriteFrameStatistics(JsonWriter& json, const pv::League& lg, const std::vector<pv::GameFrames>& games)
+{
+    const pv::FrameStatistics stats = pv::FrameStatisticsOf(lg, games);
+    json.key("frameStatistics");
+    json.beginObject();
+    json.key("league");
+    json.beginObject();
+    WriteFrameFigures(json, stats.league);
+    json.endObject();
+    const std::tuple<const char*, const char*, pv::FrameSelection> breakdowns[] = {
+        {"byWeek", "week", pv::FrameSelection::Week},
+        {"byBall", "ball", pv::FrameSelection::Ball},
+        {"byLaneCondition", "laneCondition", pv::FrameSelection::LaneCondition},
+        {"byGameNumber", "gameNumber", pv::FrameSelection::GameNumber},
+    };
+    for (const auto& [name, numberKey, selection] : breakdowns) {
+        json.key(name);
+        json.beginArray();
+        for (const pv::FrameGroup& group : stats.groups(selection)) {
+            json.beginObject();
+            json.key(numberKey);
+            json.value(group.number);
+            WriteFrameFigures(json, group.figures);
+            json.endObject();
+        }
+        json.endArray();
+    }
+    json.endObject();
+}
+
+// With --frames: the extra database beside the datafile, and the frames of
+// the league being written, read afresh for each league.
+struct FrameSource {
+    std::unique_ptr<pv::ExtraDatabase> database;  // null: no frames asked for
+    std::vector<pv::GameFrames> games;
+};
+
+void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages, const FrameSource& frames)
 {
     json.beginObject();
     json.key("record");
@@ -711,6 +854,10 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
     const pv::RunningValues run(lg);
     WriteStats(json, lg, run);
     if (pages) WritePages(json, lg, run);
+    if (frames.database) {
+        WriteFrames(json, lg, frames.games);
+        WriteFrameStatistics(json, lg, frames.games);
+    }
     json.endObject();
 }
 
@@ -784,15 +931,17 @@ int Fail(std::string reason)
     return 2;
 }
 
-constexpr const char* UsageLine = "usage: pinvale-dump [--pages] [--career] [DATAFILE]";
+constexpr const char* UsageLine = "usage: pinvale-dump [--pages] [--career] [--frames] [DATAFILE]";
 
 constexpr const char* Usage =
-    "usage: pinvale-dump [--pages] [--career] [DATAFILE]\n"
+    "usage: pinvale-dump [--pages] [--career] [--frames] [DATAFILE]\n"
     "Prints every league of DATAFILE (pvale.bwl in the current folder when none is named) with its\n"
     "statistics as one JSON document on stdout.\n"
     "  --pages   add to each league what the summary panel, the scores grid, the statistics windows\n"
     "            and the trophy case show for it\n"
     "  --career  end the document with the texts of the Career Statistics window\n"
+    "  --frames  add to each league its games entered frame by frame (from pvale-extra.db beside\n"
+    "            DATAFILE) and the figures of the Frame Statistics window\n"
     "  --help    print this text and exit\n"
     "  --version print the name and the version and exit\n"
     "Exit status: 0 on success, 2 with the reason on stderr.\n";
@@ -800,12 +949,13 @@ constexpr const char* Usage =
 struct Options {
     bool pages = false;
     bool career = false;
+    bool frames = false;
     bool help = false;
     bool named = false;  // the datafile was named on the command line
     std::filesystem::path file = pv::DatafileName;
 };
 
-// "--pages" and "--career" may stand before or after the datafile; any
+// "--pages", "--career" and "--frames" may stand before or after the datafile; any
 // other argument starting with "-" is refused, and the datafile is given at
 // most once. "" or the reason the arguments are wrong.
 std::string ReadOptions(int argc, char** argv, Options& options)
@@ -814,6 +964,7 @@ std::string ReadOptions(int argc, char** argv, Options& options)
         const std::string_view arg = argv[i];
         bool* flag = arg == "--pages"    ? &options.pages
                      : arg == "--career" ? &options.career
+                     : arg == "--frames" ? &options.frames
                      : arg == "--help"   ? &options.help
                                          : nullptr;
         if (flag != nullptr) {
@@ -967,6 +1118,14 @@ int main(int argc, char** argv)
         }
     }
 
+    // The database is opened before anything is written, so that one that
+    // cannot be read is refused with nothing on stdout.
+    FrameSource frames;
+    if (options.frames && source.count() > 0) {
+        const pv::Status opened = pv::ExtraDatabase::Open(pv::ExtraDatabaseBeside(file), frames.database);
+        if (!opened) return Fail(opened.reason);
+    }
+
     // The folders come before the leagues, so the file is read twice.
     pv::League league;
     std::vector<std::string> folders;
@@ -991,7 +1150,14 @@ int main(int argc, char** argv)
             if (!json.flush()) return unwritten();
             return Fail(read.reason);
         }
-        WriteLeague(json, n, league, options.pages);
+        frames.games.clear();
+        if (const std::string id = pv::LeagueIdentityOf(league); frames.database && !id.empty()) {
+            if (const pv::Status read = frames.database->FramesOf(id, frames.games); !read) {
+                if (!json.flush()) return unwritten();
+                return Fail(read.reason);
+            }
+        }
+        WriteLeague(json, n, league, options.pages, frames);
         if (options.career) career.add(n, league);
         if (!json.flush(Piece)) return unwritten();
     }

@@ -20,9 +20,11 @@
 //   pinvale-utils import-raw N    write import.txt into the weeks of league N
 //   pinvale-utils export-csv N DIR
 //                                 write league N as "DIR/NNN Description.csv"
-//                                 and its "-league.csv" setup file
-//   pinvale-utils import-csv FILE add the pair of FILE (either file; ".csv"
-//                                 may be left off) as a new league
+//                                 and its "-league.csv" setup file (and its
+//                                 "-frames.csv" frames file when it has frames)
+//   pinvale-utils import-csv FILE add the pair of FILE (either file, or the
+//                                 frames file; ".csv" may be left off) as a
+//                                 new league, with the frames file beside it
 //   pinvale-utils --help          print the usage on stdout
 //
 // One line on stderr (stdout for all but rebuild-text) says what was done.
@@ -50,6 +52,8 @@
 #include "core/datafilelock.h"
 #include "core/datafileutilities.h"
 #include "core/dates.h"
+#include "core/frames.h"
+#include "core/framescsv.h"
 #include "core/importfiles.h"
 #include "core/leaguecsv.h"
 #include "core/leaguerecord.h"
@@ -80,7 +84,9 @@ const char* const Usage =
     "                     add STEM.sum and STEM.gms (an older version's export) as a new league\n"
     "  import-raw N       write the dates and scores of import.txt into the weeks of league N\n"
     "  export-csv N DIR   write league N as \"DIR/NNN Description.csv\" and its \"-league.csv\" setup file\n"
-    "  import-csv FILE    add the pair of FILE (either file; \".csv\" may be left off) as a new league\n"
+    "                     (and its \"-frames.csv\" frames file when it has games entered frame by frame)\n"
+    "  import-csv FILE    add the pair of FILE (either file; \".csv\" may be left off) as a new league,\n"
+    "                     with the frames file beside it when there is one\n"
     "  --help             print this text and exit\n"
     "  --version          print the name and the version and exit\n"
     "Exit status: 0 on success, 2 with the reason on stderr.\n";
@@ -329,30 +335,49 @@ int ExportCsv(const std::vector<std::string>& args)
     if (const pv::Status read = pv::ReadStoredLeague(pv::DatafileName, n, league); !read) return Refuse(read.reason);
     const std::filesystem::path scores =
         std::filesystem::path(args[1]) / (pv::NumberedCsvFileStem(n, league) + pv::ScoresCsvExtension);
-    if (const pv::Status written = pv::WriteLeagueCsv(scores, league); !written)
+    std::vector<pv::GameFrames> frames;
+    if (const pv::Status read = pv::StoredFramesOf(league, frames); !read)
+        return Refuse("the frames could not be read: " + read.reason);
+    if (const pv::Status written = pv::WriteLeagueCsv(scores, league, frames); !written)
         return Refuse("the league could not be exported: " + written.reason);
+    // "A and B", or "A, B and C" with the frames file.
+    const bool withFrames = pv::FramesCsvGames(league, frames) > 0;
+    std::string files = Shown(scores.string());
+    if (withFrames) files += ", " + Shown(pv::SetupFileFor(scores).string());
+    const std::filesystem::path last = withFrames ? pv::FramesFileFor(scores) : pv::SetupFileFor(scores);
     std::printf("Exported league %d, \"%s\", to %s and %s\n", n, Shown(league.LeagueDescription.utf8()).c_str(),
-                Shown(scores.string()).c_str(), Shown(pv::SetupFileFor(scores).string()).c_str());
+                files.c_str(), Shown(last.string()).c_str());
     return 0;
 }
 
-// import-csv FILE: the pair of FILE appended as a new league, as "&Import
-// League from CSV..." does it. FILE without ".csv" names FILE.csv.
+// import-csv FILE: the pair of FILE, with the frames file beside it,
+// appended as a new league, as "&Import League from CSV..." does it. FILE
+// without ".csv" names FILE.csv.
 int ImportCsv(const std::vector<std::string>& args)
 {
     const std::filesystem::path chosen = pv::WithCsvExtension(args[0]);
     pv::League league;
-    if (const pv::Status read = pv::ReadLeagueCsv(chosen, league); !read)
+    std::vector<pv::GameFrames> frames;
+    if (const pv::Status read = pv::ReadLeagueCsv(chosen, league, frames); !read)
         return Refuse("the league could not be imported, nothing was written: " + read.reason);
+    // Frames are kept under the league's identity, which it needs from now on.
+    if (!frames.empty()) pv::GiveLeagueIdentity(league);
 
     int exitCode = 0;
     if (!SafetyCopyTaken(exitCode)) return exitCode;
     pv::CurrentLeague.league = league;
     if (const pv::Status appended = pv::AppendLeague(); !appended)
         return Refuse("the league could not be added: " + appended.reason);
-    std::printf("Imported %s as league %d, \"%s\", in the season folder \"%s\"\n", Shown(chosen.string()).c_str(),
+    // Under the identity the league holds as added to the datafile.
+    if (const pv::Status stored = pv::StoreImportedFrames(pv::CurrentLeague.league, frames); !stored)
+        return Refuse("the league was added as league " + std::to_string(pv::CurrentLeague.recordNumber) +
+                      ", but its frames could not be stored: " + stored.reason);
+    const std::string withFrames = frames.empty() ? std::string()
+                                                  : " with the frames of " + std::to_string(frames.size()) +
+                                                        (frames.size() == 1 ? " game" : " games");
+    std::printf("Imported %s as league %d, \"%s\", in the season folder \"%s\"%s\n", Shown(chosen.string()).c_str(),
                 pv::CurrentLeague.recordNumber, Shown(league.LeagueDescription.utf8()).c_str(),
-                Shown(pv::Utf8FromCp1252(pv::FolderNameOf(league))).c_str());
+                Shown(pv::Utf8FromCp1252(pv::FolderNameOf(league))).c_str(), withFrames.c_str());
     return 0;
 }
 

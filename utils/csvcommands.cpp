@@ -19,6 +19,9 @@
 #include "app/safetycopy.h"
 #include "app/views.h"
 #include "core/datafile.h"
+#include "core/extradb.h"
+#include "core/frames.h"
+#include "core/framescsv.h"
 #include "core/leaguecsv.h"
 #include "core/store.h"
 
@@ -46,6 +49,12 @@ QString Shown(const std::filesystem::path& file)
 // "1 league", "3 leagues".
 QString Leagues(int count) { return count == 1 ? QStringLiteral("1 league") : QStringLiteral("%1 leagues").arg(count); }
 
+// "1 game", "12 games".
+QString Games(std::size_t count)
+{
+    return count == 1 ? QStringLiteral("1 game") : QStringLiteral("%1 games").arg(count);
+}
+
 }  // namespace
 
 void ExportLeagueCsv(frmMain& window)
@@ -57,6 +66,8 @@ void ExportLeagueCsv(frmMain& window)
     if (ReportFailure(ReadRecord(DatafileName, CurrentLeague.recordNumber, record), ExportLeagueTitle, ReadFailedText))
         return;
     const League league = DecodeRecord(record.data(), record.size());
+    std::vector<GameFrames> frames;
+    if (ReportFailure(StoredFramesOf(league, frames), ExportLeagueTitle, ExportFailedText)) return;
 
     const QString proposed =
         QDir(QDir::homePath())
@@ -66,9 +77,9 @@ void ExportLeagueCsv(frmMain& window)
 
     const std::filesystem::path scores = WithCsvExtension(PathOf(chosen));
     // The chooser asked only about the name it was given: a ".csv" added to
-    // it, and the setup file beside it, are asked about here.
+    // it, and the setup and frames files beside it, are asked about here.
     QStringList replaced;
-    for (const std::filesystem::path& file : {scores, SetupFileFor(scores)}) {
+    for (const std::filesystem::path& file : {scores, SetupFileFor(scores), FramesFileFor(scores)}) {
         std::error_code error;
         if (file != PathOf(chosen) && std::filesystem::exists(file, error)) replaced << Shown(file);
     }
@@ -82,12 +93,14 @@ void ExportLeagueCsv(frmMain& window)
     Status written;
     {
         const BusyPointer busy;
-        written = WriteLeagueCsv(scores, league);
+        written = WriteLeagueCsv(scores, league, frames);
     }
     if (ReportFailure(written, ExportLeagueTitle, ExportFailedText)) return;
-    Tell(QStringLiteral("The league \"%1\" was exported to\n%2\nwith its setup in\n%3")
-             .arg(Text(league.LeagueDescription), Shown(scores), Shown(SetupFileFor(scores))),
-         ExportLeagueTitle, Icon::Information);
+    QString told = QStringLiteral("The league \"%1\" was exported to\n%2\nwith its setup in\n%3")
+                       .arg(Text(league.LeagueDescription), Shown(scores), Shown(SetupFileFor(scores)));
+    if (FramesCsvGames(league, frames) > 0)
+        told += QStringLiteral("\nand its frames in\n%1").arg(Shown(FramesFileFor(scores)));
+    Tell(told, ExportLeagueTitle, Icon::Information);
 }
 
 void ExportAllLeaguesCsv(frmMain&)
@@ -109,6 +122,8 @@ void ExportAllLeaguesCsv(frmMain&)
         std::error_code error;
         existing += std::filesystem::exists(scores, error) ? 1 : 0;
         existing += std::filesystem::exists(SetupFileFor(scores), error) ? 1 : 0;
+        // A frames file there is replaced, by the league's frames or by the header alone.
+        existing += std::filesystem::exists(FramesFileFor(scores), error) ? 1 : 0;
     }
     if (existing > 0 &&
         !AskYesNo(QStringLiteral("%1 of the files to be written already %2 in\n%3\nReplace them?")
@@ -138,10 +153,11 @@ void ImportLeagueCsv(frmMain&)
     if (chosen.isEmpty()) return;
 
     League league;
+    std::vector<GameFrames> frames;
     Status read;
     {
         const BusyPointer busy;
-        read = ReadLeagueCsv(PathOf(chosen), league);
+        read = ReadLeagueCsv(PathOf(chosen), league, frames);
     }
     if (!read) {
         // The files are the user's to correct, so this is a warning and not a failure of the program.
@@ -149,6 +165,9 @@ void ImportLeagueCsv(frmMain&)
         return;
     }
 
+    // Frames are kept under the league's identity, which it needs from now on.
+    if (!frames.empty()) GiveLeagueIdentity(league);
+    Status stored;
     {
         const BusyPointer busy;
         if (!TakeSafetyCopy()) return;
@@ -160,6 +179,8 @@ void ImportLeagueCsv(frmMain&)
             return;
         }
         const int added = CurrentLeague.recordNumber;
+        // Under the identity the league holds as added to the datafile.
+        stored = StoreImportedFrames(CurrentLeague.league, frames);
 
         // The league open until now is closed so that the tree shows the new
         // one in its folder; a folder the list does not hold yet is added by
@@ -167,8 +188,13 @@ void ImportLeagueCsv(frmMain&)
         ClearLeague();
         LeaguesChanged(added);
     }
-    Tell(QStringLiteral("The league \"%1\" was imported into the season folder \"%2\".")
-             .arg(Text(league.LeagueDescription), Text(FixedText<40>(FolderNameOf(league)))),
+    const QString imported = QStringLiteral("The league \"%1\" was imported into the season folder \"%2\"")
+                                 .arg(Text(league.LeagueDescription), Text(FixedText<40>(FolderNameOf(league))));
+    if (ReportFailure(stored, QString::fromLatin1(ExtraDatabaseErrorTitle),
+                      imported + QStringLiteral(", but its frames could not be stored in pvale-extra.db.")))
+        return;
+    Tell(frames.empty() ? imported + QLatin1Char('.')
+                        : imported + QStringLiteral(" with the frames of %1.").arg(Games(frames.size())),
          ImportTitle, Icon::Information);
 }
 

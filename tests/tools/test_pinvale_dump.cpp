@@ -28,6 +28,10 @@
 #include "core/breakdowns.h"
 #include "core/careerfigures.h"
 #include "core/dates.h"
+#include "core/extradb.h"
+#include "core/framefigures.h"
+#include "core/frames.h"
+#include "core/framesfixture.h"
 #include "core/gridfigures.h"
 #include "core/journal.h"
 #include "core/leaguerecord.h"
@@ -899,12 +903,11 @@ TEST_F(PinvaleDump, SampleDatafileDumps)
 
 // --- --pages --------------------------------------------------------------------
 
-// The document with every league's "pages" member cut out: the text between
-// `,"pages":` and the end of its object, strings skipped so that a brace
-// inside a text does not count.
-std::string WithoutPages(const std::string& doc)
+// The document with every league's member that `marker` starts (`,"pages":{`)
+// cut out: the text from it to the end of its object or array, strings
+// skipped so that a brace inside a text does not count.
+std::string WithoutMember(const std::string& doc, const std::string& marker)
 {
-    const std::string marker = ",\"pages\":{";
     std::string out;
     std::size_t i = 0;
     for (std::size_t at; (at = doc.find(marker, i)) != std::string::npos;) {
@@ -932,6 +935,8 @@ std::string WithoutPages(const std::string& doc)
     out.append(doc, i, std::string::npos);
     return out;
 }
+
+std::string WithoutPages(const std::string& doc) { return WithoutMember(doc, ",\"pages\":{"); }
 
 // Three leagues: the hand-computed one, a four-game league whose series
 // badges are "Only Available", and a league without weeks.
@@ -1149,7 +1154,201 @@ TEST_F(PinvaleDump, SecondDatafileIsAUsageError)
     const Outcome r = RunDump(dir(), {"--pages", "pvale.bwl", "other.bwl"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "pinvale-dump: usage: pinvale-dump [--pages] [--career] [DATAFILE]\n");
+    EXPECT_EQ(r.err, "pinvale-dump: usage: pinvale-dump [--pages] [--career] [--frames] [DATAFILE]\n");
+}
+
+// --- --frames ------------------------------------------------------------------
+
+// The frames fixture's league and a league without an identity, with the
+// fixture's games stored beside the datafile.
+class PinvaleDumpFrames : public PinvaleDump {
+protected:
+    void SetUp() override
+    {
+        PinvaleDump::SetUp();
+        WriteDatafile(datafile(), {pvtest::FramesLeague(), HandComputedLeague()});
+    }
+    fs::path database() const { return dir() / pv::ExtraDatabaseName; }
+    void storeGames()
+    {
+        std::unique_ptr<pv::ExtraDatabase> db;
+        ASSERT_TRUE(pv::ExtraDatabase::Open(database(), db).ok());
+        for (const pv::GameFrames& game : pvtest::FramesLeagueGames())
+            ASSERT_TRUE(db->SaveFrames(pvtest::FramesLeagueIdentity, game).ok());
+    }
+};
+
+void ExpectFrameFigures(const Json& v, const pv::FrameFigures& f)
+{
+    ASSERT_EQ(v["texts"].items.size(), f.lines.size());
+    for (std::size_t i = 0; i < f.lines.size(); ++i) {
+        EXPECT_EQ(v["texts"][i]["caption"].text, f.lines[i].caption);
+        EXPECT_EQ(v["texts"][i]["value"].text, f.lines[i].value);
+    }
+    const pv::FrameCounts& c = f.counts;
+    const std::pair<const char*, int> counts[] = {
+        {"games", c.games},
+        {"frames", c.frames},
+        {"rackBalls", c.rackBalls},
+        {"strikes", c.strikes},
+        {"spareChances", c.spareChances},
+        {"spares", c.spares},
+        {"openFrames", c.openFrames},
+        {"cleanGames", c.cleanGames},
+        {"doubles", c.doubles},
+        {"turkeys", c.turkeys},
+        {"firstBallPins", c.firstBallPins},
+        {"fillBalls", c.fillBalls},
+        {"fillBallPins", c.fillBallPins},
+        {"fouls", c.fouls},
+        {"singlePinLeft", c.singlePinLeft},
+        {"singlePinMade", c.singlePinMade},
+        {"multiPinLeft", c.multiPinLeft},
+        {"multiPinMade", c.multiPinMade},
+        {"splitsLeft", c.splitsLeft},
+        {"splitsMade", c.splitsMade},
+    };
+    const Json& counted = v["counts"];
+    ASSERT_EQ(counted.members.size(), std::size(counts) + 1);
+    for (std::size_t i = 0; i < std::size(counts); ++i) {
+        EXPECT_EQ(counted.members[i].first, counts[i].first);
+        EXPECT_EQ(counted.members[i].second.text, std::to_string(counts[i].second)) << counts[i].first;
+    }
+    std::vector<std::string> pinLeft;
+    for (const int n : c.pinLeft) pinLeft.push_back(std::to_string(n));
+    EXPECT_EQ(counted["pinLeft"].texts(), pinLeft);
+    ASSERT_EQ(v["leaves"].items.size(), f.leaves.size());
+    for (std::size_t i = 0; i < f.leaves.size(); ++i) {
+        EXPECT_EQ(v["leaves"][i]["pins"].text, f.leaves[i].text);
+        EXPECT_EQ(v["leaves"][i]["left"].text, std::to_string(f.leaves[i].left));
+        EXPECT_EQ(v["leaves"][i]["made"].text, std::to_string(f.leaves[i].made));
+    }
+}
+
+TEST_F(PinvaleDumpFrames, FramesAreTheStoredGamesAndTheWindowsFigures)
+{
+    storeGames();
+    const std::string stored = ReadBytes(database());
+    const Outcome r = RunDump(dir(), {"--frames"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadBytes(database()), stored) << "the dump changed the database";
+    const auto doc = JsonReader(r.out).document();
+    ASSERT_TRUE(doc.has_value()) << "not valid JSON:\n" << r.out;
+    const Json& league = (*doc)["leagues"][0];
+
+    // Each ball as [frame, ball, down, "standing", foul]; the fourth frame's
+    // balls were entered as counts only, the second frame starts with a foul.
+    EXPECT_NE(r.out.find(R"({"date":"2026-09-14","game":2,"balls":[[1,1,9,"7",false],[1,2,1,"",false],)"
+                         R"([2,1,0,"1 2 3 4 5 6 7 8 9 10",true],[2,2,10,"",false],[3,1,8,"7 10",false],)"
+                         R"([3,2,0,"7 10",false],[4,1,8,"?",false],[4,2,1,"?",false],)"),
+              std::string::npos)
+        << r.out;
+    const std::vector<pv::GameFrames> games = pvtest::FramesLeagueGames();
+    const Json& frames = league["frames"];
+    ASSERT_EQ(frames.items.size(), games.size());
+    const bool agrees[] = {true, true, true, false, false};
+    for (std::size_t i = 0; i < games.size(); ++i) {
+        SCOPED_TRACE("game " + std::to_string(i));
+        const Json& game = frames[i];
+        ASSERT_EQ(game.members.size(), 5u);
+        EXPECT_EQ(game.members[0].first, "date");
+        EXPECT_EQ(game["game"].text, std::to_string(games[i].game));
+        ASSERT_EQ(game["balls"].items.size(), games[i].balls.size());
+        EXPECT_EQ(game["total"].text, std::to_string(games[i].total));
+        EXPECT_EQ(game["agrees"].boolean, agrees[i]);
+    }
+    EXPECT_EQ(frames[0]["total"].text, "298");
+    EXPECT_EQ(frames[4]["date"].text, "2026-12-25");
+
+    const pv::FrameStatistics stats = pv::FrameStatisticsOf(AsRead(pvtest::FramesLeague()), games);
+    const Json& figures = league["frameStatistics"];
+    std::vector<std::string> keys;
+    for (const auto& member : figures.members) keys.push_back(member.first);
+    EXPECT_EQ(keys, (std::vector<std::string>{"league", "byWeek", "byBall", "byLaneCondition", "byGameNumber"}));
+    {
+        SCOPED_TRACE("league");
+        ExpectFrameFigures(figures["league"], stats.league);
+        EXPECT_EQ(figures["league"]["counts"]["games"].text, "3");
+    }
+    const std::tuple<const char*, const char*, pv::FrameSelection> breakdowns[] = {
+        {"byWeek", "week", pv::FrameSelection::Week},
+        {"byBall", "ball", pv::FrameSelection::Ball},
+        {"byLaneCondition", "laneCondition", pv::FrameSelection::LaneCondition},
+        {"byGameNumber", "gameNumber", pv::FrameSelection::GameNumber},
+    };
+    for (const auto& [name, numberKey, selection] : breakdowns) {
+        SCOPED_TRACE(name);
+        const std::vector<pv::FrameGroup>& groups = stats.groups(selection);
+        ASSERT_EQ(figures[name].items.size(), groups.size());
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const Json& group = figures[name][i];
+            EXPECT_EQ(group.members.front().first, numberKey);
+            EXPECT_EQ(group[numberKey].text, std::to_string(groups[i].number));
+            ExpectFrameFigures(group, groups[i].figures);
+        }
+    }
+    // Only the entries with agreeing frames: week 1 (two games) and week 2
+    // (nine and a miss), balls 1 and 2, conditions 2 and 0, games 1 and 2.
+    EXPECT_EQ(figures["byWeek"].items.size(), 2u);
+    EXPECT_EQ(figures["byLaneCondition"][0]["laneCondition"].text, "0");
+
+    // The league without an identity holds no frames.
+    const Json& plain = (*doc)["leagues"][1];
+    EXPECT_TRUE(plain["frames"].items.empty());
+    EXPECT_EQ(plain["frameStatistics"]["league"]["counts"]["games"].text, "0");
+    EXPECT_TRUE(plain["frameStatistics"]["byWeek"].items.empty());
+}
+
+TEST_F(PinvaleDumpFrames, FramesAddOnlyTheFramesToEachLeague)
+{
+    storeGames();
+    const Outcome plain = RunDump(dir());
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_EQ(plain.out.find("\"frames\""), std::string::npos);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--frames"}, {"pvale.bwl", "--frames", "--pages"}}) {
+        SCOPED_TRACE(args[0]);
+        const Outcome framed = RunDump(dir(), args);
+        ASSERT_EQ(framed.exitCode, 0) << framed.err;
+        std::string cut = WithoutMember(WithoutMember(framed.out, ",\"frames\":["), ",\"frameStatistics\":{");
+        if (args.size() > 1) cut = WithoutPages(cut);
+        EXPECT_EQ(cut, plain.out);
+        const auto doc = JsonReader(framed.out).document();
+        ASSERT_TRUE(doc.has_value());
+        for (const Json& league : (*doc)["leagues"].items) {
+            ASSERT_GE(league.members.size(), 2u);
+            EXPECT_EQ(league.members[league.members.size() - 2].first, "frames");
+            EXPECT_EQ(league.members.back().first, "frameStatistics");
+        }
+    }
+}
+
+TEST_F(PinvaleDumpFrames, TheDatabaseIsOnlyRead)
+{
+    // A missing database holds no frames and is not created.
+    const Json doc = DumpJson(dir(), {"--frames"});
+    EXPECT_TRUE(doc["leagues"][0]["frames"].items.empty());
+    EXPECT_FALSE(fs::exists(database()));
+
+    // One named datafile's database is the one beside it, not the current folder's.
+    storeGames();
+    fs::create_directory(dir() / "other");
+    fs::copy_file(datafile(), dir() / "other" / "pvale.bwl");
+    const Json other = DumpJson(dir(), {"--frames", "other/pvale.bwl"});
+    EXPECT_TRUE(other["leagues"][0]["frames"].items.empty());
+    EXPECT_FALSE(fs::exists(dir() / "other" / pv::ExtraDatabaseName));
+    EXPECT_EQ(DumpJson(dir() / "other", {"--frames", "../pvale.bwl"})["leagues"][0]["frames"].items.size(),
+              pvtest::FramesLeagueGames().size());
+
+    // A database that cannot be read is refused before anything is written,
+    // and only with --frames.
+    std::ofstream(database(), std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
+    const Outcome r = RunDump(dir(), {"--frames"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(pv::ExtraDatabaseName), std::string::npos) << r.err;
+    EXPECT_EQ(RunDump(dir()).exitCode, 0);
 }
 
 }  // namespace

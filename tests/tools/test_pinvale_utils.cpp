@@ -23,6 +23,9 @@
 #include "core/datafileutilities.h"
 #include "core/extradb.h"
 #include "core/fixtures.h"
+#include "core/frames.h"
+#include "core/framescsv.h"
+#include "core/framesfixture.h"
 #include "core/leaguecsv.h"
 #include "core/lockholder.h"
 #include "core/rebuildtext.h"
@@ -325,6 +328,115 @@ TEST_F(PinvaleUtils, CsvRefusalsWriteNothing)
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.err.rfind("pinvale-utils: the league could not be exported: Could not ", 0), 0u) << r.err;
     EXPECT_EQ(datafile(), mine);
+    EXPECT_EQ(safetyCopies(), 0);
+}
+
+// The frames of league `n` of the datafile as the database holds them.
+std::vector<pv::GameFrames> FramesOfLeague(int n)
+{
+    pv::League league;
+    EXPECT_TRUE(pv::ReadStoredLeague(pv::DatafileName, n, league).ok());
+    std::unique_ptr<pv::ExtraDatabase> db;
+    std::vector<pv::GameFrames> games;
+    EXPECT_TRUE(pv::ExtraDatabase::Open(pv::ExtraDatabaseName, db).ok());
+    if (db) {
+        EXPECT_TRUE(db->FramesOf(pv::LeagueIdentityOf(league), games).ok());
+    }
+    return games;
+}
+
+std::string IdentityOfLeague(int n)
+{
+    pv::League league;
+    EXPECT_TRUE(pv::ReadStoredLeague(pv::DatafileName, n, league).ok());
+    return pv::LeagueIdentityOf(league);
+}
+
+void StoreFramesLeagueGames()
+{
+    std::unique_ptr<pv::ExtraDatabase> db;
+    ASSERT_TRUE(pv::ExtraDatabase::Open(pv::ExtraDatabaseName, db).ok());
+    for (const pv::GameFrames& game : pvtest::FramesLeagueGames())
+        ASSERT_TRUE(db->SaveFrames(pvtest::FramesLeagueIdentity, game).ok());
+}
+
+void ExpectSameFrames(const std::vector<pv::GameFrames>& got, const std::vector<pv::GameFrames>& expected)
+{
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].weekDate, expected[i].weekDate) << i;
+        EXPECT_EQ(got[i].game, expected[i].game) << i;
+        EXPECT_EQ(got[i].balls, expected[i].balls) << i;
+        EXPECT_EQ(got[i].total, expected[i].total) << i;
+    }
+}
+
+TEST_F(PinvaleUtils, CsvFramesComeBackUnderTheImportedLeaguesIdentity)
+{
+    WriteFile(pv::DatafileName, DatafileOf({pvtest::FramesLeague(), ImportableLeague(2)}));
+    StoreFramesLeagueGames();
+    Outcome r = RunUtils({"export-csv", "1", "drive"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "Exported league 1, \"Frame Night\", to drive/001 Frame Night.csv, drive/001 Frame Night-league.csv and "
+              "drive/001 Frame Night-frames.csv\n");
+    EXPECT_EQ(ReadFile("drive/001 Frame Night-frames.csv"),
+              pv::FramesCsvOf(pvtest::FramesLeague(), pvtest::FramesLeagueGames()));
+    // The game of a date the league has no week of is not carried.
+    std::vector<pv::GameFrames> carried = pvtest::FramesLeagueGames();
+    carried.pop_back();
+
+    // The identity in the setup file is league 1's, so the import gets a
+    // fresh one; a setup file without one gets one for its frames too.
+    const std::string setup = ReadFile("drive/001 Frame Night-league.csv");
+    const std::string identityRow = std::string("Extra Text 98,") + pvtest::FramesLeagueIdentity + "\r\n";
+    ASSERT_NE(setup.find(identityRow), std::string::npos);
+    fs::create_directory("bare");
+    for (const char* file : {"001 Frame Night.csv", "001 Frame Night-frames.csv"})
+        fs::copy_file(fs::path("drive") / file, fs::path("bare") / file);
+    std::string bare = setup;
+    bare.erase(bare.find(identityRow), identityRow.size());
+    WriteFile("bare/001 Frame Night-league.csv", bare);
+
+    for (const char* chosen : {"drive/001 Frame Night-frames.csv", "bare/001 Frame Night"}) {
+        SCOPED_TRACE(chosen);
+        r = RunUtils({"import-csv", chosen});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const int added = pv::RecordCountOfSize(datafile().size());
+        EXPECT_EQ(r.out, "Imported " + std::string(chosen) + (std::string(chosen).ends_with(".csv") ? "" : ".csv") +
+                             " as league " + std::to_string(added) +
+                             ", \"Frame Night\", in the season folder \"Fall 2026\" with the frames of 4 games\n");
+        const std::string identity = IdentityOfLeague(added);
+        EXPECT_EQ(identity.size(), 32u);
+        EXPECT_NE(identity, pvtest::FramesLeagueIdentity);
+        ExpectSameFrames(FramesOfLeague(added), carried);
+    }
+    EXPECT_NE(IdentityOfLeague(3), IdentityOfLeague(4));
+    ExpectSameFrames(FramesOfLeague(1), pvtest::FramesLeagueGames());
+    EXPECT_TRUE(FramesOfLeague(2).empty());
+}
+
+TEST_F(PinvaleUtils, CsvFramesRefusalsWriteNothing)
+{
+    WriteFile(pv::DatafileName, DatafileOf({pvtest::FramesLeague()}));
+    StoreFramesLeagueGames();
+    ASSERT_EQ(RunUtils({"export-csv", "1", "drive"}).exitCode, 0);
+    const std::string before = datafile();
+    const std::string database = ReadFile(pv::ExtraDatabaseName);
+    std::string frames = ReadFile("drive/001 Frame Night-frames.csv");
+    // The tenth frame's fill ball of the first game knocks down more than stand.
+    const std::string fill = "1,2026-09-14,1,10,3,8,7 10,";
+    ASSERT_NE(frames.find(fill), std::string::npos);
+    frames.replace(frames.find(fill), fill.size(), "1,2026-09-14,1,10,3,11,,");
+    WriteFile("drive/001 Frame Night-frames.csv", frames);
+    const Outcome r = RunUtils({"import-csv", "drive/001 Frame Night.csv"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "pinvale-utils: the league could not be imported, nothing was written: 001 Frame Night-frames.csv, row "
+              "13, column \"Down\": \"11\" is not a number of pins from 0 to 10.\n");
+    EXPECT_EQ(datafile(), before);
+    EXPECT_EQ(ReadFile(pv::ExtraDatabaseName), database);
     EXPECT_EQ(safetyCopies(), 0);
 }
 

@@ -59,7 +59,7 @@ TEST_F(ToolArguments, ExitCodesAndMessages)
     };
     const std::vector<Case> cases{
         // --help: the usage on stdout, naming every option or subcommand.
-        {"dump --help", dump, {"--help"}, 0, {"usage: pinvale-dump", "--pages", "--career", "--help"}},
+        {"dump --help", dump, {"--help"}, 0, {"usage: pinvale-dump", "--pages", "--career", "--frames", "--help"}},
         {"print --help",
          print,
          {"--help"},
@@ -76,6 +76,7 @@ TEST_F(ToolArguments, ExitCodesAndMessages)
         // Unknown and repeated options.
         {"dump unknown option", dump, {"--page"}, 2, {"unknown option \"--page\"", "usage: pinvale-dump"}},
         {"dump option given twice", dump, {"--pages", "--pages"}, 2, {"--pages is given twice"}},
+        {"dump --frames given twice", dump, {"--frames", "pvale.bwl", "--frames"}, 2, {"--frames is given twice"}},
         {"print unknown option", print, printing({"--colour"}), 2, {"unknown argument \"--colour\""}},
         {"print option given twice", print, printing({"--league", "2"}), 2, {"--league is given twice"}},
         {"print flag given twice", print, printing({"--color", "--color"}), 2, {"--color is given twice"}},

@@ -12,7 +12,10 @@
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
+#include "core/extradb.h"
 #include "core/frames.h"
+#include "core/framescsv.h"
+#include "core/framesfixture.h"
 #include "core/leaguecsv.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -65,6 +68,7 @@ private slots:
     void refusedImportChangesNothing();
     void aFailedSafetyCopyStopsTheImport();
     void importIntoAnEmptyDatafileEnablesTheCareer();
+    void framesTravelWithTheLeague();
 
 private:
     frmMain& startWithSample();
@@ -343,6 +347,63 @@ void TestCsvCommands::importIntoAnEmptyDatafileEnablesTheCareer()
     trigger(mnuFileImportCsv);
     QCOMPARE(LeagueCount(), 1);
     QVERIFY(w.Action(QLatin1String(mnuStatsCareer))->isEnabled());
+}
+
+void TestCsvCommands::framesTravelWithTheLeague()
+{
+    QVERIFY(fx->writeDatafile({pvtest::FramesLeague()}));
+    Status opened;
+    ExtraDatabase* database = TheExtraDatabase(&opened);
+    QVERIFY2(database != nullptr, opened.reason.c_str());
+    for (const GameFrames& game : pvtest::FramesLeagueGames())
+        QVERIFY(database->SaveFrames(pvtest::FramesLeagueIdentity, game).ok());
+    DeriveSeasonFolders();
+    frmMain& w = fx->startProgram();
+    SelectNode(w, pvtest::Node(w, LeagueKey(1)));
+    OpenSelectedLeague(w);
+
+    // A frames file beside the chosen name is asked about like the setup file.
+    WriteBytes(out(QStringLiteral("night-frames.csv")), "mine");
+    const QString proposed = QDir(QDir::homePath()).filePath(QStringLiteral("Frame Night.csv"));
+    fx->prompter().expectSaveFile(out(QStringLiteral("night.csv")), proposed);
+    fx->prompter().expectMessage(
+        Answer::Yes, QStringLiteral("%1\nalready exists. Replace it?").arg(out(QStringLiteral("night-frames.csv"))),
+        ExportLeagueTitle);
+    fx->prompter().expectMessage(
+        Answer::Ok,
+        QStringLiteral("The league \"Frame Night\" was exported to\n%1\nwith its setup in\n%2\n"
+                       "and its frames in\n%3")
+            .arg(out(QStringLiteral("night.csv")), out(QStringLiteral("night-league.csv")),
+                 out(QStringLiteral("night-frames.csv"))),
+        ExportLeagueTitle);
+    trigger(mnuLeagueExportCsv);
+    QCOMPARE(FileBytes(out(QStringLiteral("night-frames.csv"))),
+             Bytes(FramesCsvOf(pvtest::FramesLeague(), pvtest::FramesLeagueGames())));
+
+    // The frames file chosen brings back the league with its frames, under
+    // an identity of its own: the league exported holds the one it had.
+    fx->prompter().expectFile(out(QStringLiteral("night-frames.csv")));
+    fx->prompter().expectMessage(Answer::Ok,
+                                 QStringLiteral("The league \"Frame Night\" was imported into the season folder "
+                                                "\"Fall 2026\" with the frames of 4 games."),
+                                 ImportTitle);
+    trigger(mnuFileImportCsv);
+    QCOMPARE(LeagueCount(), 2);
+    League added;
+    QVERIFY(ReadStoredLeague(DatafileName, 2, added).ok());
+    QVERIFY(LeagueIdentityOf(added) != pvtest::FramesLeagueIdentity);
+    std::vector<GameFrames> stored;
+    QVERIFY(StoredFramesOf(added, stored).ok());
+    std::vector<GameFrames> carried = pvtest::FramesLeagueGames();
+    carried.pop_back();  // dated no week of the league
+    QCOMPARE(stored.size(), carried.size());
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        QCOMPARE(stored[i].weekDate, carried[i].weekDate);
+        QCOMPARE(stored[i].game, carried[i].game);
+        QVERIFY(stored[i].balls == carried[i].balls);
+    }
+    QVERIFY(StoredFramesOf(pvtest::FramesLeague(), stored).ok());
+    QCOMPARE(stored.size(), pvtest::FramesLeagueGames().size());
 }
 
 QTEST_MAIN(TestCsvCommands)
