@@ -61,7 +61,7 @@ std::int16_t GraphValue(std::int64_t pins, std::int64_t games) {
 
 }  // namespace
 
-void CareerTally::add(int recordNumber, const League& lg) {
+void CareerTally::add(int recordNumber, const League& lg, const HandicapSettings& handicap) {
     const LeagueSummary sum = Summarize(lg);
     CareerLeagueFacts f;
     f.record = recordNumber;
@@ -118,6 +118,13 @@ void CareerTally::add(int recordNumber, const League& lg) {
         if (series >= 700) ++m_series700;
         if (IsTriplicate(slot.Score[1], slot.Score[2], slot.Score[3])) ++m_triplicates;
     }
+    if (handicap.on) {
+        const HandicapHigh high = HandicapFiguresOf(lg, handicap).highSeries;
+        if (high.taken) {
+            f.bestHandicapSeries = high.value;
+            f.bestHandicapSeriesDate = high.date;
+        }
+    }
     m_leagues.push_back(std::move(f));
 }
 
@@ -137,6 +144,7 @@ CareerFigures CareerTally::figures() const {
     std::set<int> seriesGroups;  // games per week of the leagues with a series
     Best careerGame;
     std::map<int, Best> careerSeries;  // by games per week
+    std::map<int, Best> careerHandicapSeries;
     for (const CareerLeagueFacts* f : order) {
         out.rows.push_back({f->season, f->league, Count(f->games) + (f->adjusted ? AdjustedMark : ""),
                             FormatQuotient(f->pins, f->games, "##0.00"), std::to_string(f->highGame),
@@ -150,6 +158,8 @@ CareerFigures CareerTally::figures() const {
         highSeries = std::max(highSeries, f->highSeries);
         if (f->bestGame >= 0) careerGame.offer(f->bestGame, *f, f->bestGameDate);
         if (f->bestSeries >= 0) careerSeries[f->gamesPerWeek].offer(f->bestSeries, *f, f->bestSeriesDate);
+        if (f->bestHandicapSeries >= 0)
+            careerHandicapSeries[f->gamesPerWeek].offer(f->bestHandicapSeries, *f, f->bestHandicapSeriesDate);
         if (!f->bowler.empty()) out.bowlerName = f->bowler;
         if (f->games > 0) out.graphPoints.push_back(GraphValue(f->pins, f->games));
     }
@@ -162,6 +172,8 @@ CareerFigures CareerTally::figures() const {
     out.highs.push_back(careerGame.high("High Game:"));
     for (const auto& [perWeek, best] : careerSeries)
         out.highs.push_back(best.high("High " + std::to_string(perWeek) + "-Game Series:"));
+    for (const auto& [perWeek, best] : careerHandicapSeries)
+        out.highs.push_back(best.high("High " + std::to_string(perWeek) + "-Game Handicap Series:"));
 
     out.counts = {
         {"Games of 200 or more:", Count(m_games200)},
@@ -198,7 +210,8 @@ CareerFigures CareerFiguresOf(const std::vector<League>& leagues) {
 
 Status ReadCareerFigures(CareerFigures& out) {
     CareerTally tally;
-    const Status read = VisitLeagues([&tally](int n, const League& league) { tally.add(n, league); });
+    const Status read =
+        VisitLeagues([&tally](int n, const League& league) { tally.add(n, league, HandicapOfLeague(league)); });
     if (!read) return read;
     out = tally.figures();
     return Status::success();

@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/status.h"
 
@@ -93,7 +94,9 @@ struct CareerFigures {
     // Lines under the table that explain its marks and empty cells.
     std::vector<std::string> notes;
     // The high game, then one high series per games-per-week group that has
-    // a series candidate, fewest games first.
+    // a series candidate, fewest games first; then, where leagues have
+    // handicap, one high handicap series per group of those leagues
+    // ("High 3-Game Handicap Series:").
     std::vector<CareerHigh> highs;
     // 200 and 250 or more, 300 games; 600 and 700 series and triplicates of
     // three-game leagues.
@@ -141,13 +144,18 @@ struct CareerLeagueFacts {
     int bestSeries = -1;
     double bestGameDate = 0.0;
     double bestSeriesDate = 0.0;
+    // A handicap league's high handicap series (HandicapFiguresOf), -1 for
+    // a league without handicap or without a series.
+    int bestHandicapSeries = -1;
+    double bestHandicapSeriesDate = 0.0;
 };
 
 // Gathers the career one league at a time.
 class CareerTally {
 public:
-    // `recordNumber` (from 1) orders leagues that start on the same day.
-    void add(int recordNumber, const League& league);
+    // `recordNumber` (from 1) orders leagues that start on the same day;
+    // `handicap` is the league's handicap settings.
+    void add(int recordNumber, const League& league, const HandicapSettings& handicap = {});
     CareerFigures figures() const;
 
 private:
@@ -163,8 +171,9 @@ private:
 // The figures of `leagues`, league n at index n - 1.
 CareerFigures CareerFiguresOf(const std::vector<League>& leagues);
 
-// The figures of the store's datafile, read with VisitLeagues. On failure
-// `out` is left as it was.
+// The figures of the store's datafile, read with VisitLeagues, with each
+// league's handicap settings from the program's extra database
+// (HandicapOfLeague). On failure `out` is left as it was.
 Status ReadCareerFigures(CareerFigures& out);
 
 }  // namespace pv

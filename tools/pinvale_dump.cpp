@@ -6,7 +6,9 @@
 // statistics windows and the trophy case show when the league is open,
 // from the same figure routines the windows use. With --career the
 // document ends with "career": the texts of the Career Statistics window,
-// from the routine it shows. --help prints the usage.
+// from the routine it shows. Each league carries "handicap": null, or its
+// handicap settings and weeks, read from the extra database beside the
+// datafile. --help prints the usage.
 //
 // The tool only reads. It never goes through the store's operations that
 // write (DeriveSeasonFolders names blank folders in the file), so the folder
@@ -35,6 +37,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -48,8 +51,11 @@
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
+#include "core/extradb.h"
 #include "core/filehandle.h"
+#include "core/frames.h"
 #include "core/gridfigures.h"
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/leaguerules.h"
 #include "core/leaguestatsfigures.h"
@@ -662,7 +668,83 @@ void WritePages(JsonWriter& json, const pv::League& lg, const pv::RunningValues&
     json.endObject();
 }
 
-void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
+// "handicap": null for a league without handicap; otherwise its settings and
+// weeks 1..WeeksBowled, each with the average it was judged against (null
+// while there was none), its handicap per game, its series and handicap
+// series.
+void WriteHandicap(JsonWriter& json, const pv::League& lg, const pv::HandicapSettings& s)
+{
+    json.key("handicap");
+    if (!s.on) {
+        json.null();
+        return;
+    }
+    const auto optional = [&json](std::string_view name, const std::optional<int>& v) {
+        json.key(name);
+        if (v)
+            json.value(*v);
+        else
+            json.null();
+    };
+    json.beginObject();
+    json.key("basis");
+    json.value(s.basis);
+    json.key("percentage");
+    json.value(s.percentage);
+    optional("maximum", s.maximum);
+    optional("enteringAverage", s.enteringAverage);
+    json.key("weeks");
+    json.beginArray();
+    for (const pv::HandicapWeek& w : pv::HandicapFiguresOf(lg, s).weeks) {
+        json.beginObject();
+        json.key("week");
+        json.value(w.week);
+        optional("averageUsed", w.averageUsed);
+        json.key("handicap");
+        json.value(w.handicap);
+        json.key("series");
+        json.value(w.series);
+        json.key("handicapSeries");
+        json.value(w.handicapSeries);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+// The handicap settings of the datafile's leagues, from the extra database
+// beside it. The database is opened at the first league with an identity
+// (a datafile whose leagues have none never touches it) and only when the
+// file exists, so the dump never creates it; it is only read.
+class HandicapSource {
+public:
+    explicit HandicapSource(const std::filesystem::path& datafile)
+        : m_file(datafile.parent_path() / pv::ExtraDatabaseName)
+    {
+    }
+
+    pv::Status read(const pv::League& lg, pv::HandicapSettings& out)
+    {
+        out = {};
+        if (pv::LeagueIdentityOf(lg).empty()) return pv::Status::success();
+        if (!m_tried) {
+            m_tried = true;
+            std::error_code ec;
+            if (std::filesystem::exists(m_file, ec)) {
+                if (pv::Status opened = pv::ExtraDatabase::Open(m_file, m_db); !opened) return opened;
+            }
+        }
+        if (!m_db) return pv::Status::success();
+        return pv::StoredHandicapOf(*m_db, lg, out);
+    }
+
+private:
+    std::filesystem::path m_file;
+    bool m_tried = false;
+    std::unique_ptr<pv::ExtraDatabase> m_db;
+};
+
+void WriteLeague(JsonWriter& json, int record, const pv::League& lg, const pv::HandicapSettings& handicap, bool pages)
 {
     json.beginObject();
     json.key("record");
@@ -710,6 +792,7 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages)
     WriteWeeks(json, lg);
     const pv::RunningValues run(lg);
     WriteStats(json, lg, run);
+    WriteHandicap(json, lg, handicap);
     if (pages) WritePages(json, lg, run);
     json.endObject();
 }
@@ -982,13 +1065,17 @@ int main(int argc, char** argv)
     json.key("leagues");
     json.beginArray();
     pv::CareerTally career;
+    HandicapSource handicaps(file);
+    pv::HandicapSettings handicap;
     for (int n = 1; n <= source.count(); ++n) {
-        if (const pv::Status read = source.read(n, league); !read) {
+        pv::Status read = source.read(n, league);
+        if (read) read = handicaps.read(league, handicap);
+        if (!read) {
             if (!json.flush()) return unwritten();
             return Fail(read.reason);
         }
-        WriteLeague(json, n, league, options.pages);
-        if (options.career) career.add(n, league);
+        WriteLeague(json, n, league, handicap, options.pages);
+        if (options.career) career.add(n, league, handicap);
         if (!json.flush(Piece)) return unwritten();
     }
     json.endArray();
