@@ -18,7 +18,12 @@
 //                        league's particulars, its games per week, ball and
 //                        lane condition names, dates, goal, adjustments and
 //                        folder, and "Extra Text n" for every other
-//                        non-blank ExtraText.
+//                        non-blank ExtraText; a league with handicap on
+//                        also has "Handicap" (Yes), "Handicap Basis",
+//                        "Handicap Percentage", "Handicap Maximum" and
+//                        "Entering Average" (the last two empty when not
+//                        set). A file without them imports as a league
+//                        without handicap; "Handicap" No takes no others.
 //
 // Texts are the record's Windows-1252 fields in UTF-8, without the blanks
 // that fill them at the end (leading blanks are kept). Points are written in
@@ -58,13 +63,15 @@
 // not define, a text longer than its field, holding a NUL or a character
 // outside Windows-1252, a file with a byte order mark that is not UTF-8, a
 // week number outside 1..99 or given twice, more than 99 weeks, an unknown,
-// repeated or missing setup key and a games per week outside 1..9.
+// repeated or missing setup key, a games per week outside 1..9, and
+// handicap settings the setup editor refuses.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/status.h"
 
@@ -79,15 +86,20 @@ struct LeagueCsvTexts {
     std::string setup;
 };
 
-// The files' texts for `league`, as written.
+// The files' texts for `league`, as written, with its handicap settings
+// (none: a league without handicap).
 LeagueCsvTexts LeagueCsvOf(const League& league);
+LeagueCsvTexts LeagueCsvOf(const League& league, const HandicapSettings& handicap);
 
 // Reads a league from the two texts. `scoresName` and `setupName` are the
 // file names the refusals start with. On failure `out` is unspecified and
 // the reason reads e.g. `scores.csv, row 7, column "Score 2": "2x0" is not
 // a score from 0 to 300.`
+// `handicap` receives the settings the setup file holds (off without them).
 Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
                       const std::string& setupName, League& out);
+Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
+                      const std::string& setupName, League& out, HandicapSettings& handicap);
 
 // The description as a file name, in UTF-8: each '/' and control character
 // (which no file name may hold, or which would upset a terminal) becomes
@@ -112,7 +124,8 @@ std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile);
 // itself.
 std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen);
 
-// Writes the pair for `league`: `scoresFile` and SetupFileFor(scoresFile),
+// Writes the pair for `league`, with its handicap settings from the
+// program's extra database (HandicapOfLeague): `scoresFile` and SetupFileFor(scoresFile),
 // each replaced in one step (core/atomicfile.h), the setup file first. A
 // failure names the file.
 Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league);
@@ -123,6 +136,7 @@ Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& lea
 // MaxLeagueCsvFileSize, or refuses as ParseLeagueCsv does.
 inline constexpr std::uintmax_t MaxLeagueCsvFileSize = 4 * 1024 * 1024;
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out);
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, HandicapSettings& handicap);
 
 // The scores files Export All writes into `folder`, one per league of the
 // datafile in record order (NumberedCsvFileStem + ".csv"); each has its
