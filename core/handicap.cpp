@@ -16,7 +16,7 @@ namespace {
 std::string Range(int low, int high) { return " from " + std::to_string(low) + " to " + std::to_string(high); }
 
 HandicapRefusal Refuse(HandicapBox box, const std::string& what) {
-    return {box, std::string("The ") + HandicapBoxName(box) + " must be " + what + "."};
+    return {box, std::string(HandicapBoxName(box)) + " must be " + what + "."};
 }
 
 bool Within(int value, int low, int high) { return value >= low && value <= high; }
@@ -35,13 +35,13 @@ bool IsBlank(const std::string& text) { return text.find_first_not_of(" \t") == 
 const char* HandicapBoxName(HandicapBox box) {
     switch (box) {
     case HandicapBox::Basis:
-        return "handicap basis";
+        return "Handicap Basis";
     case HandicapBox::Percentage:
-        return "handicap percentage";
+        return "Handicap Percentage";
     case HandicapBox::Maximum:
-        return "handicap maximum";
+        return "Handicap Maximum";
     case HandicapBox::EnteringAverage:
-        return "entering average";
+        return "Entering Average";
     case HandicapBox::None:
         break;
     }

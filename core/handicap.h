@@ -50,8 +50,8 @@ inline constexpr int HighestEnteringAverage = 300;
 // The boxes of the settings, named in a refusal.
 enum class HandicapBox { None, Basis, Percentage, Maximum, EnteringAverage };
 
-// Why settings are refused: the box and a sentence naming it ("The
-// handicap basis must be a whole number from 150 to 300."). `box` is None
+// Why settings are refused: the box and a sentence naming it ("Handicap
+// Basis must be a whole number from 150 to 300."). `box` is None
 // and `reason` empty for settings that are taken. Settings that are off
 // are checked too, so that what is stored always reads back as valid.
 struct HandicapRefusal {
@@ -62,7 +62,8 @@ struct HandicapRefusal {
 };
 HandicapRefusal CheckHandicapSettings(const HandicapSettings& settings);
 
-// The caption of each box as the refusals and the setup frame name it.
+// The caption of each box as the refusals, the setup frame and the CSV
+// setup file name it ("Handicap Basis").
 const char* HandicapBoxName(HandicapBox box);
 
 // Reads the texts of the boxes (the maximum and the entering average may be

@@ -175,7 +175,7 @@ TEST(Handicap, SettingsRefused)
         if (r.refused()) EXPECT_NE(r.reason.find(HandicapBoxName(c.box)), std::string::npos) << r.reason;
     }
     EXPECT_EQ(CheckHandicapSettings(Settings(100, 90)).reason,
-              "The handicap basis must be a whole number from 150 to 300.");
+              "Handicap Basis must be a whole number from 150 to 300.");
 }
 
 TEST(Handicap, BoxesRead)
