@@ -49,10 +49,15 @@ struct NextBall {
     int ball = 1;
     int pinsStanding = 10;                  // before the ball
     std::optional<PinSet> rack = FullRack;  // before the ball; empty after a count-only ball
+    bool freshRack = true;                  // thrown at a new rack of ten (a rack ball)
 };
 
 // The position and rack of the ball after `balls` (which must be valid).
 NextBall NextBallOf(const FrameBalls& balls);
+
+// What each ball of `balls` was thrown at: element i is NextBallOf of the
+// balls before ball i, and the last element NextBallOf(balls).
+std::vector<NextBall> BallStatesOf(const FrameBalls& balls);
 
 // Why `ball` cannot follow `balls` ("" when it can): more pins down than
 // stand, a standing pin that was already down, a ball after the game is
@@ -71,11 +76,17 @@ struct FrameScore {
     bool complete = false;                            // all ten frames thrown
     int total = 0;                                    // the score so far (complete: the game's score)
 };
+// `total` is the running total of the last frame whose score is known.
 FrameScore ScoreOf(const FrameBalls& balls);
 
 // The marks a frame box shows for each ball: "X", "/", "-", "F", a digit;
-// a split is marked by SplitMarkOf.
+// a split is marked by SplitMarkOf. "" for an index past the end.
 std::string BallMark(const FrameBalls& balls, std::size_t index);
+
+// True when ball `index` is a rack ball with pin detail that leaves a split
+// and has a ball to come at the same rack (not the tenth's third ball): the
+// box circles its mark.
+bool SplitMarkOf(const FrameBalls& balls, std::size_t index);
 
 // True for a leave of two or more pins with the head pin down whose pins
 // fall into two or more groups (see the figures for the rule).
