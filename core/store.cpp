@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/datafile.h"
+#include "core/extradb.h"
 
 namespace pv {
 
@@ -27,6 +28,8 @@ void addFolder(std::vector<std::string>& list, const std::string& name) {
 void ResetStore() {
     CurrentLeague = CurrentLeagueState{};
     SeasonFolderList.clear();
+    // The extra database beside the datafile opens again at its next use.
+    ResetExtraDatabase();
 }
 
 int LeagueCount() { return FileExists(DatafileName) ? RecordCount(DatafileName) : 0; }

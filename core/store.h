@@ -36,7 +36,8 @@ extern CurrentLeagueState CurrentLeague;
 // trimmed record texts directly. The list has no fixed capacity.
 extern std::vector<std::string> SeasonFolderList;
 
-// Puts the store back in its start-up state: no league, empty folder list.
+// Puts the store back in its start-up state: no league, empty folder list,
+// the extra database closed (ResetExtraDatabase).
 void ResetStore();
 
 // The number of leagues in "pvale.bwl" (see RecordCount): 0 as well for a

@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   fonts-liberation fontconfig
   poppler-utils
-  libcups2-dev zlib1g-dev
+  libcups2-dev zlib1g-dev libsqlite3-dev
 )
 
 as_root() {
