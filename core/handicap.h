@@ -123,6 +123,14 @@ Status StoredHandicapOf(ExtraDatabase& db, const League& league, HandicapSetting
 // opens no database; a database that cannot be read shows as no handicap.
 HandicapSettings HandicapOfLeague(const League& league);
 
+// An imported league's settings (the CSV setup file carries them), in two
+// steps around its append: before it, a league with handicap on is given an
+// identity that no league of the store's datafile holds (it may bring one
+// from the file); after it, the settings are stored in the program's extra
+// database by that identity. Both do nothing for settings that are off.
+Status IdentifyImportedLeague(League& league, const HandicapSettings& settings);
+Status StoreImportedHandicap(const League& appended, const HandicapSettings& settings);
+
 // "Handicap: 90% of 220", with ", maximum 40" when a maximum is set.
 std::string HandicapRuleText(const HandicapSettings& settings);
 

@@ -189,9 +189,10 @@ void BuildHandicapHighs(QWidget* page)
     int top = 150 + 3 * 390;
     for (const auto& [name, caption] : rows) {
         const QString base = QLatin1String(name);
-        Caption(page, base + QStringLiteral("Caption"), QLatin1String(caption), {90, top, 660, ValueHeight})->hide();
-        Value(page, base, {750, top, 600, ValueHeight})->hide();
-        Caption(page, base + QStringLiteral("Date"), QString(), {1440, top, 975, ValueHeight})->hide();
+        // The captions are longer than the highs' own, so the value is narrower.
+        Caption(page, base + QStringLiteral("Caption"), QLatin1String(caption), {90, top, 900, ValueHeight})->hide();
+        Value(page, base, {1000, top, 480, ValueHeight})->hide();
+        Caption(page, base + QStringLiteral("Date"), QString(), {1500, top, 915, ValueHeight})->hide();
         top += 390;
     }
 }

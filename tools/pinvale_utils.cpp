@@ -49,6 +49,7 @@
 #include "core/datafilelock.h"
 #include "core/datafileutilities.h"
 #include "core/dates.h"
+#include "core/handicap.h"
 #include "core/importfiles.h"
 #include "core/leaguecsv.h"
 #include "core/leaguerecord.h"
@@ -338,14 +339,19 @@ int ImportCsv(const std::vector<std::string>& args)
 {
     const std::filesystem::path chosen = pv::WithCsvExtension(args[0]);
     pv::League league;
-    if (const pv::Status read = pv::ReadLeagueCsv(chosen, league); !read)
-        return Refuse("the league could not be imported, nothing was written: " + read.reason);
+    pv::HandicapSettings handicap;
+    pv::Status read = pv::ReadLeagueCsv(chosen, league, handicap);
+    if (read) read = pv::IdentifyImportedLeague(league, handicap);
+    if (!read) return Refuse("the league could not be imported, nothing was written: " + read.reason);
 
     int exitCode = 0;
     if (!SafetyCopyTaken(exitCode)) return exitCode;
     pv::CurrentLeague.league = league;
     if (const pv::Status appended = pv::AppendLeague(); !appended)
         return Refuse("the league could not be added: " + appended.reason);
+    if (const pv::Status stored = pv::StoreImportedHandicap(pv::CurrentLeague.league, handicap); !stored)
+        return Refuse("the league was added as league " + std::to_string(pv::CurrentLeague.recordNumber) +
+                      ", but its handicap settings could not be saved: " + stored.reason);
     std::printf("Imported %s as league %d, \"%s\", in the season folder \"%s\"\n", Shown(chosen.string()).c_str(),
                 pv::CurrentLeague.recordNumber, Shown(league.LeagueDescription.utf8()).c_str(),
                 Shown(pv::Utf8FromCp1252(pv::FolderNameOf(league))).c_str());

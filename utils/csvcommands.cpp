@@ -19,6 +19,7 @@
 #include "app/safetycopy.h"
 #include "app/views.h"
 #include "core/datafile.h"
+#include "core/handicap.h"
 #include "core/leaguecsv.h"
 #include "core/store.h"
 
@@ -138,10 +139,12 @@ void ImportLeagueCsv(frmMain&)
     if (chosen.isEmpty()) return;
 
     League league;
+    HandicapSettings handicap;
     Status read;
     {
         const BusyPointer busy;
-        read = ReadLeagueCsv(PathOf(chosen), league);
+        read = ReadLeagueCsv(PathOf(chosen), league, handicap);
+        if (read) read = IdentifyImportedLeague(league, handicap);
     }
     if (!read) {
         // The files are the user's to correct, so this is a warning and not a failure of the program.
@@ -160,6 +163,10 @@ void ImportLeagueCsv(frmMain&)
             return;
         }
         const int added = CurrentLeague.recordNumber;
+        // The league is in; settings that cannot be stored are told, and
+        // the setup editor can store them again.
+        ReportFailure(StoreImportedHandicap(CurrentLeague.league, handicap), QString::fromLatin1(DatafileErrorTitle),
+                      QStringLiteral("The league's handicap settings could not be saved."));
 
         // The league open until now is closed so that the tree shows the new
         // one in its folder; a folder the list does not hold yet is added by

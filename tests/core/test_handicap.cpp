@@ -172,7 +172,9 @@ TEST(Handicap, SettingsRefused)
         const HandicapRefusal r = CheckHandicapSettings(c.settings);
         EXPECT_EQ(r.box, c.box) << c.settings.basis << " " << c.settings.percentage;
         // A refusal names its box.
-        if (r.refused()) EXPECT_NE(r.reason.find(HandicapBoxName(c.box)), std::string::npos) << r.reason;
+        if (r.refused()) {
+            EXPECT_NE(r.reason.find(HandicapBoxName(c.box)), std::string::npos) << r.reason;
+        }
     }
     EXPECT_EQ(CheckHandicapSettings(Settings(100, 90)).reason,
               "Handicap Basis must be a whole number from 150 to 300.");
@@ -201,7 +203,9 @@ TEST(Handicap, BoxesRead)
         HandicapSettings out;
         const HandicapRefusal r = ReadHandicapBoxes(true, c.basis, c.percentage, c.maximum, c.entering, out);
         EXPECT_EQ(r.box, c.refused) << c.basis << "/" << c.percentage << "/" << c.maximum << "/" << c.entering;
-        if (!r.refused()) EXPECT_EQ(out, c.read);
+        if (!r.refused()) {
+            EXPECT_EQ(out, c.read);
+        }
     }
 }
 
