@@ -2,13 +2,19 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/datafile.h"
 #include "core/dates.h"
+#include "core/extradb.h"
+#include "core/frames.h"
+#include "core/store.h"
+#include "fixtures.h"
 
 namespace pv {
 namespace {
@@ -213,6 +219,50 @@ TEST(Handicap, RuleText)
 {
     EXPECT_EQ(HandicapRuleText(Settings(220, 90)), "Handicap: 90% of 220");
     EXPECT_EQ(HandicapRuleText(Settings(200, 100, 40)), "Handicap: 100% of 200, maximum 40");
+}
+
+class HandicapStored : public pvtest::TempFolderTest {};
+
+// Settings are stored by the league's identity and read back; a league
+// without one reads as no handicap and opens no database, so none is made.
+TEST_F(HandicapStored, ByTheLeaguesIdentity)
+{
+    League plain = ThreeGames({{170, 180, 170}});
+    EXPECT_EQ(HandicapOfLeague(plain), HandicapSettings{});
+    EXPECT_FALSE(std::filesystem::exists(ExtraDatabaseName));
+
+    League lg = plain;
+    ASSERT_TRUE(GiveLeagueIdentity(lg));
+    EXPECT_EQ(HandicapOfLeague(lg), HandicapSettings{});
+    const HandicapSettings s = Settings(210, 80, 40, 165);
+    ASSERT_TRUE(TheExtraDatabase()->SaveHandicap(LeagueIdentityOf(lg), s).ok());
+    ResetExtraDatabase();
+    EXPECT_EQ(HandicapOfLeague(lg), s);
+    EXPECT_EQ(HandicapOfLeague(plain), HandicapSettings{});
+}
+
+// An imported handicap league whose identity a league of the datafile holds
+// gets a new one, so that storing its settings leaves the other's alone.
+TEST_F(HandicapStored, AnImportedLeagueGetsAnIdentityOfItsOwn)
+{
+    League held = ThreeGames({{170, 180, 170}});
+    ASSERT_TRUE(GiveLeagueIdentity(held));
+    pvtest::WriteFile(DatafileName, pvtest::DatafileOf({held}));
+
+    League imported = held;
+    HandicapSettings off;
+    ASSERT_TRUE(IdentifyImportedLeague(imported, off).ok());
+    EXPECT_EQ(LeagueIdentityOf(imported), LeagueIdentityOf(held));
+    ASSERT_TRUE(StoreImportedHandicap(imported, off).ok());
+    EXPECT_FALSE(std::filesystem::exists(ExtraDatabaseName));
+
+    const HandicapSettings on = Settings(220, 90);
+    ASSERT_TRUE(IdentifyImportedLeague(imported, on).ok());
+    EXPECT_NE(LeagueIdentityOf(imported), LeagueIdentityOf(held));
+    EXPECT_NE(LeagueIdentityOf(imported), "");
+    ASSERT_TRUE(StoreImportedHandicap(imported, on).ok());
+    EXPECT_EQ(HandicapOfLeague(imported), on);
+    EXPECT_EQ(HandicapOfLeague(held), HandicapSettings{});
 }
 
 }  // namespace
