@@ -7,6 +7,7 @@
 
 #include "core/atomicfile.h"
 #include "core/datafile.h"
+#include "core/extradb.h"
 
 namespace pv {
 
@@ -55,7 +56,9 @@ bool hexadecimal(std::string_view text, std::uint64_t& out) {
     return true;
 }
 
-bool knownName(std::string_view name) { return name == DatafileName || RebuildNumberOf(name) > 0; }
+bool knownName(std::string_view name) {
+    return name == DatafileName || name == ExtraDatabaseName || RebuildNumberOf(name) > 0;
+}
 
 }  // namespace
 
@@ -161,9 +164,11 @@ bool ParseBackupSet(std::string_view text, BackupSet& out, std::string& problem)
         const bool whole = set.find(DatafileName) != nullptr &&
                            std::all_of(set.files.begin(), set.files.end(),
                                        [&](const SetFile& f) {
-                                           return f.name == DatafileName || RebuildNumberOf(f.name) <= set.leagues;
+                                           return f.name == DatafileName || f.name == ExtraDatabaseName ||
+                                                  RebuildNumberOf(f.name) <= set.leagues;
                                        }) &&
-                           static_cast<int>(set.files.size()) == set.leagues + 1;
+                           static_cast<int>(set.files.size()) ==
+                               set.leagues + 1 + (set.find(ExtraDatabaseName) != nullptr ? 1 : 0);
         if (!whole) {
             number = 3;
             return bad("a complete list names pvale.bwl and one rebuild text per league, no more and no less");

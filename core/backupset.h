@@ -12,6 +12,7 @@
 //   state complete            (or "state incomplete")
 //   leagues 3                 (the leagues of the datafile backed up)
 //   pvale.bwl 75363 9f2c0a51d7e3b468
+//   pvale-extra.db 16384 5d0e3f6a7b2c9e10   (only when the extra database exists)
 //   Rebuild1.txt 40123 0b6e1c99f00e2a17
 //   Rebuild2.txt ...
 //   end
@@ -19,9 +20,11 @@
 // One line per file of the set: its name, its size in bytes in decimal and
 // the FNV-1a 64-bit checksum of its bytes in 16 lower-case hexadecimal
 // digits. A complete list names pvale.bwl and Rebuild1.txt up to
-// Rebuild<leagues>.txt, each once, and nothing else. An incomplete list
-// names the files that were whole when it was written: none, or pvale.bwl
-// once the copy of the datafile is in place.
+// Rebuild<leagues>.txt, each once, pvale-extra.db at most once, and nothing
+// else (lists written before the extra database existed never name it). An
+// incomplete list names the files that were whole when it was written: none,
+// or pvale.bwl once the copy of the datafile is in place, then
+// pvale-extra.db once its copy is.
 
 #include <cstdint>
 #include <filesystem>
@@ -38,7 +41,7 @@ inline constexpr const char* BackupSetName = "Pinvale.set";
 inline constexpr std::uintmax_t BackupSetSizeLimit = 4 * 1024 * 1024;
 
 struct SetFile {
-    std::string name;  // "pvale.bwl" or "Rebuild" + n + ".txt"
+    std::string name;  // "pvale.bwl", "pvale-extra.db" or "Rebuild" + n + ".txt"
     std::uintmax_t size = 0;
     std::uint64_t checksum = 0;
     bool operator==(const SetFile&) const = default;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "core/atomicfile.h"
 #include "core/backupset.h"
 #include "core/datafile.h"
+#include "core/extradb.h"
+#include "core/frames.h"
 #include "core/leaguerecord.h"
 #include "core/leaguerules.h"
 #include "core/rebuildtext.h"
@@ -38,9 +42,87 @@ UtilityResult asking(Question question, std::string facts) {
 
 std::string textsNamed(int count) { return std::to_string(count) + (count == 1 ? " text" : " texts"); }
 
-// Safety copy, then the new content in one rename.
-UtilityResult replaceDatafile(const std::filesystem::path& datafile, const std::string& bytes, double now,
-                              int leagues) {
+// The copy of the extra database that goes back with a datafile: its bytes
+// are read and checked before anything changes, then staged beside the
+// database (the copy itself may be a safety copy that the next safety copy
+// prunes) until the datafile is in place.
+class DatabaseToRestore {
+public:
+    DatabaseToRestore() = default;
+    DatabaseToRestore(const DatabaseToRestore&) = delete;
+    DatabaseToRestore& operator=(const DatabaseToRestore&) = delete;
+    ~DatabaseToRestore() { discard(); }
+
+    // Reads `copy`, which must match `entry` when one is given, and checks
+    // that it opens as an extra database.
+    Status read(const std::filesystem::path& copy, const SetFile* entry) {
+        if (Status read = ReadWholeFile(copy, m_bytes, MaxExtraDatabaseBytes); !read) return read;
+        if (entry != nullptr && !Matches(*entry, m_bytes)) {
+            return Status::failure(copy.string() +
+                                   " is not the copy the backup wrote: it does not match its list. It was changed or "
+                                   "damaged afterwards; nothing was restored.");
+        }
+        std::unique_ptr<ExtraDatabase> check;
+        if (Status opened = ExtraDatabase::Open(copy, check); !opened) return opened;
+        m_wanted = true;
+        return Status::success();
+    }
+
+    bool wanted() const { return m_wanted; }
+
+    // Writes the copy beside the database of `datafile`, ready to go in.
+    Status stage(const std::filesystem::path& datafile) {
+        m_database = ExtraDatabaseBeside(datafile);
+        m_staged = m_database;
+        m_staged += ".restore";
+        Status written = ReplaceFile(m_staged, m_bytes);
+        if (!written) m_staged.clear();
+        return written;
+    }
+
+    // Puts the staged copy in as the database, as one transaction of the
+    // database; a database too damaged to open is replaced whole instead.
+    Status put() {
+        ResetExtraDatabase();
+        std::unique_ptr<ExtraDatabase> database;
+        Status status = ExtraDatabase::Open(m_database, database);
+        if (status) {
+            status = database->ReplaceWith(m_staged);
+        } else if (std::filesystem::is_regular_file(m_database)) {
+            std::error_code error;
+            std::filesystem::path journal = m_database;
+            journal += "-journal";
+            std::filesystem::remove(journal, error);
+            std::filesystem::rename(m_staged, m_database, error);
+            status = error ? Status::failure("Could not write " + m_database.string() + ": " + error.message() + ".")
+                           : Status::success();
+        }
+        database.reset();
+        ResetExtraDatabase();
+        discard();
+        return status;
+    }
+
+    void discard() {
+        std::error_code error;
+        if (!m_staged.empty()) std::filesystem::remove(m_staged, error);
+        m_staged.clear();
+    }
+
+private:
+    bool m_wanted = false;
+    std::string m_bytes;
+    std::filesystem::path m_database;
+    std::filesystem::path m_staged;
+};
+
+// Safety copy, then the new content in one rename, then the extra database
+// that goes with it (when there is one).
+UtilityResult replaceDatafile(const std::filesystem::path& datafile, const std::string& bytes, double now, int leagues,
+                              DatabaseToRestore* database = nullptr) {
+    if (database != nullptr && database->wanted()) {
+        if (Status staged = database->stage(datafile); !staged) return failedInDataFolder(staged);
+    }
     if (Status copied = MakeSafetyCopy(datafile, now); !copied) {
         UtilityResult result{copied};
         result.safetyCopyFailed = true;
@@ -51,7 +133,21 @@ UtilityResult replaceDatafile(const std::filesystem::path& datafile, const std::
     }
     UtilityResult result;
     result.leagues = leagues;
+    if (database != nullptr && database->wanted()) {
+        if (Status put = database->put(); !put) {
+            result.status = put;
+            result.extraDatabaseFailed = true;
+        }
+    }
     return result;
+}
+
+// The extra database a set lists, read and checked (nothing when it lists none).
+Status readListedDatabase(const std::filesystem::path& drive, const BackupSet& set, bool listed,
+                          DatabaseToRestore& database) {
+    const SetFile* entry = listed ? set.find(ExtraDatabaseName) : nullptr;
+    if (entry == nullptr) return Status::success();
+    return database.read(drive / ExtraDatabaseName, entry);
 }
 
 // The first record of `bytes` the program could not open, and how many
@@ -161,6 +257,21 @@ UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::f
     // Listed at once: a backup cut short among the texts still leaves a
     // copy of the datafile that a restore can check and take.
     if (Status listed = WriteBackupSet(drive, set); !listed) return failedWith(listed);
+    // The extra database beside it, when there is one, copied and listed
+    // the same way; a copy left from an older backup goes.
+    const std::filesystem::path database = ExtraDatabaseBeside(datafile);
+    const std::filesystem::path databaseCopy = drive / ExtraDatabaseName;
+    if (std::filesystem::exists(database, error)) {
+        std::unique_ptr<ExtraDatabase> db;
+        if (Status opened = ExtraDatabase::Open(database, db); !opened) return failedInDataFolder(opened);
+        if (Status copied = db->CopyTo(databaseCopy); !copied) return failedWith(copied);
+        std::string copy;
+        if (Status read = ReadWholeFile(databaseCopy, copy, MaxExtraDatabaseBytes); !read) return failedWith(read);
+        set.files.push_back(SetFileOf(ExtraDatabaseName, copy));
+        if (Status listed = WriteBackupSet(drive, set); !listed) return failedWith(listed);
+    } else if (!std::filesystem::remove(databaseCopy, error) && error) {
+        return failedWith(Status::failure("Could not remove " + databaseCopy.string() + ": " + error.message()));
+    }
     for (int n = 1; n <= count; ++n) {
         const RecordBytes& record = records[static_cast<std::size_t>(n - 1)];
         const std::string name = RebuildTextFileName(n);
@@ -205,12 +316,14 @@ UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::
                                           ". It was changed or damaged afterwards; nothing was "
                                           "restored."));
     }
+    DatabaseToRestore database;
+    if (Status read = readListedDatabase(drive, set, listed, database); !read) return failedWith(read);
     if (!answered.has(Question::FaultyRecords)) {
         if (std::string facts = faultyRecords(copy, bytes); !facts.empty()) {
             return asking(Question::FaultyRecords, std::move(facts));
         }
     }
-    return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize));
+    return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize), &database);
 }
 
 UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now,
@@ -265,11 +378,20 @@ UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::
     int changed = 0;
     std::string firstChanged;
     std::string text;
+    std::set<std::string> identities;
     for (int n = 1; n <= count; ++n) {
         const std::string name = RebuildTextFileName(n);
         League league;
         if (Status read = ReadRebuildText(drive / name, league, &text); !read) return failedWith(read);
         if (listed && !Matches(*set.find(name), text) && changed++ == 0) firstChanged = (drive / name).string();
+        // Two leagues never share an identity, and so frames: a text copied
+        // by hand from another brings a league that gets a fresh one.
+        if (const std::string identity = LeagueIdentityOf(league); !identity.empty()) {
+            if (!identities.insert(identity).second) {
+                GiveLeagueIdentity(league, std::vector<std::string>(identities.begin(), identities.end()));
+                identities.insert(LeagueIdentityOf(league));
+            }
+        }
         const RecordBytes record = StoredRecordOf(league);
         bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
     }
@@ -287,13 +409,24 @@ UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::
                       firstChanged + " was changed after the backup was made: it does not match " + list.string() +
                           (changed == 1 ? "." : " (nor do " + std::to_string(changed - 1) + " more)."));
     }
-    return replaceDatafile(datafile, bytes, now, count);
+    DatabaseToRestore database;
+    if (Status read = readListedDatabase(drive, set, listed, database); !read) return failedWith(read);
+    return replaceDatafile(datafile, bytes, now, count, &database);
 }
 
 UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std::filesystem::path& copy, double now) {
     std::string bytes;
     if (Status read = ReadSafetyCopy(copy, bytes); !read) return failedWith(read);
-    return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize));
+    // A copy made while there was an extra database holds it beside; one
+    // made before leaves the database as it is (its frames show only while
+    // they agree with the datafile put back).
+    DatabaseToRestore database;
+    const std::filesystem::path databaseCopy = SafetyCopyDatabaseOf(copy);
+    std::error_code error;
+    if (!databaseCopy.empty() && std::filesystem::exists(databaseCopy, error)) {
+        if (Status read = database.read(databaseCopy, nullptr); !read) return failedWith(read);
+    }
+    return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize), &database);
 }
 
 }  // namespace pv

@@ -11,6 +11,12 @@
 // it will write before it changes anything, makes a safety copy of the
 // datafile (safetycopies.h), and replaces the datafile in one atomic rename,
 // so the datafile is always either the old one or the new one.
+//
+// The extra database beside the datafile (extradb.h) travels with it: a
+// backup copies it into the set when it exists, and a restore, a rebuild or
+// a safety copy put back brings the copy back after the datafile. A set or
+// safety copy made before there was a database leaves the database as it
+// is: its frames count only while they agree with the datafile.
 
 #include <filesystem>
 #include <string>
@@ -30,6 +36,9 @@ inline constexpr const char* RebuiltText = "Datafile has been successfully rebui
 inline constexpr const char* DatafileNotBackedUpText =
     "The datafile could not be backed up; the backup on %1 was left as it is.";
 inline constexpr const char* DatafileNotReplacedText = "The datafile could not be replaced; it was left as it is.";
+// The datafile was put back, but the extra database that goes with it was not.
+inline constexpr const char* ExtraDatabaseNotReplacedText =
+    "The datafile was put back, but the frames and settings kept with it could not be put back in pvale-extra.db.";
 
 // A question a restore or a rebuild needs answered Yes before it goes on.
 // The routines ask nothing: they stop with the question, and the caller
@@ -75,6 +84,9 @@ struct UtilityResult {
     // to have this answered. `status` then holds the facts the question
     // rests on (it is no success); run again with the question answered.
     Question question = Question::None;
+    // The datafile was replaced, but the extra database that goes with it
+    // could not be put back (`status` says why); the datafile stays replaced.
+    bool extraDatabaseFailed = false;
     // Leagues backed up, restored or rebuilt.
     int leagues = 0;
 };
@@ -89,7 +101,9 @@ Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes);
 
 // Backs the datafile up as one set (backupset.h): first the drive's list
 // of files is replaced by one marked incomplete, then the records of
-// `datafile` are copied to drive/"pvale.bwl" and listed, then RebuildN.txt
+// `datafile` are copied to drive/"pvale.bwl" and listed, then the extra
+// database beside it (when there is one) to drive/"pvale-extra.db" and
+// listed (an older copy there is removed when there is none), then RebuildN.txt
 // is written for each league and the rebuild texts numbered beyond them are
 // removed (a later rebuild must not bring back leagues deleted since an
 // older backup), and last the complete list is written. A backup cut short
@@ -103,7 +117,10 @@ UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::f
 // With a list of the backup's files on the drive the copy must match its
 // entry there; a backup that was not finished is restored only when it had
 // listed its copy whole. Every record of the copy must be one the program
-// can open (RecordFault), unless Question::FaultyRecords is answered.
+// can open (RecordFault), unless Question::FaultyRecords is answered. The
+// extra database copy the list names (none when it names none) must match
+// its entry and open as a database; it replaces the database after the
+// datafile is in place.
 UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now,
                               Answered answered = {});
 
@@ -115,15 +132,18 @@ UtilityResult RestoreDatafile(const std::filesystem::path& datafile, const std::
 // the first missing one, and needs Question::UnlistedTexts. Every text is
 // read before anything is written; then a safety copy is made and
 // `datafile` replaced by exactly the rebuilt records (each as SaveLeague
-// stores it, with the first gap in its week slots closed). A text that
+// stores it, with the first gap in its week slots closed), and the extra
+// database the list names brought back as a restore does. A league whose
+// identity an earlier text's league holds gets a fresh one. A text that
 // cannot be read, or no Rebuild1.txt at all, leaves the datafile as it was.
 UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive, double now,
                               Answered answered = {});
 
 // Puts the safety copy (or any datafile copy) `copy` back as `datafile`:
 // checked and read first, then a safety copy of the current datafile, then
-// the replacement. Reading first matters: the new safety copy may push
-// `copy` itself out of the kept ones.
+// the replacement, and the extra database kept beside the copy
+// (SafetyCopyDatabaseOf), when there is one, put back with it. Reading first
+// matters: the new safety copy may push `copy` itself out of the kept ones.
 UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std::filesystem::path& copy, double now);
 
 }  // namespace pv

@@ -321,6 +321,10 @@ int run(sqlite3* db, const char* sql, const std::function<void(Statement&)>& bin
 
 }  // namespace
 
+std::filesystem::path ExtraDatabaseBeside(const std::filesystem::path& datafile) {
+    return datafile.parent_path() / ExtraDatabaseName;
+}
+
 ExtraDatabase::ExtraDatabase(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ExtraDatabase::~ExtraDatabase() = default;
 
@@ -590,5 +594,12 @@ ExtraDatabase* TheExtraDatabase(Status* status) {
 }
 
 void ResetExtraDatabase() { TheDatabase.reset(); }
+
+Status ChangeExtraDatabase(const std::string& id, const std::function<Status(ExtraDatabase&)>& change) {
+    if (id.empty()) return Status::success();
+    Status opened;
+    ExtraDatabase* db = TheExtraDatabase(&opened);
+    return db != nullptr ? change(*db) : opened;
+}
 
 }  // namespace pv

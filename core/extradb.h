@@ -9,7 +9,9 @@
 // The file is created by the first write; while it is missing every league
 // simply has no frames and no settings.
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,12 @@
 namespace pv {
 
 inline constexpr const char* ExtraDatabaseName = "pvale-extra.db";
+// Far beyond the frames of a lifetime of leagues; a backup or safety copy
+// of a larger file is refused rather than read into memory.
+inline constexpr std::uintmax_t MaxExtraDatabaseBytes = 256u * 1024 * 1024;
+
+// The extra database that belongs to `datafile`: ExtraDatabaseName in its folder.
+std::filesystem::path ExtraDatabaseBeside(const std::filesystem::path& datafile);
 
 class ExtraDatabase {
 public:
@@ -59,6 +67,19 @@ private:
     explicit ExtraDatabase(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+// What a command tells the user, before the reason, when it changed the
+// datafile but the extra database could not follow (the datafile change
+// stays: frames count only while they agree with it).
+inline constexpr const char* ExtraDatabaseErrorTitle = "Extra Database Error";
+inline constexpr const char* ExtraDatabaseNotFollowedText =
+    "The change was saved in the datafile, but the frames and settings kept for it in pvale-extra.db could not be "
+    "changed with it.";
+
+// Runs `change` on the program's extra database for a league of identity
+// `id`. A league without an identity has nothing stored, so nothing is
+// opened for it.
+Status ChangeExtraDatabase(const std::string& id, const std::function<Status(ExtraDatabase&)>& change);
 
 // The program's extra database, beside the datafile in the current working
 // directory, opened at first use. Returns null (and sets `status`) when it

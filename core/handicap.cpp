@@ -8,7 +8,6 @@
 #include "core/frames.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
-#include "core/store.h"
 
 namespace pv {
 
@@ -158,23 +157,15 @@ HandicapSettings HandicapOfLeague(const League& league) {
 }
 
 Status IdentifyImportedLeague(League& league, const HandicapSettings& settings) {
-    if (!settings.on) return Status::success();
-    std::vector<std::string> taken;
-    const Status read = VisitLeagues([&taken](int, const League& lg) {
-        if (std::string id = LeagueIdentityOf(lg); !id.empty()) taken.push_back(std::move(id));
-    });
-    if (!read) return read;
-    GiveLeagueIdentity(league, taken);
+    // AppendLeague replaces an identity another league holds already.
+    if (settings.on) GiveLeagueIdentity(league);
     return Status::success();
 }
 
 Status StoreImportedHandicap(const League& appended, const HandicapSettings& settings) {
     if (!settings.on) return Status::success();
-    Status status;
-    ExtraDatabase* db = TheExtraDatabase(&status);
-    if (db == nullptr)
-        return status.ok() ? Status::failure(std::string(ExtraDatabaseName) + " could not be opened.") : status;
-    return db->SaveHandicap(LeagueIdentityOf(appended), settings);
+    const std::string id = LeagueIdentityOf(appended);
+    return ChangeExtraDatabase(id, [&](ExtraDatabase& db) { return db.SaveHandicap(id, settings); });
 }
 
 std::string HandicapRuleText(const HandicapSettings& s) {

@@ -124,10 +124,11 @@ Status StoredHandicapOf(ExtraDatabase& db, const League& league, HandicapSetting
 HandicapSettings HandicapOfLeague(const League& league);
 
 // An imported league's settings (the CSV setup file carries them), in two
-// steps around its append: before it, a league with handicap on is given an
-// identity that no league of the store's datafile holds (it may bring one
-// from the file); after it, the settings are stored in the program's extra
-// database by that identity. Both do nothing for settings that are off.
+// steps around its append (AppendLeague): before it, a league with handicap
+// on is given an identity when it brings none (AppendLeague gives it another
+// when a league of the datafile holds it); after it, the settings are stored
+// in the program's extra database by the identity it was appended with. Both
+// do nothing for settings that are off.
 Status IdentifyImportedLeague(League& league, const HandicapSettings& settings);
 Status StoreImportedHandicap(const League& appended, const HandicapSettings& settings);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "core/atomicfile.h"
 #include "core/datafile.h"
 #include "core/datafileutilities.h"
+#include "core/extradb.h"
 #include "core/dates.h"
 #include "core/filehandle.h"
 #include "core/leaguerecord.h"
@@ -27,6 +29,7 @@ namespace {
 constexpr std::string_view Prefix = "pvale-";
 constexpr std::string_view Extension = ".bwl";
 constexpr std::string_view CompressedExtension = ".bwl.gz";
+constexpr std::string_view DatabaseSuffix = "-extra.db";
 constexpr int NumberDigits = 6;
 // Eighteen digits cannot overflow the number.
 constexpr std::size_t MostNumberDigits = 18;
@@ -263,6 +266,24 @@ Status readCompressed(const std::filesystem::path& file, std::string& out) {
     return Status::success();
 }
 
+// Keeps the extra database of `datafile` as `target` beside its safety copy;
+// without a database, removes what a killed copy of the same number left
+// there. A database too damaged to open is kept byte for byte, so that
+// nothing stands in the way of the command that repairs it.
+Status copyDatabase(const std::filesystem::path& datafile, const std::filesystem::path& target) {
+    const std::filesystem::path database = ExtraDatabaseBeside(datafile);
+    std::error_code error;
+    if (!std::filesystem::exists(database, error)) {
+        std::filesystem::remove(target, error);
+        return Status::success();
+    }
+    std::unique_ptr<ExtraDatabase> db;
+    if (ExtraDatabase::Open(database, db)) return db->CopyTo(target);
+    std::string bytes;
+    if (Status read = ReadWholeFile(database, bytes, MaxExtraDatabaseBytes); !read) return read;
+    return ReplaceFile(target, bytes);
+}
+
 // The number the next copy in `folder` takes: one more than the highest
 // there, whatever the clock says now.
 std::uint64_t nextNumber(const std::filesystem::path& folder, std::error_code& error) {
@@ -275,6 +296,13 @@ std::uint64_t nextNumber(const std::filesystem::path& folder, std::error_code& e
 }
 
 }  // namespace
+
+std::filesystem::path SafetyCopyDatabaseOf(const std::filesystem::path& copy) {
+    const std::string name = copy.filename().string();
+    SafetyCopy parsed;
+    if (!parseNumberedName(name, parsed)) return {};
+    return copy.parent_path() / (name.substr(0, name.size() - CompressedExtension.size()) + std::string(DatabaseSuffix));
+}
 
 std::filesystem::path SafetyCopiesFolder(const std::filesystem::path& datafile) {
     return datafile.parent_path() / SafetyCopiesFolderName;
@@ -303,6 +331,8 @@ std::vector<SafetyCopy> ListSafetyCopies(const std::filesystem::path& datafile) 
         if (!parseName(it->path().filename().string(), copy)) continue;
         copy.file = it->path();
         copy.leagues = leaguesOf(copy);
+        const std::filesystem::path database = SafetyCopyDatabaseOf(copy.file);
+        copy.withDatabase = !database.empty() && std::filesystem::is_regular_file(database, error);
         copies.push_back(std::move(copy));
     }
     // A numbered copy is newer than every older one (number 0).
@@ -368,6 +398,8 @@ Status MakeSafetyCopy(const std::filesystem::path& datafile, double now, std::fi
     // temporary file.
     if (!read) return read;
     if (target.empty()) return Status::success();
+    // The database goes in place first, so a listed copy never lacks it.
+    if (Status kept = copyDatabase(datafile, SafetyCopyDatabaseOf(target)); !kept) return kept;
     if (Status committed = copy.commit(); !committed) return committed;
     if (made != nullptr) *made = target;
 
@@ -376,6 +408,8 @@ Status MakeSafetyCopy(const std::filesystem::path& datafile, double now, std::fi
     const std::vector<SafetyCopy> copies = ListSafetyCopies(datafile);
     for (std::size_t i = KeptSafetyCopies; i < copies.size(); ++i) {
         std::filesystem::remove(copies[i].file, error);
+        if (const std::filesystem::path database = SafetyCopyDatabaseOf(copies[i].file); !database.empty())
+            std::filesystem::remove(database, error);
     }
     return Status::success();
 }

@@ -18,6 +18,11 @@
 // datafile uncompressed, a second copy of one second "-2", "-3", ...), are
 // still listed and restorable; they count as older than every numbered copy.
 //
+// A numbered copy made while the extra database exists has that database
+// beside it, copied through the online backup: the copy's name with
+// ".bwl.gz" replaced by "-extra.db" (SafetyCopyDatabaseOf). It goes when its
+// copy goes.
+//
 // The newest KeptSafetyCopies, numbered and older ones together, are kept.
 
 #include <cstdint>
@@ -47,6 +52,7 @@ struct SafetyCopy {
     int sequence = 1;  // 1 for the first copy listed with its second, then 2, 3, ...
     int leagues = 0;   // the records it holds
     bool compressed = false;
+    bool withDatabase = false;  // the extra database is kept beside it
 };
 
 // Copies the records of `datafile` (as ReadAllRecords gives them, so a
@@ -73,6 +79,11 @@ std::vector<SafetyCopy> ListSafetyCopies(const std::filesystem::path& datafile);
 // and its checksum and length checked; a damaged or cut-short copy is
 // refused with a reason naming the file.
 Status ReadSafetyCopy(const std::filesystem::path& file, std::string& bytes);
+
+// The extra database kept with the safety copy `copy`, whether or not it
+// exists ("pvale-000042-20261220-120501-extra.db"); empty for a copy from
+// before numbering, which never has one.
+std::filesystem::path SafetyCopyDatabaseOf(const std::filesystem::path& copy);
 
 // The name of copy `number` made at `now` ("pvale-000042-20261220-120501.bwl.gz").
 std::string SafetyCopyName(std::uint64_t number, double now);

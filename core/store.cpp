@@ -5,6 +5,7 @@
 
 #include "core/datafile.h"
 #include "core/extradb.h"
+#include "core/frames.h"
 
 namespace pv {
 
@@ -97,6 +98,16 @@ Status VisitLeagueTitles(const LeagueVisitor& visit) {
     });
 }
 
+Status LeagueIdentities(std::vector<std::string>& out) {
+    out.clear();
+    FixedText<40> text;
+    constexpr std::size_t offset = offsets::ExtraText + 40 * (IdentityText - 1);
+    return VisitRecords([&](int, const RecordBytes& record) {
+        ReadText(text, record.data(), record.size(), offset);
+        out.push_back(text.trimmed());
+    });
+}
+
 Status ReadStoredLeague(const std::filesystem::path& datafile, int n, League& out) {
     // Decoded straight into `out` once the read has succeeded, so a failed
     // read leaves it as it was.
@@ -161,10 +172,21 @@ Status AppendLeague() {
         return Status::failure(std::string("Could not add a league to ") + DatafileName + ": it already holds " +
                                std::to_string(count) + " leagues, the most it can hold.");
     }
+    // A league brought in keeps its identity unless a league of the
+    // datafile holds it already: two leagues never share frames.
+    const FixedText<40> identity = CurrentLeague.league.ExtraText[IdentityText];
+    if (!LeagueIdentityOf(CurrentLeague.league).empty()) {
+        std::vector<std::string> taken;
+        if (Status read = LeagueIdentities(taken); !read) return read;
+        GiveLeagueIdentity(CurrentLeague.league, taken);
+    }
     const std::int16_t previous = CurrentLeague.recordNumber;
     CurrentLeague.recordNumber = recordNumberOf(count + 1);
     Status saved = SaveLeague();
-    if (!saved) CurrentLeague.recordNumber = previous;
+    if (!saved) {
+        CurrentLeague.recordNumber = previous;
+        CurrentLeague.league.ExtraText[IdentityText] = identity;
+    }
     return saved;
 }
 

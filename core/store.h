@@ -67,6 +67,11 @@ Status VisitLeagues(const LeagueVisitor& visit);
 // rest of the record is not decoded. Reads and fails as VisitLeagues does.
 Status VisitLeagueTitles(const LeagueVisitor& visit);
 
+// The identity (LeagueIdentityOf) of every league of the datafile in record
+// order, "" for a league without one; only that text of each record is
+// read. Reads and fails as VisitLeagues does.
+Status LeagueIdentities(std::vector<std::string>& out);
+
 // League n (from 1) of `datafile` as stored: every field unchanged (texts
 // with their blanks). A journal left by an interrupted write is read through
 // as by every operation (ReadRecord): rolled back first, or applied to the
@@ -123,7 +128,10 @@ RecordBytes StoredRecordOf(const League& league);
 void ClearLeagueData();
 
 // Appends the working copy as a new last league and sets recordNumber to it.
-// Refuses when the datafile already holds MaxLeagues leagues.
+// Refuses when the datafile already holds MaxLeagues leagues. A working copy
+// whose identity (LeagueIdentityOf) a league of the datafile already holds
+// gets a fresh one first (an imported league, a copy), so that two leagues
+// never share frames; one without an identity stays without.
 Status AppendLeague();
 
 // Removes league n (1..LeagueCount()); later leagues move up one number.

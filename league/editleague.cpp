@@ -29,7 +29,9 @@
 #include "app/recordtext.h"
 #include "app/textentry.h"
 #include "app/twips.h"
+#include "core/extradb.h"
 #include "core/formatting.h"
+#include "core/frames.h"
 #include "core/numbers.h"
 #include "core/store.h"
 #include "league/leaguesetup.h"
@@ -512,6 +514,14 @@ void frmEditLeague::Save()
     // try again or cancel.
     if (changed) {
         if (!SaveWorkingCopy(before)) return;
+        // The frames of the game columns no longer kept go with them.
+        if (lg.GamesPerWeek < before.GamesPerWeek) {
+            const std::string id = LeagueIdentityOf(lg);
+            const int kept = lg.GamesPerWeek;
+            ReportFailure(ChangeExtraDatabase(id, [&](ExtraDatabase& db) { return db.RemoveFramesAbove(id, kept); }),
+                          QString::fromLatin1(ExtraDatabaseErrorTitle),
+                          QString::fromLatin1(ExtraDatabaseNotFollowedText));
+        }
     }
     // The handicap settings go into the extra database after the league is
     // saved; a league turning handicap on gets its identity saved first.

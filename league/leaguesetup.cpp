@@ -150,13 +150,9 @@ bool StoreHandicapOfOpenLeague(const HandicapSettings& settings)
         GiveLeagueIdentity(lg);
         if (!SaveWorkingCopy(before)) return false;
     }
-    Status status;
-    ExtraDatabase* db = TheExtraDatabase(&status);
-    if (db != nullptr)
-        status = db->SaveHandicap(LeagueIdentityOf(lg), settings);
-    else if (status.ok())
-        status = Status::failure(std::string(ExtraDatabaseName) + " could not be opened.");
-    return !ReportFailure(status, QString::fromLatin1(DatafileErrorTitle), QString::fromLatin1(HandicapSaveFailure));
+    const std::string id = LeagueIdentityOf(lg);
+    return !ReportFailure(ChangeExtraDatabase(id, [&](ExtraDatabase& db) { return db.SaveHandicap(id, settings); }),
+                          QString::fromLatin1(ExtraDatabaseErrorTitle), QString::fromLatin1(HandicapSaveFailure));
 }
 
 void InstallLeagueSetup(frmMain& window)

@@ -33,7 +33,9 @@
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/dates.h"
+#include "core/extradb.h"
 #include "core/formatting.h"
+#include "core/frames.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/statistics.h"
@@ -250,7 +252,15 @@ private:
         slot.WeekPointsWon = *won;
         slot.WeekPointsLost = *lost;
         StoreText(slot.WeekNotes, txtNotes->toPlainText().trimmed());
-        if (SaveWorkingCopy(*before)) accept();
+        if (!SaveWorkingCopy(*before)) return;
+        // The week's frames follow its date.
+        const double from = before->week(m_week).WeekDate;
+        const std::string id = LeagueIdentityOf(CurrentLeague.league);
+        if (slot.WeekDate != from)
+            ReportFailure(
+                ChangeExtraDatabase(id, [&](ExtraDatabase& db) { return db.MoveWeekFrames(id, from, slot.WeekDate); }),
+                QString::fromLatin1(ExtraDatabaseErrorTitle), QString::fromLatin1(ExtraDatabaseNotFollowedText));
+        accept();
     }
 
     int m_week;
@@ -583,6 +593,11 @@ void DeleteWeekCommand(int row)
     // just written is the same thing.
     if (!SaveWorkingCopy(*before)) return;
     if (!ReloadWeeks()) DecodeRecordInto(StoredRecordOf(lg).data(), RecordSize, lg);
+    // The week's frames go with it (unless another week keeps its date).
+    const std::string id = LeagueIdentityOf(lg);
+    if (WeekSlotDated(lg, date) == 0)
+        ReportFailure(ChangeExtraDatabase(id, [&](ExtraDatabase& db) { return db.RemoveWeekFrames(id, date); }),
+                      QString::fromLatin1(ExtraDatabaseErrorTitle), QString::fromLatin1(ExtraDatabaseNotFollowedText));
     LeagueChanged();
 }
 

@@ -19,6 +19,9 @@
 #include "app/safetycopy.h"
 #include "app/textentry.h"
 #include "app/views.h"
+#include "core/datafile.h"
+#include "core/extradb.h"
+#include "core/frames.h"
 #include "core/leaguerecord.h"
 #include "core/leaguerules.h"
 #include "core/store.h"
@@ -290,12 +293,20 @@ void DeleteSelectedItem(frmMain& window)
         if (!TakeSafetyCopy()) return;
         {
             const BusyPointer busy;
+            // The league's identity names its frames and settings, which go with it.
+            League gone;
+            const std::string id = ReadStoredLeague(DatafileName, CurrentLeague.recordNumber, gone)
+                                       ? LeagueIdentityOf(gone)
+                                       : std::string();
             const Status deleted = DeleteLeague(CurrentLeague.recordNumber);
             if (!deleted) {
                 ReportFailure(deleted, QString::fromLatin1(DatafileErrorTitle),
                               QStringLiteral("The league could not be deleted."));
                 return;
             }
+            ReportFailure(ChangeExtraDatabase(id, [&](ExtraDatabase& db) { return db.RemoveLeague(id); }),
+                          QString::fromLatin1(ExtraDatabaseErrorTitle),
+                          QString::fromLatin1(ExtraDatabaseNotFollowedText));
             // Every later league has a new record number, and so a new key.
             LeaguesChanged(0);
         }

@@ -6,7 +6,8 @@
 // cannot open, a rebuild text changed since the backup, texts without
 // Pinvale.set) are refusals here unless --force is given:
 //
-//   pinvale-utils backup DIR      copy the datafile and its rebuild texts to DIR,
+//   pinvale-utils backup DIR      copy the datafile, its extra database (when
+//                                 there is one) and its rebuild texts to DIR,
 //                                 with DIR/Pinvale.set listing them last
 //   pinvale-utils restore [--force] DIR
 //                                 put DIR/pvale.bwl back as the datafile
@@ -176,10 +177,12 @@ DriveArguments DriveAndForce(const std::vector<std::string>& args)
 // again, which names a blank folder "Sample Season #1" in the datafile.
 int Finish(const pv::UtilityResult& result, const std::string& drive, const char* done)
 {
-    if (!result.status) return Report(result, drive);
+    if (!result.status && !result.extraDatabaseFailed) return Report(result, drive);
     if (const pv::Status derived = pv::DeriveSeasonFolders(); !derived) {
         return Fail(Worded(pv::DriveProblemText, drive), derived);
     }
+    // The datafile was put back; the extra database that goes with it was not.
+    if (result.extraDatabaseFailed) return Fail(pv::ExtraDatabaseNotReplacedText, result.status);
     const std::string said(pv::TrimBlanks(done));
     std::printf("%s (%s from %s)\n", said.c_str(), Leagues(result.leagues).c_str(), Shown(drive).c_str());
     return 0;

@@ -19,6 +19,7 @@
 #include "app/safetycopy.h"
 #include "app/views.h"
 #include "core/datafile.h"
+#include "core/extradb.h"
 #include "core/handicap.h"
 #include "core/leaguecsv.h"
 #include "core/store.h"
@@ -165,7 +166,8 @@ void ImportLeagueCsv(frmMain&)
         const int added = CurrentLeague.recordNumber;
         // The league is in; settings that cannot be stored are told, and
         // the setup editor can store them again.
-        ReportFailure(StoreImportedHandicap(CurrentLeague.league, handicap), QString::fromLatin1(DatafileErrorTitle),
+        ReportFailure(StoreImportedHandicap(CurrentLeague.league, handicap),
+                      QString::fromLatin1(ExtraDatabaseErrorTitle),
                       QStringLiteral("The league's handicap settings could not be saved."));
 
         // The league open until now is closed so that the tree shows the new

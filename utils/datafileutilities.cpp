@@ -17,6 +17,7 @@
 #include "app/views.h"
 #include "core/datafile.h"
 #include "core/datafileutilities.h"
+#include "core/extradb.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
 #include "utils/safetycopywindow.h"
@@ -56,6 +57,7 @@ const QString DatafileNotReplaced = QString::fromLatin1(DatafileNotReplacedText)
 const QString DatafileNotBackedUp = QString::fromLatin1(DatafileNotBackedUpText);
 const QString SafetyCopyFailed =
     QStringLiteral("The safety copy could not be put back; the datafile was left as it is.");
+const QString ExtraDatabaseNotReplaced = QString::fromLatin1(ExtraDatabaseNotReplacedText);
 
 QString Letter(DriveLetter drive) { return QString(QLatin1Char(drive)); }
 
@@ -105,7 +107,11 @@ void ReplaceDatafile(const QString& notice, const std::function<UtilityResult(An
             const BusyPointer busy;
             ShowBusyNotice(notice);
             result = work(answered);
-            if (result.status) result.status = ShowNewDatafile();
+            // A datafile put back without its extra database is shown all the same.
+            if (result.status || result.extraDatabaseFailed) {
+                const Status shown = ShowNewDatafile();
+                if (result.status) result.status = shown;
+            }
             HideBusyNotice();
         }
         if (result.question == Question::None) break;
@@ -116,6 +122,8 @@ void ReplaceDatafile(const QString& notice, const std::function<UtilityResult(An
     }
     if (result.safetyCopyFailed) {
         ReportSafetyCopyFailure(result.status);
+    } else if (result.extraDatabaseFailed) {
+        ReportFailure(result.status, QString::fromLatin1(ExtraDatabaseErrorTitle), ExtraDatabaseNotReplaced);
     } else if (!result.status) {
         tellFailure(result);
     } else {

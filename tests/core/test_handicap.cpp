@@ -242,27 +242,32 @@ TEST_F(HandicapStored, ByTheLeaguesIdentity)
 }
 
 // An imported handicap league whose identity a league of the datafile holds
-// gets a new one, so that storing its settings leaves the other's alone.
-TEST_F(HandicapStored, AnImportedLeagueGetsAnIdentityOfItsOwn)
+// is appended with another, and its settings are stored by that one, leaving
+// the other league's alone; settings that are off store nothing.
+TEST_F(HandicapStored, AnImportedLeagueKeepsItsSettings)
 {
     League held = ThreeGames({{170, 180, 170}});
     ASSERT_TRUE(GiveLeagueIdentity(held));
     pvtest::WriteFile(DatafileName, pvtest::DatafileOf({held}));
 
-    League imported = held;
-    HandicapSettings off;
-    ASSERT_TRUE(IdentifyImportedLeague(imported, off).ok());
-    EXPECT_EQ(LeagueIdentityOf(imported), LeagueIdentityOf(held));
-    ASSERT_TRUE(StoreImportedHandicap(imported, off).ok());
-    EXPECT_FALSE(std::filesystem::exists(ExtraDatabaseName));
-
     const HandicapSettings on = Settings(220, 90);
-    ASSERT_TRUE(IdentifyImportedLeague(imported, on).ok());
-    EXPECT_NE(LeagueIdentityOf(imported), LeagueIdentityOf(held));
-    EXPECT_NE(LeagueIdentityOf(imported), "");
-    ASSERT_TRUE(StoreImportedHandicap(imported, on).ok());
-    EXPECT_EQ(HandicapOfLeague(imported), on);
+    for (const HandicapSettings& s : {HandicapSettings{}, on}) {
+        League imported = held;
+        ASSERT_TRUE(IdentifyImportedLeague(imported, s).ok());
+        CurrentLeague.league = imported;
+        ASSERT_TRUE(AppendLeague().ok());
+        ASSERT_TRUE(StoreImportedHandicap(CurrentLeague.league, s).ok());
+        EXPECT_NE(LeagueIdentityOf(CurrentLeague.league), LeagueIdentityOf(held));
+        EXPECT_EQ(HandicapOfLeague(CurrentLeague.league), s);
+        EXPECT_EQ(std::filesystem::exists(ExtraDatabaseName), s.on);
+    }
     EXPECT_EQ(HandicapOfLeague(held), HandicapSettings{});
+
+    League plain = ThreeGames({{150}});
+    ASSERT_TRUE(IdentifyImportedLeague(plain, HandicapSettings{}).ok());
+    EXPECT_EQ(LeagueIdentityOf(plain), "");
+    ASSERT_TRUE(IdentifyImportedLeague(plain, on).ok());
+    EXPECT_NE(LeagueIdentityOf(plain), "");
 }
 
 }  // namespace
