@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <system_error>
 
 #include "core/extradb.h"
 #include "core/frames.h"
@@ -154,6 +155,25 @@ HandicapSettings HandicapOfLeague(const League& league) {
     ExtraDatabase* db = TheExtraDatabase();
     if (db != nullptr) (void)StoredHandicapOf(*db, league, s);
     return s;
+}
+
+HandicapBeside::HandicapBeside(const std::filesystem::path& datafile)
+    : m_file(datafile.parent_path() / ExtraDatabaseName) {}
+
+HandicapBeside::~HandicapBeside() = default;
+
+Status HandicapBeside::read(const League& league, HandicapSettings& out) {
+    out = {};
+    if (LeagueIdentityOf(league).empty()) return Status::success();
+    if (!m_tried) {
+        m_tried = true;
+        std::error_code error;
+        if (std::filesystem::exists(m_file, error)) {
+            if (Status opened = ExtraDatabase::Open(m_file, m_db); !opened) return opened;
+        }
+    }
+    if (!m_db) return Status::success();
+    return StoredHandicapOf(*m_db, league, out);
 }
 
 Status IdentifyImportedLeague(League& league, const HandicapSettings& settings) {

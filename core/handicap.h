@@ -18,6 +18,8 @@
 // the career figures and pinvale-dump all read these routines.
 
 #include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,6 +124,25 @@ Status StoredHandicapOf(ExtraDatabase& db, const League& league, HandicapSetting
 // for the windows and pages that show them. A league without an identity
 // opens no database; a database that cannot be read shows as no handicap.
 HandicapSettings HandicapOfLeague(const League& league);
+
+// The settings of the leagues of a datafile other than the program's (the
+// command-line tools), from the extra database beside it. The database is
+// opened at the first league with an identity, and only when the file
+// exists, so it is never created; it is only read.
+class HandicapBeside {
+public:
+    explicit HandicapBeside(const std::filesystem::path& datafile);
+    ~HandicapBeside();
+
+    // The settings of `league` (off without an identity or stored settings);
+    // a database that cannot be opened or read fails, `out` then off.
+    Status read(const League& league, HandicapSettings& out);
+
+private:
+    std::filesystem::path m_file;
+    bool m_tried = false;
+    std::unique_ptr<ExtraDatabase> m_db;
+};
 
 // An imported league's settings (the CSV setup file carries them), in two
 // steps around its append (AppendLeague): before it, a league with handicap

@@ -51,9 +51,7 @@
 #include "core/cp1252.h"
 #include "core/datafile.h"
 #include "core/dates.h"
-#include "core/extradb.h"
 #include "core/filehandle.h"
-#include "core/frames.h"
 #include "core/gridfigures.h"
 #include "core/handicap.h"
 #include "core/leaguerecord.h"
@@ -712,38 +710,6 @@ void WriteHandicap(JsonWriter& json, const pv::League& lg, const pv::HandicapSet
     json.endObject();
 }
 
-// The handicap settings of the datafile's leagues, from the extra database
-// beside it. The database is opened at the first league with an identity
-// (a datafile whose leagues have none never touches it) and only when the
-// file exists, so the dump never creates it; it is only read.
-class HandicapSource {
-public:
-    explicit HandicapSource(const std::filesystem::path& datafile)
-        : m_file(datafile.parent_path() / pv::ExtraDatabaseName)
-    {
-    }
-
-    pv::Status read(const pv::League& lg, pv::HandicapSettings& out)
-    {
-        out = {};
-        if (pv::LeagueIdentityOf(lg).empty()) return pv::Status::success();
-        if (!m_tried) {
-            m_tried = true;
-            std::error_code ec;
-            if (std::filesystem::exists(m_file, ec)) {
-                if (pv::Status opened = pv::ExtraDatabase::Open(m_file, m_db); !opened) return opened;
-            }
-        }
-        if (!m_db) return pv::Status::success();
-        return pv::StoredHandicapOf(*m_db, lg, out);
-    }
-
-private:
-    std::filesystem::path m_file;
-    bool m_tried = false;
-    std::unique_ptr<pv::ExtraDatabase> m_db;
-};
-
 void WriteLeague(JsonWriter& json, int record, const pv::League& lg, const pv::HandicapSettings& handicap, bool pages)
 {
     json.beginObject();
@@ -1065,7 +1031,7 @@ int main(int argc, char** argv)
     json.key("leagues");
     json.beginArray();
     pv::CareerTally career;
-    HandicapSource handicaps(file);
+    pv::HandicapBeside handicaps(file);
     pv::HandicapSettings handicap;
     for (int n = 1; n <= source.count(); ++n) {
         pv::Status read = source.read(n, league);

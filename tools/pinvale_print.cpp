@@ -42,6 +42,7 @@
 #include "charts/drawingsurface.h"
 #include "core/careerfigures.h"
 #include "core/datafile.h"
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/scoresheet.h"
 #include "core/statistics.h"
@@ -98,9 +99,12 @@ pv::PrintResult PrintCareer(const ReportRequest& request, pv::DrawingSurface& su
     pv::CareerTally tally;
     const int count = pv::RecordCount(request.datafile);
     pv::League league;
+    pv::HandicapBeside handicaps(request.datafile);
+    pv::HandicapSettings handicap;
     for (int n = 1; n <= count; ++n) {
-        if (!pv::ReadStoredLeague(request.datafile, n, league)) return pv::PrintResult::Failed;
-        tally.add(n, league);
+        if (!pv::ReadStoredLeague(request.datafile, n, league) || !handicaps.read(league, handicap))
+            return pv::PrintResult::Failed;
+        tally.add(n, league, handicap);
     }
     const pv::CareerFigures f = tally.figures();
     return pv::PrintDocument(
@@ -112,7 +116,11 @@ pv::PrintResult PrintCareer(const ReportRequest& request, pv::DrawingSurface& su
 const ReportEntry Reports[] = {
     {"scores", true, false, false,
      [](const ReportRequest& request, pv::DrawingSurface& surface) {
-         const pv::ScoreSheet sheet = pv::ScoreSheetOf(pv::CurrentLeague.league);
+         // A handicap league's sheet, with the settings beside the datafile.
+         pv::HandicapSettings handicap;
+         if (!pv::HandicapBeside(request.datafile).read(pv::CurrentLeague.league, handicap))
+             return pv::PrintResult::Failed;
+         const pv::ScoreSheet sheet = pv::ScoreSheetOf(pv::CurrentLeague.league, handicap);
          return pv::PrintDocument(
              pv::ScoresReportJob(sheet), [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, request.colour); },
              surface, request.colour);
