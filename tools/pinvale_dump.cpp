@@ -411,14 +411,16 @@ void WriteRows(JsonWriter& json, const Rows& rows)
 
 // "summaryPanel": the panel beside the scores grid, and the league's
 // description from the status bar. Today's date, which the status bar also
-// shows, is left out: it is no figure of the league.
-void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&)
+// shows, is left out: it is no figure of the league. A handicap league's
+// panel adds "highHandicapGame" and "highHandicapSeries".
+void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&,
+                           const pv::HandicapSettings& handicap)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const pv::SummaryFigures f =
-        pv::SummaryFiguresOf(lg, pv::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+        pv::SummaryFiguresOf(lg, pv::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), handicap);
     json.beginObject();
     WriteText(json, "leagueDescription", f.leagueDescription);
     WriteText(json, "bowlerName", f.bowlerName);
@@ -445,15 +447,26 @@ void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg, const pv::Run
         WriteText(json, "date", f.highsAndLows[i].date);
         json.endObject();
     }
+    constexpr const char* HandicapHighs[] = {"highHandicapGame", "highHandicapSeries"};
+    for (std::size_t i = 0; f.handicap && i < std::size(HandicapHighs); ++i) {
+        json.key(HandicapHighs[i]);
+        json.beginObject();
+        WriteText(json, "value", f.handicapHighs[i].value);
+        WriteText(json, "date", f.handicapHighs[i].date);
+        json.endObject();
+    }
     json.endObject();
 }
 
 // "scoresGrid": the grid's cells row by row, the header row first, then
-// one row for each of the 99 week slots (an unused one is empty).
-void WriteScoresGridPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
+// one row for each of the 99 week slots (an unused one is empty); a
+// handicap league's rows hold its two handicap columns.
+void WriteScoresGridPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run,
+                         const pv::HandicapSettings& handicap)
 {
+    const pv::HandicapFigures figures = pv::HandicapFiguresOf(lg, handicap, run);
     json.beginObject();
-    WriteRows(json, pv::GridCellTexts(lg, run));
+    WriteRows(json, pv::GridCellTexts(lg, run, handicap.on ? &figures : nullptr));
     json.endObject();
 }
 
@@ -540,8 +553,10 @@ void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg, const pv
     json.endObject();
 }
 
-// "whatIf": the window as it opens, and the results of the common choices.
-void WriteWhatIfPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&)
+// "whatIf": the window as it opens, and the results of the common choices;
+// a handicap league's adds "nextWeekHandicap".
+void WriteWhatIfPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&,
+                     const pv::HandicapSettings& handicap)
 {
     const pv::WhatIfFigures f = pv::WhatIf(lg);
     json.beginObject();
@@ -550,6 +565,7 @@ void WriteWhatIfPage(JsonWriter& json, const pv::League& lg, const pv::RunningVa
     WriteText(json, "result", f.result);
     WriteText(json, "shootNext", f.shootNext);
     WriteText(json, "shootResult", f.shootResult);
+    if (handicap.on) WriteText(json, "nextWeekHandicap", pv::WhatIfNextWeekHandicap(lg, handicap));
     json.key("table");
     json.beginArray();
     for (const pv::WhatIfCase& c : f.table) {
@@ -638,30 +654,37 @@ void WriteTrophiesPage(JsonWriter& json, const pv::League& lg, const pv::Running
 struct Page {
     const char* key;
     void (*write)(JsonWriter&, const pv::League&, const pv::RunningValues&);
+    // The pages that show a handicap league's figures too.
+    void (*writeWithHandicap)(JsonWriter&, const pv::League&, const pv::RunningValues&,
+                              const pv::HandicapSettings&) = nullptr;
 };
 
 constexpr Page Pages[] = {
-    {"summaryPanel", WriteSummaryPanelPage},
-    {"scoresGrid", WriteScoresGridPage},
+    {"summaryPanel", nullptr, WriteSummaryPanelPage},
+    {"scoresGrid", nullptr, WriteScoresGridPage},
     {"leagueStatistics", WriteLeagueStatisticsPage},
     {"byBall", WriteByBallPage},
     {"byLaneCondition", WriteByLaneConditionPage},
     {"byMonth", WriteByMonthPage},
     {"byLaneNumbers", WriteByLaneNumbersPage},
     {"scoresWithinRange", WriteScoresWithinRangePage},
-    {"whatIf", WriteWhatIfPage},
+    {"whatIf", nullptr, WriteWhatIfPage},
     {"weeks", WriteWeeksPage},
     {"gameNumbers", WriteGameNumbersPage},
     {"trophies", WriteTrophiesPage},
 };
 
-void WritePages(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
+void WritePages(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run,
+                const pv::HandicapSettings& handicap)
 {
     json.key("pages");
     json.beginObject();
     for (const Page& page : Pages) {
         json.key(page.key);
-        page.write(json, lg, run);
+        if (page.writeWithHandicap != nullptr)
+            page.writeWithHandicap(json, lg, run, handicap);
+        else
+            page.write(json, lg, run);
     }
     json.endObject();
 }
@@ -759,7 +782,7 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, const pv::H
     const pv::RunningValues run(lg);
     WriteStats(json, lg, run);
     WriteHandicap(json, lg, handicap);
-    if (pages) WritePages(json, lg, run);
+    if (pages) WritePages(json, lg, run, handicap);
     json.endObject();
 }
 

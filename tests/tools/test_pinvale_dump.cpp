@@ -766,6 +766,21 @@ TEST_F(PinvaleDump, HandicapOfEachLeague)
     EXPECT_EQ(doc["career"]["highs"][2]["value"].text, "665");
     EXPECT_TRUE(fs::is_empty(elsewhere));
     EXPECT_EQ(ReadBytes(dir() / pv::ExtraDatabaseName), databaseBefore);
+
+    // The pages show what the windows of a handicap league show: the grid's
+    // columns, the panel's handicap highs, next week's handicap (against
+    // 870 / 5 = 174: 41). The other league's pages have none of them.
+    const Json paged = DumpJson(dir(), {"--pages"});
+    const Json& pages = paged["leagues"][0]["pages"];
+    EXPECT_EQ(pages["scoresGrid"]["rows"][0].texts()[6], "Hdcp");
+    EXPECT_EQ(pages["scoresGrid"]["rows"][1].texts()[7], "665");
+    EXPECT_EQ(pages["summaryPanel"]["highHandicapSeries"]["value"].text, "665");
+    EXPECT_EQ(pages["summaryPanel"]["highHandicapGame"]["value"].text, "245");
+    EXPECT_EQ(pages["whatIf"]["nextWeekHandicap"].text, "41");
+    const Json& plain = paged["leagues"][1]["pages"];
+    EXPECT_EQ(plain["scoresGrid"]["rows"][0].texts().size(), 8u);
+    for (const auto& [name, v] : plain["summaryPanel"].members) EXPECT_EQ(name.find("Handicap"), std::string::npos);
+    for (const auto& [name, v] : plain["whatIf"].members) EXPECT_EQ(name.find("Handicap"), std::string::npos);
 }
 
 TEST_F(PinvaleDump, LeagueWithoutWeeksHasNoDatesForItsExtremes)
