@@ -35,7 +35,7 @@ struct HandicapSettings {
     int basis = 220;                     // 150..300
     int percentage = 90;                 // 1..100
     std::optional<int> maximum;          // per game, when set
-    std::optional<int> enteringAverage;  // for week 1, when set
+    std::optional<int> enteringAverage;  // until a game is bowled (week 1), when set
 
     bool operator==(const HandicapSettings&) const = default;
 };
