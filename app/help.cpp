@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/startup.h"
+
 namespace pv {
 namespace {
 
@@ -38,11 +40,19 @@ QString& FolderOverride()
     return folder;
 }
 
-QString HelpFolder()
+}  // namespace
+
+QString HelpPagesFolder()
 {
     if (!FolderOverride().isEmpty()) return FolderOverride();
+    // An installed program has them in its share/pinvale; the program in its
+    // build folder has them beside it.
+    const QString installed = InstalledFilesFolder() + QStringLiteral("/help/");
+    if (QFileInfo(installed).isDir()) return installed;
     return QCoreApplication::applicationDirPath() + QStringLiteral("/help/");
 }
+
+namespace {
 
 QString PageOf(int contextNumber)
 {
@@ -57,8 +67,7 @@ QString MissingHelpHtml(const QString& what, const QString& path)
     return QStringLiteral(
                "<h2>Help is not available</h2>"
                "<p>%1 could not be found:</p><p><tt>%2</tt></p>"
-               "<p>The help pages are installed with the program, in the folder "
-               "<tt>help</tt> beside it. Reinstalling Pinvale 95 puts them back.</p>")
+               "<p>The help pages are installed with the program. Reinstalling Pinvale 95 puts them back.</p>")
         .arg(what, path.toHtmlEscaped());
 }
 
@@ -125,7 +134,7 @@ public:
 
     void Open(const QString& page)
     {
-        const QString folder = HelpFolder();
+        const QString folder = HelpPagesFolder();
         const QString path = QDir(folder).filePath(page);
         if (!QFileInfo(folder).isDir()) {
             ShowMissing(QStringLiteral("The help folder"), QDir::cleanPath(folder));

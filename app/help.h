@@ -1,8 +1,9 @@
 #pragma once
 
-// The help viewer: one top-level window over the HTML pages shipped in the
-// "help" folder beside the program. A missing page or folder is reported in
-// the viewer itself, never in a message box.
+// The help viewer: one top-level window over the HTML pages installed with
+// the program (share/pinvale/help), or in the "help" folder beside it in the
+// build folder. A missing page or folder is reported in the viewer itself,
+// never in a message box.
 
 #include <QString>
 
@@ -22,5 +23,9 @@ void CloseHelp();
 // (tests point it at the source pages); an empty text goes back to the
 // program's folder.
 void UseHelpFolder(const QString& folder);
+
+// The folder the pages are read from: the one UseHelpFolder named, else
+// the installed pages' folder when it exists, else "help" beside the program.
+QString HelpPagesFolder();
 
 }  // namespace pv

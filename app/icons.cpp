@@ -558,6 +558,15 @@ QPixmap DrawToolbarImage(int n)
     return pixmap;
 }
 
+void PaintProgramIcon(QPainter& p, int size)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / qreal(ToolbarImageSize), size / qreal(ToolbarImageSize));
+    DrawTrophy(p);
+    p.restore();
+}
+
 QString ToolbarImageName(int n) { return QStringLiteral("toolbar-%1.img").arg(n); }
 
 QString ProductPictureName(int width, int height) { return QStringLiteral("product-%1x%2.img").arg(width).arg(height); }

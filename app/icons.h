@@ -13,6 +13,7 @@
 #include <QString>
 
 class QImage;
+class QPainter;
 
 namespace pv {
 
@@ -26,6 +27,11 @@ inline constexpr int ToolbarImageSize = 24;  // pixels, square
 // and 14 line graphs. A null pixmap for any other n. Each is drawn once, at
 // its first use, and the same picture is returned after that.
 QPixmap ToolbarImage(int n);
+
+// The program's icon, the trophy of the toolbar, painted to fill the square
+// of `size` units from (0, 0) on `p` (pixels, or the units of a vector
+// drawing): the icons installed for the desktop are drawn with it.
+void PaintProgramIcon(QPainter& p, int size);
 
 // The product picture sizes the program shows: the splash's and the About
 // box's. They are the ones drawn at build time.

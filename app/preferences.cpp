@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <type_traits>
+
+#include <QByteArray>
+#include <QByteArrayList>
 
 #include "app/settings.h"
 
@@ -14,6 +18,9 @@ namespace {
 
 constexpr char ShowTipsKey[] = "ShowTips";
 constexpr char TipNumKey[] = "TipNum";
+constexpr char DisplayScaleKey[] = "DisplayScale";
+// The screens the display size is given for, in Qt's order of screens.
+constexpr int MostScreens = 8;
 constexpr std::int16_t DefaultTipNum = 1;
 
 // The one list of preference keys, in the order of the Preferences dialog.
@@ -65,6 +72,31 @@ void WriteShowTips(std::int16_t value)
 }
 
 void ResetPreferences() { Preferences = PreferenceValues{}; }
+
+int ReadDisplayScale()
+{
+    const int percent = ReadSettingNumber(PreferencesSection, DisplayScaleKey, 0);
+    const bool listed =
+        std::find(std::begin(DisplayScales), std::end(DisplayScales), percent) != std::end(DisplayScales);
+    return listed ? percent : 0;
+}
+
+void WriteDisplayScale(int percent) { WriteSettingNumber(PreferencesSection, DisplayScaleKey, percent); }
+
+void ApplyDisplayScale()
+{
+    const int percent = ReadDisplayScale();
+    if (percent == 0) return;
+    // The chosen size stands in for the factor Qt takes from the desktop's
+    // DPI, on every screen, rather than multiplying it; QT_SCALE_FACTOR from
+    // the environment would multiply it, so it is dropped.
+    const QByteArray factor = QByteArray::number(percent / 100.0);
+    QByteArrayList screens;
+    for (int screen = 0; screen < MostScreens; ++screen) screens.append(factor);
+    qputenv("QT_SCREEN_SCALE_FACTORS", screens.join(';'));
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
+}
 
 std::int16_t ReadTipNum() { return ReadSettingInt16(PreferencesSection, TipNumKey, DefaultTipNum); }
 

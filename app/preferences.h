@@ -42,6 +42,21 @@ void WriteShowTips(std::int16_t value);
 // Puts the defaults back into Preferences without touching the store.
 void ResetPreferences();
 
+// "DisplayScale": the display size in percent, one of DisplayScales, or 0
+// (the default) to follow the desktop's own scale factor. A stored value
+// that is none of these reads as 0. Not one of the eleven: it is read before
+// the application object exists and takes effect at the next start.
+inline constexpr int DisplayScales[] = {100, 125, 150, 175, 200};
+int ReadDisplayScale();
+void WriteDisplayScale(int percent);
+
+// Sets Qt's high-DPI scaling to the stored display size, so that every
+// window, chart, icon and the print preview grow together while their
+// layout stays as it is in twips and pixels; printed pages do not change.
+// Must run before the QApplication is made; with 0 stored it changes
+// nothing and Qt follows the desktop.
+void ApplyDisplayScale();
+
 // "TipNum": the line of "Tips.txt" holding the next tip to show (default 1).
 std::int16_t ReadTipNum();
 void WriteTipNum(int tipNum);

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -114,6 +115,22 @@ public:
             m_drives.push_back(folder);
         }
 
+        // The display size, which Qt's scaling applies as the program starts.
+        auto* sizeLabel = new QLabel(QStringLiteral("Display size:"));
+        m_displaySize = new QComboBox;
+        m_displaySize->setObjectName(QStringLiteral("cboDisplaySize"));
+        m_displaySize->addItem(QStringLiteral("Follow the desktop"), 0);
+        for (const int percent : DisplayScales) m_displaySize->addItem(QStringLiteral("%1%").arg(percent), percent);
+        m_displaySize->setCurrentIndex(m_displaySize->findData(ReadDisplayScale()));
+        sizeLabel->setBuddy(m_displaySize);
+        auto* sizeNote = new QLabel(QStringLiteral("Takes effect at the next start."));
+        sizeNote->setObjectName(QStringLiteral("lblDisplaySizeNote"));
+        auto* displaySize = new QHBoxLayout;
+        displaySize->addWidget(sizeLabel);
+        displaySize->addWidget(m_displaySize);
+        displaySize->addWidget(sizeNote);
+        displaySize->addStretch();
+
         auto* save = new QPushButton(QStringLiteral("&Save"));
         save->setObjectName(QStringLiteral("btnSave"));
         save->setDefault(true);
@@ -128,6 +145,8 @@ public:
         layout->addLayout(columns);
         layout->addSpacing(6);
         layout->addLayout(drives);
+        layout->addSpacing(6);
+        layout->addLayout(displaySize);
         layout->addSpacing(6);
         layout->addLayout(buttons);
         layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -151,12 +170,16 @@ private:
                 const QString folder = m_drives[static_cast<std::size_t>(drive - 'A')]->text().trimmed();
                 if (folder != ReadDriveFolder(drive)) WriteDriveFolder(drive, folder);
             }
+            // Likewise the display size: left unset, it follows the desktop.
+            const int percent = m_displaySize->currentData().toInt();
+            if (percent != ReadDisplayScale()) WriteDisplayScale(percent);
         }
         accept();
     }
 
     std::vector<QCheckBox*> m_checks;  // in the order of Boxes
     std::vector<QLineEdit*> m_drives;  // Drive A:, Drive B:
+    QComboBox* m_displaySize = nullptr;
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 
-// frmPreferences: the modal dialog that edits the eleven preferences and the
-// folders of the backup drives A: and B:. "&Save" makes the boxes the
-// program-wide Preferences and writes all eleven keys and the folders;
-// "&Cancel" changes nothing.
+// frmPreferences: the modal dialog that edits the eleven preferences, the
+// folders of the backup drives A: and B: and the display size. "&Save" makes
+// the boxes the program-wide Preferences and writes all eleven keys, and the
+// folders and the display size when they changed; "&Cancel" changes nothing.
 
 namespace pv {
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // The safety copy a command takes before it removes or overwrites data
-// (delete league, week or folder, restore, rebuild, import): the datafile is
-// copied into "Safety Copies" in the data folder (core/safetycopies.h),
-// named for the clock's local time. A command whose copy fails is stopped
+// (delete league, week or folder, restore, rebuild, import): the datafile,
+// and the extra database when there is one, are copied into "Safety Copies"
+// in the data folder (core/safetycopies.h), named for the clock's local time. A command whose copy fails is stopped
 // with a message and changes nothing.
 
 #include <QString>

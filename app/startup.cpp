@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -120,12 +121,19 @@ void DeriveFoldersAtStart()
 
 }  // namespace
 
+QString InstalledFilesFolder()
+{
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/pinvale"));
+}
+
 QString StartupFilePath(const char* name)
 {
     static const bool shipped = (InitShippedFiles(), true);
     (void)shipped;
     const QString fileName = QString::fromLatin1(name);
     if (FileExists(name)) return fileName;
+    const QString installed = InstalledFilesFolder() + QLatin1Char('/') + fileName;
+    if (QFileInfo(installed).isFile()) return installed;
     const QString copy = QStringLiteral(":/shipped/") + fileName;
     return QFile::exists(copy) ? copy : QString();
 }

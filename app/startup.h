@@ -30,12 +30,18 @@ struct StartupDelays {
 void SetStartupDelays(const StartupDelays& delays);
 StartupDelays CurrentStartupDelays();
 
+// The folder of the files installed with the program: share/pinvale beside
+// the bin/ folder the program runs from (it need not exist: the program may
+// be running from its build folder).
+QString InstalledFilesFolder();
+
 // The start-up files "Tips.txt" and "pvale.wav" are read from the working
-// folder. Copies ship inside the program; they are used when the working
-// folder has none of its own, so the program started from anywhere still has
-// its tips and its chime. The path to open `name` by: the working folder's
-// file when FileExists(name), else the shipped copy (a ":/shipped/" resource
-// path), else "" when there is neither.
+// folder. Copies are installed with the program and also ship inside it;
+// they are used when the working folder has none of its own, so the program
+// started from anywhere still has its tips and its chime. The path to open
+// `name` by: the working folder's file when FileExists(name), else the
+// installed copy in InstalledFilesFolder(), else the shipped copy (a
+// ":/shipped/" resource path), else "" when there is none.
 QString StartupFilePath(const char* name);
 
 // Installs the program's windows and views into the main window once it

@@ -70,6 +70,13 @@ public:
 
     bool wanted() const { return m_wanted; }
 
+    // A copy kept beside a safety copy that cannot be used does not stand in
+    // the way of the datafile: the failure is kept and told after it.
+    void readOrKeepFailure(const std::filesystem::path& copy) {
+        if (Status read = this->read(copy, nullptr); !read) m_unusable = read;
+    }
+    const Status& unusable() const { return m_unusable; }
+
     // Writes the copy beside the database of `datafile`, ready to go in.
     Status stage(const std::filesystem::path& datafile) {
         m_database = ExtraDatabaseBeside(datafile);
@@ -111,6 +118,7 @@ public:
 
 private:
     bool m_wanted = false;
+    Status m_unusable;
     std::string m_bytes;
     std::filesystem::path m_database;
     std::filesystem::path m_staged;
@@ -138,6 +146,9 @@ UtilityResult replaceDatafile(const std::filesystem::path& datafile, const std::
             result.status = put;
             result.extraDatabaseFailed = true;
         }
+    } else if (database != nullptr && !database->unusable()) {
+        result.status = database->unusable();
+        result.extraDatabaseFailed = true;
     }
     return result;
 }
@@ -231,6 +242,13 @@ UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::f
             " bytes, is not a whole number of leagues of " + std::to_string(RecordSize) +
             " bytes. It was not backed up; the backup already in " + drive.string() + " was left as it is."));
     }
+    // The extra database beside it, when there is one, must open before the
+    // drive is touched: a damaged one is named, and the set left as it is.
+    const std::filesystem::path database = ExtraDatabaseBeside(datafile);
+    std::unique_ptr<ExtraDatabase> db;
+    if (std::filesystem::exists(database, error)) {
+        if (Status opened = ExtraDatabase::Open(database, db); !opened) return failedInDataFolder(opened);
+    }
     std::string bytes;
     bytes.reserve(records.size() * RecordSize);
     for (const RecordBytes& record : records) bytes.append(reinterpret_cast<const char*>(record.data()), record.size());
@@ -257,13 +275,10 @@ UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::f
     // Listed at once: a backup cut short among the texts still leaves a
     // copy of the datafile that a restore can check and take.
     if (Status listed = WriteBackupSet(drive, set); !listed) return failedWith(listed);
-    // The extra database beside it, when there is one, copied and listed
-    // the same way; a copy left from an older backup goes.
-    const std::filesystem::path database = ExtraDatabaseBeside(datafile);
+    // The extra database copied and listed the same way; a copy left from
+    // an older backup goes when there is none.
     const std::filesystem::path databaseCopy = drive / ExtraDatabaseName;
-    if (std::filesystem::exists(database, error)) {
-        std::unique_ptr<ExtraDatabase> db;
-        if (Status opened = ExtraDatabase::Open(database, db); !opened) return failedInDataFolder(opened);
+    if (db) {
         if (Status copied = db->CopyTo(databaseCopy); !copied) return failedWith(copied);
         std::string copy;
         if (Status read = ReadWholeFile(databaseCopy, copy, MaxExtraDatabaseBytes); !read) return failedWith(read);
@@ -423,9 +438,7 @@ UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std
     DatabaseToRestore database;
     const std::filesystem::path databaseCopy = SafetyCopyDatabaseOf(copy);
     std::error_code error;
-    if (!databaseCopy.empty() && std::filesystem::exists(databaseCopy, error)) {
-        if (Status read = database.read(databaseCopy, nullptr); !read) return failedWith(read);
-    }
+    if (!databaseCopy.empty() && std::filesystem::exists(databaseCopy, error)) database.readOrKeepFailure(databaseCopy);
     return replaceDatafile(datafile, bytes, now, static_cast<int>(bytes.size() / RecordSize), &database);
 }
 

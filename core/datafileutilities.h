@@ -109,7 +109,8 @@ Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes);
 // older backup), and last the complete list is written. A backup cut short
 // anywhere leaves a list marked incomplete, never one taken for whole.
 // A datafile whose size is not a whole number of records, or that holds no
-// league, is refused before the drive is touched (datafileFailed).
+// league, or an extra database that does not open (damaged), is refused
+// before the drive is touched (datafileFailed).
 UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive);
 
 // Replaces `datafile` by drive/"pvale.bwl" after checking the copy
@@ -142,7 +143,8 @@ UtilityResult RebuildDatafile(const std::filesystem::path& datafile, const std::
 // Puts the safety copy (or any datafile copy) `copy` back as `datafile`:
 // checked and read first, then a safety copy of the current datafile, then
 // the replacement, and the extra database kept beside the copy
-// (SafetyCopyDatabaseOf), when there is one, put back with it. Reading first
+// (SafetyCopyDatabaseOf), when there is one, put back with it (one that does
+// not open is told as extraDatabaseFailed after the datafile). Reading first
 // matters: the new safety copy may push `copy` itself out of the kept ones.
 UtilityResult RestoreSafetyCopy(const std::filesystem::path& datafile, const std::filesystem::path& copy, double now);
 

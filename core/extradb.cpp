@@ -370,7 +370,17 @@ Status ExtraDatabase::FramesOf(const std::string& id, std::vector<GameFrames>& o
     return Status::success();
 }
 
+namespace {
+
+// Rows under no identity would be shared by every league without one.
+Status noIdentity(const std::filesystem::path& file) {
+    return Status::failure("Could not write " + file.string() + ": the league has no identity to store it under.");
+}
+
+}  // namespace
+
 Status ExtraDatabase::SaveFrames(const std::string& id, const GameFrames& frames) {
+    if (id.empty()) return noIdentity(impl_->file);
     const std::string balls = ballsText(frames.balls);
     return impl_->write([&](sqlite3* db) {
         return run(db, "INSERT OR REPLACE INTO frames (league, week, game, total, balls) VALUES (?1, ?2, ?3, ?4, ?5)",
@@ -448,6 +458,7 @@ Status ExtraDatabase::MoveWeekFrames(const std::string& id, double fromDate, dou
 }
 
 Status ExtraDatabase::CopyLeague(const std::string& from, const std::string& to) {
+    if (to.empty()) return noIdentity(impl_->file);
     if (from == to || nothingStored(impl_->absolute, impl_->db)) return Status::success();
     // The copy holds exactly what `from` holds: rows `to` had before go.
     return impl_->write([&](sqlite3* db) {
@@ -499,6 +510,7 @@ Status ExtraDatabase::HandicapOf(const std::string& id, HandicapSettings& out) {
 }
 
 Status ExtraDatabase::SaveHandicap(const std::string& id, const HandicapSettings& settings) {
+    if (id.empty()) return noIdentity(impl_->file);
     return impl_->write([&](sqlite3* db) {
         return run(db,
                    "INSERT OR REPLACE INTO handicap (league, active, basis, percentage, maximum, entering_average)"

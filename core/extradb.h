@@ -42,6 +42,8 @@ public:
     // The frames of every game of league `id`, in date and game order.
     Status FramesOf(const std::string& id, std::vector<GameFrames>& out);
     // Stores one game's frames, replacing those of the same date and game.
+    // Writes under an empty identity are refused (give the league one first,
+    // GiveLeagueIdentity).
     Status SaveFrames(const std::string& id, const GameFrames& frames);
     // Removes one game's frames; of one week; of games above `games`; of a league.
     Status RemoveGameFrames(const std::string& id, double weekDate, int game);

@@ -267,13 +267,15 @@ Status readCompressed(const std::filesystem::path& file, std::string& out) {
 }
 
 // Keeps the extra database of `datafile` as `target` beside its safety copy;
-// without a database, removes what a killed copy of the same number left
-// there. A database too damaged to open is kept byte for byte, so that
-// nothing stands in the way of the command that repairs it.
+// without one (or with no ordinary file in its place), removes what a killed
+// copy of the same number left there. A database too damaged to open is
+// kept byte for byte, so that nothing stands in the way of the command that
+// repairs it.
 Status copyDatabase(const std::filesystem::path& datafile, const std::filesystem::path& target) {
     const std::filesystem::path database = ExtraDatabaseBeside(datafile);
     std::error_code error;
-    if (!std::filesystem::exists(database, error)) {
+    // Nothing to keep, or nothing a database could be (a folder in its place).
+    if (!std::filesystem::is_regular_file(database, error)) {
         std::filesystem::remove(target, error);
         return Status::success();
     }

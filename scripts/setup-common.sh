@@ -10,6 +10,7 @@ PACKAGES=(
   fonts-liberation fontconfig
   poppler-utils
   libcups2-dev zlib1g-dev libsqlite3-dev
+  qt6-svg-dev help2man man-db file dpkg-dev desktop-file-utils appstream
 )
 
 as_root() {

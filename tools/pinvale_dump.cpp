@@ -866,6 +866,7 @@ constexpr const char* Usage =
     "            and the trophy case show for it\n"
     "  --career  end the document with the texts of the Career Statistics window\n"
     "  --help    print this text and exit\n"
+    "  --version print the name and the version and exit\n"
     "Exit status: 0 on success, 2 with the reason on stderr.\n";
 
 struct Options {
@@ -1007,6 +1008,9 @@ pv::Status ReadFolderNames(LeagueSource& source, pv::League& league, std::vector
 
 int main(int argc, char** argv)
 {
+    // --version, alone, prints the tool's name and version.
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return std::printf("pinvale-dump %s\n", PINVALE_VERSION) < 0 ? 2 : 0;
     // Output sent to a file beyond the file-size limit fails with a message
     // instead of ending the tool without one.
     pv::IgnoreFileSizeSignal();

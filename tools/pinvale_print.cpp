@@ -182,6 +182,7 @@ const char Usage[] =
     "  --color          print in colour instead of black with hatches\n"
     "  --out FILE.pdf   the PDF file to write (replaced whole, or left as it was)\n"
     "  --help           print this text and exit\n"
+    "  --version        print the name and the version and exit\n"
     "Exit status: 0 when the PDF is written, 2 with the reason on stderr.\n";
 
 // The reason as stderr shows it: on one line, with control characters (of
@@ -387,6 +388,9 @@ int Run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // --version, alone, prints the tool's name and version.
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return std::printf("pinvale-print %s\n", PINVALE_VERSION) < 0 ? 2 : 0;
     const int exitCode = pvprint::Run(argc, argv);
     // A journal found damaged or foreign was set aside: said once.
     if (const std::string notice = pv::TakeJournalNotice(); !notice.empty())

@@ -83,6 +83,7 @@ const char* const Usage =
     "  export-csv N DIR   write league N as \"DIR/NNN Description.csv\" and its \"-league.csv\" setup file\n"
     "  import-csv FILE    add the pair of FILE (either file; \".csv\" may be left off) as a new league\n"
     "  --help             print this text and exit\n"
+    "  --version          print the name and the version and exit\n"
     "Exit status: 0 on success, 2 with the reason on stderr.\n";
 
 // A text as the tool prints it: control characters (of a file name, an
@@ -408,6 +409,9 @@ int RunSubcommand(const Subcommand& command, const std::vector<std::string>& arg
 
 int main(int argc, char** argv)
 {
+    // --version, alone, prints the tool's name and version.
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return std::printf("pinvale-utils %s\n", PINVALE_VERSION) < 0 ? 2 : 0;
     // A write beyond the file-size limit fails with "File too large" and is
     // reported like any other, instead of ending the tool without a word.
     pv::IgnoreFileSizeSignal();

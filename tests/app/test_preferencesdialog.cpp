@@ -1,6 +1,8 @@
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -83,6 +85,8 @@ private slots:
     void layoutFollowsTheTableOrder();
     void saveWritesEveryKey();
     void cancelChangesNothing();
+    void displaySizeShowsAndStoresItsSetting_data();
+    void displaySizeShowsAndStoresItsSetting();
 
 private:
     QStringList StoredKeys() const
@@ -216,6 +220,71 @@ void TestPreferencesDialog::cancelChangesNothing()
     QVERIFY(Preferences == before);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), storedBefore);
+}
+
+void TestPreferencesDialog::displaySizeShowsAndStoresItsSetting_data()
+{
+    QTest::addColumn<QString>("stored");  // "" for no DisplayScale key
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");  // "" to save as shown
+    QTest::addColumn<QString>("storedAfter");
+    QTest::addColumn<int>("readAfter");
+    QTest::newRow("unset, kept") << ""
+                                 << "Follow the desktop"
+                                 << ""
+                                 << "" << 0;
+    QTest::newRow("unset, 150% chosen") << ""
+                                        << "Follow the desktop"
+                                        << "150%"
+                                        << "150" << 150;
+    QTest::newRow("175%, back to the desktop") << "175"
+                                               << "175%"
+                                               << "Follow the desktop"
+                                               << "0" << 0;
+    QTest::newRow("200%, kept") << "200"
+                                << "200%"
+                                << ""
+                                << "200" << 200;
+    QTest::newRow("no size of the list reads as the desktop's") << "130"
+                                                                << "Follow the desktop"
+                                                                << ""
+                                                                << "130" << 0;
+}
+
+// The box shows the stored size; saving writes the key only when the choice
+// changed, so a display size never chosen stays unset.
+void TestPreferencesDialog::displaySizeShowsAndStoresItsSetting()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    QFETCH(QString, storedAfter);
+    QFETCH(int, readAfter);
+    if (!stored.isEmpty()) {
+        QSettings ini(m_fx->settingsFile(), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("Preferences/DisplayScale"), stored);
+    }
+    m_fx->prompter().expectModal([&](QDialog& d) {
+        [&] {
+            auto* size = d.findChild<QComboBox*>(QStringLiteral("cboDisplaySize"));
+            QVERIFY(size);
+            QCOMPARE(size->currentText(), shown);
+            QStringList items;
+            for (int i = 0; i < size->count(); ++i) items << size->itemText(i);
+            QCOMPARE(items,
+                     QStringList({QStringLiteral("Follow the desktop"), QStringLiteral("100%"), QStringLiteral("125%"),
+                                  QStringLiteral("150%"), QStringLiteral("175%"), QStringLiteral("200%")}));
+            auto* note = d.findChild<QLabel*>(QStringLiteral("lblDisplaySizeNote"));
+            QVERIFY(note);
+            QCOMPARE(note->text(), QStringLiteral("Takes effect at the next start."));
+            if (!chosen.isEmpty()) size->setCurrentIndex(size->findText(chosen));
+        }();
+        Click(d, "btnSave");
+        return d.result();
+    });
+    ShowPreferencesDialog();
+    QCOMPARE(Stored("DisplayScale"), storedAfter);
+    QCOMPARE(ReadDisplayScale(), readAfter);
 }
 
 QTEST_MAIN(TestPreferencesDialog)

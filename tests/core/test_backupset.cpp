@@ -4,6 +4,7 @@
 #include "core/backupset.h"
 
 #include <string>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,29 @@ TEST(BackupSet, RefusesWhatIsNotAList)
         std::string problem;
         EXPECT_FALSE(pv::ParseBackupSet(c.text, out, problem));
         EXPECT_EQ(problem, c.problem);
+    }
+}
+
+TEST(BackupSet, ACompleteListMayNameTheExtraDatabaseOnce)
+{
+    pv::BackupSet set = TwoLeagues();
+    set.files.insert(set.files.begin() + 1, pv::SetFileOf("pvale-extra.db", "frames"));
+    const std::string text = pv::BackupSetText(set);
+    pv::BackupSet back;
+    std::string problem;
+    ASSERT_TRUE(pv::ParseBackupSet(text, back, problem)) << problem;
+    EXPECT_EQ(back, set);
+
+    // Named twice, or in place of a league's text, it is refused.
+    for (const auto& [from, to, why] :
+         {std::tuple{"Rebuild2.txt 3 5714d319447c9709\n", "pvale-extra.db 6 0\n",
+                     "line 7: pvale-extra.db is listed twice"},
+          std::tuple{"Rebuild2.txt 3 5714d319447c9709\n", "",
+                     "line 3: a complete list names pvale.bwl and one rebuild text per league, no more and no less"}}) {
+        std::string edited = text;
+        edited.replace(edited.find(from), std::string(from).size(), to);
+        EXPECT_FALSE(pv::ParseBackupSet(edited, back, problem)) << edited;
+        EXPECT_EQ(problem, why);
     }
 }
 

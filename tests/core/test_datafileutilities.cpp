@@ -17,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -28,6 +29,8 @@
 #include "core/backupset.h"
 #include "core/datafile.h"
 #include "core/dates.h"
+#include "core/extradb.h"
+#include "core/frames.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -821,6 +824,205 @@ TEST_F(Utilities, KilledBackupsLeaveOneWholeSetOrAnUnfinishedOne)
         }
     }
     std::cout << "backup kill test: seed " << seed << ", " << whole << " whole sets, " << unfinished << " unfinished\n";
+}
+
+// The extra database beside the datafile travels with it: a backup copies
+// it into the set, and a restore, a rebuild or a safety copy put back bring
+// it back; sets and copies from before it existed leave it as it is.
+class ExtraDatabaseInTheSet : public Utilities {
+protected:
+    static constexpr const char* Identity = "00112233445566778899aabbccddeeff";
+
+    void SetUp() override
+    {
+        Utilities::SetUp();
+        pv::League league = MakeLeague(1);
+        league.ExtraText[pv::IdentityText] = Identity;
+        WriteFile(pv::DatafileName, DatafileOf({league, MakeLeague(2)}));
+    }
+
+    // Stores one game of the league with `total` as its only frames.
+    static void StoreOnly(int total)
+    {
+        std::unique_ptr<pv::ExtraDatabase> db;
+        ASSERT_TRUE(pv::ExtraDatabase::Open(pv::ExtraDatabaseName, db));
+        ASSERT_TRUE(db->RemoveLeague(Identity));
+        pv::GameFrames game;
+        game.weekDate = pvtest::DatedWeek(1, 1).WeekDate;
+        game.total = total;
+        game.balls = {{1, 1, 10, pv::NoPins, false}};
+        ASSERT_TRUE(db->SaveFrames(Identity, game));
+    }
+
+    // The totals of the league's stored games, as the program reads them.
+    static std::vector<int> Totals()
+    {
+        std::vector<int> totals;
+        pv::Status status;
+        pv::ExtraDatabase* db = pv::TheExtraDatabase(&status);
+        EXPECT_NE(db, nullptr) << status.reason;
+        if (db == nullptr) return totals;
+        std::vector<pv::GameFrames> games;
+        EXPECT_TRUE(db->FramesOf(Identity, games));
+        for (const pv::GameFrames& game : games) totals.push_back(game.total);
+        return totals;
+    }
+};
+
+TEST_F(ExtraDatabaseInTheSet, ABackupListsItAndRestoreAndRebuildBringItBack)
+{
+    StoreOnly(120);
+    ASSERT_TRUE(pv::BackupDatafile(pv::DatafileName, "drive").status);
+    pv::BackupSet set;
+    bool found = false;
+    ASSERT_TRUE(pv::ReadBackupSet("drive", set, found));
+    ASSERT_TRUE(found && set.complete);
+    const pv::SetFile* entry = set.find(pv::ExtraDatabaseName);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(pv::Matches(*entry, ReadFile("drive/pvale-extra.db")));
+
+    using Work = std::function<pv::UtilityResult()>;
+    const std::vector<std::pair<const char*, Work>> works = {
+        {"restore", [] { return pv::RestoreDatafile(pv::DatafileName, "drive", Now); }},
+        {"rebuild", [] { return pv::RebuildDatafile(pv::DatafileName, "drive", Now); }},
+    };
+    for (const auto& [name, work] : works) {
+        SCOPED_TRACE(name);
+        StoreOnly(200);
+        // The program's open database follows the file put back.
+        EXPECT_EQ(Totals(), std::vector<int>{200});
+        const pv::UtilityResult result = work();
+        ASSERT_TRUE(result.status) << result.status.reason;
+        EXPECT_FALSE(result.extraDatabaseFailed);
+        EXPECT_EQ(Totals(), std::vector<int>{120});
+        EXPECT_FALSE(fs::exists("pvale-extra.db.restore"));
+        // The safety copy made first holds the database as it was.
+        const auto copies = pv::ListSafetyCopies(pv::DatafileName);
+        ASSERT_FALSE(copies.empty());
+        EXPECT_TRUE(copies.front().withDatabase);
+        ASSERT_TRUE(pv::RestoreSafetyCopy(pv::DatafileName, copies.front().file, Now).status);
+        EXPECT_EQ(Totals(), std::vector<int>{200});
+    }
+}
+
+TEST_F(ExtraDatabaseInTheSet, ASetOrCopyWithoutItLeavesTheDatabaseAsItIs)
+{
+    // A set made before there was a database: a copy left on the drive by
+    // an older backup is removed, and not listed.
+    WriteFile("drive/pvale-extra.db", "left from an older backup");
+    ASSERT_TRUE(pv::BackupDatafile(pv::DatafileName, "drive").status);
+    EXPECT_FALSE(fs::exists("drive/pvale-extra.db"));
+    std::filesystem::path copy;
+    ASSERT_TRUE(pv::MakeSafetyCopy(pv::DatafileName, Now, &copy));
+    EXPECT_FALSE(pv::ListSafetyCopies(pv::DatafileName).front().withDatabase);
+
+    StoreOnly(150);
+    const std::string database = ReadFile(pv::ExtraDatabaseName);
+    ASSERT_TRUE(pv::RestoreDatafile(pv::DatafileName, "drive", Now).status);
+    ASSERT_TRUE(pv::RebuildDatafile(pv::DatafileName, "drive", Now).status);
+    ASSERT_TRUE(pv::RestoreSafetyCopy(pv::DatafileName, copy, Now).status);
+    EXPECT_EQ(ReadFile(pv::ExtraDatabaseName), database);
+    EXPECT_EQ(Totals(), std::vector<int>{150});
+}
+
+TEST_F(ExtraDatabaseInTheSet, ACopyThatIsNotTheOneListedChangesNothing)
+{
+    StoreOnly(120);
+    ASSERT_TRUE(pv::BackupDatafile(pv::DatafileName, "drive").status);
+    const std::string copy = ReadFile("drive/pvale-extra.db");
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"changed", copy + "x", "does not match its list"},
+        {"listed but damaged", std::string(copy.size(), 'x'), "damaged"},
+    };
+    StoreOnly(200);
+    const std::string datafileBefore = datafile();
+    const std::string databaseBefore = ReadFile(pv::ExtraDatabaseName);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile("drive/pvale-extra.db", c.bytes);
+        if (std::string(c.name) == "listed but damaged") {
+            // Listed with its new checksum, so that only its content is wrong.
+            pv::BackupSet set;
+            bool found = false;
+            ASSERT_TRUE(pv::ReadBackupSet("drive", set, found));
+            for (pv::SetFile& f : set.files)
+                if (f.name == pv::ExtraDatabaseName) f = pv::SetFileOf(f.name, c.bytes);
+            ASSERT_TRUE(pv::WriteBackupSet("drive", set));
+        }
+        for (const auto& result : {pv::RestoreDatafile(pv::DatafileName, "drive", Now),
+                                   pv::RebuildDatafile(pv::DatafileName, "drive", Now)}) {
+            EXPECT_FALSE(result.status);
+            EXPECT_NE(result.status.reason.find("drive/pvale-extra.db"), std::string::npos) << result.status.reason;
+            EXPECT_NE(result.status.reason.find(c.why), std::string::npos) << result.status.reason;
+        }
+        EXPECT_EQ(datafile(), datafileBefore);
+        EXPECT_EQ(ReadFile(pv::ExtraDatabaseName), databaseBefore);
+        EXPECT_TRUE(pv::ListSafetyCopies(pv::DatafileName).empty());
+    }
+}
+
+TEST_F(ExtraDatabaseInTheSet, ADatabaseThatCannotBeWrittenLeavesTheDatafileRestoredAndSaysSo)
+{
+    StoreOnly(120);
+    ASSERT_TRUE(pv::BackupDatafile(pv::DatafileName, "drive").status);
+    const std::string backedUp = datafile();
+    WriteFile(pv::DatafileName, DatafileOf({MakeLeague(5)}));
+    StoreOnly(200);
+    ::chmod(pv::ExtraDatabaseName, 0444);
+    const pv::UtilityResult result = pv::RestoreDatafile(pv::DatafileName, "drive", Now);
+    EXPECT_TRUE(result.extraDatabaseFailed);
+    EXPECT_NE(result.status.reason.find(pv::ExtraDatabaseName), std::string::npos) << result.status.reason;
+    EXPECT_EQ(datafile(), backedUp);
+    EXPECT_EQ(Totals(), std::vector<int>{200});
+    EXPECT_FALSE(fs::exists("pvale-extra.db.restore"));
+}
+
+// A damaged database: the backup names it before touching the drive; a
+// safety copy keeps it as it is, and putting that copy back restores the
+// datafile and says the database could not follow.
+TEST_F(ExtraDatabaseInTheSet, ADamagedDatabaseIsNamedByTheBackupAndKeptAsItIsByASafetyCopy)
+{
+    WriteFile(pv::ExtraDatabaseName, std::string(4096, 'x'));
+    const pv::UtilityResult backup = pv::BackupDatafile(pv::DatafileName, "drive");
+    EXPECT_TRUE(backup.datafileFailed);
+    EXPECT_NE(backup.status.reason.find("pvale-extra.db: it is damaged"), std::string::npos) << backup.status.reason;
+    EXPECT_TRUE(fs::is_empty("drive"));
+
+    const std::string kept = datafile();
+    fs::path copy;
+    ASSERT_TRUE(pv::MakeSafetyCopy(pv::DatafileName, Now, &copy));
+    EXPECT_EQ(ReadFile(pv::SafetyCopyDatabaseOf(copy)), std::string(4096, 'x'));
+    // The user set the damaged database aside and began again.
+    WriteFile(pv::DatafileName, DatafileOf({MakeLeague(5)}));
+    fs::remove(pv::ExtraDatabaseName);
+    StoreOnly(200);
+    const pv::UtilityResult restored = pv::RestoreSafetyCopy(pv::DatafileName, copy, Now);
+    EXPECT_TRUE(restored.extraDatabaseFailed);
+    EXPECT_NE(restored.status.reason.find("-extra.db: it is damaged"), std::string::npos) << restored.status.reason;
+    EXPECT_EQ(datafile(), kept);
+    EXPECT_EQ(Totals(), std::vector<int>{200});
+}
+
+TEST_F(Utilities, ARebuildGivesALeagueWhoseIdentityAnEarlierOneHoldsAFreshOne)
+{
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    std::vector<pv::League> leagues = {MakeLeague(1), MakeLeague(2), MakeLeague(3), MakeLeague(4)};
+    for (int n : {0, 1, 3}) leagues[std::size_t(n)].ExtraText[pv::IdentityText] = id;
+    WriteFile(pv::DatafileName, DatafileOf(leagues));
+    ASSERT_TRUE(pv::BackupDatafile(pv::DatafileName, "drive").status);
+    ASSERT_TRUE(pv::RebuildDatafile(pv::DatafileName, "drive", Now).status);
+    std::vector<std::string> identities;
+    ASSERT_TRUE(pv::LeagueIdentities(identities));
+    ASSERT_EQ(identities.size(), 4u);
+    EXPECT_EQ(identities[0], id);
+    EXPECT_EQ(identities[2], "");
+    EXPECT_EQ(identities[1].size(), 32u);
+    EXPECT_EQ(identities[3].size(), 32u);
+    EXPECT_EQ((std::set<std::string>{identities[0], identities[1], identities[3]}).size(), 3u);
 }
 
 }  // namespace

@@ -121,6 +121,14 @@ TEST_F(ExtraDatabaseTest, FramesRoundTripInDateAndGameOrderPerLeague)
     expectSame(read[2], later);
     ASSERT_EQ(framesOf(*db, LeagueB).size(), 1u);
     EXPECT_TRUE(framesOf(*db, "no such league").empty());
+
+    // A league without an identity has nowhere to keep frames.
+    const Status refused = db->SaveFrames("", first);
+    EXPECT_FALSE(refused);
+    EXPECT_NE(refused.reason.find("no identity"), std::string::npos) << refused.reason;
+    EXPECT_FALSE(db->SaveHandicap("", HandicapSettings{}));
+    EXPECT_FALSE(db->CopyLeague(LeagueA, ""));
+    EXPECT_TRUE(framesOf(*db, "").empty());
 }
 
 TEST_F(ExtraDatabaseTest, HandicapSettingsRoundTripWithTheirEmptyFields)

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -26,6 +27,7 @@
 #include "core/datafile.h"
 #include "core/datafileutilities.h"
 #include "core/dates.h"
+#include "core/extradb.h"
 #include "fixtures.h"
 #include "lockholder.h"
 
@@ -154,6 +156,44 @@ TEST_F(SafetyCopies, TheNewestTwentyMadeAreKept)
         EXPECT_EQ(restored(copies.front().file), datafileOf(25));
         EXPECT_EQ(std::distance(fs::directory_iterator("Safety Copies"), fs::directory_iterator()), 20);
     }
+}
+
+// A copy made while the extra database exists keeps it beside, under the
+// copy's name; it goes when the copy goes, and a companion a killed copy
+// left under the next number never pairs with a copy made without one.
+TEST_F(SafetyCopies, TheExtraDatabaseIsKeptBesideTheCopyAndGoesWithIt)
+{
+    pvtest::WriteFile(pv::DatafileName, datafileOf(1));
+    // Left by a copy killed after its database was in place.
+    fs::create_directory("Safety Copies");
+    const fs::path stale = fs::path("Safety Copies") / "pvale-000001-20261220-120501-extra.db";
+    pvtest::WriteFile(stale, "stale");
+    fs::path made;
+    ASSERT_TRUE(pv::MakeSafetyCopy(pv::DatafileName, Noon, &made));
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(pv::ListSafetyCopies(pv::DatafileName).front().withDatabase);
+
+    {
+        std::unique_ptr<pv::ExtraDatabase> db;
+        ASSERT_TRUE(pv::ExtraDatabase::Open(pv::ExtraDatabaseName, db));
+        ASSERT_TRUE(db->SaveHandicap("league", pv::HandicapSettings{true, 200, 80, 40, 150}));
+    }
+    for (int i = 0; i < pv::KeptSafetyCopies; ++i) ASSERT_TRUE(pv::MakeSafetyCopy(pv::DatafileName, Noon, &made));
+    EXPECT_EQ(pv::SafetyCopyDatabaseOf(made), fs::path("Safety Copies") / "pvale-000021-20261220-120501-extra.db");
+    const auto copies = pv::ListSafetyCopies(pv::DatafileName);
+    ASSERT_EQ(copies.size(), std::size_t(pv::KeptSafetyCopies));
+    for (const pv::SafetyCopy& copy : copies) EXPECT_TRUE(copy.withDatabase) << copy.file;
+    // Twenty copies and their twenty databases: the first copy went alone.
+    EXPECT_EQ(std::distance(fs::directory_iterator("Safety Copies"), fs::directory_iterator()),
+              2 * pv::KeptSafetyCopies);
+    std::unique_ptr<pv::ExtraDatabase> kept;
+    ASSERT_TRUE(pv::ExtraDatabase::Open(pv::SafetyCopyDatabaseOf(made), kept));
+    pv::HandicapSettings settings;
+    ASSERT_TRUE(kept->HandicapOf("league", settings));
+    EXPECT_EQ(settings.maximum, 40);
+
+    // Copies from before numbering never have one.
+    EXPECT_EQ(pv::SafetyCopyDatabaseOf("Safety Copies/pvale-20261220-120501.bwl"), fs::path());
 }
 
 // Copies from before numbering are older than every numbered copy, whatever

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "core/datafile.h"
+#include "core/frames.h"
 #include "fixtures.h"
 
 namespace {
@@ -439,6 +440,42 @@ TEST_F(StoreTest, AppendCreatesTheDatafileAndExtendsIt)
     ASSERT_TRUE(pv::AppendLeague());
     EXPECT_EQ(CurrentLeague.recordNumber, 2);
     EXPECT_EQ(Datafile(), Stored(one) + Stored(two));
+}
+
+// A league brought in keeps its identity unless a league of the datafile
+// holds it already; one without an identity stays without.
+TEST_F(StoreTest, AppendGivesATakenIdentityAFreshOne)
+{
+    const std::string held = "11111111111111111111111111111111";
+    const std::string free = "22222222222222222222222222222222";
+    League first = MakeLeague(1);
+    first.ExtraText[pv::IdentityText] = held;
+    CurrentLeague.league = first;
+    ASSERT_TRUE(pv::AppendLeague());
+
+    const struct {
+        const char* name;
+        std::string identity;
+        bool kept;
+    } cases[] = {
+        {"none", "", true}, {"free", free, true}, {"held", held, false}, {"held by the one before", free, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        League league = MakeLeague(2);
+        league.ExtraText[pv::IdentityText] = c.identity;
+        CurrentLeague.league = league;
+        ASSERT_TRUE(pv::AppendLeague());
+        std::vector<std::string> identities;
+        ASSERT_TRUE(pv::LeagueIdentities(identities));
+        const std::string stored = identities.back();
+        EXPECT_EQ(pv::LeagueIdentityOf(CurrentLeague.league), stored);
+        if (c.kept) {
+            EXPECT_EQ(stored, c.identity);
+        } else {
+            EXPECT_EQ(stored.size(), 32u);
+            EXPECT_EQ(std::count(identities.begin(), identities.end(), stored), 1);
+        }
+    }
 }
 
 TEST_F(StoreTest, AppendRefusesAFullDatafile)

@@ -22,6 +22,8 @@
 #include "app/views.h"
 #include "core/datafile.h"
 #include "core/dates.h"
+#include "core/extradb.h"
+#include "core/frames.h"
 #include "core/store.h"
 #include "league/leaguesetup.h"
 #include "support/handicapleague.h"
@@ -208,6 +210,7 @@ private slots:
     void gamesArrows_data();
     void gamesArrows();
     void pickedDates();
+    void fewerGamesTakeTheirFramesAlong();
     void entryRefused_data();
     void entryRefused();
     void failedSaveKeepsEditorAndDatafile();
@@ -571,6 +574,44 @@ void TestEditLeague::gamesArrows()
     QCOMPARE(int(StoredLeague(fx, 2).GamesPerWeek), games);
     QCOMPARE(fx.viewCount(View::FillScoresGrid), 1);
     QCOMPARE(fx.viewCount(View::RedrawGraphs), 1);
+}
+
+void TestEditLeague::fewerGamesTakeTheirFramesAlong()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    frmMain& w = StartWithLeagueOpen(fx);
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    CurrentLeague.league.ExtraText[IdentityText] = id;
+    QVERIFY(SaveLeague());
+    const double date = CurrentLeague.league.week(1).WeekDate;
+    for (int game = 1; game <= 3; ++game) {
+        GameFrames frames;
+        frames.weekDate = date;
+        frames.game = game;
+        frames.balls = {{1, 1, 10, NoPins, false}};
+        frames.total = 10;
+        QVERIFY(TheExtraDatabase()->SaveFrames(id, frames));
+    }
+    const auto gamesStored = [&] {
+        std::vector<GameFrames> games;
+        std::vector<int> numbers;
+        if (TheExtraDatabase()->FramesOf(id, games))
+            for (const GameFrames& game : games) numbers.push_back(game.game);
+        return numbers;
+    };
+    const auto setGames = [&](int ups, int downs) {
+        RunEditor(fx, w, [&](QDialog& d) {
+            ShowTabOf(d, Find<QLabel>(d, "tabNumGames"));
+            for (int i = 0; i < ups; ++i) Click(d, "tabGamesUp");
+            for (int i = 0; i < downs; ++i) Click(d, "tabGamesDn");
+            Click(d, "btnSave");
+        });
+    };
+    setGames(1, 0);
+    QCOMPARE(gamesStored(), (std::vector<int>{1, 2, 3}));
+    setGames(0, 3);
+    QCOMPARE(int(StoredLeague(fx, 2).GamesPerWeek), 1);
+    QCOMPARE(gamesStored(), (std::vector<int>{1}));
 }
 
 void TestEditLeague::entryRefused_data()

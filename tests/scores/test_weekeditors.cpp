@@ -22,6 +22,8 @@
 #include "app/views.h"
 #include "core/datafile.h"
 #include "core/dates.h"
+#include "core/extradb.h"
+#include "core/frames.h"
 #include "core/leaguerecord.h"
 #include "core/statistics.h"
 #include "core/store.h"
@@ -174,6 +176,9 @@ private slots:
     void deleteWeek_data();
     void deleteWeek();
     void deleteWeekOfFullLeagueEmptiesSlot99();
+
+    void weekFramesFollowDeleteAndNewDate();
+    void frameRemovalThatFailsIsToldAndTheWeekStaysDeleted();
 
     void commandsIgnoreCellsWithoutWeek();
     void failedSaveIsShownAndWorkingCopyReadBack_data();
@@ -953,6 +958,88 @@ void TestWeekEditors::deleteWeekOfFullLeagueEmptiesSlot99()
         QVERIFY(lg->week(99) == EmptyWeekSlot());
         QCOMPARE(WeeksBowled(*lg), std::int16_t(98));
     }
+}
+
+// ---------------------------------------------------------------------------
+// The frames of a week
+
+namespace {
+
+const std::string Identity = "0123456789abcdef0123456789abcdef";
+
+// Stores a game's frames (a single strike will do) for each date and game.
+void StoreFrames(const std::vector<std::pair<double, int>>& games)
+{
+    for (const auto& [date, game] : games) {
+        GameFrames frames;
+        frames.weekDate = date;
+        frames.game = game;
+        frames.balls = {{1, 1, 10, NoPins, false}};
+        frames.total = 10;
+        QVERIFY(TheExtraDatabase()->SaveFrames(Identity, frames));
+    }
+}
+
+std::vector<std::pair<double, int>> StoredFrames()
+{
+    std::vector<GameFrames> games;
+    if (!TheExtraDatabase()->FramesOf(Identity, games)) return {{-1.0, -1}};
+    std::vector<std::pair<double, int>> out;
+    for (const GameFrames& game : games) out.emplace_back(game.weekDate, game.game);
+    return out;
+}
+
+double WeekDate(int w) { return FirstWeek + 7.0 * (w - 1); }
+
+}  // namespace
+
+void TestWeekEditors::weekFramesFollowDeleteAndNewDate()
+{
+    pvtest::ProgramFixture fx;
+    League lg = LeagueOfWeeks(10);
+    lg.ExtraText[IdentityText] = Identity;
+    QVERIFY(OpenOnly(fx, lg));
+    StoreFrames({{WeekDate(4), 1}, {WeekDate(4), 2}, {WeekDate(5), 1}});
+
+    fx.prompter().expectMessage(Answer::Yes);
+    DeleteWeekCommand(4);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(StoredFrames(), (std::vector<std::pair<double, int>>{{WeekDate(5), 1}}));
+
+    // The week that was week 5 is now in slot 4; a new date takes its frames along.
+    RunEditor(
+        fx, "frmEditWeek",
+        [](QDialog& d) {
+            Child<QComboBox>(d, "cboYear")->setCurrentIndex(0);
+            Click(d, "btnSave");
+        },
+        [] { EditWeekCommand(4); });
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const double moved = StoredLeague(fx).week(4).WeekDate;
+    QVERIFY(moved != WeekDate(5));
+    QCOMPARE(StoredFrames(), (std::vector<std::pair<double, int>>{{moved, 1}}));
+}
+
+void TestWeekEditors::frameRemovalThatFailsIsToldAndTheWeekStaysDeleted()
+{
+    pvtest::ProgramFixture fx;
+    League lg = LeagueOfWeeks(10);
+    lg.ExtraText[IdentityText] = Identity;
+    QVERIFY(OpenOnly(fx, lg));
+    // A damaged database cannot be opened.
+    QFile damaged(fx.path(QString::fromLatin1(ExtraDatabaseName)));
+    QVERIFY(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+
+    fx.prompter().expectMessage(Answer::Yes);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString::fromLatin1(ExtraDatabaseErrorTitle));
+    DeleteWeekCommand(4);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const pvtest::Asked& shown = fx.prompter().asked().back();
+    QVERIFY2(shown.text.startsWith(QString::fromLatin1(ExtraDatabaseNotFollowedText)), qPrintable(shown.text));
+    QVERIFY2(shown.text.contains(QString::fromLatin1(ExtraDatabaseName)), qPrintable(shown.text));
+    QCOMPARE(WeeksBowled(StoredLeague(fx)), std::int16_t(9));
 }
 
 // ---------------------------------------------------------------------------

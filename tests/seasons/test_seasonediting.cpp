@@ -18,6 +18,8 @@
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
+#include "core/extradb.h"
+#include "core/frames.h"
 #include "core/store.h"
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
@@ -158,6 +160,7 @@ private slots:
     void dropOnLeagueOrWithoutDragMovesNothing();
     void deleteLeague_data();
     void deleteLeague();
+    void deleteLeagueTakesItsFramesAndSettings();
     void deleteEmptyFolder();
     void deleteFolderWithLeaguesRefused();
     void deleteOnEmptyTreeDoesNothing();
@@ -632,6 +635,41 @@ void TestSeasonEditing::deleteLeague()
     QCOMPARE(CurrentLeague.selectedNodeIndex, 0);
     QCOMPARE(w.StatusText(1), QString());
     QVERIFY(!SeasonManagerAction(w, mnuSeasonDelete)->isEnabled());
+}
+
+void TestSeasonEditing::deleteLeagueTakesItsFramesAndSettings()
+{
+    pvtest::ProgramFixture fx;
+    std::vector<League> leagues = FourLeagues();
+    const std::string gone = "0123456789abcdef0123456789abcdef";
+    const std::string kept = "fedcba9876543210fedcba9876543210";
+    leagues[1].ExtraText[IdentityText] = gone;
+    leagues[2].ExtraText[IdentityText] = kept;
+    QVERIFY(fx.writeDatafile(leagues));
+    for (const std::string& id : {gone, kept}) {
+        GameFrames frames;
+        frames.weekDate = leagues[1].week(1).WeekDate;
+        frames.balls = {{1, 1, 10, NoPins, false}};
+        frames.total = 10;
+        QVERIFY(TheExtraDatabase()->SaveFrames(id, frames));
+        QVERIFY(TheExtraDatabase()->SaveHandicap(id, HandicapSettings{true, 220, 90, {}, {}}));
+    }
+    frmMain& w = StartExpanded(fx);
+
+    Click(w, "key2");
+    fx.prompter().expectMessage(Answer::Yes, std::nullopt, QString("League B"));
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString("It's Gone!"));
+    Trigger(w, mnuSeasonDelete);
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+
+    for (const auto& [id, left] : {std::pair{gone, false}, std::pair{kept, true}}) {
+        std::vector<GameFrames> frames;
+        HandicapSettings settings;
+        QVERIFY(TheExtraDatabase()->FramesOf(id, frames));
+        QVERIFY(TheExtraDatabase()->HandicapOf(id, settings));
+        QCOMPARE(frames.size(), std::size_t(left ? 1 : 0));
+        QCOMPARE(settings.on, left);
+    }
 }
 
 void TestSeasonEditing::deleteEmptyFolder()

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 
 #include "core/datafile.h"
 #include "core/datafilelock.h"
+#include "core/datafileutilities.h"
 #include "core/extradb.h"
 #include "core/fixtures.h"
 #include "core/frames.h"
@@ -96,6 +98,43 @@ TEST_F(PinvaleUtils, Restore)
     EXPECT_NE(r.err.find("drive/pvale.bwl is not a datafile"), std::string::npos) << r.err;
     EXPECT_EQ(datafile(), now);
     EXPECT_EQ(safetyCopies(), 1);
+}
+
+// The extra database goes into the set and comes back with the datafile;
+// when it cannot, the datafile is restored all the same and the run fails
+// saying what was not.
+TEST_F(PinvaleUtils, BackupAndRestoreCarryTheExtraDatabase)
+{
+    const auto maximum = [] {
+        std::unique_ptr<pv::ExtraDatabase> db;
+        pv::HandicapSettings settings;
+        if (!pv::ExtraDatabase::Open(pv::ExtraDatabaseName, db) || !db->HandicapOf("league", settings)) return -1;
+        return settings.maximum.value_or(0);
+    };
+    const auto setMaximum = [](int most) {
+        std::unique_ptr<pv::ExtraDatabase> db;
+        ASSERT_TRUE(pv::ExtraDatabase::Open(pv::ExtraDatabaseName, db));
+        ASSERT_TRUE(db->SaveHandicap("league", pv::HandicapSettings{true, 220, 90, most, {}}));
+    };
+    setMaximum(40);
+    Outcome r = RunUtils({"backup", "drive"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(fs::exists("drive/pvale-extra.db"));
+
+    setMaximum(60);
+    r = RunUtils({"restore", "drive"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(maximum(), 40);
+
+    setMaximum(60);
+    WriteFile(pv::DatafileName, DatafileOf({MakeLeague(9)}));
+    ::chmod(pv::ExtraDatabaseName, 0444);
+    r = RunUtils({"restore", "drive"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find(pv::ExtraDatabaseNotReplacedText), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("pvale-extra.db: it is read-only"), std::string::npos) << r.err;
+    EXPECT_EQ(datafile(), mine);
+    EXPECT_EQ(maximum(), 60);
 }
 
 TEST_F(PinvaleUtils, Rebuild)

@@ -12,6 +12,7 @@
 #include "app/mainwindow.h"
 #include "app/views.h"
 #include "core/datafile.h"
+#include "core/frames.h"
 #include "core/leaguecsv.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -59,6 +60,7 @@ private slots:
     void exportAllAndImportGiveBackTheSampleLeagues();
     void exportAllAsksOnceBeforeReplacing();
     void importShowsTheLeagueInItsFolder();
+    void importOfALeagueHeldAlreadyGivesItAFreshIdentity();
     void refusedImportChangesNothing_data();
     void refusedImportChangesNothing();
     void aFailedSafetyCopyStopsTheImport();
@@ -227,6 +229,28 @@ void TestCsvCommands::importShowsTheLeagueInItsFolder()
     QCOMPARE(HighlightedNode(TreeOf(w)), node);
     QCOMPARE(int(CurrentLeague.recordNumber), 5);
     QCOMPARE(SafetyCopies(), 1);
+}
+
+void TestCsvCommands::importOfALeagueHeldAlreadyGivesItAFreshIdentity()
+{
+    startWithSample();
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    CurrentLeague.recordNumber = 3;
+    QVERIFY(LoadLeague());
+    CurrentLeague.league.ExtraText[IdentityText] = id;
+    QVERIFY(SaveLeague());
+    QVERIFY(WriteLeagueCsv(std::filesystem::path(out(QStringLiteral("copy.csv")).toStdString()), CurrentLeague.league)
+                .ok());
+
+    fx->prompter().expectFile(out(QStringLiteral("copy.csv")));
+    fx->prompter().expectMessage(Answer::Ok, std::nullopt, ImportTitle);
+    trigger(mnuFileImportCsv);
+    QVERIFY2(fx->prompterClean(), qPrintable(fx->prompterFailures()));
+    QCOMPARE(LeagueCount(), 5);
+    const std::string imported = LeagueIdentityOf(pvtest::StoredLeague(*fx, 5));
+    QCOMPARE(LeagueIdentityOf(pvtest::StoredLeague(*fx, 3)), id);
+    QVERIFY(imported != id);
+    QCOMPARE(imported.size(), std::size_t(32));
 }
 
 void TestCsvCommands::refusedImportChangesNothing_data()

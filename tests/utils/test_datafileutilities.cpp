@@ -18,7 +18,10 @@
 #include "app/safetycopy.h"
 #include "app/settings.h"
 #include "core/datafile.h"
+#include "core/datafileutilities.h"
 #include "core/dates.h"
+#include "core/extradb.h"
+#include "core/frames.h"
 #include "core/rebuildtext.h"
 #include "core/safetycopies.h"
 #include "core/store.h"
@@ -109,6 +112,7 @@ private slots:
     void backupToAMissingFolderGivesTheDriveMessage();
     void cancelledChooserOrNoAsksNothingMore();
     void restoreReplacesTheDatafileAndShowsEveryFolder();
+    void restoreBringsTheExtraDatabaseBackOrSaysWhyNot();
     void rebuildOfAnUnreadableTextChangesNothing();
     void rebuildReplacesTheDatafile();
     void doubtfulSetsAreTakenOnlyAfterAYes();
@@ -254,6 +258,49 @@ void TestDatafileUtilities::restoreReplacesTheDatafileAndShowsEveryFolder()
     QVERIFY(fx.prompter().asked().back().text.contains(QStringLiteral("is not a datafile")));
     QCOMPARE(DatafileBytes(fx), backup);
     QVERIFY(w.ScoresGridShown());
+}
+
+void TestDatafileUtilities::restoreBringsTheExtraDatabaseBackOrSaysWhyNot()
+{
+    FixedClock clock;
+    pvtest::ProgramFixture fx;
+    std::vector<League> leagues = ThreeLeagues();
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    leagues[0].ExtraText[IdentityText] = id;
+    QVERIFY(fx.writeDatafile(leagues));
+    QVERIFY(TheExtraDatabase()->SaveHandicap(id, HandicapSettings{true, 220, 90, 50, {}}));
+    const QString drive = fx.path(QStringLiteral("stick"));
+    QVERIFY(QDir().mkpath(drive));
+    QVERIFY(BackupDatafile(DatafileName, drive.toStdString()).status);
+    WriteDriveFolder('B', drive);
+    frmMain& w = fx.startProgram();
+    const auto maximum = [&] {
+        HandicapSettings settings;
+        return TheExtraDatabase()->HandicapOf(id, settings) ? settings.maximum : std::optional<int>(-1);
+    };
+
+    QVERIFY(TheExtraDatabase()->SaveHandicap(id, HandicapSettings{true, 220, 90, 60, {}}));
+    fx.prompter().expectMessage(Answer::Yes, std::nullopt, Attention);
+    fx.prompter().expectMessage(Answer::Ok, QStringLiteral("Datafile has been successfully restored!"),
+                                QStringLiteral("Restore Complete"));
+    w.Action(QLatin1String(mnuFileRestoreB))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    QCOMPARE(maximum(), std::optional<int>(50));
+
+    // A database that cannot be written: the datafile is put back and shown
+    // all the same, and the message says what was not.
+    QVERIFY(WriteBytes(fx.path(QString::fromLatin1(DatafileName)), BytesOf({LeagueIn("Other", "Fall", 1)})));
+    QVERIFY(TheExtraDatabase()->SaveHandicap(id, HandicapSettings{true, 220, 90, 60, {}}));
+    QVERIFY(QFile::setPermissions(fx.path(QString::fromLatin1(ExtraDatabaseName)), QFileDevice::ReadOwner));
+    fx.freshPrompter().expectMessage(Answer::Yes, std::nullopt, Attention);
+    fx.prompter().expectMessage(Answer::Ok, std::nullopt, QString::fromLatin1(ExtraDatabaseErrorTitle));
+    w.Action(QLatin1String(mnuFileRestoreB))->trigger();
+    QVERIFY2(fx.prompterClean(), qPrintable(fx.prompterFailures()));
+    const QString told = fx.prompter().asked().back().text;
+    QVERIFY2(told.startsWith(QString::fromLatin1(ExtraDatabaseNotReplacedText)), qPrintable(told));
+    QCOMPARE(DatafileBytes(fx), BytesOf(leagues));
+    QVERIFY(pvtest::Node(w, FolderKey(QStringLiteral("Summer"))) != nullptr);
+    QCOMPARE(maximum(), std::optional<int>(60));
 }
 
 void TestDatafileUtilities::rebuildOfAnUnreadableTextChangesNothing()
