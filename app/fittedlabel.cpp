@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QFontMetrics>
+#include <QPainter>
 #include <QResizeEvent>
 
 namespace pv {
@@ -33,14 +34,46 @@ int FittedLabel::advance(std::size_t step, const QFont& font)
     return width;
 }
 
+void FittedLabel::SetBorderColour(const QColor& colour)
+{
+    m_border = colour;
+    setContentsMargins(1, 1, 1, 1);
+    update();
+}
+
+void FittedLabel::paintEvent(QPaintEvent* event)
+{
+    QLabel::paintEvent(event);
+    if (!m_border.isValid()) return;
+    QPainter painter(this);
+    painter.setPen(m_border);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 void FittedLabel::resizeEvent(QResizeEvent* event)
 {
     QLabel::resizeEvent(event);
     fit();
 }
 
+void FittedLabel::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    fit();
+}
+
 void FittedLabel::fit()
 {
+    if (!isVisible()) {
+        // Not measured until it is shown: a label that has not been laid out
+        // yet would be fitted into a room it never has, and a hidden page's
+        // labels may never be looked at.
+        if (font() != m_base) setFont(m_base);
+        if (text() != m_full) setText(m_full);
+        if (!toolTip().isEmpty()) setToolTip(QString());
+        m_fittedRoom = NoFit;
+        return;
+    }
     const int room = contentsRect().width() - 2 * margin() - (indent() > 0 ? indent() : 0);
     // The same text in the same room fits as it did.
     if (room == m_fittedRoom) return;

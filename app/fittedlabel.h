@@ -8,11 +8,13 @@
 // whenever the label is resized, so a stretching status bar panel shows
 // more of its text as it grows. Each size of the text is measured once, at
 // the first fit that needs it, and a fit for the width already fitted is not
-// made again.
+// made again. A hidden label shows its whole text in its own size and is
+// fitted when it is shown.
 
 #include <limits>
 #include <vector>
 
+#include <QColor>
 #include <QFont>
 #include <QLabel>
 #include <QString>
@@ -30,8 +32,14 @@ public:
     void SetFullText(const QString& text);
     const QString& FullText() const { return m_full; }
 
+    // Draws a one-pixel border of `colour` along the label's edge and keeps
+    // the text inside it.
+    void SetBorderColour(const QColor& colour);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void fit();
@@ -40,6 +48,7 @@ private:
 
     QFont m_base;
     QString m_full;
+    QColor m_border;  // invalid: none
     static constexpr int NoFit = std::numeric_limits<int>::min();
     std::vector<int> m_advances;  // by step below the base; -1 not measured
     int m_fittedRoom = NoFit;     // the room of the last fit, NoFit for none since the text was set

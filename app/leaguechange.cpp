@@ -1,9 +1,15 @@
 #include "app/leaguechange.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "app/busynotice.h"
 #include "app/errors.h"
 #include "app/mainwindow.h"
 #include "app/views.h"
+#include "core/extradb.h"
+#include "core/frames.h"
 #include "core/store.h"
 
 namespace pv {
@@ -29,6 +35,7 @@ void LeagueChanged(GraphsAffected graphs)
     Run(View::FillScoresGrid);
     if (graphs == GraphsAffected::Yes) Run(View::RedrawGraphs);
     Run(View::RefreshStatisticsWindows);
+    UpdateFrameCommands();
     if (frmMain* w = MainWindow()) w->update();
 }
 
@@ -37,8 +44,20 @@ void LeaguesChanged(int selectRecord)
     const BusyPointer busy;
     Run(View::BuildSeasonTree);
     UpdateDatafileCommands();
+    UpdateFrameCommands();
     if (frmMain* w = MainWindow(); w != nullptr && selectRecord > 0) w->ShowLeague(selectRecord);
     Run(View::RedrawGraphs);
+}
+
+bool OpenLeagueHasFrames()
+{
+    const League& lg = CurrentLeague.league;
+    const std::string id = LeagueIdentityOf(lg);
+    if (id.empty()) return false;
+    ExtraDatabase* db = TheExtraDatabase();
+    std::vector<GameFrames> frames;
+    if (db == nullptr || !db->FramesOf(id, frames)) return false;
+    return std::any_of(frames.begin(), frames.end(), [&lg](const GameFrames& g) { return FramesAgree(lg, g); });
 }
 
 }  // namespace pv

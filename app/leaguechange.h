@@ -46,4 +46,9 @@ void LeagueChanged(GraphsAffected graphs = GraphsAffected::Yes);
 // windows. The caller has closed the league it replaced, if any.
 void LeaguesChanged(int selectRecord);
 
+// True when the working copy has frames in the extra database that agree
+// with its scores (FramesAgree). A league without an identity has none and
+// the database is not read; a database that cannot be read counts as none.
+bool OpenLeagueHasFrames();
+
 }  // namespace pv

@@ -28,6 +28,7 @@
 #include "app/fittedlabel.h"
 #include "app/help.h"
 #include "app/icons.h"
+#include "app/leaguechange.h"
 #include "app/objectnames.h"
 #include "app/preferences.h"
 #include "app/preferencesdialog.h"
@@ -309,6 +310,7 @@ void frmMain::Impl::buildMenus()
     item(stats, mnuStatsRange, QStringLiteral("Scores Within &Range"), RunView(View::ScoresWithinRange));
     stats->addSeparator();
     item(stats, mnuStatsCareer, QStringLiteral("Career &Statistics"), RunView(View::CareerStatistics));
+    item(stats, mnuStatsFrames, QStringLiteral("&Frame Statistics..."));
 
     // The grid's popup: the scores grid connects its items when it is built.
     q->mnuScoresGrid = new QMenu(QStringLiteral("Scores &Grid"), q);
@@ -635,6 +637,7 @@ void ApplyState(bool leagueOpen)
         if (b.name && b.leagueOnly) w->Action(QLatin1String(b.name))->setVisible(leagueOpen);
     for (const char* name : LeagueOnlyItems) w->Action(QLatin1String(name))->setEnabled(leagueOpen);
     UpdateDatafileCommands();
+    UpdateFrameCommands();
     if (!leagueOpen) return;
     const std::array<std::pair<const char*, std::int16_t>, 4> graphs{{
         {tbGrAvGoLa, Preferences.LoadGrAvGoLa},
@@ -655,6 +658,15 @@ void UpdateDatafileCommands()
 }
 
 void SetLeagueOpenState() { ApplyState(true); }
+
+void UpdateFrameCommands()
+{
+    frmMain* w = MainWindow();
+    if (!w) return;
+    // The league-only items are enabled exactly while a league is open.
+    const bool open = w->Action(QLatin1String(mnuStatsLeague))->isEnabled();
+    w->Action(QLatin1String(mnuStatsFrames))->setEnabled(open && OpenLeagueHasFrames());
+}
 
 void ClearLeague()
 {

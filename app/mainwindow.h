@@ -139,6 +139,12 @@ void SetLeagueOpenState();
 // it after every change of the league list.
 void UpdateDatafileCommands();
 
+// Enables "&Frame Statistics..." while the open league has frames that
+// agree with its scores (OpenLeagueHasFrames). Reads the extra database
+// only for a league with an identity, so LeagueChanged and LeaguesChanged
+// run it after every change.
+void UpdateFrameCommands();
+
 // ClearLeague: empties the working copy and returns the main window to the
 // season view (grid hidden, tree shown, summary refreshed, no-league state,
 // graph windows closed). The record number is not changed.

@@ -56,6 +56,9 @@ inline constexpr char mnuStatsMonth[] = "mnuStatsMonth";
 inline constexpr char mnuStatsWhatIf[] = "mnuStatsWhatIf";
 inline constexpr char mnuStatsRange[] = "mnuStatsRange";
 inline constexpr char mnuStatsCareer[] = "mnuStatsCareer";  // enabled while the datafile holds a league
+// Enabled while the open league has frames that agree with its scores; the
+// Frame Statistics window connects it.
+inline constexpr char mnuStatsFrames[] = "mnuStatsFrames";
 
 // Help
 inline constexpr char mnuHelp[] = "mnuHelp";
@@ -74,6 +77,7 @@ inline constexpr char mnuGridEditGame[] = "mnuGridEditGame";
 inline constexpr char mnuGridEditWeek[] = "mnuGridEditWeek";
 inline constexpr char mnuGridDeleteWeek[] = "mnuGridDeleteWeek";
 inline constexpr char mnuGridPrint[] = "mnuGridPrint";
+inline constexpr char mnuGridEnterFrames[] = "mnuGridEnterFrames";  // added by the scores grid, with Ctrl+F
 
 // The season tree's popup, not on the menu bar; the season manager adds
 // its items.

@@ -1,15 +1,14 @@
 #include "app/sound.h"
 
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QDir>
-#include <QMediaDevices>
+#include <QLibrary>
 #include <QPointer>
-#include <QSoundEffect>
 #include <QTimer>
 #include <QUrl>
 
 #include "app/preferences.h"
+#include "app/soundplayer.h"
 #include "app/startup.h"
 
 namespace pv {
@@ -21,9 +20,9 @@ constexpr char SoundFileName[] = "pvale.wav";
 // failed after this long is released anyway.
 constexpr int LongestPlayMs = 60000;
 
-QPointer<QSoundEffect>& Player()
+QPointer<QObject>& Player()
 {
-    static QPointer<QSoundEffect> player;
+    static QPointer<QObject> player;
     return player;
 }
 
@@ -33,12 +32,27 @@ int& PlaysStarted()
     return count;
 }
 
-void Release(QSoundEffect* effect)
+void Release(QObject* effect)
 {
     if (!effect) return;
-    effect->stop();
+    QMetaObject::invokeMethod(effect, "stop");
     effect->deleteLater();
     if (Player() == effect) Player() = nullptr;
+}
+
+// The sound module's entry point, loaded on the first play: from beside the
+// program, else from where the build put it. Null when it cannot be loaded.
+StartChime ChimeStarter()
+{
+    static const StartChime start = [] {
+        const QString places[] = {QCoreApplication::applicationDirPath(), QStringLiteral(PINVALE_SOUND_MODULE_DIR)};
+        for (const QString& place : places) {
+            QLibrary module(place + QLatin1Char('/') + QLatin1String(SoundModuleName));
+            if (const auto found = reinterpret_cast<StartChime>(module.resolve(StartChimeName))) return found;
+        }
+        return StartChime{nullptr};
+    }();
+    return start;
 }
 
 }  // namespace
@@ -50,28 +64,17 @@ void PlayStartupSound()
     const QString path = StartupFilePath(SoundFileName);
     if (path.isEmpty()) return;
     if (Player()) return;  // the chime is still playing
+    const StartChime start = ChimeStarter();
+    if (!start) return;
 
     // Owned by the application and released when it ends, fails or times out,
     // so start-up never waits for it and nothing is reported.
-    auto* effect = new QSoundEffect(QCoreApplication::instance());
+    const QUrl source = path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)
+                                                          : QUrl::fromLocalFile(QDir::current().absoluteFilePath(path));
+    QObject* effect = start(&source, QCoreApplication::instance(), Release);
     Player() = effect;
     ++PlaysStarted();
-
-    QObject::connect(effect, &QSoundEffect::statusChanged, effect, [effect] {
-        // Without an output device the effect stays "playing" for ever and
-        // never ends by itself.
-        if (effect->status() == QSoundEffect::Error ||
-            (effect->status() == QSoundEffect::Ready && QMediaDevices::audioOutputs().isEmpty()))
-            Release(effect);
-    });
-    QObject::connect(effect, &QSoundEffect::playingChanged, effect, [effect] {
-        if (!effect->isPlaying() && effect->status() == QSoundEffect::Ready) Release(effect);
-    });
     QTimer::singleShot(LongestPlayMs, effect, [effect] { Release(effect); });
-
-    effect->setSource(path.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + path)
-                                                        : QUrl::fromLocalFile(QDir::current().absoluteFilePath(path)));
-    effect->play();
 }
 
 int StartupSoundPlaysStarted() { return PlaysStarted(); }

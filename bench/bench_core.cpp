@@ -2,7 +2,8 @@
 // beside the raw work it cannot avoid, measured in the same run:
 //
 //   LoadLeague           one read of one record (open, pread, close), taken
-//                        in turns with the load
+//                        in turns with the load, under the datafile's lock as
+//                        in the program (and, for information, without it)
 //   SaveLeague           at 1, 99, 1000 and 5000 leagues: one durable write of
 //                        one record in place in the same file (open, pwrite,
 //                        fsync, close), and two such writes one after the
@@ -48,6 +49,7 @@
 #include "bench/benchreport.h"
 #include "bench/benchsupport.h"
 #include "core/datafile.h"
+#include "core/datafilelock.h"
 #include "core/dates.h"
 #include "core/leaguerecord.h"
 #include "core/safetycopies.h"
@@ -107,10 +109,14 @@ double Microseconds(Clock::duration total, benchmark::State& state)
 }
 
 // LoadLeague and its baseline, a raw read of the same record into a buffer,
-// taken in turns within one loop so that both meet the same machine.
+// taken in turns within one loop so that both meet the same machine. With
+// argument 1 the datafile's lock is held, as the program holds it for its
+// whole run; with 0 it is not, as by a tool that only reads.
 void BM_LoadAgainstRawRead(benchmark::State& state)
 {
     if (!EnterFolder(state, g_oneLeagueDir)) return;
+    pv::DatafileLock lock;
+    if (state.range(0) == 1 && !Check(state, lock.acquire(pv::DatafileName, pv::ProgramHolder))) return;
     pv::CurrentLeague.recordNumber = 1;
     pv::RecordBytes record;
     Clock::duration loading{};
@@ -138,7 +144,13 @@ void BM_LoadAgainstRawRead(benchmark::State& state)
     state.counters["raw_us"] = readUs;
     state.counters["ratio"] = readUs > 0 ? loadUs / readUs : 0.0;
 }
-BENCHMARK(BM_LoadAgainstRawRead)->Repetitions(8)->MinTime(0.05)->DisplayAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_LoadAgainstRawRead)
+    ->Arg(1)
+    ->Arg(0)
+    ->Repetitions(8)
+    ->MinTime(0.05)
+    ->DisplayAggregatesOnly(true)
+    ->UseRealTime();
 
 void BM_ScoreCells(benchmark::State& state)
 {
@@ -544,7 +556,8 @@ void PrintTable(const CollectingReporter& r)
         double target;
     };
     std::vector<Paired> paired = {
-        {"LoadLeague", "BM_LoadAgainstRawRead", "load_us", "raw_us", "ratio", "raw read of one record", 1.3},
+        {"LoadLeague", "BM_LoadAgainstRawRead/1", "load_us", "raw_us", "ratio", "raw read of one record", 1.3},
+        {"  without the lock", "BM_LoadAgainstRawRead/0", "load_us", "raw_us", "ratio", "raw read of one record", 0.0},
     };
     for (const int leagues : {1, 99, 1000, 5000}) {
         const std::string name = "BM_SaveAgainstInPlace/" + std::to_string(leagues);

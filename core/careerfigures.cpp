@@ -7,6 +7,7 @@
 
 #include "core/cp1252.h"
 #include "core/dates.h"
+#include "core/extradb.h"
 #include "core/formatting.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
@@ -61,9 +62,10 @@ std::int16_t GraphValue(std::int64_t pins, std::int64_t games) {
 
 }  // namespace
 
-void CareerTally::add(int recordNumber, const League& lg, const HandicapSettings& handicap) {
+void CareerTally::add(int recordNumber, const League& lg, const FrameCounts& frames, const HandicapSettings& handicap) {
     const LeagueSummary sum = Summarize(lg);
     CareerLeagueFacts f;
+    f.frames = frames;
     f.record = recordNumber;
     f.dated = lg.StartDate != EmptyDate && IsShowableDate(lg.StartDate);
     f.startDate = lg.StartDate;
@@ -145,10 +147,21 @@ CareerFigures CareerTally::figures() const {
     Best careerGame;
     std::map<int, Best> careerSeries;  // by games per week
     std::map<int, Best> careerHandicapSeries;
+    FrameCounts frames;
     for (const CareerLeagueFacts* f : order) {
-        out.rows.push_back({f->season, f->league, Count(f->games) + (f->adjusted ? AdjustedMark : ""),
-                            FormatQuotient(f->pins, f->games, "##0.00"), std::to_string(f->highGame),
-                            std::to_string(f->highSeries), std::to_string(f->weeks)});
+        out.rows.push_back({f->season,
+                            f->league,
+                            Count(f->games) + (f->adjusted ? AdjustedMark : ""),
+                            FormatQuotient(f->pins, f->games, "##0.00"),
+                            std::to_string(f->highGame),
+                            std::to_string(f->highSeries),
+                            std::to_string(f->weeks),
+                            {}});
+        if (f->frames.games > 0) {
+            out.rows.back().frames = CareerFrameCellsOf(f->frames);
+            frames.add(f->frames);
+            out.hasFrames = true;
+        }
         adjusted = adjusted || f->adjusted;
         if (f->hasSeries) seriesGroups.insert(f->gamesPerWeek);
         games += f->games;
@@ -163,9 +176,16 @@ CareerFigures CareerTally::figures() const {
         if (!f->bowler.empty()) out.bowlerName = f->bowler;
         if (f->games > 0) out.graphPoints.push_back(GraphValue(f->pins, f->games));
     }
-    out.totals = {"", "Career Totals", Count(games), FormatQuotient(pins, games, "##0.00"), std::to_string(highGame),
+    out.totals = {"",
+                  "Career Totals",
+                  Count(games),
+                  FormatQuotient(pins, games, "##0.00"),
+                  std::to_string(highGame),
                   // Series of different lengths do not compare.
-                  seriesGroups.size() > 1 ? std::string() : std::to_string(highSeries), Count(weeks)};
+                  seriesGroups.size() > 1 ? std::string() : std::to_string(highSeries),
+                  Count(weeks),
+                  {}};
+    if (out.hasFrames) out.totals.frames = CareerFrameCellsOf(frames);
     if (adjusted) out.notes.push_back(AdjustedNote);
     if (seriesGroups.size() > 1) out.notes.push_back(MixedSeriesNote);
 
@@ -202,17 +222,50 @@ CareerFigures CareerTally::figures() const {
     return out;
 }
 
-CareerFigures CareerFiguresOf(const std::vector<League>& leagues) {
+CareerFigures CareerFiguresOf(const std::vector<League>& leagues, const std::vector<FrameCounts>& frames) {
     CareerTally tally;
-    for (std::size_t i = 0; i < leagues.size(); ++i) tally.add(static_cast<int>(i) + 1, leagues[i]);
+    for (std::size_t i = 0; i < leagues.size(); ++i)
+        tally.add(static_cast<int>(i) + 1, leagues[i], i < frames.size() ? frames[i] : FrameCounts{});
     return tally.figures();
+}
+
+Status LeagueFrameCounts(ExtraDatabase& db, const League& league, FrameCounts& out) {
+    out = {};
+    const std::string id = LeagueIdentityOf(league);
+    if (id.empty()) return Status::success();
+    std::vector<GameFrames> stored;
+    if (const Status read = db.FramesOf(id, stored); !read) return read;
+    std::vector<const FrameBalls*> agreeing;
+    for (const GameFrames& g : stored)
+        if (FramesAgree(league, g)) agreeing.push_back(&g.balls);
+    if (!agreeing.empty()) out = FrameFiguresOf(agreeing).counts;
+    return Status::success();
 }
 
 Status ReadCareerFigures(CareerFigures& out) {
     CareerTally tally;
-    const Status read =
-        VisitLeagues([&tally](int n, const League& league) { tally.add(n, league, HandicapOfLeague(league)); });
+    // The database is opened at the first league with an identity, and each
+    // such league's frames and handicap settings are read once; a datafile without frames never
+    // touches it.
+    ExtraDatabase* db = nullptr;
+    Status frames;
+    const Status read = VisitLeagues([&](int n, const League& league) {
+        FrameCounts counts;
+        HandicapSettings handicap;
+        if (frames && !LeagueIdentityOf(league).empty()) {
+            if (db == nullptr) db = TheExtraDatabase(&frames);
+            if (db != nullptr) {
+                frames = LeagueFrameCounts(*db, league, counts);
+                if (frames) frames = StoredHandicapOf(*db, league, handicap);
+            } else if (frames) {
+                frames =
+                    Status::failure(std::string("The frames database ") + ExtraDatabaseName + " could not be opened.");
+            }
+        }
+        tally.add(n, league, counts, handicap);
+    });
     if (!read) return read;
+    if (!frames) return frames;
     out = tally.figures();
     return Status::success();
 }

@@ -25,6 +25,13 @@
 // Ties: a high goes to the later week, as the league's own highs do; across
 // leagues to the one later in career order.
 //
+// Frames: a league whose games were entered frame by frame (the extra
+// database, core/extradb.h) adds strike %, spare % and open frames per game
+// to its row, from the frames that agree with its scores; the totals row
+// takes the leagues' frame counts summed. The table has these columns only
+// while some league has such frames (hasFrames); the rows of leagues
+// without them leave the cells empty.
+//
 // Damaged records: game columns beyond nine are never read (League::games),
 // a score below 0 is no game (IsBowled), and the milestone counts take only
 // scores a score box may hold (IsScoreInRange), and so do the career highs:
@@ -39,27 +46,39 @@
 #include <string>
 #include <vector>
 
+#include "core/framefigures.h"
 #include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/status.h"
 
 namespace pv {
 
+class ExtraDatabase;
+
 // The table's column headings, left to right.
 inline constexpr std::array<const char*, 7> CareerColumns{"Season",    "League",      "Games", "Average",
                                                           "High Game", "High Series", "Weeks"};
 
+// The headings of the frame columns, right of CareerColumns, while any
+// league has frames.
+inline constexpr std::array<const char*, 3> CareerFrameColumns{"Strike %", "Spare %", "Opens/Game"};
+
 struct CareerRow {
-    std::string season;      // the league's season folder (FolderNameOf)
-    std::string league;      // its description
-    std::string games;       // games as the summary panel counts them; AdjustedMark after it
-    std::string average;     // "##0.00", pins over games rounded once; "0.00" without games
-    std::string highGame;    // plain digits
-    std::string highSeries;  // plain digits
-    std::string weeks;       // weeks bowled
+    std::string season;       // the league's season folder (FolderNameOf)
+    std::string league;       // its description
+    std::string games;        // games as the summary panel counts them; AdjustedMark after it
+    std::string average;      // "##0.00", pins over games rounded once; "0.00" without games
+    std::string highGame;     // plain digits
+    std::string highSeries;   // plain digits
+    std::string weeks;        // weeks bowled
+    CareerFrameCells frames;  // empty texts without frames
 
     std::array<const std::string*, 7> cells() const {
         return {&season, &league, &games, &average, &highGame, &highSeries, &weeks};
+    }
+    // The cells under CareerFrameColumns.
+    std::array<const std::string*, 3> frameCells() const {
+        return {&frames.strikePercent, &frames.sparePercent, &frames.opensPerGame};
     }
 };
 
@@ -91,6 +110,9 @@ inline constexpr std::int16_t CareerGraphEmptyScale = 150;
 struct CareerFigures {
     std::vector<CareerRow> rows;  // one per league, in career order
     CareerRow totals;             // season "", league "Career Totals"
+    // Some league has frames that agree with its scores: the table shows
+    // CareerFrameColumns.
+    bool hasFrames = false;
     // Lines under the table that explain its marks and empty cells.
     std::vector<std::string> notes;
     // The high game, then one high series per games-per-week group that has
@@ -148,14 +170,18 @@ struct CareerLeagueFacts {
     // a league without handicap or without a series.
     int bestHandicapSeries = -1;
     double bestHandicapSeriesDate = 0.0;
+    FrameCounts frames;  // of the games whose frames agree with the datafile
 };
 
 // Gathers the career one league at a time.
 class CareerTally {
 public:
     // `recordNumber` (from 1) orders leagues that start on the same day;
-    // `handicap` is the league's handicap settings.
-    void add(int recordNumber, const League& league, const HandicapSettings& handicap = {});
+    // `frames` are the counts of the league's agreeing frames
+    // (LeagueFrameCounts), none by default; `handicap` is its handicap
+    // settings.
+    void add(int recordNumber, const League& league, const FrameCounts& frames = {},
+             const HandicapSettings& handicap = {});
     CareerFigures figures() const;
 
 private:
@@ -168,12 +194,19 @@ private:
     std::int64_t m_triplicates = 0;
 };
 
-// The figures of `leagues`, league n at index n - 1.
-CareerFigures CareerFiguresOf(const std::vector<League>& leagues);
+// The figures of `leagues`, league n at index n - 1, with the frame counts
+// of league n at index n - 1 of `frames` (none where it holds fewer).
+CareerFigures CareerFiguresOf(const std::vector<League>& leagues, const std::vector<FrameCounts>& frames = {});
 
-// The figures of the store's datafile, read with VisitLeagues, with each
-// league's handicap settings from the program's extra database
-// (HandicapOfLeague). On failure `out` is left as it was.
+// The counts of the frames of `league` in `db` that agree with its scores:
+// none, without reading the database, for a league without an identity.
+Status LeagueFrameCounts(ExtraDatabase& db, const League& league, FrameCounts& out);
+
+// The figures of the store's datafile, read with VisitLeagues, each
+// league's frames and handicap settings from the program's extra database
+// (TheExtraDatabase),
+// which is opened only when a league has an identity. On failure (the
+// datafile or the database) `out` is left as it was.
 Status ReadCareerFigures(CareerFigures& out);
 
 }  // namespace pv

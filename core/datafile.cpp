@@ -5,6 +5,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <utility>
@@ -220,6 +222,83 @@ std::filesystem::path targetOf(const std::filesystem::path& file) { return Final
 
 std::filesystem::path journalOf(const std::filesystem::path& target) { return target.parent_path() / JournalName; }
 
+// While this process holds the datafile's lock no other process can leave a
+// journal beside it, and every write of this process closes its journal
+// before it reports success. So once a look under the lock found the journal
+// closed (or settled it), a read of the same, unchanged datafile may skip the
+// look until this process writes again or lets the lock go. The datafile is
+// known by its device, inode and change time: a replacement or a write by
+// anyone else changes them. Each write of this process forgets it first, so
+// one that fails part way leaves its journal to the next look.
+//
+// The settled datafile is kept open for reading, so that a read of a record
+// costs one look at the name (that it still leads to the same, unchanged
+// file) and the read itself. The descriptor pins the file, so its inode
+// cannot be given to another while it is remembered.
+struct SettledDatafile {
+    bool known = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec changed {};
+    FileHandle reader;
+};
+
+std::mutex settledMutex;
+SettledDatafile settledDatafile;
+
+bool sameFile(const SettledDatafile& settled, const struct stat& info) {
+    return settled.known && S_ISREG(info.st_mode) && settled.device == info.st_dev && settled.inode == info.st_ino &&
+           settled.changed.tv_sec == info.st_ctim.tv_sec && settled.changed.tv_nsec == info.st_ctim.tv_nsec;
+}
+
+// True when the datafile `info` describes is the one known to have no open
+// journal.
+bool journalKnownClosed(const struct stat& info) {
+    const std::lock_guard<std::mutex> guard(settledMutex);
+    return sameFile(settledDatafile, info);
+}
+
+bool journalKnownClosed(const std::filesystem::path& target) {
+    struct stat info {};
+    return ::stat(target.c_str(), &info) == 0 && journalKnownClosed(info);
+}
+
+// Remembers the datafile `info` describes as having no open journal, when
+// this process holds the lock of `target`.
+void rememberSettled(const std::filesystem::path& target, const struct stat& info) {
+    if (!S_ISREG(info.st_mode) || !LockHeldInThisProcess(target)) return;
+    const std::lock_guard<std::mutex> guard(settledMutex);
+    if (sameFile(settledDatafile, info)) return;
+    settledDatafile.known = true;
+    settledDatafile.device = info.st_dev;
+    settledDatafile.inode = info.st_ino;
+    settledDatafile.changed = info.st_ctim;
+    settledDatafile.reader.reset();
+}
+
+void rememberSettled(const std::filesystem::path& target) {
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0) rememberSettled(target, info);
+}
+
+void forgetSettled() {
+    const std::lock_guard<std::mutex> guard(settledMutex);
+    settledDatafile.known = false;
+    settledDatafile.reader.reset();
+}
+
+bool settledReaderKept() {
+    const std::lock_guard<std::mutex> guard(settledMutex);
+    return settledDatafile.reader.valid();
+}
+
+// Keeps `handle`, open for reading on the file `info` describes, when that is
+// the settled datafile and none is kept yet.
+void keepReader(const struct stat& info, FileHandle& handle) {
+    const std::lock_guard<std::mutex> guard(settledMutex);
+    if (sameFile(settledDatafile, info) && !settledDatafile.reader.valid()) settledDatafile.reader = std::move(handle);
+}
+
 // What a journal found open beside the datafile is good for. Damaged: it
 // does not hold together (torn by a kill while it was written, so the
 // datafile was not yet touched, or changed since). Foreign: whole, but the
@@ -408,10 +487,14 @@ int rollBack(int fd, const Journal& journal) {
 // in memory.
 Status recover(const std::filesystem::path& target, std::optional<Journal>* remaining = nullptr,
                bool* leftInPlace = nullptr) {
+    if (journalKnownClosed(target)) return Status::success();
     JournalFound found;
     if (Status read = readJournal(target, found); !read) return read;
     const std::filesystem::path file = journalOf(target);
-    if (found.state == JournalState::None) return Status::success();
+    if (found.state == JournalState::None) {
+        rememberSettled(target);
+        return Status::success();
+    }
     // Only the holder of the datafile's lock settles a journal: while another
     // process holds it, its write may be under way and the journal is still
     // being written or guards bytes not yet on the disk. A reader then sees
@@ -427,6 +510,7 @@ Status recover(const std::filesystem::path& target, std::optional<Journal>* rema
     if (found.state != JournalState::Valid) {
         const bool moved = setAside(target, found);
         if (leftInPlace != nullptr) *leftInPlace = !moved;
+        if (moved) rememberSettled(target);
         return Status::success();
     }
     FileHandle handle(::open(target.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
@@ -438,6 +522,7 @@ Status recover(const std::filesystem::path& target, std::optional<Journal>* rema
         return Status::failure("Could not finish an interrupted write of " + target.string() + " from " +
                                file.string() + ": " + std::strerror(error));
     }
+    rememberSettled(target);
     return Status::success();
 }
 
@@ -475,6 +560,7 @@ Status checkWrites(const std::filesystem::path& file, const std::vector<RecordWr
 // A datafile that does not exist yet is made whole beside its place and
 // renamed into it: nothing needs a journal.
 Status createWith(const std::filesystem::path& target, const std::vector<RecordWrite>& writes) {
+    forgetSettled();
     if (Status checked = checkWrites(target, writes, 0); !checked) return checked;
     // A journal left beside a datafile that has since gone belongs to no file
     // and must not be rolled back over the new one: it is set aside.
@@ -583,6 +669,7 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
     missing = false;
     link = false;
     interrupted = false;
+    forgetSettled();
     // O_NOFOLLOW: a link is found by the open itself instead of a look
     // beforehand, and its target is written by the next round.
     FileHandle handle(::open(target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -670,6 +757,9 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
     // Data only: the file's times need not survive a crash, its length does,
     // and fdatasync keeps that.
     if (error == 0 && !one && ::fdatasync(handle.get()) != 0) error = errno;
+    // The datafile as this write leaves it, known once its journal is closed.
+    struct stat written {};
+    const bool identified = error == 0 && ::fstat(handle.get(), &written) == 0;
 
     if (error == 0) {
         if (!handle.closeChecked()) {
@@ -681,6 +771,7 @@ Status writeInPlace(const std::filesystem::path& target, const std::vector<Recor
             if (again.valid() && rollBack(again.get(), journal) == 0) closeJournal(target);
             return failedFor(file.string(), target, closing);
         } else {
+            if (identified) rememberSettled(target, written);
             return Status::success();
         }
     }
@@ -782,16 +873,37 @@ Status ReadRecord(const std::filesystem::path& file, int n, RecordBytes& out) {
     // record that does not exist or a failed read go the long way too, which
     // says what is wrong.
     if (n >= 1) {
-        FileHandle direct(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(RecordSize);
+        const auto whole = [&](ssize_t got) {
+            if (got <= 0 || 2 * static_cast<std::size_t>(got) <= RecordSize) return false;
+            std::fill(out.begin() + got, out.end(), std::uint8_t{0});
+            return true;
+        };
+        // Under the lock, the settled datafile is read through the descriptor
+        // kept for it (see SettledDatafile) once its name still leads to it.
+        // A link never matches: lstat describes the link itself.
         struct stat info {};
-        if (direct.valid() && ::fstat(direct.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-            static_cast<std::uintmax_t>(info.st_size) <= MaxDatafileBytes && !journalMayBeOpen(file)) {
-            const off_t start = static_cast<off_t>(n - 1) * static_cast<off_t>(RecordSize);
-            const ssize_t got = readAt(direct.get(), out.data(), RecordSize, start);
-            if (got > 0 && 2 * static_cast<std::size_t>(got) > RecordSize) {
-                std::fill(out.begin() + got, out.end(), std::uint8_t{0});
+        if (settledReaderKept() && ::lstat(file.c_str(), &info) == 0) {
+            const std::lock_guard<std::mutex> guard(settledMutex);
+            if (sameFile(settledDatafile, info) && settledDatafile.reader.valid() &&
+                whole(readAt(settledDatafile.reader.get(), out.data(), RecordSize, start))) {
                 return Status::success();
             }
+        }
+        FileHandle direct(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        // Under the lock the journal need not be looked at again once it was
+        // found closed.
+        const auto settled = [&] {
+            if (journalKnownClosed(info)) return true;
+            if (journalMayBeOpen(file)) return false;
+            rememberSettled(file, info);
+            return true;
+        };
+        if (direct.valid() && ::fstat(direct.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            static_cast<std::uintmax_t>(info.st_size) <= MaxDatafileBytes && settled() &&
+            whole(readAt(direct.get(), out.data(), RecordSize, start))) {
+            keepReader(info, direct);
+            return Status::success();
         }
     }
 
@@ -874,7 +986,9 @@ Status ReadRecordsInTurn(const std::filesystem::path& file, const RecordVisitor&
     // A journal that could not be rolled back on disk is applied to the
     // bytes read instead.
     JournalFound found;
-    if (Status read = readJournal(target, found); !read) return read;
+    if (!journalKnownClosed(info)) {
+        if (Status read = readJournal(target, found); !read) return read;
+    }
     const Journal* journal = found.state == JournalState::Valid ? &found.journal : nullptr;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const std::uint64_t length = journal != nullptr ? journal->oldLength : size;
@@ -883,14 +997,15 @@ Status ReadRecordsInTurn(const std::filesystem::path& file, const RecordVisitor&
     // Whole records only: a short last record is completed with zeros, and
     // bytes beyond the last counted record are dropped.
     // The block is records laid end to end, so each is handed on in place.
-    std::vector<RecordBytes> block;
+    // It is left uninitialised: every byte handed on is read or zeroed first.
+    std::unique_ptr<RecordBytes[]> block;
     try {
-        block.resize(static_cast<std::size_t>(std::min(count, BlockRecords)));
+        if (count > 0) block.reset(new RecordBytes[static_cast<std::size_t>(std::min(count, BlockRecords))]);
     } catch (const std::bad_alloc&) {
         return failed("read", target, ENOMEM);
     }
     static_assert(sizeof(RecordBytes) == RecordSize);
-    std::uint8_t* const bytes = block.empty() ? nullptr : block.front().data();
+    std::uint8_t* const bytes = block ? block[0].data() : nullptr;
     for (int first = 1; first <= count; first += BlockRecords) {
         const int records = std::min(BlockRecords, count - first + 1);
         const std::size_t wanted = static_cast<std::size_t>(records) * RecordSize;
@@ -953,7 +1068,10 @@ Status RecoverDatafile(const std::filesystem::path& file) { return recover(targe
 
 std::string TakeJournalNotice() { return std::exchange(journalNotice(), std::string()); }
 
+void ForgetSettledJournal() { forgetSettled(); }
+
 Status RemoveRecord(const std::filesystem::path& file, int n) {
+    forgetSettled();
     const std::filesystem::path target = targetOf(file);
     bool missing = false;
     if (Status ordinary = checkOrdinary("write", target, &missing); !ordinary) return ordinary;

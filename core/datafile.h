@@ -1,7 +1,9 @@
 #pragma once
 
 // The datafile: LeagueRecords one after another, numbered from 1, no header.
-// Every function opens, uses and closes the file within the call.
+// Every function opens, uses and closes the file within the call, except
+// that a datafile read under this process's lock may stay open for reading
+// (see ForgetSettledJournal).
 //
 // Writes are atomic: a write killed at any moment leaves the old content or
 // the new one, never a torn record, and a write that fails leaves the old
@@ -125,6 +127,17 @@ Status RecoverDatafile(const std::filesystem::path& file);
 // journal, where it was kept and that the datafile was not changed. Empty
 // when there was none. Taking it clears it, so it is shown once.
 std::string TakeJournalNotice();
+
+// While this process holds the datafile's lock (DatafileLock), a look that
+// finds the journal closed, or settles it, is remembered for that datafile as
+// it then stands, and later operations on it skip the look until this
+// process writes to it again: no other process can leave a journal while the
+// lock is held. The datafile is kept open for reading meanwhile, and a read
+// of one record checks by one look at its name that it still names that
+// same, unchanged file. Releasing the lock forgets it and closes the file,
+// and so must anything that writes a journal beside the datafile by other
+// means.
+void ForgetSettledJournal();
 
 // Removes record `n` (1..count): the later records move up one place and the
 // file becomes one record shorter. The replacement is built from scratch in

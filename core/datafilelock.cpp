@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "core/atomicfile.h"
+#include "core/datafile.h"
 
 namespace pv {
 
@@ -73,6 +74,7 @@ std::set<std::pair<unsigned long long, unsigned long long>>& heldHere() {
 }  // namespace
 
 bool LockHeldInThisProcess(const std::filesystem::path& datafile) {
+    if (heldHere().empty()) return false;
     struct stat info {};
     if (::lstat(LockFileFor(datafile).c_str(), &info) != 0) return false;
     return heldHere().count(
@@ -154,6 +156,8 @@ void DatafileLock::release() {
     (void)!::ftruncate(m_handle.get(), 0);
     m_handle.reset();
     heldHere().erase({m_device, m_inode});
+    // Without the lock another process may write, and leave a journal.
+    ForgetSettledJournal();
 }
 
 }  // namespace pv

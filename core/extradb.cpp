@@ -288,6 +288,8 @@ struct ExtraDatabase::Impl {
     // needed. A failure rolls back and leaves the file as it was.
     Status write(const std::function<int(sqlite3*)>& body) {
         if (!writable(absolute)) return Status::failure("Could not write " + file.string() + ": it is read-only.");
+        // Opened while it was read-only: open again now that it may be written.
+        if (db != nullptr && sqlite3_db_readonly(db, "main") == 1) close();
         bool present = false;
         const bool existed = db != nullptr || std::filesystem::exists(absolute);
         if (Status connected = connect(true, present); !connected) return connected;

@@ -174,7 +174,8 @@ FrameFigures FrameFiguresOf(const std::vector<const FrameBalls*>& games) {
     FrameFigures f;
     LeaveTallies tallies;
     for (const FrameBalls* balls : games) Tally(*balls, f.counts, &tallies);
-    for (const auto& [pins, t] : tallies) f.leaves.push_back({pins, PinsText(pins), t.left, t.made});
+    for (const auto& [pins, t] : tallies)
+        f.leaves.push_back({pins, PinsText(pins), t.left, t.made, Percent(t.made, t.left)});
     std::sort(f.leaves.begin(), f.leaves.end(), [](const LeaveCount& a, const LeaveCount& b) {
         return a.left != b.left ? a.left > b.left : a.text < b.text;
     });

@@ -66,6 +66,7 @@ struct LeaveCount {
     std::string text;  // PinsText(pins)
     int left = 0;
     int made = 0;
+    std::string percent;  // made over left, "##0.00"
 };
 
 // One caption and its value as the window shows it ("Strike %:", "41.67").

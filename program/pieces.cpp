@@ -8,6 +8,7 @@
 #include "scores/wizscores.h"
 #include "seasons/seasontree.h"
 #include "stats/careerwindow.h"
+#include "stats/framestatswindow.h"
 #include "stats/gridstatswindows.h"
 #include "stats/leaguestatswindow.h"
 #include "stats/rangewindows.h"
@@ -30,6 +31,7 @@ void InstallPieces(frmMain& window)
     InstallLeagueStatistics(window);
     InstallRangeAndCellWindows(window);
     InstallCareerStatistics(window);
+    InstallFrameStatistics(window);
     InstallTrophyCase(window);
     InstallGraphWindows(window);
     InstallDatafileUtilities(window);

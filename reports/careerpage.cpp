@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "app/preferences.h"
@@ -80,6 +81,37 @@ constexpr std::array<Column, 7> Columns{{
     {10250, true, 0},
     {11300, true, 0},
 }};
+// With the frame columns the same table is drawn closer, ending at the same right.
+constexpr std::array<Column, 10> FrameColumns{{
+    {0, false, 1500},
+    {1600, false, 3700},
+    {4300, true, 0},
+    {5250, true, 0},
+    {6350, true, 0},
+    {7500, true, 0},
+    {8250, true, 0},
+    {9200, true, 0},
+    {10100, true, 0},
+    {11300, true, 0},
+}};
+
+// The columns of the table of `f`, and a cell's or heading's text by column.
+std::span<const Column> ColumnsOf(const CareerFigures& f)
+{
+    if (f.hasFrames) return FrameColumns;
+    return Columns;
+}
+
+const std::string& CellOf(const CareerRow& row, std::size_t c)
+{
+    const auto cells = row.cells();
+    return c < cells.size() ? *cells[c] : *row.frameCells()[c - cells.size()];
+}
+
+const char* HeadingOf(std::size_t c)
+{
+    return c < CareerColumns.size() ? CareerColumns[c] : CareerFrameColumns[c - CareerColumns.size()];
+}
 
 // `text` in `font` from x, cut short with "..." where it would pass xmax.
 void PrintWithin(DrawingSurface& s, int font, int x, int xmax, int y, const QString& text)
@@ -99,12 +131,11 @@ void PrintColoured(DrawingSurface& s, bool colour, int palette, int font, int x,
     if (colour) s.SetForeColor(PaletteColor(Black));
 }
 
-void PrintRow(DrawingSurface& s, int font, int y, const CareerRow& row)
+void PrintRow(DrawingSurface& s, std::span<const Column> columns, int font, int y, const CareerRow& row)
 {
-    const auto cells = row.cells();
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
-        const Column& col = Columns[c];
-        const QString text = Text(*cells[c]);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const Column& col = columns[c];
+        const QString text = Text(CellOf(row, c));
         if (col.right)
             PrintRightAligned(s, font, col.x, y, text);
         else
@@ -112,19 +143,19 @@ void PrintRow(DrawingSurface& s, int font, int y, const CareerRow& row)
     }
 }
 
-void PrintHeadings(DrawingSurface& s, int y, bool colour)
+void PrintHeadings(DrawingSurface& s, std::span<const Column> columns, int y, bool colour)
 {
     if (colour) s.SetForeColor(PaletteColor(HeadingColour));
-    for (std::size_t c = 0; c < Columns.size(); ++c) {
-        const Column& col = Columns[c];
-        const QString text = QLatin1String(CareerColumns[c]);
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const Column& col = columns[c];
+        const QString text = QLatin1String(HeadingOf(c));
         if (col.right)
             PrintRightAligned(s, HeadingFont, col.x, y, text);
         else
             PrintAt(s, HeadingFont, col.x, y, text);
     }
     if (colour) s.SetForeColor(PaletteColor(Black));
-    s.Line(0, y + RowPitch + 15, Columns.back().x, y + RowPitch + 15, s.ForeColor());
+    s.Line(0, y + RowPitch + 15, columns.back().x, y + RowPitch + 15, s.ForeColor());
 }
 
 void PrintContinued(DrawingSurface& s)
@@ -251,8 +282,9 @@ void CareerPage(DrawingSurface& s, const CareerFigures& f, bool colour)
     DrawCareerGraph(s, ChartDevice::Printer, f, PlotMargin, first.plotTop, s.ScaleWidth() - PlotMargin,
                     first.plotBottom, colour ? 1 : 0);
 
+    const std::span<const Column> columns = ColumnsOf(f);
     int headings = first.tableTop;
-    PrintHeadings(s, headings, colour);
+    PrintHeadings(s, columns, headings, colour);
     int row = 0;  // rows on this page
     int capacity = RowsFrom(headings);
     const PrintJob job = CareerJob(f);
@@ -262,16 +294,16 @@ void CareerPage(DrawingSurface& s, const CareerFigures& f, bool colour)
             PageHeader(s, job.headerTitle, colour, job.recordsFor);
             PrintContinued(s);
             headings = LaterTableTop;
-            PrintHeadings(s, headings, colour);
+            PrintHeadings(s, columns, headings, colour);
             row = 0;
             capacity = RowsFrom(headings);
         }
         return headings + HeadingsToRows + RowPitch * row++;
     };
-    for (const CareerRow& r : f.rows) PrintRow(s, RowFont, place(), r);
+    for (const CareerRow& r : f.rows) PrintRow(s, columns, RowFont, place(), r);
     const int totalsY = place();
-    s.Line(0, totalsY - 15, Columns.back().x, totalsY - 15, s.ForeColor());
-    PrintRow(s, TotalsFont, totalsY, f.totals);
+    s.Line(0, totalsY - 15, columns.back().x, totalsY - 15, s.ForeColor());
+    PrintRow(s, columns, TotalsFont, totalsY, f.totals);
     for (const std::string& note : f.notes) PrintAt(s, NoteFont, 0, place(), Text(note));
 }
 

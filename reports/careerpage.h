@@ -5,6 +5,8 @@
 // the career window shows them (core/careerfigures.h), laid out in twips
 // after the page header. A table longer than the first page goes on to
 // further pages, each with the page header, "continued" and the headings.
+// While some league has frames the table gains the frame columns, its
+// columns then set closer within the same width.
 //
 // The graph routine is shared with the window, which draws it on its own
 // surface.

@@ -42,7 +42,7 @@ using Flow = PrintFlow;
 // Where each job starts from: the graph windows' "&Print" (running average,
 // series), the scores grid menu's "&Print Scores Grid", and the print
 // buttons of the statistics windows and the career window.
-const std::array<PrintJob, 13> PrintJobs{{
+const std::array<PrintJob, 14> PrintJobs{{
     {Id::RunningAverageGraph, "Print Graph?", OnePage, SendingGraph, "Season Average Graph", Flow::JobRetry},
     {Id::SeriesGraph, "Print Graph?", OnePage, SendingGraph, "Series Graph", Flow::JobRetry},
     {Id::ScoreSheet, "Print Scores?", OnePage, "Sending Scores to printer...", "League Scores", Flow::JobRetry},
@@ -58,6 +58,7 @@ const std::array<PrintJob, 13> PrintJobs{{
     {Id::LeagueStatistics, "Ready to Print?", OnePage, "", "League Statistics", Flow::StepRetry},
     {Id::ScoresWithinRange, "Ready to Print?", OnePage, "", "Scores Within Range", Flow::StepRetry},
     {Id::CareerStatistics, "Ready to Print?", OnePage, "", "Career Statistics", Flow::JobRetry},
+    {Id::FrameStatistics, "Ready to Print?", OnePage, "", "Frame Statistics", Flow::JobRetry},
 }};
 
 bool Confirmed(const PrintJob& job)

@@ -46,6 +46,7 @@ enum class PrintJobId {
     LeagueStatistics,
     ScoresWithinRange,
     CareerStatistics,
+    FrameStatistics,
 };
 
 struct PrintJob {

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QProxyStyle>
@@ -25,6 +26,7 @@
 #include "core/leaguerules.h"
 #include "core/statistics.h"
 #include "core/store.h"
+#include "scores/framesheet.h"
 #include "scores/weekeditors.h"
 
 namespace pv {
@@ -64,11 +66,16 @@ std::array<bool, ItemCount> ItemsFor(int r, int c)
 
 QAction* ItemAction(const frmMain& w, Item item) { return w.Action(QLatin1String(ItemNames[item])); }
 
+// "&Enter Frames...", which the grid adds to its popup; null before.
+QAction* FramesAction(const frmMain& w) { return w.findChild<QAction*>(QLatin1String(mnuGridEnterFrames)); }
+
 void SetItemEnabling(const frmMain& w)
 {
     const auto allowed = ItemsFor(CurrentGridRow(), CurrentGridColumn());
     for (int i = 0; i < ItemCount; ++i)
         if (QAction* a = ItemAction(w, Item(i))) a->setEnabled(allowed[static_cast<std::size_t>(i)]);
+    // The frame sheet takes the cells the game editor takes.
+    if (QAction* a = FramesAction(w)) a->setEnabled(allowed[EditGame]);
 }
 
 // Runs a popup command only for a cell the enabling table allows, whatever
@@ -433,6 +440,7 @@ void ScoresGrid::Fill()
                             NewCell(*this, r, c, Text(texts[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]),
                                     alignment));
                 }
+            MarkFramesOutOfStep();
         }
         emit m.dataChanged(m.index(0, 0), m.index(GridRows - 1, columns - 1));
 
@@ -445,6 +453,19 @@ void ScoresGrid::Fill()
     SetItemEnabling(window);
     setUpdatesEnabled(true);
     show();
+}
+
+// A game whose stored frames disagree with its score shows the score alone,
+// in italics, with a tooltip saying so; every other cell keeps its look.
+void ScoresGrid::MarkFramesOutOfStep()
+{
+    QFont marked = font();
+    marked.setItalic(true);
+    for (const GameCell& cell : OpenLeagueFramesOutOfStep())
+        if (QTableWidgetItem* game = item(cell.week, cell.game)) {
+            game->setToolTip(QString::fromLatin1(FramesOutOfStepTip));
+            game->setFont(marked);
+        }
 }
 
 void FillScoresGrid()
@@ -477,6 +498,19 @@ void InstallScoresGrid(frmMain& w)
     for (int i = 0; i < ItemCount; ++i)
         if (QAction* a = ItemAction(w, Item(i)))
             QObject::connect(a, &QAction::triggered, grid, [i] { RunItem(Item(i)); });
+
+    // "&Enter Frames..." follows "Edit this G&ame"; Ctrl+F opens it from the grid.
+    auto* frames = new QAction(QStringLiteral("&Enter Frames..."), &w);
+    frames->setObjectName(QLatin1String(mnuGridEnterFrames));
+    frames->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    frames->setShortcutContext(Qt::WidgetShortcut);
+    w.mnuScoresGrid->insertAction(ItemAction(w, EditWeek), frames);
+    grid->addAction(frames);
+    QObject::connect(frames, &QAction::triggered, grid, [] {
+        const int r = CurrentGridRow();
+        const int c = CurrentGridColumn();
+        if (ItemsFor(r, c)[EditGame]) EnterFramesCommand(r, c);
+    });
 }
 
 }  // namespace pv

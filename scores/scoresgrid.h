@@ -74,6 +74,7 @@ private:
     void MatchFixedViews();
     void PlaceFixedViews();
     void KeepCurrentCellInSight();
+    void MarkFramesOutOfStep();
 
     QPointer<frmMain> m_window;
     std::array<scoresgrid::FixedView*, FixedCount> m_fixed{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -277,7 +278,13 @@ QGroupBox* frmStatsCareer::Leagues()
     totals->setFocusPolicy(Qt::NoFocus);
     totals->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    const int columns = int(CareerColumns.size());
+    // The frame columns stand right of the others only while some league
+    // has frames; without them the table is the same as ever.
+    const int plainColumns = int(CareerColumns.size());
+    const int columns = plainColumns + (m_figures.hasFrames ? int(CareerFrameColumns.size()) : 0);
+    const auto heading = [plainColumns](int c) {
+        return c < plainColumns ? CareerColumns[std::size_t(c)] : CareerFrameColumns[std::size_t(c - plainColumns)];
+    };
     const int rows = int(m_figures.rows.size());
     QFont bold = parts::Bold(grid->font());
     const QFontMetrics strong(bold);
@@ -300,10 +307,10 @@ QGroupBox* frmStatsCareer::Leagues()
     grid->horizontalHeader()->setFont(bold);
     grid->horizontalHeader()->setHighlightSections(false);
     for (int c = 0; c < columns; ++c) {
-        auto* heading = new QTableWidgetItem(QLatin1String(CareerColumns[std::size_t(c)]));
-        heading->setTextAlignment(alignment(c));
-        heading->setFont(bold);
-        grid->setHorizontalHeaderItem(c, heading);
+        auto* item = new QTableWidgetItem(QLatin1String(heading(c)));
+        item->setTextAlignment(alignment(c));
+        item->setFont(bold);
+        grid->setHorizontalHeaderItem(c, item);
     }
 
     // Every column as wide as its widest text, bold or not, each text that
@@ -311,8 +318,11 @@ QGroupBox* frmStatsCareer::Leagues()
     std::vector<TextWidths> widths(std::size_t(columns), TextWidths(grid->font()));
     const auto fill = [&](QTableWidget* t, int r, const CareerRow& row, bool isTotals) {
         const auto cells = row.cells();
+        const auto frameCells = row.frameCells();
         for (int c = 0; c < columns; ++c) {
-            auto* item = new QTableWidgetItem(Text(*cells[std::size_t(c)]));
+            const std::string& text =
+                c < plainColumns ? *cells[std::size_t(c)] : *frameCells[std::size_t(c - plainColumns)];
+            auto* item = new QTableWidgetItem(Text(text));
             item->setTextAlignment(alignment(c));
             if (isTotals) item->setFont(bold);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);

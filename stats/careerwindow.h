@@ -8,7 +8,8 @@
 //
 // Object names: the frames fraHighs, fraCounts, fraGraph, fraLeagues; the
 // table GrdCareer (the headings, one row per league; it takes the focus and
-// scrolls), under it GrdCareerTotals (the totals row, always in sight) and
+// scrolls; the frame columns CareerFrameColumns follow the others while
+// some league has frames), under it GrdCareerTotals (the totals row, always in sight) and
 // the notes LblCareerNote<i>; for high i (from 0) the labels
 // LblHigh<i>Caption, LblHigh<i>, LblHigh<i>League and LblHigh<i>Date; for
 // count i LblCount<i>Caption and LblCount<i>; the graph surface

@@ -57,8 +57,6 @@ struct Rect {
     int left, top, width, height;
 };
 
-QString CssColour(int palette) { return PaletteColor(palette).name(); }
-
 void Place(QWidget* widget, const Rect& r)
 {
     widget->setGeometry(TwipsToPixelsX(r.left), TwipsToPixelsY(r.top), TwipsToPixelsX(r.width),
@@ -83,8 +81,15 @@ QLabel* Value(QWidget* page, const QString& name, const Rect& r, int colour = Li
     auto* label = new FittedLabel(ScreenFonts[font], page);
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("QLabel { background-color: black; color: %1; border: 1px solid %2; }")
-                             .arg(CssColour(colour), CssColour(8)));
+    // Coloured through the palette rather than a style sheet: two dozen
+    // sheets, each parsed and polished on its own, were a sizeable share of
+    // start-up.
+    QPalette lit = label->palette();
+    lit.setColor(QPalette::Window, Qt::black);
+    lit.setColor(QPalette::WindowText, PaletteColor(colour));
+    label->setPalette(lit);
+    label->setAutoFillBackground(true);
+    label->SetBorderColour(PaletteColor(8));
     Place(label, r);
     return label;
 }
@@ -122,7 +127,9 @@ void BuildPinOMeterTab(QWidget* page)
     const auto captioned = [picture](const QString& base, const QString& caption, int left, int colour) {
         QLabel* c = Caption(picture, base + QStringLiteral("Caption"), caption, {left, 300, 840, CaptionHeight},
                             Qt::AlignCenter);
-        c->setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(CssColour(colour)));
+        QPalette text = c->palette();
+        text.setColor(QPalette::WindowText, PaletteColor(colour));
+        c->setPalette(text);
         Value(picture, base, {left, 300 + CaptionHeight, 840, 240}, colour, NameFont);
     };
     captioned(QStringLiteral("lblMainAverage"), QStringLiteral("Average"), DialCentreX - 990, Yellow);

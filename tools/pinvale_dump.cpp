@@ -1068,7 +1068,7 @@ int main(int argc, char** argv)
             return Fail(read.reason);
         }
         WriteLeague(json, n, league, handicap, options.pages);
-        if (options.career) career.add(n, league, handicap);
+        if (options.career) career.add(n, league, {}, handicap);
         if (!json.flush(Piece)) return unwritten();
     }
     json.endArray();

@@ -1,19 +1,23 @@
 // pinvale-print [--datafile FILE] [--league N] --report NAME [--week W]
-//               [--game G] [--color] --out FILE.pdf
+//               [--game G] [--ball B] [--lane-condition C] [--color]
+//               --out FILE.pdf
 //
 // Prints one report of league N of a datafile (default "pvale.bwl" in the
 // current folder) to a PDF file on a Letter page, portrait, without asking
 // anything, through the same print routine as the program's print command:
 // black with hatches, or in colour with --color. The career report covers
-// every league and takes no --league.
+// every league and takes no --league. The frame statistics report prints
+// the league's frames, or with one of --week, --ball, --lane-condition or
+// --game those of one week, ball (0 to 5), lane condition (0 to 6) or game
+// number; the frames are read from the extra database beside the datafile.
 //
-// The tool only reads the datafile. The PDF is composed in a temporary file
-// beside FILE.pdf and renamed over it only once it is whole, so a failure (a
-// full disk, the file-size limit) never leaves a partial PDF, nor changes a
-// FILE.pdf that was there before. FILE.pdf must be missing or an ordinary
-// file; a symbolic link is followed to the file it names, which is written.
-// The PDF's title is the report's title. Without a display it draws on Qt's
-// offscreen platform.
+// The tool only reads the datafile and the extra database. The PDF is
+// composed in a temporary file beside FILE.pdf and renamed over it only once
+// it is whole, so a failure (a full disk, the file-size limit) never leaves
+// a partial PDF, nor changes a FILE.pdf that was there before. FILE.pdf must
+// be missing or an ordinary file; a symbolic link is followed to the file it
+// names, which is written. The PDF's title is the report's title. Without a
+// display it draws on Qt's offscreen platform.
 //
 // N is the league's record number, counted from 1 in datafile order. Each
 // option is given at most once. --help prints the usage, every option and
@@ -21,7 +25,8 @@
 //
 // Exit status: 0 when the PDF is written; 2 with a one-line reason on stderr
 // for a bad argument, a datafile that cannot be read, a league, week or game
-// that does not exist, or an output that cannot be written.
+// that does not exist or holds no frames, or an output that cannot be
+// written.
 
 #include <algorithm>
 #include <charconv>
@@ -42,6 +47,8 @@
 #include "charts/drawingsurface.h"
 #include "core/careerfigures.h"
 #include "core/datafile.h"
+#include "core/extradb.h"
+#include "core/framefigures.h"
 #include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/scoresheet.h"
@@ -50,6 +57,7 @@
 #include "core/weekgamefigures.h"
 #include "graphs/graphprinting.h"
 #include "reports/careerpage.h"
+#include "reports/framestatspage.h"
 #include "reports/reportframe.h"
 #include "reports/scoresreport.h"
 #include "reports/statisticspages.h"
@@ -66,6 +74,7 @@ struct ReportRequest {
     int game = 0;
     std::string datafile;
     bool colour = false;
+    const pv::FrameChoice* frames = nullptr;  // the frame statistics report's choice
 };
 
 // One printable report: its name on the command line, what it needs, and
@@ -93,18 +102,31 @@ pv::PrintResult PrintStatistics(const ReportRequest& request, pv::DrawingSurface
     return print ? pv::PrintStatisticsDocument(*print, surface, request.colour) : pv::PrintResult::Failed;
 }
 
-// Every league of the datafile, read one record at a time.
+// The extra database beside `datafile`.
+fs::path ExtraDatabaseBeside(const std::string& datafile)
+{
+    return fs::path(datafile).parent_path() / pv::ExtraDatabaseName;
+}
+
+// Every league of the datafile, read one record at a time, with the frames
+// of the leagues that have an identity from the extra database beside it.
 pv::PrintResult PrintCareer(const ReportRequest& request, pv::DrawingSurface& surface)
 {
     pv::CareerTally tally;
     const int count = pv::RecordCount(request.datafile);
     pv::League league;
-    pv::HandicapBeside handicaps(request.datafile);
-    pv::HandicapSettings handicap;
+    std::unique_ptr<pv::ExtraDatabase> db;
     for (int n = 1; n <= count; ++n) {
-        if (!pv::ReadStoredLeague(request.datafile, n, league) || !handicaps.read(league, handicap))
-            return pv::PrintResult::Failed;
-        tally.add(n, league, handicap);
+        if (!pv::ReadStoredLeague(request.datafile, n, league)) return pv::PrintResult::Failed;
+        pv::FrameCounts frames;
+        pv::HandicapSettings handicap;
+        if (!pv::LeagueIdentityOf(league).empty()) {
+            if (!db && !pv::ExtraDatabase::Open(ExtraDatabaseBeside(request.datafile), db))
+                return pv::PrintResult::Failed;
+            if (!pv::LeagueFrameCounts(*db, league, frames) || !pv::StoredHandicapOf(*db, league, handicap))
+                return pv::PrintResult::Failed;
+        }
+        tally.add(n, league, frames, handicap);
     }
     const pv::CareerFigures f = tally.figures();
     return pv::PrintDocument(
@@ -151,7 +173,16 @@ const ReportEntry Reports[] = {
     {"week", true, true, false, PrintStatistics<pv::StatisticsPage::Week>},
     {"game-number", true, false, true, PrintStatistics<pv::StatisticsPage::GameNumber>},
     {"career", false, false, false, PrintCareer},
+    {"frame-statistics", true, false, false,
+     [](const ReportRequest& request, pv::DrawingSurface& surface) {
+         return request.frames ? pv::PrintFrameStatisticsDocument(*request.frames, surface, request.colour)
+                               : pv::PrintResult::Failed;
+     }},
 };
+
+// The report that takes one of --week, --ball, --lane-condition and --game
+// to choose its figures, each optional.
+constexpr std::string_view FrameReport = "frame-statistics";
 
 const ReportEntry* FindReport(std::string_view name)
 {
@@ -171,14 +202,17 @@ std::string ReportNames()
 }
 
 const char Usage[] =
-    "usage: pinvale-print [--datafile FILE] [--league N] --report NAME [--week W] [--game G] [--color] "
-    "--out FILE.pdf\n"
+    "usage: pinvale-print [--datafile FILE] [--league N] --report NAME [--week W] [--game G] [--ball B] "
+    "[--lane-condition C] [--color] --out FILE.pdf\n"
     "Prints one report to a PDF file on a Letter page, as the program's print command prints it.\n"
     "  --datafile FILE  the datafile to read (default: pvale.bwl in the current folder)\n"
     "  --league N       the league: its record number, from 1 in datafile order (not for career)\n"
     "  --report NAME    the report to print (the names are below)\n"
-    "  --week W         the week, for the week and single-game reports\n"
-    "  --game G         the game number, for the game-number and single-game reports\n"
+    "  --week W         the week, for the week and single-game reports (frame-statistics: one week)\n"
+    "  --game G         the game number, for the game-number and single-game reports (frame-statistics: one game "
+    "number)\n"
+    "  --ball B         frame-statistics of one ball, 0 (Unassigned) to 5\n"
+    "  --lane-condition C  frame-statistics of one lane condition, 0 to 6\n"
     "  --color          print in colour instead of black with hatches\n"
     "  --out FILE.pdf   the PDF file to write (replaced whole, or left as it was)\n"
     "  --help           print this text and exit\n"
@@ -202,6 +236,8 @@ struct Arguments {
     std::string report;
     std::optional<int> week;
     std::optional<int> game;
+    std::optional<int> ball;
+    std::optional<int> laneCondition;
     bool colour = false;
     std::string out;
 };
@@ -215,14 +251,23 @@ std::optional<int> PositiveNumber(std::string_view text)
     return value;
 }
 
+// A whole number from 0 to `highest` and nothing else.
+std::optional<int> NumberUpTo(std::string_view text, int highest)
+{
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < 0 || value > highest) return std::nullopt;
+    return value;
+}
+
 // Reads the command line into `args`; "" or the reason it is wrong. A value
 // that starts with "--" is taken for the next option, not for a value, so
 // "--datafile --league 1" is refused rather than read as a datafile named
 // "--league".
 std::string ReadArguments(int argc, char** argv, Arguments& args)
 {
-    static const std::string_view Options[] = {"--datafile", "--league", "--report", "--week",
-                                               "--game",     "--out",    "--color"};
+    static const std::string_view Options[] = {"--datafile", "--league", "--report",         "--week", "--game",
+                                               "--ball",     "--out",    "--lane-condition", "--color"};
     std::vector<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
@@ -245,6 +290,13 @@ std::string ReadArguments(int argc, char** argv, Arguments& args)
             args.report = value;
         } else if (option == "--out") {
             args.out = value;
+        } else if (option == "--ball" || option == "--lane-condition") {
+            const bool ball = option == "--ball";
+            const std::optional<int> number = NumberUpTo(value, ball ? 5 : 6);
+            if (!number)
+                return std::string(option) + " needs a whole number from 0 to " + (ball ? "5" : "6") + ", not \"" +
+                       std::string(value) + "\"";
+            (ball ? args.ball : args.laneCondition) = number;
         } else {
             const std::optional<int> number = PositiveNumber(value);
             if (!number)
@@ -264,6 +316,14 @@ std::string CheckNeeds(const ReportEntry& report, const Arguments& args)
     const std::string name = report.name;
     if (report.needsLeague && !args.league) return "--league N is required";
     if (!report.needsLeague && args.league) return "report " + name + " takes no --league";
+    if (name == FrameReport) {
+        const int chosen = int(args.week.has_value()) + int(args.ball.has_value()) +
+                           int(args.laneCondition.has_value()) + int(args.game.has_value());
+        if (chosen > 1) return "report " + name + " takes one of --week, --ball, --lane-condition and --game";
+        return {};
+    }
+    if (args.ball) return "report " + name + " takes no --ball";
+    if (args.laneCondition) return "report " + name + " takes no --lane-condition";
     if (report.needsWeek && !args.week) return "report " + name + " needs --week W";
     if (report.needsGame && !args.game) return "report " + name + " needs --game G";
     if (!report.needsWeek && args.week) return "report " + name + " takes no --week";
@@ -320,6 +380,44 @@ std::string CheckWeekAndGame(const Arguments& args)
     return {};
 }
 
+// The frame statistics of the loaded league, from the extra database
+// beside `datafile`, and the choice the arguments make among them; "" or
+// why there is nothing to print.
+std::string ChooseFrames(const Arguments& args, pv::FrameStatistics& statistics, std::vector<pv::FrameChoice>& choices,
+                         const pv::FrameChoice*& chosen)
+{
+    const pv::League& lg = pv::CurrentLeague.league;
+    std::vector<pv::GameFrames> frames;
+    if (const std::string id = pv::LeagueIdentityOf(lg); !id.empty()) {
+        std::unique_ptr<pv::ExtraDatabase> db;
+        if (const pv::Status open = pv::ExtraDatabase::Open(ExtraDatabaseBeside(args.datafile), db); !open)
+            return open.reason;
+        if (const pv::Status read = db->FramesOf(id, frames); !read) return read.reason;
+    }
+    statistics = pv::FrameStatisticsOf(lg, frames);
+    const std::string league = "league " + std::to_string(*args.league);
+    if (statistics.league.counts.games == 0) return league + " has no frames";
+    choices = pv::FrameChoicesOf(statistics);
+    const struct {
+        const std::optional<int>& number;
+        pv::FrameSelection selection;
+        const char* what;
+    } asked[] = {
+        {args.week, pv::FrameSelection::Week, "week "},
+        {args.ball, pv::FrameSelection::Ball, "ball "},
+        {args.laneCondition, pv::FrameSelection::LaneCondition, "lane condition "},
+        {args.game, pv::FrameSelection::GameNumber, "game "},
+    };
+    for (const auto& a : asked) {
+        if (!a.number) continue;
+        chosen = pv::FindFrameChoice(choices, a.selection, *a.number);
+        if (!chosen) return a.what + std::to_string(*a.number) + " of " + league + " has no frames";
+        return {};
+    }
+    chosen = pv::FindFrameChoice(choices, pv::FrameSelection::League, 0);
+    return {};
+}
+
 // The output must not be the datafile, which the tool never writes.
 bool SameFile(const std::string& a, const std::string& b)
 {
@@ -344,9 +442,16 @@ int Run(int argc, char** argv)
     if (!report) return Fail("unknown report \"" + args.report + "\" (one of: " + ReportNames() + ")");
     if (const std::string wrong = CheckNeeds(*report, args); !wrong.empty()) return Fail(wrong);
     if (SameFile(args.out, args.datafile)) return Fail("--out names the datafile " + args.datafile);
+    pv::FrameStatistics frameStatistics;
+    std::vector<pv::FrameChoice> frameChoices;
+    const pv::FrameChoice* frameChoice = nullptr;
     if (report->needsLeague) {
         if (const std::string wrong = LoadLeague(args.datafile, *args.league); !wrong.empty()) return Fail(wrong);
         if (const std::string wrong = CheckWeekAndGame(args); !wrong.empty()) return Fail(wrong);
+        if (report->name == FrameReport)
+            if (const std::string wrong = ChooseFrames(args, frameStatistics, frameChoices, frameChoice);
+                !wrong.empty())
+                return Fail(wrong);
         // A report of one game needs a game that was bowled.
         if (report->needsWeek && report->needsGame &&
             !pv::HasBowledGame(pv::CurrentLeague.league, *args.week, *args.game))
@@ -377,8 +482,8 @@ int Run(int argc, char** argv)
     printer->setPageSize(QPageSize(QPageSize::Letter));
     printer->setPageOrientation(QPageLayout::Portrait);
     pv::PrinterSurface surface(std::move(printer));
-    const pv::PrintResult result =
-        report->print(ReportRequest{args.week.value_or(0), args.game.value_or(0), args.datafile, args.colour}, surface);
+    const pv::PrintResult result = report->print(
+        ReportRequest{args.week.value_or(0), args.game.value_or(0), args.datafile, args.colour, frameChoice}, surface);
     if (result != pv::PrintResult::Done)
         return Fail("cannot print " + args.out + ": " + surface.ErrorText().toStdString());
     return 0;

@@ -166,7 +166,8 @@ void TestMainWindow::menus_data()
                                                "What &If...?",
                                                "Scores Within &Range",
                                                "-",
-                                               "Career &Statistics"};
+                                               "Career &Statistics",
+                                               "&Frame Statistics..."};
     QTest::newRow("Graphs") << mnuStatsGraphs
                             << QStringList{"&Average-Goal-Last", "&Game Number Average", "&League Series",
                                            "&Running Average"};

@@ -11,6 +11,13 @@ namespace {
 
 QString ShippedChime() { return QStringLiteral(PINVALE_TEST_DATA "/../../resources/pvale.wav"); }
 
+// Whether the multimedia library is mapped into this process.
+bool MultimediaLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+}
+
 }  // namespace
 
 class TestSound : public QObject {
@@ -26,12 +33,26 @@ private slots:
         m_fx.reset();
     }
 
+    void multimediaLoadsWithTheFirstPlay();
     void playsOnlyWithFileAndPreference_data();
     void playsOnlyWithFileAndPreference();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> m_fx;
 };
+
+// The program does not pay for the multimedia library at start-up: it comes
+// with the first sound played. Runs first, before any play in this process.
+void TestSound::multimediaLoadsWithTheFirstPlay()
+{
+    QVERIFY(!MultimediaLoaded());
+    Preferences.PlaySounds = 0;
+    PlayStartupSound();
+    QVERIFY(!MultimediaLoaded());
+    Preferences.PlaySounds = 1;
+    PlayStartupSound();
+    QVERIFY(MultimediaLoaded());
+}
 
 void TestSound::playsOnlyWithFileAndPreference_data()
 {

@@ -168,7 +168,7 @@ TEST(CareerFigures, HandicapSeriesOfHandicapLeagues)
     HandicapSettings on;
     on.on = true;
     CareerTally tally;
-    tally.add(1, handicap, on);
+    tally.add(1, handicap, {}, on);
     tally.add(2, scratch);
     const CareerFigures f = tally.figures();
     ASSERT_EQ(f.highs.size(), 3u);

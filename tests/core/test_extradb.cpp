@@ -345,6 +345,11 @@ TEST_F(ExtraDatabaseTest, AReadOnlyFileIsReadButNotWritten)
         EXPECT_NE(written.reason.find("read-only"), std::string::npos) << written.reason;
     }
     EXPECT_EQ(pvtest::ReadFile(Database), before);
+
+    // Made writable again, the same database takes writes.
+    ::chmod(Database, 0644);
+    EXPECT_TRUE(db->SaveFrames(LeagueA, Game(Week2, 1, 1)));
+    EXPECT_EQ(framesOf(*db, LeagueA).size(), 2u);
 }
 
 TEST_F(ExtraDatabaseTest, CopyToAndReplaceWithCarryTheWholeDatabase)

@@ -17,14 +17,31 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "core/datafile.h"
+#include "core/datafilelock.h"
 #include "core/frames.h"
 #include "fixtures.h"
+
+// While armed, cutting a file to its length fails as an I/O error would:
+// this stands in for a disk that refuses the undo of a failed save.
+namespace {
+bool g_failTruncation = false;
+}
+
+extern "C" int ftruncate(int fd, off_t length)
+{
+    if (g_failTruncation) {
+        errno = EIO;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_ftruncate, fd, length));
+}
 
 namespace {
 
@@ -620,6 +637,86 @@ TEST_F(StoreTest, StartUpRollsBackAnInterruptedSave)
     EXPECT_EQ(pv::SeasonFolderList, (std::vector<std::string>{"Winter", "Summer"}));
     EXPECT_EQ(Datafile(), before);
     EXPECT_FALSE(pv::JournalPending(pv::DatafileName));
+}
+
+// Under its lock the program stops looking for a journal once it found it
+// closed; a journal left open after that is still found and rolled back by
+// the next load. The datafile itself is left unchanged, so only the journal
+// tells.
+TEST_F(StoreTest, AJournalLeftOpenUnderTheLockIsRolledBackByTheNextLoad)
+{
+    Store(Leagues({1, 2, 3}));
+    const std::string before = Datafile();
+    const std::string after = before.substr(0, RecordSize) + Stored(MakeLeague(9)) + before.substr(2 * RecordSize);
+    const League stored = StoredLeague(2);
+    const struct {
+        const char* name;
+        std::function<void(pv::DatafileLock&)> leaveJournal;
+    } cases[] = {
+        {"its own save failed and could not undo itself",
+         [](pv::DatafileLock&) {
+             // Writes into league 2 are refused before a byte is written,
+             // and the undo cannot cut the file: the journal stays open.
+             pv::IgnoreFileSizeSignal();
+             struct rlimit size {};
+             ::getrlimit(RLIMIT_FSIZE, &size);
+             const rlim_t unlimited = size.rlim_cur;
+             size.rlim_cur = RecordSize;
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &size), 0);
+             CurrentLeague.league = MakeLeague(9);
+             g_failTruncation = true;
+             EXPECT_FALSE(pv::SaveLeague());
+             g_failTruncation = false;
+             size.rlim_cur = unlimited;
+             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &size), 0);
+         }},
+        {"the lock was let go and another holder's save was interrupted",
+         [&](pv::DatafileLock& lock) {
+             lock.release();
+             WriteJournal(before, after);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int code = pvtest::RunInChild([&] {
+            pv::DatafileLock lock;
+            if (!lock.acquire(pv::DatafileName, pv::ProgramHolder)) return 10;
+            CurrentLeague.recordNumber = 2;
+            EXPECT_TRUE(pv::LoadLeague());
+            c.leaveJournal(lock);
+            EXPECT_TRUE(pv::JournalPending(pv::DatafileName));
+
+            CurrentLeague.league = League{};
+            EXPECT_TRUE(pv::LoadLeague());
+            EXPECT_EQ(CurrentLeague.league, stored);
+            EXPECT_FALSE(pv::JournalPending(pv::DatafileName));
+            return 0;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(Datafile(), before);
+    }
+}
+
+// Under the lock the datafile read last stays open for reading; a datafile
+// put in its place under the same name (a restored backup) is the one read
+// next, and so is a datafile whose bytes were changed in place.
+TEST_F(StoreTest, UnderTheLockALoadReadsTheDatafileTheNameLeadsTo)
+{
+    Store(Leagues({1, 2}));
+    pv::DatafileLock lock;
+    ASSERT_TRUE(lock.acquire(pv::DatafileName, pv::ProgramHolder));
+    CurrentLeague.recordNumber = 2;
+    ASSERT_TRUE(pv::LoadLeague());
+    EXPECT_EQ(CurrentLeague.league, StoredLeague(2));
+
+    WriteFile("replacement", DatafileOf(Leagues({3, 4})));
+    ASSERT_EQ(std::rename("replacement", pv::DatafileName), 0);
+    ASSERT_TRUE(pv::LoadLeague());
+    EXPECT_EQ(CurrentLeague.league, pv::DecodeRecord(pv::EncodeRecord(MakeLeague(4)).data(), RecordSize));
+
+    Store(Leagues({5, 6}));
+    ASSERT_TRUE(pv::LoadLeague());
+    EXPECT_EQ(CurrentLeague.league, pv::DecodeRecord(pv::EncodeRecord(MakeLeague(6)).data(), RecordSize));
 }
 
 // The blank folder names are written together: when one of the records

@@ -24,11 +24,14 @@
 #include "charts/drawingsurface.h"
 #include "core/careerfigures.h"
 #include "core/dates.h"
+#include "core/extradb.h"
+#include "core/framefigures.h"
 #include "core/graphseries.h"
 #include "core/store.h"
 #include "reports/careerpage.h"
 #include "seasons/seasonediting.h"
 #include "seasons/seasontree.h"
+#include "stats/framegames.h"
 #include "support/careerleagues.h"
 #include "support/pdfpages.h"
 #include "support/programfixture.h"
@@ -109,6 +112,7 @@ private slots:
     void cleanup()
     {
         const QString failures = fx->prompterFailures();
+        ResetExtraDatabase();
         fx.reset();
         QVERIFY2(failures.isEmpty(), qPrintable(failures));
     }
@@ -130,6 +134,8 @@ private slots:
     void columnsTakeTheirWidestTextAndRowsOneHeight();
     void longCareerFitsTheScreenAndScrollsByKeyboard();
     void pagePrintsHighsLeagueNamesWhole();
+    void frameColumnsOnlyWhereFramesExist_data();
+    void frameColumnsOnlyWhereFramesExist();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> fx;
@@ -580,6 +586,87 @@ void TestCareerWindow::pagePrintsHighsLeagueNamesWhole()
     const QStringList texts = page.texts();
     QVERIFY2(texts.count(QString::fromStdString(f.highs[0].league)) >= 2, qPrintable(texts.join(QLatin1Char('\n'))));
     QVERIFY(texts.contains(QString::fromStdString(f.notes.at(0))));
+}
+
+void TestCareerWindow::frameColumnsOnlyWhereFramesExist_data()
+{
+    QTest::addColumn<int>("framed");
+    QTest::newRow("no league has frames") << 0;
+    QTest::newRow("one league has frames") << 1;
+    QTest::newRow("two leagues have frames") << 2;
+}
+
+// The sample career and two leagues that can be bowled frame by frame: the
+// three frame columns appear once frames are stored, filled for the leagues
+// that have them, empty for the others, and the totals from the counts of
+// every league summed; the page prints them too.
+void TestCareerWindow::frameColumnsOnlyWhereFramesExist()
+{
+    QFETCH(int, framed);
+    ResetExtraDatabase();
+    const char* const otherIdentity = "fedcba9876543210fedcba9876543210";
+    League other = pvtest::FramesLeague();
+    other.LeagueDescription = "Frame Rollers Too";
+    other.ExtraText[IdentityText] = otherIdentity;
+    std::vector<League> leagues = pvtest::CareerLeagues();
+    leagues.push_back(pvtest::FramesLeague());
+    leagues.push_back(other);
+    QVERIFY(fx->writeDatafile(leagues));
+
+    // The first league all three games, the other its 300 game alone.
+    const std::vector<GameFrames> games = pvtest::FramesOfLeague();
+    if (framed >= 1)
+        for (const GameFrames& g : games) QVERIFY(TheExtraDatabase()->SaveFrames(pvtest::FramesLeagueIdentity, g));
+    if (framed >= 2) QVERIFY(TheExtraDatabase()->SaveFrames(otherIdentity, games.front()));
+    const FrameCounts first = FrameFiguresOf({&games[0].balls, &games[1].balls, &games[2].balls}).counts;
+    const FrameCounts second = FrameFiguresOf({&games[0].balls}).counts;
+    FrameCounts sum = first;
+    if (framed >= 2) sum.add(second);
+    const auto texts = [](const FrameCounts& counts) {
+        const CareerFrameCells cells = CareerFrameCellsOf(counts);
+        return QStringList{QString::fromStdString(cells.strikePercent), QString::fromStdString(cells.sparePercent),
+                           QString::fromStdString(cells.opensPerGame)};
+    };
+    const QStringList none{QString(), QString(), QString()};
+
+    frmMain& w = fx->startProgram();
+    Preferences.PrintPreview = 0;
+    const QString pdf = fx->path(QStringLiteral("career.pdf"));
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        auto* grid = d.findChild<QTableWidget*>(QStringLiteral("GrdCareer"));
+        auto* totals = d.findChild<QTableWidget*>(QStringLiteral("GrdCareerTotals"));
+        QVERIFY(grid != nullptr && totals != nullptr);
+        const int plain = int(CareerColumns.size());
+        QCOMPARE(grid->columnCount(), plain + (framed > 0 ? 3 : 0));
+        QCOMPARE(totals->columnCount(), grid->columnCount());
+        if (framed == 0) return pvtest::Click(d, QStringLiteral("buttClose"));
+        const auto cellsOf = [&](QTableWidget* t, int r) {
+            QStringList cells;
+            for (int c = plain; c < plain + 3; ++c) cells << t->item(r, c)->text();
+            return cells;
+        };
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(grid->horizontalHeaderItem(plain + c)->text(), QLatin1String(CareerFrameColumns[std::size_t(c)]));
+        QVERIFY(!texts(first).first().isEmpty());
+        QCOMPARE(cellsOf(totals, 0), texts(sum));
+        for (int r = 0; r < grid->rowCount(); ++r) {
+            const QString league = grid->item(r, 1)->text();
+            const QStringList expected = league == QStringLiteral("Frame Rollers")                     ? texts(first)
+                                         : league == QStringLiteral("Frame Rollers Too") && framed > 1 ? texts(second)
+                                                                                                       : none;
+            QCOMPARE(cellsOf(grid, r), expected);
+        }
+        fx->prompter()
+            .expectMessage(Answer::Yes, QStringLiteral("One (1) page will be printed, continue?"),
+                           QStringLiteral("Ready to Print?"))
+            .expectPrinter(pdf);
+        pvtest::Click(d, QStringLiteral("buttPrint"));
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
+    if (framed == 0 || !pvtest::PdfToolsPresent()) return;
+    const QString text = pvtest::PdfText(pdf);
+    for (const char* heading : CareerFrameColumns) QVERIFY2(text.contains(QLatin1String(heading)), qPrintable(text));
+    for (const QString& e : texts(sum)) QVERIFY2(text.contains(e), qPrintable(e + QStringLiteral(" not in:\n") + text));
 }
 
 QTEST_MAIN(TestCareerWindow)

@@ -30,6 +30,7 @@
 #include "core/dates.h"
 #include "core/extradb.h"
 #include "core/fixtures.h"
+#include "core/framefigures.h"
 #include "core/frames.h"
 #include "core/handicap.h"
 #include "core/leaguerecord.h"
@@ -39,6 +40,7 @@
 #include "core/store.h"
 #include "core/weekgamefigures.h"
 #include "core/words.h"
+#include "stats/framegames.h"
 #include "support/careerleagues.h"
 #include "toolrun.h"
 
@@ -396,6 +398,90 @@ TEST_F(PinvalePrint, CareerPrintsEveryLeagueOfTheDatafile)
     for (const pv::CareerCount& c : f.counts) expected.push_back(c.caption);
     for (const std::string& e : expected)
         EXPECT_NE(text.find(e), std::string::npos) << "\"" << e << "\" not in\n" << text;
+}
+
+// A datafile of a league bowled frame by frame and one without frames,
+// with the extra database beside it.
+class FramesPrint : public PinvalePrint {
+protected:
+    void SetUp() override
+    {
+        PinvalePrint::SetUp();
+        pvtest::WriteFile(m_folder / "frames.bwl", pvtest::DatafileOf({pvtest::FramesLeague(), Season(3)}));
+        std::unique_ptr<pv::ExtraDatabase> db;
+        ASSERT_TRUE(pv::ExtraDatabase::Open(m_folder / pv::ExtraDatabaseName, db).ok());
+        for (const pv::GameFrames& g : pvtest::FramesOfLeague())
+            ASSERT_TRUE(db->SaveFrames(pvtest::FramesLeagueIdentity, g).ok());
+    }
+
+    std::vector<std::string> Frames(std::vector<std::string> more) const
+    {
+        std::vector<std::string> args{"--datafile", "frames.bwl", "--report", "frame-statistics", "--out", "f.pdf"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+};
+
+// The page of each choice: its label under the title and every line of the
+// figures core gives that choice.
+TEST_F(FramesPrint, FrameStatisticsPrintsTheChosenFigures)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    const pv::FrameStatistics st = pv::FrameStatisticsOf(pvtest::FramesLeague(), pvtest::FramesOfLeague());
+    const struct {
+        std::vector<std::string> args;
+        std::string label;
+        const pv::FrameFigures* figures;
+    } cases[] = {
+        {{"--league", "1"}, "League", &st.league},
+        {{"--league", "1", "--week", "2"}, st.byWeek.back().label, &st.byWeek.back().figures},
+        {{"--league", "1", "--ball", "2"}, "Ball: " + st.byBall.back().label, &st.byBall.back().figures},
+        {{"--league", "1", "--game", "2"}, st.byGameNumber.back().label, &st.byGameNumber.back().figures},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Outcome run = RunPrint(m_folder, Frames(c.args));
+        ASSERT_EQ(run.exit, 0) << run.err;
+        EXPECT_EQ(PdfTitle(m_folder / "f.pdf"), "Frame Statistics");
+        const std::string text = PageText(m_folder / "f.pdf", 1);
+        std::vector<std::string> expected{"Frame Statistics", "Records for Pat Bowler, Frame Rollers", c.label,
+                                          "Pins Left Standing"};
+        for (const pv::FrameLine& line : c.figures->lines) expected.insert(expected.end(), {line.caption, line.value});
+        for (const std::string& e : expected)
+            EXPECT_NE(text.find(e), std::string::npos) << "\"" << e << "\" not in\n" << text;
+    }
+    // The career of the same datafile gains the frame columns.
+    const Outcome career = RunPrint(m_folder, {"--datafile", "frames.bwl", "--report", "career", "--out", "c.pdf"});
+    ASSERT_EQ(career.exit, 0) << career.err;
+    const std::string text = PageText(m_folder / "c.pdf", 1);
+    for (const char* heading : pv::CareerFrameColumns) EXPECT_NE(text.find(heading), std::string::npos) << text;
+}
+
+TEST_F(FramesPrint, FrameStatisticsRefusesWhatHasNoFrames)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        const char* reasonHas;
+    } cases[] = {
+        {"league without frames", {"--league", "2"}, "league 2 has no frames"},
+        {"ball without frames", {"--league", "1", "--ball", "0"}, "ball 0 of league 1 has no frames"},
+        {"two choices", {"--league", "1", "--week", "1", "--game", "1"}, "takes one of --week, --ball"},
+        {"ball beyond 5", {"--league", "1", "--ball", "6"}, "--ball needs a whole number from 0 to 5"},
+        {"lane condition beyond 6", {"--league", "1", "--lane-condition", "7"}, "from 0 to 6"},
+        {"week beyond the league", {"--league", "1", "--week", "3"}, "week 3 does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = RunPrint(m_folder, Frames(c.args));
+        EXPECT_EQ(run.exit, 2);
+        EXPECT_NE(run.err.find(c.reasonHas), std::string::npos) << run.err;
+        EXPECT_FALSE(fs::exists(m_folder / "f.pdf"));
+    }
+    // Another report takes no frame choice.
+    const Outcome run = RunPrint(m_folder, {"--league", "1", "--report", "scores", "--ball", "1", "--out", "x.pdf"});
+    EXPECT_EQ(run.exit, 2);
+    EXPECT_NE(run.err.find("takes no --ball"), std::string::npos) << run.err;
 }
 
 struct BadCase {
