@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLibrary>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
@@ -40,13 +41,21 @@ void Release(QObject* effect)
     if (Player() == effect) Player() = nullptr;
 }
 
-// The sound module's entry point, loaded on the first play: from beside the
-// program, else from where the build put it. Null when it cannot be loaded.
+// The places the sound module is looked for: where the installed program
+// keeps it (lib/pinvale beside bin/), beside the program, else where the
+// build put it.
+QStringList SoundModulePlaces()
+{
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    return {programFolder + QStringLiteral("/../lib/pinvale"), programFolder, QStringLiteral(PINVALE_SOUND_MODULE_DIR)};
+}
+
+// The sound module's entry point, loaded on the first play. Null when it
+// cannot be loaded.
 StartChime ChimeStarter()
 {
     static const StartChime start = [] {
-        const QString places[] = {QCoreApplication::applicationDirPath(), QStringLiteral(PINVALE_SOUND_MODULE_DIR)};
-        for (const QString& place : places) {
+        for (const QString& place : SoundModulePlaces()) {
             QLibrary module(place + QLatin1Char('/') + QLatin1String(SoundModuleName));
             if (const auto found = reinterpret_cast<StartChime>(module.resolve(StartChimeName))) return found;
         }
@@ -56,6 +65,15 @@ StartChime ChimeStarter()
 }
 
 }  // namespace
+
+QString SoundModuleFile()
+{
+    for (const QString& place : SoundModulePlaces()) {
+        QLibrary module(place + QLatin1Char('/') + QLatin1String(SoundModuleName));
+        if (module.load()) return module.fileName();
+    }
+    return {};
+}
 
 void PlayStartupSound()
 {

@@ -5,7 +5,14 @@
 // StartupFilePath), played without waiting. Every failure (no audio device,
 // a bad file) is silent.
 
+#include <QString>
+
 namespace pv {
+
+// The sound module the program plays through (it links the multimedia
+// libraries, so the program loads it only to play): the file found, or ""
+// when there is none. For --files.
+QString SoundModuleFile();
 
 // Starts the sound when Preferences.PlaySounds is nonzero and there is a
 // "pvale.wav" to play, and returns at once; otherwise does nothing.

@@ -11,6 +11,7 @@
 #include "app/help.h"
 #include "app/preferences.h"
 #include "app/prompter.h"
+#include "app/sound.h"
 #include "app/startup.h"
 #include "core/datafile.h"
 #include "program/pieces.h"
@@ -25,7 +26,7 @@ constexpr char Usage[] =
     "  --data-folder      work in the folder Pinvale in the home folder (made when missing), as the\n"
     "                     applications menu starts the program\n"
     "  --data-folder=DIR  work in DIR (made when missing)\n"
-    "  --files            print where the help pages, the tips and the start-up sound are found, and exit\n"
+    "  --files            print where the help pages, the tips, the start-up sound and its player are found, and exit\n"
     "  --help             print this text and exit\n"
     "  --version          print the version and exit\n"
     "A Tips.txt or pvale.wav in the data folder is used instead of the one installed with the program.\n";
@@ -76,6 +77,7 @@ void PrintFiles()
     std::printf("help pages: %s\n", qPrintable(shown(pv::HelpPagesFolder())));
     std::printf("tips: %s\n", qPrintable(shown(pv::StartupFilePath("Tips.txt"))));
     std::printf("sound: %s\n", qPrintable(shown(pv::StartupFilePath("pvale.wav"))));
+    std::printf("sound player: %s\n", qPrintable(shown(pv::SoundModuleFile())));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ fi
 [ "$(dpkg-deb -f "$deb" Package)" = pinvale ] || fail "the package is not named pinvale"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6printsupport6 libqt6multimedia6 zlib1g libc6; do
+for library in libqt6widgets6 libqt6printsupport6 libqt6multimedia6 libsqlite3-0 libcups2 zlib1g libc6; do
   grep -q "$library" <<<"$depends" || fail "the package does not depend on $library: $depends"
 done
 
