@@ -145,6 +145,11 @@ Status StoredHandicapOf(ExtraDatabase& db, const League& league, HandicapSetting
     if (id.empty()) return Status::success();
     HandicapSettings stored;
     if (Status read = db.HandicapOf(id, stored); !read) return read;
+    // Settings another program wrote out of range would give no handicap
+    // the league's rule could; they are refused rather than figured.
+    if (const HandicapRefusal refused = CheckHandicapSettings(stored); refused.refused())
+        return Status::failure(db.file().filename().string() + " holds handicap settings of league " + id +
+                               " that cannot be used: " + refused.reason);
     out = stored;
     return Status::success();
 }

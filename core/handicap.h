@@ -117,7 +117,8 @@ class ExtraDatabase;
 
 // The settings stored for `league` in `db`: off for a league without an
 // identity (the database is then not read) or without stored settings. A
-// failed read is returned, `out` then off.
+// failed read, or stored settings that CheckHandicapSettings refuses, fail,
+// `out` then off.
 Status StoredHandicapOf(ExtraDatabase& db, const League& league, HandicapSettings& out);
 
 // The settings of `league` in the program's extra database (TheExtraDatabase)

@@ -239,6 +239,17 @@ TEST_F(HandicapStored, ByTheLeaguesIdentity)
     ResetExtraDatabase();
     EXPECT_EQ(HandicapOfLeague(lg), s);
     EXPECT_EQ(HandicapOfLeague(plain), HandicapSettings{});
+
+    // Settings out of range (another program's) are refused, and show as
+    // no handicap.
+    HandicapSettings wild = s;
+    wild.percentage = 1000000;
+    ASSERT_TRUE(TheExtraDatabase()->SaveHandicap(LeagueIdentityOf(lg), wild).ok());
+    HandicapSettings read = s;
+    EXPECT_NE(StoredHandicapOf(*TheExtraDatabase(), lg, read).reason.find("Handicap Percentage must be"),
+              std::string::npos);
+    EXPECT_EQ(read, HandicapSettings{});
+    EXPECT_EQ(HandicapOfLeague(lg), HandicapSettings{});
 }
 
 // An imported handicap league whose identity a league of the datafile holds
