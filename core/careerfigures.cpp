@@ -62,7 +62,7 @@ std::int16_t GraphValue(std::int64_t pins, std::int64_t games) {
 
 }  // namespace
 
-void CareerTally::add(int recordNumber, const League& lg, const FrameCounts& frames) {
+void CareerTally::add(int recordNumber, const League& lg, const FrameCounts& frames, const HandicapSettings& handicap) {
     const LeagueSummary sum = Summarize(lg);
     CareerLeagueFacts f;
     f.frames = frames;
@@ -120,6 +120,13 @@ void CareerTally::add(int recordNumber, const League& lg, const FrameCounts& fra
         if (series >= 700) ++m_series700;
         if (IsTriplicate(slot.Score[1], slot.Score[2], slot.Score[3])) ++m_triplicates;
     }
+    if (handicap.on) {
+        const HandicapHigh high = HandicapFiguresOf(lg, handicap).highSeries;
+        if (high.taken) {
+            f.bestHandicapSeries = high.value;
+            f.bestHandicapSeriesDate = high.date;
+        }
+    }
     m_leagues.push_back(std::move(f));
 }
 
@@ -139,6 +146,7 @@ CareerFigures CareerTally::figures() const {
     std::set<int> seriesGroups;  // games per week of the leagues with a series
     Best careerGame;
     std::map<int, Best> careerSeries;  // by games per week
+    std::map<int, Best> careerHandicapSeries;
     FrameCounts frames;
     for (const CareerLeagueFacts* f : order) {
         out.rows.push_back({f->season,
@@ -163,6 +171,8 @@ CareerFigures CareerTally::figures() const {
         highSeries = std::max(highSeries, f->highSeries);
         if (f->bestGame >= 0) careerGame.offer(f->bestGame, *f, f->bestGameDate);
         if (f->bestSeries >= 0) careerSeries[f->gamesPerWeek].offer(f->bestSeries, *f, f->bestSeriesDate);
+        if (f->bestHandicapSeries >= 0)
+            careerHandicapSeries[f->gamesPerWeek].offer(f->bestHandicapSeries, *f, f->bestHandicapSeriesDate);
         if (!f->bowler.empty()) out.bowlerName = f->bowler;
         if (f->games > 0) out.graphPoints.push_back(GraphValue(f->pins, f->games));
     }
@@ -182,6 +192,8 @@ CareerFigures CareerTally::figures() const {
     out.highs.push_back(careerGame.high("High Game:"));
     for (const auto& [perWeek, best] : careerSeries)
         out.highs.push_back(best.high("High " + std::to_string(perWeek) + "-Game Series:"));
+    for (const auto& [perWeek, best] : careerHandicapSeries)
+        out.highs.push_back(best.high("High " + std::to_string(perWeek) + "-Game Handicap Series:"));
 
     out.counts = {
         {"Games of 200 or more:", Count(m_games200)},
@@ -233,21 +245,24 @@ Status LeagueFrameCounts(ExtraDatabase& db, const League& league, FrameCounts& o
 Status ReadCareerFigures(CareerFigures& out) {
     CareerTally tally;
     // The database is opened at the first league with an identity, and each
-    // such league's frames are read once; a datafile without frames never
+    // such league's frames and handicap settings are read once; a datafile without frames never
     // touches it.
     ExtraDatabase* db = nullptr;
     Status frames;
     const Status read = VisitLeagues([&](int n, const League& league) {
         FrameCounts counts;
+        HandicapSettings handicap;
         if (frames && !LeagueIdentityOf(league).empty()) {
             if (db == nullptr) db = TheExtraDatabase(&frames);
-            if (db != nullptr)
+            if (db != nullptr) {
                 frames = LeagueFrameCounts(*db, league, counts);
-            else if (frames)
+                if (frames) frames = StoredHandicapOf(*db, league, handicap);
+            } else if (frames) {
                 frames =
                     Status::failure(std::string("The frames database ") + ExtraDatabaseName + " could not be opened.");
+            }
         }
-        tally.add(n, league, counts);
+        tally.add(n, league, counts, handicap);
     });
     if (!read) return read;
     if (!frames) return frames;

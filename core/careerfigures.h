@@ -47,6 +47,7 @@
 #include <vector>
 
 #include "core/framefigures.h"
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/status.h"
 
@@ -115,7 +116,9 @@ struct CareerFigures {
     // Lines under the table that explain its marks and empty cells.
     std::vector<std::string> notes;
     // The high game, then one high series per games-per-week group that has
-    // a series candidate, fewest games first.
+    // a series candidate, fewest games first; then, where leagues have
+    // handicap, one high handicap series per group of those leagues
+    // ("High 3-Game Handicap Series:").
     std::vector<CareerHigh> highs;
     // 200 and 250 or more, 300 games; 600 and 700 series and triplicates of
     // three-game leagues.
@@ -163,6 +166,10 @@ struct CareerLeagueFacts {
     int bestSeries = -1;
     double bestGameDate = 0.0;
     double bestSeriesDate = 0.0;
+    // A handicap league's high handicap series (HandicapFiguresOf), -1 for
+    // a league without handicap or without a series.
+    int bestHandicapSeries = -1;
+    double bestHandicapSeriesDate = 0.0;
     FrameCounts frames;  // of the games whose frames agree with the datafile
 };
 
@@ -171,8 +178,10 @@ class CareerTally {
 public:
     // `recordNumber` (from 1) orders leagues that start on the same day;
     // `frames` are the counts of the league's agreeing frames
-    // (LeagueFrameCounts), none by default.
-    void add(int recordNumber, const League& league, const FrameCounts& frames = {});
+    // (LeagueFrameCounts), none by default; `handicap` is its handicap
+    // settings.
+    void add(int recordNumber, const League& league, const FrameCounts& frames = {},
+             const HandicapSettings& handicap = {});
     CareerFigures figures() const;
 
 private:
@@ -194,7 +203,8 @@ CareerFigures CareerFiguresOf(const std::vector<League>& leagues, const std::vec
 Status LeagueFrameCounts(ExtraDatabase& db, const League& league, FrameCounts& out);
 
 // The figures of the store's datafile, read with VisitLeagues, each
-// league's frames from the program's extra database (TheExtraDatabase),
+// league's frames and handicap settings from the program's extra database
+// (TheExtraDatabase),
 // which is opened only when a league has an identity. On failure (the
 // datafile or the database) `out` is left as it was.
 Status ReadCareerFigures(CareerFigures& out);

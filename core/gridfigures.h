@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/statistics.h"
 
@@ -21,7 +22,13 @@ namespace pv {
 // G + 1 spacer, G + 2 series, G + 3 spacer, G + 4 running average. A bowled
 // week shows "w]  mm/dd/yy ", its bowled games, its series and the running
 // average "###.00"; spacers, games not bowled and unused slots are empty.
+//
+// A handicap league (`handicap` given, from HandicapFiguresOf with handicap
+// on) has two more columns after the series: G + 3 "Hdcp", the week's
+// handicap per game, and G + 4 "Hdcp Series"; the spacer and the running
+// average follow at G + 5 and G + 6.
 std::vector<std::vector<std::string>> GridCellTexts(const League& lg);
-std::vector<std::vector<std::string>> GridCellTexts(const League& lg, const RunningValues& run);
+std::vector<std::vector<std::string>> GridCellTexts(const League& lg, const RunningValues& run,
+                                                    const HandicapFigures* handicap = nullptr);
 
 }  // namespace pv

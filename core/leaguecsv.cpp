@@ -1,6 +1,7 @@
 #include "core/leaguecsv.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -71,6 +72,12 @@ constexpr const char* ExtraTextKey = "Extra Text ";
 bool IsListedExtraText(int n) {
     return (n >= FirstLaneConditionText && n < FirstLaneConditionText + LaneConditions) || n == FolderText;
 }
+
+// A handicap league's settings (core/handicap.h), written only for a league
+// with handicap on; a file without them imports as a league without handicap.
+enum HandicapKey { KeyHandicap, KeyBasis, KeyPercentage, KeyMaximum, KeyEntering, HandicapKeyCount };
+const char* const HandicapKeys[] = {"Handicap", "Handicap Basis", "Handicap Percentage", "Handicap Maximum",
+                                    "Entering Average"};
 
 // One setup key and the field it fills.
 struct SetupField {
@@ -379,8 +386,66 @@ std::string DateProblem(std::string_view cell) {
     return QuotedCell(cell) + " is not a date (yyyy-mm-dd, yyyy/mm/dd or m/d/yyyy)";
 }
 
-// The setup file into `lg`.
-std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::string& file, League& lg) {
+// The handicap rows given (the row of each, 0 when not given) into `out`:
+// "Handicap" Yes or No (missing: No), and each number in the range the
+// setup editor takes; a handicap that is on needs its basis and percentage.
+std::optional<Refusal> ReadHandicapRows(const std::array<int, HandicapKeyCount>& givenIn,
+                                        const std::array<std::string, HandicapKeyCount>& values,
+                                        const std::string& file, const std::string& valueColumn,
+                                        HandicapSettings& out) {
+    HandicapSettings s;
+    auto refuse = [&](int k, const std::string& problem) {
+        return Refusal{file, givenIn[static_cast<std::size_t>(k)], valueColumn,
+                       std::string(HandicapKeys[k]) + ": " + QuotedCell(values[static_cast<std::size_t>(k)]) + problem};
+    };
+    if (givenIn[KeyHandicap] > 0) {
+        const std::string& on = values[KeyHandicap];
+        if (!SameName(on, "Yes") && !SameName(on, "No")) return refuse(KeyHandicap, " is neither Yes nor No");
+        s.on = SameName(on, "Yes");
+    }
+    struct Number {
+        int key;
+        int low;
+        int high;
+        bool optional;
+        std::optional<int>* into;
+    };
+    std::optional<int> basis = s.basis;
+    std::optional<int> percentage = s.percentage;
+    const Number numbers[] = {
+        {KeyBasis, LowestHandicapBasis, HighestHandicapBasis, false, &basis},
+        {KeyPercentage, LowestHandicapPercentage, HighestHandicapPercentage, false, &percentage},
+        {KeyMaximum, LowestHandicapMaximum, HighestHandicapMaximum, true, &s.maximum},
+        {KeyEntering, 0, HighestEnteringAverage, true, &s.enteringAverage},
+    };
+    for (const Number& n : numbers) {
+        const auto k = static_cast<std::size_t>(n.key);
+        if (givenIn[k] == 0) {
+            if (s.on && !n.optional)
+                return Refusal{file, 0, {}, "the key " + Quoted(HandicapKeys[n.key]) + " is missing"};
+            continue;
+        }
+        const bool empty = TrimBlanks(values[k]).empty();
+        if (empty && n.optional) {
+            *n.into = std::nullopt;
+            continue;
+        }
+        const std::optional<double> v = empty ? std::nullopt : WholeNumber(values[k], n.low, n.high);
+        if (!v)
+            return refuse(n.key,
+                          std::string(n.optional ? " is not empty or a whole number" : " is not a whole number") +
+                              " from " + std::to_string(n.low) + " to " + std::to_string(n.high));
+        *n.into = static_cast<int>(*v);
+    }
+    s.basis = *basis;
+    s.percentage = *percentage;
+    out = s;
+    return std::nullopt;
+}
+
+// The setup file into `lg` and `handicap`.
+std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::string& file, League& lg,
+                                 HandicapSettings& handicap) {
     if (rows.empty()) return Refusal{file, 0, {}, "the file is empty"};
     const CsvRow& header = rows.front();
     int keyColumn = -1;
@@ -399,6 +464,8 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
     std::vector<SetupField> fields = SetupFieldsOf(lg);
     std::vector<int> givenIn(fields.size(), 0);
     std::vector<int> extraGivenIn(ExtraTexts + 1, 0);
+    std::array<int, HandicapKeyCount> handicapGivenIn{};
+    std::array<std::string, HandicapKeyCount> handicapValues;
     for (std::size_t r = 1; r < rows.size(); ++r) {
         const int row = static_cast<int>(r) + 1;
         const CsvRow& cells = rows[r];
@@ -413,6 +480,17 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
         const std::string& value = cells[static_cast<std::size_t>(valueColumn)];
         std::size_t f = 0;
         while (f < fields.size() && !SameName(fields[f].key, key)) ++f;
+        std::size_t h = 0;
+        while (f == fields.size() && h < HandicapKeyCount && !SameName(HandicapKeys[h], key)) ++h;
+        if (f == fields.size() && h < HandicapKeyCount) {
+            if (handicapGivenIn[h] > 0)
+                return Refusal{file, row, std::string(TrimBlanks(header[static_cast<std::size_t>(keyColumn)])),
+                               Quoted(HandicapKeys[h]) + " is given twice (also in row " +
+                                   std::to_string(handicapGivenIn[h]) + ")"};
+            handicapGivenIn[h] = row;
+            handicapValues[h] = value;
+            continue;
+        }
         if (f == fields.size()) {
             // "Extra Text n" for the ExtraText slots no other key names.
             const std::string_view name = TrimBlanks(key);
@@ -484,7 +562,7 @@ std::optional<Refusal> ReadSetup(const std::vector<CsvRow>& rows, const std::str
                                " is more than 300 pins for each of the " + std::to_string(lg.AdjGames) +
                                " adjustment games"};
     }
-    return std::nullopt;
+    return ReadHandicapRows(handicapGivenIn, handicapValues, file, valueColumnName, handicap);
 }
 
 // The scores file into the weeks of `lg`, whose setup is read.
@@ -674,7 +752,9 @@ void BringIntoImportRanges(League& lg) {
 
 }  // namespace
 
-LeagueCsvTexts LeagueCsvOf(const League& league) {
+LeagueCsvTexts LeagueCsvOf(const League& league) { return LeagueCsvOf(league, HandicapSettings{}); }
+
+LeagueCsvTexts LeagueCsvOf(const League& league, const HandicapSettings& handicap) {
     League lg = league;
     BringIntoImportRanges(lg);
     std::vector<CsvRow> setup = {{"Key", "Value"}};
@@ -704,6 +784,14 @@ LeagueCsvTexts LeagueCsvOf(const League& league) {
             break;
         }
         setup.push_back({f.key, value});
+    }
+    if (handicap.on) {
+        const auto optional = [](const std::optional<int>& v) { return v ? std::to_string(*v) : std::string(); };
+        setup.push_back({HandicapKeys[KeyHandicap], "Yes"});
+        setup.push_back({HandicapKeys[KeyBasis], std::to_string(handicap.basis)});
+        setup.push_back({HandicapKeys[KeyPercentage], std::to_string(handicap.percentage)});
+        setup.push_back({HandicapKeys[KeyMaximum], optional(handicap.maximum)});
+        setup.push_back({HandicapKeys[KeyEntering], optional(handicap.enteringAverage)});
     }
     for (int n = 1; n <= ExtraTexts; ++n) {
         if (IsListedExtraText(n) || lg.ExtraText[static_cast<std::size_t>(n)].trimmed().empty()) continue;
@@ -741,11 +829,18 @@ LeagueCsvTexts LeagueCsvOf(const League& league) {
 
 Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
                       const std::string& setupName, League& out) {
+    HandicapSettings handicap;
+    return ParseLeagueCsv(scoresText, scoresName, setupText, setupName, out, handicap);
+}
+
+Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
+                      const std::string& setupName, League& out, HandicapSettings& handicap) {
     std::vector<CsvRow> setupRows;
     std::vector<CsvRow> scoreRows;
     out = ClearedLeague();
+    handicap = {};
     std::optional<Refusal> refused = ParseFile(setupText, setupName, setupRows);
-    if (!refused) refused = ReadSetup(setupRows, setupName, out);
+    if (!refused) refused = ReadSetup(setupRows, setupName, out, handicap);
     if (!refused) refused = ParseFile(scoresText, scoresName, scoreRows);
     if (!refused) refused = ReadScores(scoreRows, scoresName, out);
     return refused ? refused->status() : Status::success();
@@ -797,7 +892,7 @@ std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen) {
 
 Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& league,
                       const std::vector<GameFrames>& frames) {
-    const LeagueCsvTexts texts = LeagueCsvOf(league);
+    const LeagueCsvTexts texts = LeagueCsvOf(league, HandicapOfLeague(league));
     // All files or none: a pair with one file new and the other old would
     // import as a league that never was.
     std::vector<FileContent> files = {{SetupFileFor(scoresFile), texts.setup}, {scoresFile, texts.scores}};
@@ -816,6 +911,11 @@ Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& lea
 }
 
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out) {
+    HandicapSettings handicap;
+    return ReadLeagueCsv(chosen, out, handicap);
+}
+
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, HandicapSettings& handicap) {
     const std::filesystem::path scoresFile = ScoresFileOfPair(chosen);
     const std::filesystem::path setupFile = SetupFileFor(scoresFile);
     const std::string scoresName = scoresFile.filename().string();
@@ -829,13 +929,19 @@ Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out) {
     std::string setup;
     if (Status s = ReadFileOfPair(scoresFile, scores); !s) return s;
     if (Status s = ReadFileOfPair(setupFile, setup); !s) return s;
-    return ParseLeagueCsv(scores, scoresName, setup, setupName, out);
+    return ParseLeagueCsv(scores, scoresName, setup, setupName, out, handicap);
+}
+
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, HandicapSettings& handicap,
+                     std::vector<GameFrames>& frames) {
+    frames.clear();
+    if (Status read = ReadLeagueCsv(chosen, out, handicap); !read) return read;
+    return ReadFramesCsv(ScoresFileOfPair(chosen), out, frames);
 }
 
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, std::vector<GameFrames>& frames) {
-    frames.clear();
-    if (Status read = ReadLeagueCsv(chosen, out); !read) return read;
-    return ReadFramesCsv(ScoresFileOfPair(chosen), out, frames);
+    HandicapSettings handicap;
+    return ReadLeagueCsv(chosen, out, handicap, frames);
 }
 
 Status AllLeaguesCsvFiles(const std::filesystem::path& folder, std::vector<std::filesystem::path>& out) {

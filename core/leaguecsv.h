@@ -18,7 +18,12 @@
 //                        league's particulars, its games per week, ball and
 //                        lane condition names, dates, goal, adjustments and
 //                        folder, and "Extra Text n" for every other
-//                        non-blank ExtraText.
+//                        non-blank ExtraText; a league with handicap on
+//                        also has "Handicap" (Yes), "Handicap Basis",
+//                        "Handicap Percentage", "Handicap Maximum" and
+//                        "Entering Average" (the last two empty when not
+//                        set). A file without them imports as a league
+//                        without handicap; "Handicap" No takes no others.
 //   "<name>-frames.csv"  beside them when the league has games entered
 //                        frame by frame: their balls (core/framescsv.h).
 //
@@ -60,7 +65,8 @@
 // not define, a text longer than its field, holding a NUL or a character
 // outside Windows-1252, a file with a byte order mark that is not UTF-8, a
 // week number outside 1..99 or given twice, more than 99 weeks, an unknown,
-// repeated or missing setup key and a games per week outside 1..9.
+// repeated or missing setup key, a games per week outside 1..9, and
+// handicap settings the setup editor refuses.
 
 #include <filesystem>
 #include <optional>
@@ -69,6 +75,7 @@
 #include <vector>
 
 #include "core/frames.h"
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/status.h"
 
@@ -83,15 +90,20 @@ struct LeagueCsvTexts {
     std::string setup;
 };
 
-// The files' texts for `league`, as written.
+// The files' texts for `league`, as written, with its handicap settings
+// (none: a league without handicap).
 LeagueCsvTexts LeagueCsvOf(const League& league);
+LeagueCsvTexts LeagueCsvOf(const League& league, const HandicapSettings& handicap);
 
 // Reads a league from the two texts. `scoresName` and `setupName` are the
 // file names the refusals start with. On failure `out` is unspecified and
 // the reason reads e.g. `scores.csv, row 7, column "Score 2": "2x0" is not
 // a score from 0 to 300.`
+// `handicap` receives the settings the setup file holds (off without them).
 Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
                       const std::string& setupName, League& out);
+Status ParseLeagueCsv(std::string_view scoresText, const std::string& scoresName, std::string_view setupText,
+                      const std::string& setupName, League& out, HandicapSettings& handicap);
 
 // The description as a file name, in UTF-8: each '/' and control character
 // (which no file name may hold, or which would upset a terminal) becomes
@@ -117,7 +129,8 @@ std::filesystem::path SetupFileFor(const std::filesystem::path& scoresFile);
 // exists; any other name is the scores file itself.
 std::filesystem::path ScoresFileOfPair(const std::filesystem::path& chosen);
 
-// Writes the pair for `league`: `scoresFile` and SetupFileFor(scoresFile),
+// Writes the pair for `league`, with its handicap settings from the
+// program's extra database (HandicapOfLeague): `scoresFile` and SetupFileFor(scoresFile),
 // and with them its frames file (core/framescsv.h) when `frames` holds a
 // game it can carry, or holding the header alone when such a file is there
 // already (so that another league's frames cannot come in with the pair).
@@ -135,8 +148,12 @@ Status WriteLeagueCsv(const std::filesystem::path& scoresFile, const League& lea
 // MaxLeagueCsvFileSize, or refuses as ParseLeagueCsv does.
 inline constexpr std::uintmax_t MaxLeagueCsvFileSize = 4 * 1024 * 1024;
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out);
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, HandicapSettings& handicap);
 // The pair and the frames file beside it (none when it is missing; see
-// ReadFramesCsv), which may also be the file chosen.
+// ReadFramesCsv), which may also be the file chosen; the handicap settings
+// as the setup file gives them.
+Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, HandicapSettings& handicap,
+                     std::vector<GameFrames>& frames);
 Status ReadLeagueCsv(const std::filesystem::path& chosen, League& out, std::vector<GameFrames>& frames);
 
 // The scores files Export All writes into `folder`, one per league of the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <optional>
 
 #include "core/formatting.h"
 #include "core/leaguerules.h"
@@ -127,6 +128,11 @@ WhatIfFigures WhatIf(const League& lg) {
     for (int raise : TableRaises)
         for (int weeks : TableWeeks) f.table.push_back({raise, weeks, ResultOf(lg, sum, raise, weeks)});
     return f;
+}
+
+std::string WhatIfNextWeekHandicap(const League& lg, const HandicapSettings& handicap) {
+    const std::optional<int> next = HandicapFiguresOf(lg, handicap).nextWeek;
+    return next ? std::to_string(*next) : std::string();
 }
 
 }  // namespace pv

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/scorelists.h"  // ListScoreText, the order of the games list
 
@@ -72,6 +73,11 @@ std::string WhatIfShootNext(const League& lg);
 // "Your average will be ": the average of all games after a series of the
 // box's number next week, "##0.00".
 std::string WhatIfShootResult(const League& lg, std::string_view shootText);
+
+// "Next Week's Handicap:" of a handicap league: the handicap per game of
+// week WeeksBowled + 1 (core/handicap.h); "" when handicap is off or every
+// week slot is used.
+std::string WhatIfNextWeekHandicap(const League& lg, const HandicapSettings& handicap);
 
 struct WhatIfCase {
     int raise = 0;

@@ -24,7 +24,7 @@ std::string RightTrimmed(const std::string& s) {
 
 int ScoreSheetPages(int weeksBowled) { return weeksBowled >= ScoreSheetFirstPageRows ? 2 : 1; }
 
-ScoreSheet ScoreSheetOf(const League& lg) {
+ScoreSheet ScoreSheetOf(const League& lg, const HandicapSettings& handicap) {
     ScoreSheet sheet;
     const int games = lg.games();
     const int weeks = WeeksBowled(lg);
@@ -44,6 +44,9 @@ ScoreSheet ScoreSheetOf(const League& lg) {
     std::vector<std::int64_t> columnGames(static_cast<std::size_t>(games) + 1, 0);
 
     const RunningValues run(lg);
+    const HandicapFigures hdcp = HandicapFiguresOf(lg, handicap, run);
+    sheet.handicap = handicap.on;
+    if (sheet.handicap) sheet.handicapRule = HandicapRuleText(handicap);
     for (int w = 1; w <= weeks; ++w) {
         const WeekSlot& slot = lg.week(w);
         const int used = run.averageBeforeWeek(w);
@@ -75,6 +78,11 @@ ScoreSheet ScoreSheetOf(const League& lg) {
         gamesThrough += bowled;
         row.average = FormatQuotient(pinsThrough, gamesThrough, AveragePattern);
         row.averageOutline = gamesThrough > 0 && static_cast<int>(run.averageThroughWeek(w)) == highAverage;
+        if (sheet.handicap) {
+            const HandicapWeek& h = hdcp.weeks[static_cast<std::size_t>(w) - 1];
+            row.handicap = std::to_string(h.handicap);
+            row.handicapSeries = std::to_string(h.handicapSeries);
+        }
         sheet.rows.push_back(std::move(row));
     }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 
 namespace pv {
@@ -38,6 +39,9 @@ struct ScoreSheetRow {
     bool seriesUnderline = false;
     std::string average;  // AverageThroughWeek in "##0.00"
     bool averageOutline = false;
+    // A handicap league's week handicap and handicap series; "" otherwise.
+    std::string handicap;
+    std::string handicapSeries;
 };
 
 struct ScoreSheet {
@@ -45,11 +49,17 @@ struct ScoreSheet {
     std::vector<ScoreSheetRow> rows;        // weeks 1..WeeksBowled
     std::vector<std::string> gameAverages;  // GameNumberAverage of games 1..N, "##0.00"
     int pages = 1;
+    // A handicap league prints the two handicap columns after the series and
+    // its rule ("Handicap: 90% of 220") under the header; "" otherwise.
+    bool handicap = false;
+    std::string handicapRule;
 };
 
 // The pages a score sheet of `weeksBowled` weeks prints: 1, or 2 from 50 on.
 int ScoreSheetPages(int weeksBowled);
 
-ScoreSheet ScoreSheetOf(const League& lg);
+// The sheet of `lg`; with the league's handicap settings when it has them
+// (settings that are off print the sheet without handicap).
+ScoreSheet ScoreSheetOf(const League& lg, const HandicapSettings& handicap = {});
 
 }  // namespace pv

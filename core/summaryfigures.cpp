@@ -17,7 +17,7 @@ std::string ParticularDate(double serial) {
 
 }  // namespace
 
-SummaryFigures SummaryFiguresOf(const League& league, double today) {
+SummaryFigures SummaryFiguresOf(const League& league, double today, const HandicapSettings& handicap) {
     const LeagueSummary sum = Summarize(league);
     SummaryFigures f;
     f.bowlerName = league.BowlerName.utf8();
@@ -48,6 +48,17 @@ SummaryFigures SummaryFiguresOf(const League& league, double today) {
         DatedFigureTexts& t = f.highsAndLows[i];
         t.value = std::to_string(figures[i]->value);
         t.date = figures[i]->value == 0 ? "No Score" : "on " + FormatDate(date, DateFormat::MmDdYy);
+    }
+
+    if (handicap.on) {
+        f.handicap = true;
+        const HandicapFigures h = HandicapFiguresOf(league, handicap);
+        const std::array<const HandicapHigh*, 2> highs{&h.highGame, &h.highSeries};
+        for (std::size_t i = 0; i < highs.size(); ++i) {
+            DatedFigureTexts& t = f.handicapHighs[i];
+            t.value = std::to_string(highs[i]->value);
+            t.date = highs[i]->value == 0 ? "No Score" : "on " + FormatDate(highs[i]->date, DateFormat::MmDdYy);
+        }
     }
 
     f.leagueDescription = league.LeagueDescription.utf8();

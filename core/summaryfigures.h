@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 
 namespace pv {
@@ -34,11 +35,16 @@ struct SummaryFigures {
     std::string winPercent;
     // In the panel's order: high game, series, average, then the lows.
     std::array<DatedFigureTexts, 6> highsAndLows;
+    // A handicap league's high handicap game and series, shown under the
+    // highs; both empty and `handicap` false otherwise.
+    bool handicap = false;
+    std::array<DatedFigureTexts, 2> handicapHighs;
     std::string leagueDescription;  // status bar panel 1
     std::string today;              // status bar panel 3, "Friday, Jan 24 1997"
 };
 
-// The figures of `league`, with `today` (a day serial) for the status bar.
-SummaryFigures SummaryFiguresOf(const League& league, double today);
+// The figures of `league`, with `today` (a day serial) for the status bar
+// and the league's handicap settings.
+SummaryFigures SummaryFiguresOf(const League& league, double today, const HandicapSettings& handicap = {});
 
 }  // namespace pv

@@ -106,6 +106,7 @@ private:
     QWidget* LeagueInfoTab();
     QWidget* LeagueOptionsTab();
     QWidget* TeamInfoTab();
+    QWidget* HandicapTab();
     NumberBox& AddNumberBox(const char* name, const QString& text, int width, bool whole, int widthTwips);
     void LeaveNumberBox(const NumberBox& n);
     void StepGames(int by);
@@ -136,6 +137,8 @@ private:
     NumberBox* tabAdjPointsLost = nullptr;
     QLineEdit* tabTeam = nullptr;
     std::array<QLineEdit*, MemberCount + 1> tabTeamMember{};  // 1..5
+    HandicapSettings m_handicapLoaded;
+    HandicapFrame* fraHandicap = nullptr;
 };
 
 frmEditLeague::frmEditLeague(frmMain& window)
@@ -150,6 +153,7 @@ frmEditLeague::frmEditLeague(frmMain& window)
     tabs->addTab(LeagueInfoTab(), QStringLiteral("League Info"));
     tabs->addTab(LeagueOptionsTab(), QStringLiteral("League Options"));
     tabs->addTab(TeamInfoTab(), QStringLiteral("Team Info"));
+    tabs->addTab(HandicapTab(), QStringLiteral("Handicap"));
     tabs->setCurrentIndex(0);
 
     auto* save = new QPushButton(QStringLiteral("&Save"));
@@ -340,6 +344,19 @@ QWidget* frmEditLeague::TeamInfoTab()
     return page;
 }
 
+// The league's handicap settings, kept in the extra database.
+QWidget* frmEditLeague::HandicapTab()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("tabHandicap"));
+    m_handicapLoaded = HandicapOfLeague(CurrentLeague.league);
+    fraHandicap = new HandicapFrame(m_handicapLoaded);
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(fraHandicap);
+    column->addStretch();
+    return page;
+}
+
 frmEditLeague::NumberBox& frmEditLeague::AddNumberBox(const char* name, const QString& text, int width, bool whole,
                                                       int widthTwips)
 {
@@ -426,6 +443,11 @@ void frmEditLeague::Save()
     // A box the focus never left (Enter pressed in it) is read as if it had.
     for (const NumberBox& n : m_numbers) LeaveNumberBox(n);
     if (TextsRefused() || NumbersRefused()) return;
+    HandicapSettings handicap;
+    if (!fraHandicap->Read(handicap)) {
+        ShowBox(fraHandicap->RefusedBox());
+        return;
+    }
 
     const BusyPointer busy;
     League& lg = CurrentLeague.league;
@@ -500,8 +522,19 @@ void frmEditLeague::Save()
                           QString::fromLatin1(ExtraDatabaseErrorTitle),
                           QString::fromLatin1(ExtraDatabaseNotFollowedText));
         }
-        LeagueChanged(graphsAffected ? GraphsAffected::Yes : GraphsAffected::No);
     }
+    // The handicap settings go into the extra database after the league is
+    // saved; a league turning handicap on gets its identity saved first.
+    const bool handicapChanged = handicap != m_handicapLoaded;
+    if (handicapChanged) {
+        const bool stored = StoreHandicapOfOpenLeague(handicap);
+        if (stored) m_handicapLoaded = handicap;
+        if (!stored) {
+            if (changed) LeagueChanged(graphsAffected ? GraphsAffected::Yes : GraphsAffected::No);
+            return;
+        }
+    }
+    if (changed || handicapChanged) LeagueChanged(graphsAffected ? GraphsAffected::Yes : GraphsAffected::No);
     accept();
     m_window.update();
 }

@@ -7,9 +7,14 @@
 #include <cstdint>
 #include <optional>
 
+#include <QGroupBox>
 #include <QString>
 
+#include "core/handicap.h"
 #include "core/leaguerules.h"  // the ranges of the goal and the adjustments
+
+class QCheckBox;
+class QLineEdit;
 
 namespace pv {
 
@@ -35,6 +40,41 @@ std::optional<double> NumberInBox(const QString& text, bool blankIsZero);
 // text that can be stored.
 bool RefuseNumber(const QString& text, const QString& box, double lowest, double highest, bool whole, bool blankIsZero,
                   const QString& note = QString());
+
+// The "Handicap" frame of the setup editor and the wizard (object name
+// fraHandicap): chkHandicap turns handicap on; txtHandicapBasis,
+// txtHandicapPercentage, txtHandicapMaximum and txtEnteringAverage hold the
+// settings (the last two may be empty: not set) and are enabled while
+// handicap is on.
+class HandicapFrame final : public QGroupBox {
+public:
+    explicit HandicapFrame(const HandicapSettings& settings, QWidget* parent = nullptr);
+
+    // The settings the frame holds. A box whose text the setup refuses is
+    // named in a message through the prompter and given the focus; the
+    // result is then false and `out` unchanged.
+    bool Read(HandicapSettings& out);
+    // The box the last Read refused, null when it refused none.
+    QLineEdit* RefusedBox() const { return m_refused; }
+
+    QCheckBox* chkHandicap = nullptr;
+
+private:
+    QLineEdit* Box(HandicapBox box) const;
+
+    QLineEdit* txtHandicapBasis = nullptr;
+    QLineEdit* txtHandicapPercentage = nullptr;
+    QLineEdit* txtHandicapMaximum = nullptr;
+    QLineEdit* txtEnteringAverage = nullptr;
+    QLineEdit* m_refused = nullptr;
+};
+
+// Stores the handicap settings of the open league, whose working copy is
+// saved: a league without an identity is given one and saved first
+// (SaveWorkingCopy), then the settings go into the program's extra
+// database. Settings that are off for a league without an identity store
+// nothing. A failure is shown through the prompter and gives false.
+bool StoreHandicapOfOpenLeague(const HandicapSettings& settings);
 
 // Installs the bodies of View::NewSeasonWizard (the season tree's "Create A
 // New &League") and View::LeagueSetup ("View/Edit &League Setup" and the

@@ -32,6 +32,7 @@
 #include "app/recordtext.h"
 #include "app/textentry.h"
 #include "app/twips.h"
+#include "core/frames.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"
 #include "core/store.h"
@@ -97,6 +98,15 @@ const std::array<PageText, PageCount> Pages{{
      "information can be obtained from your weekly league sheet.  NOTE: Statistics and graphs will not reflect "
      "unentered scores."},
 }};
+
+// The page after the last one, shown only when the bowler asks for handicap
+// on the last page; the wizard then has PageCount + 1 pages.
+constexpr int HandicapPage = PageCount + 1;
+const PageText HandicapPageText{
+    "pnlHandicap", "Handicap",
+    "If your league bowls with handicap, enter how the league figures it: the basis and the percentage of the "
+    "difference between the basis and your average, the most one game may get, and the average week 1 is "
+    "judged against (last season's, for example). Leave the entering average empty when week 1 has no handicap."};
 
 const char* const WelcomeFootnote =
     "If you do not know all of the information, just guess at it, you can always add or change it later by "
@@ -236,6 +246,9 @@ protected:
 
 private:
     QWidget* AddPage(int n, QGridLayout*& controls);
+    QWidget* AddPage(const PageText& text, QGridLayout*& controls);
+    // The last page: the handicap page when the bowler asked for it.
+    int LastPage() const { return chkWizHandicap->isChecked() ? HandicapPage : PageCount; }
     QLineEdit* AddTextBox(QGridLayout* grid, int row, const QString& label, const char* name, int maxLength,
                           int widthTwips);
     void BuildPictures(QVBoxLayout* panel);
@@ -275,6 +288,8 @@ private:
     QLineEdit* txtAdjWeeks = nullptr;
     QLineEdit* txtAdjPointsWon = nullptr;
     QLineEdit* txtAdjPointsLost = nullptr;
+    QCheckBox* chkWizHandicap = nullptr;
+    HandicapFrame* fraHandicap = nullptr;
 };
 
 WizLeague::WizLeague(frmMain& window)
@@ -416,6 +431,23 @@ WizLeague::WizLeague(frmMain& window)
         txtAdjWeeks = number(0, 2, QStringLiteral("Total Weeks"), "txtAdjWeeks");
         txtAdjPointsWon = number(2, 0, QStringLiteral("Points Won"), "txtAdjPointsWon");
         txtAdjPointsLost = number(2, 1, QStringLiteral("Points Lost"), "txtAdjPointsLost");
+        // Asking for handicap adds its page after this one.
+        chkWizHandicap = new QCheckBox(QStringLiteral("My league bowls with &handicap"));
+        chkWizHandicap->setObjectName(QStringLiteral("chkWizHandicap"));
+        grid->setRowMinimumHeight(4, TwipsToPixelsY(240));
+        grid->addWidget(chkWizHandicap, 5, 0, 1, 3);
+        connect(chkWizHandicap, &QCheckBox::toggled, this, [this](bool on) {
+            fraHandicap->chkHandicap->setChecked(on);
+            ShowPage(m_page);
+        });
+    }
+
+    AddPage(HandicapPageText, grid);
+    {
+        HandicapSettings on;
+        on.on = true;
+        fraHandicap = new HandicapFrame(on);
+        grid->addWidget(fraHandicap, 0, 0, 1, 5);
     }
 
     lblPage = new QLabel;
@@ -458,7 +490,11 @@ WizLeague::WizLeague(frmMain& window)
 
 QWidget* WizLeague::AddPage(int n, QGridLayout*& controls)
 {
-    const PageText& text = Pages[static_cast<std::size_t>(n - 1)];
+    return AddPage(Pages[static_cast<std::size_t>(n - 1)], controls);
+}
+
+QWidget* WizLeague::AddPage(const PageText& text, QGridLayout*& controls)
+{
     auto* page = new QWidget;
     page->setObjectName(QString::fromLatin1(text.panel));
     auto* title = new QLabel(QString::fromLatin1(text.title));
@@ -514,11 +550,11 @@ void WizLeague::BuildPictures(QVBoxLayout* panel)
 void WizLeague::ShowPage(int n)
 {
     m_pages->setCurrentIndex(n - 1);
-    lblPage->setText(QStringLiteral("%1 of %2").arg(n).arg(PageCount));
+    lblPage->setText(QStringLiteral("%1 of %2").arg(n).arg(LastPage()));
     if (n == 1) btnBack->setEnabled(false);
     if (n == 2) btnBack->setEnabled(true);
     if (n == 10) btnNext->setText(NextCaption);
-    if (n == PageCount) btnNext->setText(FinishCaption);
+    if (n >= PageCount) btnNext->setText(n == LastPage() ? FinishCaption : NextCaption);
 
     QWidget* focus = nullptr;
     switch (n) {
@@ -547,7 +583,11 @@ void WizLeague::ShowPage(int n)
         focus = txtGoal;
         break;
     case 11:
-        focus = txtAdjPins;
+        // A page shown again for the handicap choice keeps its focus.
+        if (!chkWizHandicap->hasFocus()) focus = txtAdjPins;
+        break;
+    case HandicapPage:
+        focus = fraHandicap->chkHandicap;
         break;
     default:
         break;
@@ -557,7 +597,7 @@ void WizLeague::ShowPage(int n)
 
 void WizLeague::NextClicked()
 {
-    if (m_page >= PageCount) {
+    if (m_page >= LastPage()) {
         Finish();
         return;
     }
@@ -704,6 +744,13 @@ void WizLeague::Finish()
         return;
     }
     if (NumbersRefused()) return;
+    HandicapSettings handicap;
+    if (chkWizHandicap->isChecked() && !fraHandicap->Read(handicap)) {
+        m_page = HandicapPage;
+        ShowPage(m_page);
+        fraHandicap->RefusedBox()->setFocus();
+        return;
+    }
 
     const QString folderName = m_window.SelectedFolderName();
     if (folderName.isEmpty()) return;
@@ -736,6 +783,9 @@ void WizLeague::Finish()
     lg.AdjPointsWon = ToFloat32(number(txtAdjPointsWon));
     lg.AdjPointsLost = ToFloat32(number(txtAdjPointsLost));
     store(lg.ExtraText[FolderText], folderName);
+    // A handicap league is appended with the identity its settings are
+    // stored by.
+    if (handicap.on) GiveLeagueIdentity(lg);
 
     const Status appended = AppendLeague();
     if (!appended) {
@@ -745,6 +795,10 @@ void WizLeague::Finish()
         CurrentLeague.league = before;
         return;
     }
+
+    // The league is there either way; a failure to store its settings is
+    // shown, and the setup editor can store them again.
+    if (handicap.on) StoreHandicapOfOpenLeague(handicap);
 
     QDialog::accept();
     m_window.update();

@@ -3,7 +3,9 @@
 // WizLeague, the New Season wizard: eleven pages that each ask one thing
 // about a new league, then "&Finish" appends the league to the datafile,
 // filed under the selected season folder, and announces it. It is the only
-// way a league is made; it opens none.
+// way a league is made; it opens none. Checking chkWizHandicap on the last
+// page adds a twelfth, pnlHandicap with the "Handicap" frame
+// (leaguesetup.h), whose settings are stored for the new league at Finish.
 
 namespace pv {
 

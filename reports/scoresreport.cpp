@@ -7,6 +7,7 @@
 #include "app/views.h"
 #include "charts/drawingsurface.h"
 #include "charts/textplacement.h"
+#include "core/handicap.h"
 #include "core/numbers.h"
 #include "core/scoresheet.h"
 #include "core/store.h"
@@ -29,19 +30,30 @@ constexpr int ContinuedGap = 30;
 
 const QString ContinuedText = QStringLiteral("continued");
 
+// A handicap sheet adds "Hdcp" and "Hdcp Series" between the series and the
+// average, and narrows the game columns so that nine games still fit.
+constexpr int HandicapGameWidth = 600;
+constexpr int HandicapColumnsWidth = 1700;
+constexpr int HandicapRuleY = 1800;
+
 struct Columns {
     int games;
     int x0;
     int xs;
+    int gameWidth;
+    bool handicap;
 
-    int game(int i) const { return x0 + i * GameWidth; }
+    int game(int i) const { return x0 + i * gameWidth; }
+    // The average's column, after the handicap columns when there are any.
+    int xa() const { return xs + (handicap ? HandicapColumnsWidth : 0); }
 };
 
-Columns ColumnsFor(const DrawingSurface& s, int games)
+Columns ColumnsFor(const DrawingSurface& s, int games, bool handicap)
 {
-    const int tableWidth = games * GameWidth + 4200;
+    const int gameWidth = handicap ? HandicapGameWidth : GameWidth;
+    const int tableWidth = games * gameWidth + 4200 + (handicap ? HandicapColumnsWidth : 0);
     const int x0 = static_cast<int>(RoundHalfEven((s.ScaleWidth() - tableWidth) / 2.0));
-    return {games, x0, x0 + games * GameWidth + 2700};
+    return {games, x0, x0 + games * gameWidth + 2700, gameWidth, handicap};
 }
 
 void Headings(DrawingSurface& s, const Columns& c)
@@ -52,7 +64,11 @@ void Headings(DrawingSurface& s, const Columns& c)
     for (int i = 1; i <= c.games; ++i)
         PrintAt(s, HeadingFont, c.game(i) + 1900, HeadingY, QStringLiteral("Gm") + QString::number(i));
     PrintAt(s, HeadingFont, c.xs, HeadingY, QStringLiteral("Series"));
-    PrintAt(s, HeadingFont, c.xs + 800, HeadingY, QStringLiteral("Average"));
+    if (c.handicap) {
+        PrintAt(s, HeadingFont, c.xs + 750, HeadingY, QStringLiteral("Hdcp"));
+        PrintAt(s, HeadingFont, c.xs + 1350, HeadingY, QStringLiteral("Hdcp Series"));
+    }
+    PrintAt(s, HeadingFont, c.xa() + 800, HeadingY, QStringLiteral("Average"));
 }
 
 // The second page: its header, "continued" right-aligned below the header's
@@ -81,9 +97,13 @@ void Row(DrawingSurface& s, const Columns& c, const ScoreSheetRow& row, int y, c
         if (g.outline) s.Line(x + 1890, y, x + 2230, y + 180, outline, LineMode::Box);
     }
     PrintCentredBetween(s, RowFont, c.xs, c.xs + 480, y, Text(row.series));
-    PrintAt(s, RowFont, c.xs + 850, y, Text(row.average));
+    if (c.handicap) {
+        PrintCentredBetween(s, RowFont, c.xs + 750, c.xs + 1150, y, Text(row.handicap));
+        PrintCentredBetween(s, RowFont, c.xs + 1350, c.xs + 2250, y, Text(row.handicapSeries));
+    }
+    PrintAt(s, RowFont, c.xa() + 850, y, Text(row.average));
     if (row.seriesOutline) s.Line(c.xs + 45, y, c.xs + 450, y + 180, outline, LineMode::Box);
-    if (row.averageOutline) s.Line(c.xs + 795, y, c.xs + 1395, y + 180, outline, LineMode::Box);
+    if (row.averageOutline) s.Line(c.xa() + 795, y, c.xa() + 1395, y + 180, outline, LineMode::Box);
     if (row.seriesUnderline) s.Line(c.xs + 90, y + 160, c.xs + 405, y + 160, underline);
 }
 
@@ -98,10 +118,11 @@ PrintJob ScoresReportJob(const ScoreSheet& sheet)
 
 void ScoresReportBody(DrawingSurface& s, const ScoreSheet& sheet, bool colour)
 {
-    const Columns c = ColumnsFor(s, sheet.gamesPerWeek);
+    const Columns c = ColumnsFor(s, sheet.gamesPerWeek, sheet.handicap);
     const QColor outline = colour ? PaletteColor(13) : PaletteColor(0);
     const QColor underline = colour ? PaletteColor(10) : PaletteColor(0);
 
+    if (sheet.handicap) PrintCentred(s, RowFont, HandicapRuleY, Text(sheet.handicapRule));
     Headings(s, c);
     s.SetDrawWidth(2);
     // The outline boxes frame their figures and must not paint over them.
@@ -131,7 +152,7 @@ void ScoresReportBody(DrawingSurface& s, const ScoreSheet& sheet, bool colour)
 
 void ScoresReport()
 {
-    const ScoreSheet sheet = ScoreSheetOf(CurrentLeague.league);
+    const ScoreSheet sheet = ScoreSheetOf(CurrentLeague.league, HandicapOfLeague(CurrentLeague.league));
     const bool colour = Preferences.PrintColor == 1;
     RunPrintJob(ScoresReportJob(sheet), [&](DrawingSurface& s) { ScoresReportBody(s, sheet, colour); });
 }

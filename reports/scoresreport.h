@@ -10,6 +10,10 @@
 // Layout, twips, with N games a week: the table is N x 700 + 4200 wide and
 // centred (x0, halves to even); the series column xs = x0 + N x 700 + 2700;
 // headings at y 2200 on each page, the r-th row of a page at 2200 + r x 200.
+// A handicap league's sheet prints its rule centred at y 1800, takes 600 for
+// each game and N x 600 + 5900 for the table, and puts "Hdcp" at xs + 750
+// and "Hdcp Series" at xs + 1350 between the series and the average, which
+// moves 1700 to the right.
 
 #include "reports/reportframe.h"
 

@@ -22,6 +22,7 @@
 #include "app/twips.h"
 #include "app/views.h"
 #include "core/gridfigures.h"
+#include "core/handicap.h"
 #include "core/leaguerules.h"
 #include "core/statistics.h"
 #include "core/store.h"
@@ -44,6 +45,7 @@ constexpr int GameWidth = 570;
 constexpr int SpacerWidth = 30;
 constexpr int SeriesWidth = 570;
 constexpr int AverageWidth = 660;
+constexpr int HandicapSeriesWidth = 660;
 
 // The grid's popup items in menu order; the first six follow the current cell.
 enum Item { GameStats, WeekStats, ColumnStats, EditGame, EditWeek, DeleteWeek, Print, ItemCount };
@@ -385,8 +387,13 @@ void ScoresGrid::Fill()
     frmMain& window = *m_window;
     const League& lg = CurrentLeague.league;
     const int games = lg.games();
-    const int columns = games + ExtraColumns;
-    const std::vector<std::vector<std::string>> texts = GridCellTexts(lg);
+    // A handicap league has its two handicap columns after the series.
+    const RunningValues run(lg);
+    const HandicapSettings settings = HandicapOfLeague(lg);
+    const HandicapFigures handicap = HandicapFiguresOf(lg, settings, run);
+    const int handicapColumns = settings.on ? 2 : 0;
+    const int columns = games + ExtraColumns + handicapColumns;
+    const std::vector<std::vector<std::string>> texts = GridCellTexts(lg, run, settings.on ? &handicap : nullptr);
 
     // Opening a league starts at week 1, game 1, shown from the top. A fill
     // after a change to the league already shown keeps the user's cell and
@@ -412,8 +419,12 @@ void ScoresGrid::Fill()
         for (int g = 1; g <= games; ++g) setColumnWidth(g, TwipsToPixelsX(GameWidth));
         setColumnWidth(games + 1, TwipsToPixelsX(SpacerWidth));
         setColumnWidth(games + 2, TwipsToPixelsX(SeriesWidth));
-        setColumnWidth(games + 3, TwipsToPixelsX(SpacerWidth));
-        setColumnWidth(games + 4, TwipsToPixelsX(AverageWidth));
+        if (settings.on) {
+            setColumnWidth(games + 3, TwipsToPixelsX(GameWidth));
+            setColumnWidth(games + 4, TwipsToPixelsX(HandicapSeriesWidth));
+        }
+        setColumnWidth(games + 3 + handicapColumns, TwipsToPixelsX(SpacerWidth));
+        setColumnWidth(games + 4 + handicapColumns, TwipsToPixelsX(AverageWidth));
 
         // Every cell is replaced, so nothing of an earlier league stays. The
         // model keeps quiet meanwhile, then tells of the whole table once:

@@ -9,7 +9,9 @@
 // current cell (frmMain::CurrentGridCell).
 //
 // Columns for G = GamesPerWeek: 0 label, 1..G games, G + 1 spacer,
-// G + 2 "Series Total", G + 3 spacer, G + 4 "Running Avg".
+// G + 2 "Series Total", G + 3 spacer, G + 4 "Running Avg"; a handicap
+// league has G + 3 "Hdcp" and G + 4 "Hdcp Series" before the spacer and the
+// running average, which follow at G + 5 and G + 6.
 
 #include <array>
 
@@ -88,7 +90,7 @@ private:
 void FillScoresGrid();
 
 // The grid's current cell, the subject of every popup command: row = week
-// slot 1..99, column = 1..G + 4; never the fixed row or column. 0 before the
+// slot 1..99, column = 1..G + 4 (G + 6 with handicap); never the fixed row or column. 0 before the
 // first fill or without a main window.
 int CurrentGridRow();
 int CurrentGridColumn();

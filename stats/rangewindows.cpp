@@ -286,7 +286,21 @@ public:
         shoot->addWidget(LblShootResult);
         shoot->addStretch();
         grid->addLayout(shoot, 6, 0, 1, 4);
-        grid->addWidget(close, 7, 0, 1, 4, Qt::AlignRight);
+        // A handicap league also shows the handicap it bowls with next week.
+        const std::string nextHandicap =
+            WhatIfNextWeekHandicap(CurrentLeague.league, HandicapOfLeague(CurrentLeague.league));
+        if (!nextHandicap.empty()) {
+            auto* handicap = new QHBoxLayout;
+            auto* caption = new QLabel(QStringLiteral("Next Week's Handicap:"));
+            caption->setObjectName(QStringLiteral("LblNextHdcpCaption"));
+            handicap->addWidget(caption);
+            LblNextHdcp = Value(QStringLiteral("LblNextHdcp"));
+            LblNextHdcp->setText(Text(nextHandicap));
+            handicap->addWidget(LblNextHdcp);
+            handicap->addStretch();
+            grid->addLayout(handicap, 7, 0, 1, 4);
+        }
+        grid->addWidget(close, nextHandicap.empty() ? 7 : 8, 0, 1, 4, Qt::AlignRight);
         layout()->setSizeConstraint(QLayout::SetFixedSize);
 
         const League& lg = CurrentLeague.league;
@@ -342,6 +356,7 @@ private:
     QLabel* LblResult = nullptr;
     QLineEdit* TxtShootNext = nullptr;
     QLabel* LblShootResult = nullptr;
+    QLabel* LblNextHdcp = nullptr;
     int m_raise = 1;
     int m_weeks = 1;
 };

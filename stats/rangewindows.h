@@ -11,7 +11,8 @@
 //     picRange (the WindowSurface under the whole window, carrying the pie);
 //     btnPrint, btnClose.
 //   frmWhatIf: LstRaisePins, LstOverWeeks, LblCurAvg, LblNewAvg,
-//     btnCalculate, LblResult, TxtShootNext, LblShootResult, btnClose.
+//     btnCalculate, LblResult, TxtShootNext, LblShootResult, btnClose; a
+//     handicap league's window also has LblNextHdcpCaption and LblNextHdcp.
 
 namespace pv {
 

@@ -187,6 +187,23 @@ void BuildHighLowTab(QWidget* page, const QString& kind)
     }
 }
 
+// A handicap league's high handicap game and series under the highs, hidden
+// for every other league.
+void BuildHandicapHighs(QWidget* page)
+{
+    const std::array<std::pair<const char*, const char*>, 2> rows{
+        {{"lblMainHighHdcpGame", "Hdcp Game"}, {"lblMainHighHdcpSeries", "Hdcp Series"}}};
+    int top = 150 + 3 * 390;
+    for (const auto& [name, caption] : rows) {
+        const QString base = QLatin1String(name);
+        // The captions are longer than the highs' own, so the value is narrower.
+        Caption(page, base + QStringLiteral("Caption"), QLatin1String(caption), {90, top, 900, ValueHeight})->hide();
+        Value(page, base, {1000, top, 480, ValueHeight})->hide();
+        Caption(page, base + QStringLiteral("Date"), QString(), {1500, top, 915, ValueHeight})->hide();
+        top += 390;
+    }
+}
+
 QWidget* Page(const QTabWidget* tabs, const char* name) { return tabs->findChild<QWidget*>(QLatin1String(name)); }
 
 void SetCaption(frmMain& w, const QString& name, const QString& text)
@@ -230,6 +247,7 @@ void InstallSummaryPanel(frmMain& w)
     BuildLeagueTab(Page(w.SSTab1, "tabLeague"));
     BuildTeamTab(Page(w.SSTab1, "tabTeam"));
     BuildHighLowTab(Page(w.HighLowTab, "tabHighs"), QStringLiteral("High"));
+    BuildHandicapHighs(Page(w.HighLowTab, "tabHighs"));
     BuildHighLowTab(Page(w.HighLowTab, "tabLows"), QStringLiteral("Low"));
     InstallView(View::RefreshSummary, [window = QPointer<frmMain>(&w)] {
         if (window) RefreshSummary(*window);
@@ -241,7 +259,7 @@ void RefreshSummary(frmMain& w)
     auto* picture = w.findChild<WindowSurface*>(PictureName);
     if (!picture) return;
     const League& lg = CurrentLeague.league;
-    const SummaryFigures f = SummaryFiguresOf(lg, Today());
+    const SummaryFigures f = SummaryFiguresOf(lg, Today(), HandicapOfLeague(lg));
 
     SetCaption(w, QStringLiteral("PnlMainName"), Text(f.bowlerName));
     SetCaption(w, QStringLiteral("lblMainAverage"), Text(f.average));
@@ -270,6 +288,15 @@ void RefreshSummary(frmMain& w)
         const QString base = QLatin1String(names[i]);
         SetCaption(w, base, Text(f.highsAndLows[i].value));
         SetCaption(w, base + QStringLiteral("Date"), Text(f.highsAndLows[i].date));
+    }
+
+    const std::array<const char*, 2> handicapNames{"lblMainHighHdcpGame", "lblMainHighHdcpSeries"};
+    for (std::size_t i = 0; i < handicapNames.size(); ++i) {
+        const QString base = QLatin1String(handicapNames[i]);
+        SetCaption(w, base, Text(f.handicapHighs[i].value));
+        SetCaption(w, base + QStringLiteral("Date"), Text(f.handicapHighs[i].date));
+        for (const QString& name : {base + QStringLiteral("Caption"), base, base + QStringLiteral("Date")})
+            if (auto* label = w.findChild<QLabel*>(name)) label->setVisible(f.handicap);
     }
 
     w.SetStatusText(1, Text(f.leagueDescription));

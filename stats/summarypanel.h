@@ -16,7 +16,9 @@
 //     lblMainPointsWon, lblMainPointsLost, lblMainWinPercent
 //   tabHighs: lblMainHighGame, lblMainHighSeries, lblMainHighAverage and
 //     their date labels lblMainHighGameDate, lblMainHighSeriesDate,
-//     lblMainHighAverageDate
+//     lblMainHighAverageDate; under them, shown for a handicap league only,
+//     lblMainHighHdcpGame and lblMainHighHdcpSeries with their captions and
+//     date labels
 //   tabLows: the same with Low
 // Fixed captions are labels too, named after their value label with
 // "Caption" added.

@@ -6,11 +6,13 @@
 // statistics windows and the trophy case show when the league is open,
 // from the same figure routines the windows use. With --career the
 // document ends with "career": the texts of the Career Statistics window,
-// from the routine it shows. With --frames each league also carries
-// "frames", every game the extra database "pvale-extra.db" beside the
-// datafile holds for it ball by ball, and "frameStatistics", the figures
-// of the Frame Statistics window for the league and each of its breakdowns,
-// from the games that agree with the datafile. --help prints the usage.
+// from the routine it shows. Each league carries "handicap": null, or its
+// handicap settings and weeks, read from the extra database beside the
+// datafile. With --frames each league also carries "frames", every game the
+// extra database "pvale-extra.db" beside the datafile holds for it ball by
+// ball, and "frameStatistics", the figures of the Frame Statistics window
+// for the league and each of its breakdowns, from the games that agree with
+// the datafile. --help prints the usage.
 //
 // The tool only reads. It never goes through the store's operations that
 // write (DeriveSeasonFolders names blank folders in the file), so the folder
@@ -41,6 +43,7 @@
 #include <iterator>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -59,6 +62,7 @@
 #include "core/framefigures.h"
 #include "core/frames.h"
 #include "core/gridfigures.h"
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/leaguerules.h"
 #include "core/leaguestatsfigures.h"
@@ -416,14 +420,16 @@ void WriteRows(JsonWriter& json, const Rows& rows)
 
 // "summaryPanel": the panel beside the scores grid, and the league's
 // description from the status bar. Today's date, which the status bar also
-// shows, is left out: it is no figure of the league.
-void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&)
+// shows, is left out: it is no figure of the league. A handicap league's
+// panel adds "highHandicapGame" and "highHandicapSeries".
+void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&,
+                           const pv::HandicapSettings& handicap)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     const pv::SummaryFigures f =
-        pv::SummaryFiguresOf(lg, pv::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
+        pv::SummaryFiguresOf(lg, pv::DateSerial(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday), handicap);
     json.beginObject();
     WriteText(json, "leagueDescription", f.leagueDescription);
     WriteText(json, "bowlerName", f.bowlerName);
@@ -450,15 +456,26 @@ void WriteSummaryPanelPage(JsonWriter& json, const pv::League& lg, const pv::Run
         WriteText(json, "date", f.highsAndLows[i].date);
         json.endObject();
     }
+    constexpr const char* HandicapHighs[] = {"highHandicapGame", "highHandicapSeries"};
+    for (std::size_t i = 0; f.handicap && i < std::size(HandicapHighs); ++i) {
+        json.key(HandicapHighs[i]);
+        json.beginObject();
+        WriteText(json, "value", f.handicapHighs[i].value);
+        WriteText(json, "date", f.handicapHighs[i].date);
+        json.endObject();
+    }
     json.endObject();
 }
 
 // "scoresGrid": the grid's cells row by row, the header row first, then
-// one row for each of the 99 week slots (an unused one is empty).
-void WriteScoresGridPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
+// one row for each of the 99 week slots (an unused one is empty); a
+// handicap league's rows hold its two handicap columns.
+void WriteScoresGridPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run,
+                         const pv::HandicapSettings& handicap)
 {
+    const pv::HandicapFigures figures = pv::HandicapFiguresOf(lg, handicap, run);
     json.beginObject();
-    WriteRows(json, pv::GridCellTexts(lg, run));
+    WriteRows(json, pv::GridCellTexts(lg, run, handicap.on ? &figures : nullptr));
     json.endObject();
 }
 
@@ -545,8 +562,10 @@ void WriteScoresWithinRangePage(JsonWriter& json, const pv::League& lg, const pv
     json.endObject();
 }
 
-// "whatIf": the window as it opens, and the results of the common choices.
-void WriteWhatIfPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&)
+// "whatIf": the window as it opens, and the results of the common choices;
+// a handicap league's adds "nextWeekHandicap".
+void WriteWhatIfPage(JsonWriter& json, const pv::League& lg, const pv::RunningValues&,
+                     const pv::HandicapSettings& handicap)
 {
     const pv::WhatIfFigures f = pv::WhatIf(lg);
     json.beginObject();
@@ -555,6 +574,7 @@ void WriteWhatIfPage(JsonWriter& json, const pv::League& lg, const pv::RunningVa
     WriteText(json, "result", f.result);
     WriteText(json, "shootNext", f.shootNext);
     WriteText(json, "shootResult", f.shootResult);
+    if (handicap.on) WriteText(json, "nextWeekHandicap", pv::WhatIfNextWeekHandicap(lg, handicap));
     json.key("table");
     json.beginArray();
     for (const pv::WhatIfCase& c : f.table) {
@@ -643,30 +663,37 @@ void WriteTrophiesPage(JsonWriter& json, const pv::League& lg, const pv::Running
 struct Page {
     const char* key;
     void (*write)(JsonWriter&, const pv::League&, const pv::RunningValues&);
+    // The pages that show a handicap league's figures too.
+    void (*writeWithHandicap)(JsonWriter&, const pv::League&, const pv::RunningValues&,
+                              const pv::HandicapSettings&) = nullptr;
 };
 
 constexpr Page Pages[] = {
-    {"summaryPanel", WriteSummaryPanelPage},
-    {"scoresGrid", WriteScoresGridPage},
+    {"summaryPanel", nullptr, WriteSummaryPanelPage},
+    {"scoresGrid", nullptr, WriteScoresGridPage},
     {"leagueStatistics", WriteLeagueStatisticsPage},
     {"byBall", WriteByBallPage},
     {"byLaneCondition", WriteByLaneConditionPage},
     {"byMonth", WriteByMonthPage},
     {"byLaneNumbers", WriteByLaneNumbersPage},
     {"scoresWithinRange", WriteScoresWithinRangePage},
-    {"whatIf", WriteWhatIfPage},
+    {"whatIf", nullptr, WriteWhatIfPage},
     {"weeks", WriteWeeksPage},
     {"gameNumbers", WriteGameNumbersPage},
     {"trophies", WriteTrophiesPage},
 };
 
-void WritePages(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run)
+void WritePages(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run,
+                const pv::HandicapSettings& handicap)
 {
     json.key("pages");
     json.beginObject();
     for (const Page& page : Pages) {
         json.key(page.key);
-        page.write(json, lg, run);
+        if (page.writeWithHandicap != nullptr)
+            page.writeWithHandicap(json, lg, run, handicap);
+        else
+            page.write(json, lg, run);
     }
     json.endObject();
 }
@@ -801,11 +828,56 @@ void WriteFrameStatistics(JsonWriter& json, const pv::League& lg, const std::vec
 // With --frames: the extra database beside the datafile, and the frames of
 // the league being written, read afresh for each league.
 struct FrameSource {
-    std::unique_ptr<pv::ExtraDatabase> database;  // null: no frames asked for
+    pv::ExtraDatabase* database = nullptr;  // null: no frames asked for
     std::vector<pv::GameFrames> games;
 };
 
-void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages, const FrameSource& frames)
+// "handicap": null for a league without handicap; otherwise its settings and
+// weeks 1..WeeksBowled, each with the average it was judged against (null
+// while there was none), its handicap per game, its series and handicap
+// series.
+void WriteHandicap(JsonWriter& json, const pv::League& lg, const pv::HandicapSettings& s)
+{
+    json.key("handicap");
+    if (!s.on) {
+        json.null();
+        return;
+    }
+    const auto optional = [&json](std::string_view name, const std::optional<int>& v) {
+        json.key(name);
+        if (v)
+            json.value(*v);
+        else
+            json.null();
+    };
+    json.beginObject();
+    json.key("basis");
+    json.value(s.basis);
+    json.key("percentage");
+    json.value(s.percentage);
+    optional("maximum", s.maximum);
+    optional("enteringAverage", s.enteringAverage);
+    json.key("weeks");
+    json.beginArray();
+    for (const pv::HandicapWeek& w : pv::HandicapFiguresOf(lg, s).weeks) {
+        json.beginObject();
+        json.key("week");
+        json.value(w.week);
+        optional("averageUsed", w.averageUsed);
+        json.key("handicap");
+        json.value(w.handicap);
+        json.key("series");
+        json.value(w.series);
+        json.key("handicapSeries");
+        json.value(w.handicapSeries);
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+void WriteLeague(JsonWriter& json, int record, const pv::League& lg, const pv::HandicapSettings& handicap, bool pages,
+                 const FrameSource& frames)
 {
     json.beginObject();
     json.key("record");
@@ -853,7 +925,8 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, bool pages,
     WriteWeeks(json, lg);
     const pv::RunningValues run(lg);
     WriteStats(json, lg, run);
-    if (pages) WritePages(json, lg, run);
+    WriteHandicap(json, lg, handicap);
+    if (pages) WritePages(json, lg, run, handicap);
     if (frames.database) {
         WriteFrames(json, lg, frames.games);
         WriteFrameStatistics(json, lg, frames.games);
@@ -1118,13 +1191,21 @@ int main(int argc, char** argv)
         }
     }
 
-    // The database is opened before anything is written, so that one that
-    // cannot be read is refused with nothing on stdout.
-    FrameSource frames;
-    if (options.frames && source.count() > 0) {
-        const pv::Status opened = pv::ExtraDatabase::Open(pv::ExtraDatabaseBeside(file), frames.database);
-        if (!opened) return Fail(opened.reason);
+    // The extra database (the handicap settings, and the frames asked for
+    // with --frames) is opened before anything is written, so that one that
+    // cannot be read is refused with nothing on stdout. Opening a missing
+    // one creates nothing.
+    std::unique_ptr<pv::ExtraDatabase> extra;
+    if (source.count() > 0) {
+        const std::filesystem::path beside = pv::ExtraDatabaseBeside(file);
+        std::error_code missing;
+        if (options.frames || std::filesystem::exists(beside, missing)) {
+            const pv::Status opened = pv::ExtraDatabase::Open(beside, extra);
+            if (!opened) return Fail(opened.reason);
+        }
     }
+    FrameSource frames;
+    if (options.frames) frames.database = extra.get();
 
     // The folders come before the leagues, so the file is read twice.
     pv::League league;
@@ -1145,8 +1226,12 @@ int main(int argc, char** argv)
     json.key("leagues");
     json.beginArray();
     pv::CareerTally career;
+    pv::HandicapSettings handicap;
     for (int n = 1; n <= source.count(); ++n) {
-        if (const pv::Status read = source.read(n, league); !read) {
+        pv::Status read = source.read(n, league);
+        handicap = {};
+        if (read && extra) read = pv::StoredHandicapOf(*extra, league, handicap);
+        if (!read) {
             if (!json.flush()) return unwritten();
             return Fail(read.reason);
         }
@@ -1157,8 +1242,8 @@ int main(int argc, char** argv)
                 return Fail(read.reason);
             }
         }
-        WriteLeague(json, n, league, options.pages, frames);
-        if (options.career) career.add(n, league);
+        WriteLeague(json, n, league, handicap, options.pages, frames);
+        if (options.career) career.add(n, league, {}, handicap);
         if (!json.flush(Piece)) return unwritten();
     }
     json.endArray();

@@ -49,6 +49,7 @@
 #include "core/datafile.h"
 #include "core/extradb.h"
 #include "core/framefigures.h"
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/scoresheet.h"
 #include "core/statistics.h"
@@ -118,12 +119,14 @@ pv::PrintResult PrintCareer(const ReportRequest& request, pv::DrawingSurface& su
     for (int n = 1; n <= count; ++n) {
         if (!pv::ReadStoredLeague(request.datafile, n, league)) return pv::PrintResult::Failed;
         pv::FrameCounts frames;
+        pv::HandicapSettings handicap;
         if (!pv::LeagueIdentityOf(league).empty()) {
             if (!db && !pv::ExtraDatabase::Open(ExtraDatabaseBeside(request.datafile), db))
                 return pv::PrintResult::Failed;
-            if (!pv::LeagueFrameCounts(*db, league, frames)) return pv::PrintResult::Failed;
+            if (!pv::LeagueFrameCounts(*db, league, frames) || !pv::StoredHandicapOf(*db, league, handicap))
+                return pv::PrintResult::Failed;
         }
-        tally.add(n, league, frames);
+        tally.add(n, league, frames, handicap);
     }
     const pv::CareerFigures f = tally.figures();
     return pv::PrintDocument(
@@ -135,7 +138,11 @@ pv::PrintResult PrintCareer(const ReportRequest& request, pv::DrawingSurface& su
 const ReportEntry Reports[] = {
     {"scores", true, false, false,
      [](const ReportRequest& request, pv::DrawingSurface& surface) {
-         const pv::ScoreSheet sheet = pv::ScoreSheetOf(pv::CurrentLeague.league);
+         // A handicap league's sheet, with the settings beside the datafile.
+         pv::HandicapSettings handicap;
+         if (!pv::HandicapBeside(request.datafile).read(pv::CurrentLeague.league, handicap))
+             return pv::PrintResult::Failed;
+         const pv::ScoreSheet sheet = pv::ScoreSheetOf(pv::CurrentLeague.league, handicap);
          return pv::PrintDocument(
              pv::ScoresReportJob(sheet), [&](pv::DrawingSurface& s) { pv::ScoresReportBody(s, sheet, request.colour); },
              surface, request.colour);

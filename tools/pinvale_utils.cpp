@@ -54,6 +54,7 @@
 #include "core/dates.h"
 #include "core/frames.h"
 #include "core/framescsv.h"
+#include "core/handicap.h"
 #include "core/importfiles.h"
 #include "core/leaguecsv.h"
 #include "core/leaguerecord.h"
@@ -358,8 +359,10 @@ int ImportCsv(const std::vector<std::string>& args)
     const std::filesystem::path chosen = pv::WithCsvExtension(args[0]);
     pv::League league;
     std::vector<pv::GameFrames> frames;
-    if (const pv::Status read = pv::ReadLeagueCsv(chosen, league, frames); !read)
-        return Refuse("the league could not be imported, nothing was written: " + read.reason);
+    pv::HandicapSettings handicap;
+    pv::Status read = pv::ReadLeagueCsv(chosen, league, handicap, frames);
+    if (read) read = pv::IdentifyImportedLeague(league, handicap);
+    if (!read) return Refuse("the league could not be imported, nothing was written: " + read.reason);
     // Frames are kept under the league's identity, which it needs from now on.
     if (!frames.empty()) pv::GiveLeagueIdentity(league);
 
@@ -372,6 +375,9 @@ int ImportCsv(const std::vector<std::string>& args)
     if (const pv::Status stored = pv::StoreImportedFrames(pv::CurrentLeague.league, frames); !stored)
         return Refuse("the league was added as league " + std::to_string(pv::CurrentLeague.recordNumber) +
                       ", but its frames could not be stored: " + stored.reason);
+    if (const pv::Status stored = pv::StoreImportedHandicap(pv::CurrentLeague.league, handicap); !stored)
+        return Refuse("the league was added as league " + std::to_string(pv::CurrentLeague.recordNumber) +
+                      ", but its handicap settings could not be saved: " + stored.reason);
     const std::string withFrames = frames.empty() ? std::string()
                                                   : " with the frames of " + std::to_string(frames.size()) +
                                                         (frames.size() == 1 ? " game" : " games");

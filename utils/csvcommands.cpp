@@ -22,6 +22,7 @@
 #include "core/extradb.h"
 #include "core/frames.h"
 #include "core/framescsv.h"
+#include "core/handicap.h"
 #include "core/leaguecsv.h"
 #include "core/store.h"
 
@@ -153,11 +154,13 @@ void ImportLeagueCsv(frmMain&)
     if (chosen.isEmpty()) return;
 
     League league;
+    HandicapSettings handicap;
     std::vector<GameFrames> frames;
     Status read;
     {
         const BusyPointer busy;
-        read = ReadLeagueCsv(PathOf(chosen), league, frames);
+        read = ReadLeagueCsv(PathOf(chosen), league, handicap, frames);
+        if (read) read = IdentifyImportedLeague(league, handicap);
     }
     if (!read) {
         // The files are the user's to correct, so this is a warning and not a failure of the program.
@@ -181,6 +184,11 @@ void ImportLeagueCsv(frmMain&)
         const int added = CurrentLeague.recordNumber;
         // Under the identity the league holds as added to the datafile.
         stored = StoreImportedFrames(CurrentLeague.league, frames);
+        // The league is in; settings that cannot be stored are told, and
+        // the setup editor can store them again.
+        ReportFailure(StoreImportedHandicap(CurrentLeague.league, handicap),
+                      QString::fromLatin1(ExtraDatabaseErrorTitle),
+                      QStringLiteral("The league's handicap settings could not be saved."));
 
         // The league open until now is closed so that the tree shows the new
         // one in its folder; a folder the list does not hold yet is added by

@@ -155,6 +155,34 @@ TEST(CareerFigures, GraphLeavesOutLeaguesWithoutGames)
     EXPECT_EQ(f.graphAxis, "Leagues with games, by start date");
 }
 
+// Only the handicap league has a handicap series: 220 at 90% gives week 2
+// (against 160) 54 a game, 3 x 180 + 162 = 702; the scratch league's 630
+// stays out of it.
+TEST(CareerFigures, HandicapSeriesOfHandicapLeagues)
+{
+    const League handicap =
+        CareerLeague("Handicap Trio", "S", 3, DateSerial(1996, 9, 3),
+                     {{DateSerial(1996, 9, 3), {160, 160, 160}}, {DateSerial(1996, 9, 10), {180, 180, 180}}});
+    const League scratch =
+        CareerLeague("Scratch Trio", "S", 3, DateSerial(1996, 9, 4), {{DateSerial(1996, 9, 4), {210, 210, 210}}});
+    HandicapSettings on;
+    on.on = true;
+    CareerTally tally;
+    tally.add(1, handicap, {}, on);
+    tally.add(2, scratch);
+    const CareerFigures f = tally.figures();
+    ASSERT_EQ(f.highs.size(), 3u);
+    EXPECT_EQ(f.highs[1].caption, "High 3-Game Series:");
+    EXPECT_EQ(f.highs[1].value, "630");
+    EXPECT_EQ(f.highs[2].caption, "High 3-Game Handicap Series:");
+    EXPECT_EQ(f.highs[2].value, "702");
+    EXPECT_EQ(f.highs[2].league, "Handicap Trio");
+    EXPECT_EQ(f.highs[2].date, "09/10/96");
+
+    // Without handicap leagues the highs are as before.
+    EXPECT_EQ(CareerFiguresOf({handicap, scratch}).highs.size(), 2u);
+}
+
 TEST(CareerFigures, GraphAveragesRoundHalvesToEven)
 {
     // 345 / 2 = 172.5 -> 172; 347 / 2 = 173.5 -> 174.

@@ -79,5 +79,44 @@ TEST(GridCellTexts, RunningAverageRoundedOnce)
     EXPECT_EQ(texts[21][13], "256.23");
 }
 
+// 220 at 90% with an entering average of 170: week 1 takes 45 from it, week 2
+// 36 from 180, week 3 37 from 178, weeks 4 (nothing bowled) and 5 39 from
+// 176. The handicap columns sit after the series; the running average moves
+// two columns on.
+TEST(GridCellTexts, HandicapColumns)
+{
+    League lg;
+    lg.GamesPerWeek = 3;
+    const double start = DateSerial(1996, 9, 3);
+    SetWeek(lg, 1, start, {190, 180, 170});
+    SetWeek(lg, 2, start + 7, {200, -1, 150});
+    SetWeek(lg, 3, start + 14, {210, 210, 100});
+    SetWeek(lg, 4, start + 21, {-1, -1, -1});
+    SetWeek(lg, 5, start + 28, {180, 180, 180});
+    HandicapSettings settings;
+    settings.on = true;
+    settings.basis = 220;
+    settings.percentage = 90;
+    settings.enteringAverage = 170;
+    const RunningValues run(lg);
+    const HandicapFigures handicap = HandicapFiguresOf(lg, settings, run);
+    const std::vector<Row> texts = GridCellTexts(lg, run, &handicap);
+
+    const Row expected[] = {
+        {"", "Game 1", "Game 2", "Game 3", "", "Series Total", "Hdcp", "Hdcp Series", "", "Running Avg"},
+        {"1]  09/03/96 ", "190", "180", "170", "", "540", "45", "675", "", "180.00"},
+        {"2]  09/10/96 ", "200", "", "150", "", "350", "36", "422", "", "178.00"},
+        {"3]  09/17/96 ", "210", "210", "100", "", "520", "37", "631", "", "176.25"},
+        {"4]  09/24/96 ", "", "", "", "", "0", "39", "0", "", "176.25"},
+        {"5]  10/01/96 ", "180", "180", "180", "", "540", "39", "657", "", "177.27"},
+        Row(10),
+    };
+    for (std::size_t r = 0; r < std::size(expected); ++r) EXPECT_EQ(texts[r], expected[r]) << r;
+    EXPECT_EQ(texts[99], Row(10));
+    // Without handicap figures the grid is the plain one.
+    EXPECT_EQ(GridCellTexts(lg, run), GridCellTexts(lg));
+    EXPECT_EQ(GridCellTexts(lg)[0].size(), std::size_t(8));
+}
+
 }  // namespace
 }  // namespace pv

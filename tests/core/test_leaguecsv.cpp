@@ -439,8 +439,8 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
         {"games per week missing", scores, Replaced(SetupText, "Games Per Week,3", "Games Per Week,"),
          "s-league.csv, row 13, column \"Value\": Games Per Week: \"\" is not a number of games from 1 to 9."},
         {"missing key", scores, Replaced(SetupText, "Goal,190\r\n", ""), "s-league.csv: the key \"Goal\" is missing."},
-        {"unknown key", scores, Replaced(SetupText, "Goal,", "Handicap,"),
-         "s-league.csv, row 29, column \"Key\": \"Handicap\" is not a setup key."},
+        {"unknown key", scores, Replaced(SetupText, "Goal,", "Bonus,"),
+         "s-league.csv, row 29, column \"Key\": \"Bonus\" is not a setup key."},
         {"lane condition slot as extra text", scores, Replaced(SetupText, "Extra Text 5", "Extra Text 90"),
          "s-league.csv, row 36, column \"Key\": \"Extra Text 90\" is not a setup key."},
         {"key twice", scores, Replaced(SetupText, "Bowler,", "House,"),
@@ -497,6 +497,85 @@ TEST(LeagueCsv, RefusesNamingTheFileTheRowAndTheColumn)
         League back;
         const pv::Status read = Import(c.scores, c.setup, back);
         EXPECT_EQ(read.reason, c.message) << c.name;
+    }
+}
+
+// The handicap rows follow the setup's other keys, only for a league with
+// handicap on, and come back as they went out.
+TEST(LeagueCsv, HandicapSettingsComeBack)
+{
+    const League lg = SmallLeague();
+    pv::HandicapSettings off;
+    EXPECT_EQ(pv::LeagueCsvOf(lg, off).setup, SetupText);
+
+    pv::HandicapSettings on;
+    on.on = true;
+    on.basis = 210;
+    on.percentage = 80;
+    const pv::LeagueCsvTexts texts = pv::LeagueCsvOf(lg, on);
+    EXPECT_EQ(texts.setup, Replaced(SetupText, "Folder,Winter 2024\r\n",
+                                    "Folder,Winter 2024\r\nHandicap,Yes\r\nHandicap Basis,210\r\n"
+                                    "Handicap Percentage,80\r\nHandicap Maximum,\r\nEntering Average,\r\n"));
+    EXPECT_EQ(texts.scores, pv::LeagueCsvOf(lg).scores);
+
+    pv::HandicapSettings capped = on;
+    capped.maximum = 40;
+    capped.enteringAverage = 0;
+    for (const pv::HandicapSettings& s : {on, capped}) {
+        const pv::LeagueCsvTexts written = pv::LeagueCsvOf(lg, s);
+        League back;
+        pv::HandicapSettings read;
+        ASSERT_TRUE(pv::ParseLeagueCsv(written.scores, "s.csv", written.setup, "s-league.csv", back, read).ok());
+        EXPECT_EQ(read, s);
+        EXPECT_EQ(Bytes(back), Bytes(lg));
+    }
+
+    // A file without the rows, or with "Handicap" No, has no handicap.
+    League back;
+    pv::HandicapSettings read = on;
+    ASSERT_TRUE(pv::ParseLeagueCsv(texts.scores, "s.csv", SetupText, "s-league.csv", back, read).ok());
+    EXPECT_EQ(read, pv::HandicapSettings{});
+    ASSERT_TRUE(pv::ParseLeagueCsv(texts.scores, "s.csv", Replaced(texts.setup, "Handicap,Yes", "Handicap,no"),
+                                   "s-league.csv", back, read)
+                    .ok());
+    EXPECT_FALSE(read.on);
+    EXPECT_EQ(read.basis, 210);
+}
+
+TEST(LeagueCsv, RefusesHandicapSettingsTheSetupRefuses)
+{
+    pv::HandicapSettings on;
+    on.on = true;
+    const pv::LeagueCsvTexts texts = pv::LeagueCsvOf(SmallLeague(), on);
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"Handicap,Yes", "Handicap,Maybe",
+         "s-league.csv, row 36, column \"Value\": Handicap: \"Maybe\" is neither Yes nor No."},
+        {"Basis,220", "Basis,149",
+         "s-league.csv, row 37, column \"Value\": Handicap Basis: \"149\" is not a whole number from 150 to 300."},
+        {"Basis,220", "Basis,",
+         "s-league.csv, row 37, column \"Value\": Handicap Basis: \"\" is not a whole number from 150 to 300."},
+        {"Percentage,90", "Percentage,90.5",
+         "s-league.csv, row 38, column \"Value\": Handicap Percentage: \"90.5\" is not a whole number from 1 to 100."},
+        {"Maximum,", "Maximum,0",
+         "s-league.csv, row 39, column \"Value\": Handicap Maximum: \"0\" is not empty or a whole number from 1 to "
+         "300."},
+        {"Entering Average,", "Entering Average,301",
+         "s-league.csv, row 40, column \"Value\": Entering Average: \"301\" is not empty or a whole number from 0 to "
+         "300."},
+        {"Handicap Basis,220\r\n", "", "s-league.csv: the key \"Handicap Basis\" is missing."},
+        {"Entering Average,", "Handicap Basis,",
+         "s-league.csv, row 40, column \"Key\": \"Handicap Basis\" is given twice (also in row 37)."},
+    };
+    for (const auto& c : cases) {
+        League back;
+        pv::HandicapSettings read;
+        const pv::Status status =
+            pv::ParseLeagueCsv(texts.scores, "s.csv", Replaced(texts.setup, c.from, c.to), "s-league.csv", back, read);
+        EXPECT_EQ(status.reason, c.message) << c.to;
     }
 }
 

@@ -115,5 +115,32 @@ TEST(ScoreSheet, PagesFollowThePageBreakAfterWeek50)
     EXPECT_EQ(ScoreSheetOf(lg).pages, 2);
 }
 
+// The Season's weeks at 220 and 90% with an entering average of 170 and a
+// maximum of 40: week 1's 45 is capped; then 36, 37, 39 and 39.
+TEST(ScoreSheet, HandicapColumnsAndRule)
+{
+    HandicapSettings settings;
+    settings.on = true;
+    settings.maximum = 40;
+    settings.enteringAverage = 170;
+    const ScoreSheet sheet = ScoreSheetOf(Season(), settings);
+    EXPECT_TRUE(sheet.handicap);
+    EXPECT_EQ(sheet.handicapRule, "Handicap: 90% of 220, maximum 40");
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"40", "660"}, {"36", "422"}, {"37", "631"}, {"39", "0"}, {"39", "657"}};
+    ASSERT_EQ(sheet.rows.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(sheet.rows[i].handicap, expected[i].first) << "week " << i + 1;
+        EXPECT_EQ(sheet.rows[i].handicapSeries, expected[i].second) << "week " << i + 1;
+    }
+
+    // Settings that are off give the plain sheet.
+    settings.on = false;
+    const ScoreSheet plain = ScoreSheetOf(Season(), settings);
+    EXPECT_FALSE(plain.handicap);
+    EXPECT_EQ(plain.handicapRule, "");
+    for (const ScoreSheetRow& row : plain.rows) EXPECT_EQ(row.handicap + row.handicapSeries, "");
+}
+
 }  // namespace
 }  // namespace pv

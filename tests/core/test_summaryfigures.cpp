@@ -141,5 +141,25 @@ TEST(SummaryFigures, HighsAndLows)
     }
 }
 
+// 220 at 90%: week 1 has no average, so its 250 stays 250 and stays the
+// high game; week 2, judged against 190, adds 27 a game to 380.
+TEST(SummaryFigures, HandicapHighs)
+{
+    const League lg = Weeks(2, {{130, 250}, {190, 190}});
+    HandicapSettings settings;
+    settings.on = true;
+    const SummaryFigures f = SummaryFiguresOf(lg, DateSerial(1997, 1, 24), settings);
+    EXPECT_TRUE(f.handicap);
+    EXPECT_EQ(f.handicapHighs[0].value, "250");
+    EXPECT_EQ(f.handicapHighs[0].date, "on 01/10/97");
+    EXPECT_EQ(f.handicapHighs[1].value, "434");
+    EXPECT_EQ(f.handicapHighs[1].date, "on 01/17/97");
+
+    const SummaryFigures none = SummaryFiguresOf(League(), DateSerial(1997, 1, 24), settings);
+    EXPECT_EQ(none.handicapHighs[1].value, "0");
+    EXPECT_EQ(none.handicapHighs[1].date, "No Score");
+    EXPECT_FALSE(SummaryFiguresOf(lg, DateSerial(1997, 1, 24)).handicap);
+}
+
 }  // namespace
 }  // namespace pv

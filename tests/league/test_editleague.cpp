@@ -3,6 +3,7 @@
 #include <map>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
@@ -25,6 +26,7 @@
 #include "core/frames.h"
 #include "core/store.h"
 #include "league/leaguesetup.h"
+#include "support/handicapleague.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
 
@@ -212,6 +214,10 @@ private slots:
     void entryRefused_data();
     void entryRefused();
     void failedSaveKeepsEditorAndDatafile();
+    void handicapStored_data();
+    void handicapStored();
+    void handicapRefused_data();
+    void handicapRefused();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> m_fx;
@@ -750,6 +756,138 @@ void TestEditLeague::failedSaveKeepsEditorAndDatafile()
     QCOMPARE(QString::fromStdString(saved.TeamName.utf8()), QString("Strike Force"));
     QCOMPARE(int(saved.SeasonGoal), 200);
     QCOMPARE(fx.viewCount(View::RedrawGraphs), 1);
+}
+
+void TestEditLeague::handicapStored_data()
+{
+    QTest::addColumn<bool>("before");  // the league bowls with 220 at 90% already
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("basis");
+    QTest::addColumn<QString>("percentage");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<QString>("entering");
+    QTest::newRow("turned on") << false << true << "220"
+                               << "90"
+                               << ""
+                               << "";
+    QTest::newRow("with a maximum and an entering average") << false << true << "210"
+                                                            << "80"
+                                                            << "40"
+                                                            << "173";
+    QTest::newRow("changed") << true << true << "230"
+                             << "100"
+                             << ""
+                             << "180";
+    QTest::newRow("turned off") << true << false << "220"
+                                << "90"
+                                << ""
+                                << "";
+}
+
+// The settings go into the extra database by the league's identity; a
+// league without one is given one and saved with it first. The views follow.
+void TestEditLeague::handicapStored()
+{
+    QFETCH(bool, before);
+    QFETCH(bool, on);
+    QFETCH(QString, basis);
+    QFETCH(QString, percentage);
+    QFETCH(QString, maximum);
+    QFETCH(QString, entering);
+    pvtest::ProgramFixture& fx = *m_fx;
+    frmMain& w = StartWithLeagueOpen(fx);
+    if (before) {
+        QVERIFY(pvtest::StoreHandicap(CurrentLeague.league, pvtest::Handicap(220, 90)));
+        QVERIFY(SaveLeague().ok());
+    }
+    const std::string identity = LeagueIdentityOf(CurrentLeague.league);
+
+    const int result = RunEditor(fx, w, [&](QDialog& d) {
+        auto* check = d.findChild<QCheckBox*>(QStringLiteral("chkHandicap"));
+        QVERIFY(check != nullptr);
+        QCOMPARE(check->isChecked(), before);
+        QCOMPARE(Find<QLineEdit>(d, "txtHandicapBasis")->isEnabled(), before);
+        check->setChecked(true);
+        Type(d, "txtHandicapBasis", basis);
+        Type(d, "txtHandicapPercentage", percentage);
+        Type(d, "txtHandicapMaximum", maximum);
+        Type(d, "txtEnteringAverage", entering);
+        check->setChecked(on);
+        Click(d, "btnSave");
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+
+    const League stored = StoredLeague(fx, 2);
+    QVERIFY(!LeagueIdentityOf(stored).empty());
+    if (before) QCOMPARE(LeagueIdentityOf(stored), identity);
+    QCOMPARE(LeagueIdentityOf(CurrentLeague.league), LeagueIdentityOf(stored));
+    HandicapSettings expected;
+    QVERIFY(ReadHandicapBoxes(on, basis.toStdString(), percentage.toStdString(), maximum.toStdString(),
+                              entering.toStdString(), expected)
+                .box == HandicapBox::None);
+    ResetExtraDatabase();
+    QCOMPARE(HandicapOfLeague(stored), expected);
+    QVERIFY(fx.viewLog().size() > 0);
+}
+
+void TestEditLeague::handicapRefused_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("corrected");
+    QTest::newRow("basis") << "txtHandicapBasis"
+                           << "149"
+                           << "Handicap Basis must be a whole number from 150 to 300."
+                           << "150";
+    QTest::newRow("percentage") << "txtHandicapPercentage"
+                                << "0"
+                                << "Handicap Percentage must be a whole number from 1 to 100."
+                                << "100";
+    QTest::newRow("maximum") << "txtHandicapMaximum"
+                             << "0"
+                             << "Handicap Maximum must be empty or a whole number from 1 to 300."
+                             << "";
+    QTest::newRow("entering average") << "txtEnteringAverage"
+                                      << "30x"
+                                      << "Entering Average must be empty or a whole number from 0 to 300."
+                                      << "175";
+}
+
+// A refused handicap box is named; the editor stays open on it and nothing
+// is written, neither the league nor the extra database, until it is
+// corrected.
+void TestEditLeague::handicapRefused()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, corrected);
+    pvtest::ProgramFixture& fx = *m_fx;
+    frmMain& w = StartWithLeagueOpen(fx);
+    const QByteArray before = DatafileBytes(fx);
+
+    const int result = RunEditor(fx, w, [&](QDialog& d) {
+        d.findChild<QCheckBox*>(QStringLiteral("chkHandicap"))->setChecked(true);
+        Type(d, box, typed);
+        ShowTabOf(d, Find<QLineEdit>(d, "tabSeason"));
+        fx.prompter().expectMessage(Answer::Ok, message, QStringLiteral("Handicap"));
+        Click(d, "btnSave");
+        QVERIFY(d.isVisible());
+        QLineEdit* edit = Find<QLineEdit>(d, box);
+        QVERIFY(d.findChild<QTabWidget*>()->currentWidget()->isAncestorOf(edit));
+        QCOMPARE(d.focusWidget(), edit);
+        QCOMPARE(fx.prompter().asked().back().icon, Icon::Exclamation);
+        ExpectNothingWritten(fx, before);
+        QVERIFY(!QFileInfo::exists(fx.path(QString::fromLatin1(ExtraDatabaseName))));
+
+        Type(d, box, corrected);
+        Click(d, "btnSave");
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(HandicapOfLeague(StoredLeague(fx, 2)).on);
 }
 
 QTEST_MAIN(TestEditLeague)

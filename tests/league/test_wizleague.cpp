@@ -29,6 +29,7 @@
 #include "core/store.h"
 #include "league/leaguesetup.h"
 #include "seasons/seasontree.h"
+#include "support/handicapleague.h"
 #include "support/programfixture.h"
 #include "support/seasonhelpers.h"
 
@@ -174,6 +175,8 @@ private slots:
     void seasonNameHolds45Characters();
     void datesPicked();
     void failedAppendKeepsWizardOpen();
+    void handicapPageOnlyWhenAskedFor();
+    void handicapRefused();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> m_fx;
@@ -885,6 +888,87 @@ void TestWizLeague::failedAppendKeepsWizardOpen()
     QCOMPARE(LeagueCount(), 4);
     QCOMPARE(QString::fromStdString(StoredLeague(4).HouseName.utf8()), QString(RequiredAnswers[2]));
     QVERIFY(NodeWithKey(TreeOf(w), QStringLiteral("key4")) != nullptr);
+}
+
+// The last page's choice adds the handicap page after it; its settings are
+// stored for the new league, which is appended with an identity. Taking the
+// choice back leaves the wizard and the league as without it.
+void TestWizLeague::handicapPageOnlyWhenAskedFor()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        GoToPage(d, 11);
+        auto* next = Find<QPushButton>(d, QStringLiteral("btnNext"));
+        auto* ask = Find<QCheckBox>(d, QStringLiteral("chkWizHandicap"));
+        QVERIFY(ask != nullptr && !ask->isChecked());
+        ask->setChecked(true);
+        QCOMPARE(Find<QLabel>(d, QStringLiteral("lblPage"))->text(), QStringLiteral("11 of 12"));
+        QCOMPARE(next->text(), QStringLiteral("&Next >"));
+        Click(d, QStringLiteral("btnNext"));
+        QCOMPARE(Find<QLabel>(d, QStringLiteral("lblPage"))->text(), QStringLiteral("12 of 12"));
+        QCOMPARE(next->text(), QStringLiteral("&Finish"));
+        QVERIFY(Find<QCheckBox>(d, QStringLiteral("chkHandicap"))->isChecked());
+        Type(d, 12, "txtHandicapBasis", QStringLiteral("210"));
+        Type(d, 12, "txtHandicapPercentage", QStringLiteral("80"));
+        Type(d, 12, "txtHandicapMaximum", QStringLiteral("40"));
+        Click(d, QStringLiteral("btnNext"));
+        QVERIFY(!d.isVisible());
+    });
+    const League handicap = StoredLeague(4);
+    QVERIFY(!LeagueIdentityOf(handicap).empty());
+    ResetExtraDatabase();
+    QCOMPARE(HandicapOfLeague(handicap), pvtest::Handicap(210, 80, 40));
+
+    TreeOf(w).setCurrentItem(NodeWithKey(TreeOf(w), FolderKey(Winter)));
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        GoToPage(d, 11);
+        auto* ask = Find<QCheckBox>(d, QStringLiteral("chkWizHandicap"));
+        ask->setChecked(true);
+        ask->setChecked(false);
+        QCOMPARE(Find<QLabel>(d, QStringLiteral("lblPage"))->text(), QStringLiteral("11 of 11"));
+        Finish(d);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(LeagueCount(), 5);
+    QVERIFY(LeagueIdentityOf(StoredLeague(5)).empty());
+}
+
+// A refused handicap box keeps the wizard on the handicap page, the box
+// named and focused, and nothing appended.
+void TestWizLeague::handicapRefused()
+{
+    pvtest::ProgramFixture& fx = *m_fx;
+    QVERIFY(fx.writeDatafile(ThreeLeagues()));
+    frmMain& w = StartWithFolderSelected(fx, Winter);
+    const QByteArray before = DatafileBytes(fx);
+
+    RunWizard(fx, w, [&](QDialog& d) {
+        FillRequired(d);
+        GoToPage(d, 11);
+        Find<QCheckBox>(d, QStringLiteral("chkWizHandicap"))->setChecked(true);
+        Type(d, 12, "txtHandicapPercentage", QStringLiteral("101"));
+        GoToPage(d, 2);
+        fx.prompter().expectMessage(Answer::Ok,
+                                    QStringLiteral("Handicap Percentage must be a whole number from 1 to 100."),
+                                    QStringLiteral("Handicap"));
+        GoToPage(d, 12);
+        Click(d, QStringLiteral("btnNext"));
+        QVERIFY(d.isVisible());
+        QCOMPARE(PageOf(d), 12);
+        QCOMPARE(d.focusWidget(), Find<QLineEdit>(d, QStringLiteral("txtHandicapPercentage")));
+        QCOMPARE(DatafileBytes(fx), before);
+
+        Type(d, 12, "txtHandicapPercentage", QStringLiteral("100"));
+        Click(d, QStringLiteral("btnNext"));
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(LeagueCount(), 4);
+    QCOMPARE(HandicapOfLeague(StoredLeague(4)).percentage, 100);
 }
 
 QTEST_MAIN(TestWizLeague)

@@ -17,6 +17,7 @@
 #include "core/scoresheet.h"
 #include "core/store.h"
 #include "reports/scoresreport.h"
+#include "support/handicapleague.h"
 #include "support/pdfpages.h"
 #include "support/programfixture.h"
 #include "support/recordingsurface.h"
@@ -109,9 +110,12 @@ private slots:
     void textsAndColumns();
     void noWeekBowled();
     void secondPageOnTheSurface();
+    void handicapColumnsOnTheSurface();
+    void withoutHandicapAsBefore();
 
     void pagesOnPaper_data();
     void pagesOnPaper();
+    void handicapOnPaper();
     void previewShowsThePrintedPages();
     void installedOnTheGridMenu();
     void printedFromTheProgramsGridMenu();
@@ -269,6 +273,75 @@ void TestScoresReport::secondPageOnTheSurface()
     QVERIFY(Has(after, "51 2610,2400 f16"));
     QVERIFY(Has(after, "Averages 4210,2650 f13"));
     QCOMPARE(int(s.callsOf(QStringLiteral("NewPage")).size()), 1);
+}
+
+// A handicap sheet of three games: the table is 3 x 600 + 5900 wide, so
+// x0 = (11520 - 7700) / 2 = 1910 and xs = 1910 + 1800 + 2700 = 6410; the rule
+// centred under the header. 220 at 90% from an entering 170: week 2 gets 36.
+void TestScoresReport::handicapColumnsOnTheSurface()
+{
+    RecordingSurface s;
+    ScoresReportBody(s, ScoreSheetOf(Season(), pvtest::Handicap(220, 90, std::nullopt, 170)), false);
+    const QStringList placed = Placed(s);
+
+    QCOMPARE(placed.value(0), QStringLiteral("Handicap: 90% of 220 4760,1800 f16"));
+    const QStringList headings{"Wk 1910,2200 f17",     "Date 2460,2200 f17", "Lanes 3760,2200 f17",
+                               "Gm1 4410,2200 f17",    "Gm2 5010,2200 f17",  "Gm3 5610,2200 f17",
+                               "Series 6410,2200 f17", "Hdcp 7160,2200 f17", "Hdcp Series 7760,2200 f17",
+                               "Average 8910,2200 f17"};
+    QCOMPARE(placed.mid(1, headings.size()), headings);
+    const QStringList week2{"2 1910,2600 f16",   "Sep 10, 1996 2460,2600 f16", " 7-8 3790,2600 f16",
+                            "200 4440,2600 f16", "150 5640,2600 f16",          "350 6500,2600 f16",
+                            "36 7260,2600 f16",  "422 8060,2600 f16",          "178.00 8960,2600 f16"};
+    for (const QString& e : week2) QVERIFY2(Has(placed, e), qPrintable(e + "\n" + placed.join('\n')));
+    // The average's outline moves with it: week 1 holds the high average.
+    QVERIFY(Has(Marks(s, PaletteColor(0), PaletteColor(0)), QStringLiteral("Box 8905,2400-9505,2580")));
+}
+
+// A league with an identity and handicap settings that are off prints the
+// sheet of a league without any, call for call.
+void TestScoresReport::withoutHandicapAsBefore()
+{
+    League lg = Season();
+    pv::HandicapSettings off = pvtest::Handicap(220, 90);
+    off.on = false;
+    QVERIFY(pvtest::StoreHandicap(lg, off));
+    RecordingSurface plain, stored;
+    ScoresReportBody(plain, ScoreSheetOf(Season()), true);
+    ScoresReportBody(stored, ScoreSheetOf(lg, HandicapOfLeague(lg)), true);
+    QCOMPARE(stored.calls().size(), plain.calls().size());
+    for (std::size_t i = 0; i < plain.calls().size(); ++i)
+        QCOMPARE(stored.calls()[i].toString(), plain.calls()[i].toString());
+}
+
+// The command prints the handicap columns and rule of a handicap league; a
+// league whose settings are off prints the same text as one without any.
+void TestScoresReport::handicapOnPaper()
+{
+    if (!pvtest::PdfToolsPresent()) QSKIP("poppler-utils missing");
+    Preferences.PrintPreview = 0;
+    const auto printed = [this](const League& lg, const QString& name) {
+        CurrentLeague.league = lg;
+        const QString pdf = m_fx->path(name);
+        m_fx->prompter().expectMessage(Answer::Yes, OnePage, Title).expectPrinter(pdf);
+        ScoresReport();
+        return pvtest::PdfText(pdf, 1);
+    };
+    const QString plain = printed(Season(), QStringLiteral("plain.pdf"));
+
+    League lg = Season();
+    pv::HandicapSettings settings = pvtest::Handicap(220, 90, std::nullopt, 170);
+    settings.on = false;
+    QVERIFY(pvtest::StoreHandicap(lg, settings));
+    QCOMPARE(printed(lg, QStringLiteral("off.pdf")), plain);
+
+    settings.on = true;
+    QVERIFY(pvtest::StoreHandicap(lg, settings));
+    const QString text = printed(lg, QStringLiteral("on.pdf"));
+    for (const QString& e : {QStringLiteral("Handicap: 90% of 220"), QStringLiteral("Hdcp Series"),
+                             QStringLiteral("675"), QStringLiteral("657")})
+        QVERIFY2(text.contains(e), qPrintable(e + " not in:\n" + text));
+    QVERIFY(!plain.contains(QStringLiteral("Hdcp")));
 }
 
 void TestScoresReport::pagesOnPaper_data()

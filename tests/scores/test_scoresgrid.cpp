@@ -16,6 +16,7 @@
 #include "core/leaguerecord.h"
 #include "core/store.h"
 #include "scores/scoresgrid.h"
+#include "support/handicapleague.h"
 #include "support/programfixture.h"
 #include "support/standintree.h"
 
@@ -102,6 +103,7 @@ private slots:
     void cellTexts_data();
     void cellTexts();
     void refillLeavesNothingBehind();
+    void handicapColumns();
     void saveKeepsTheCurrentCell();
     void runningAverageRoundedOnce();
 
@@ -261,6 +263,43 @@ void TestScoresGrid::refillLeavesNothingBehind()
 
 // A save refills the grid; the popup keys right after an edit must act on
 // the week edited, not on week 1. Opening a league starts at the top.
+// 220 at 90% with a maximum of 40: weeks 1 and 2 have no game before them
+// and no entering average, so no handicap; week 3, judged against the 0 of
+// week 2's two games, gets the maximum. The two columns follow the series;
+// a league without handicap shown next has the grid of before.
+void TestScoresGrid::handicapColumns()
+{
+    League lg = ThreeWeeks();
+    QVERIFY(pvtest::StoreHandicap(lg, pvtest::Handicap(220, 90, 40)));
+    QTableWidget& grid = GridOf(show(lg));
+
+    const QStringList headers{"",     "Game 1",      "Game 2", "Game 3",     "", "Series Total",
+                              "Hdcp", "Hdcp Series", "",       "Running Avg"};
+    const QList<int> widths{1140, 570, 570, 570, 30, 570, 570, 660, 30, 660};
+    QCOMPARE(grid.columnCount(), headers.size());
+    for (int c = 0; c < grid.columnCount(); ++c) {
+        QCOMPARE(Text(grid, 0, c), headers[c]);
+        QCOMPARE(grid.columnWidth(c), TwipsToPixelsX(widths[c]));
+    }
+    const QList<QStringList> rows{
+        {"1]  09/06/96 ", "", "", "", "", "0", "0", "0", "", ".00"},
+        {"2]  09/13/96 ", "0", "1", "", "", "1", "0", "1", "", ".50"},
+        {"3]  09/20/96 ", "245", "0", "180", "", "425", "40", "545", "", "85.20"},
+        {"", "", "", "", "", "", "", "", "", ""},
+    };
+    for (int r = 1; r <= rows.size(); ++r) {
+        QStringList shown;
+        for (int c = 0; c < grid.columnCount(); ++c) shown << Text(grid, r, c);
+        QCOMPARE(shown, rows[r - 1]);
+    }
+
+    CurrentLeague.league = ThreeWeeks();
+    FillScoresGrid();
+    QCOMPARE(grid.columnCount(), 8);
+    QCOMPARE(Text(grid, 0, 6), QString());
+    QCOMPARE(Text(grid, 3, 7), QStringLiteral("85.20"));
+}
+
 void TestScoresGrid::saveKeepsTheCurrentCell()
 {
     League forty = Empty(3);

@@ -33,6 +33,7 @@
 #include "seasons/seasontree.h"
 #include "stats/framegames.h"
 #include "support/careerleagues.h"
+#include "support/handicapleague.h"
 #include "support/pdfpages.h"
 #include "support/programfixture.h"
 #include "support/recordingsurface.h"
@@ -134,6 +135,8 @@ private slots:
     void columnsTakeTheirWidestTextAndRowsOneHeight();
     void longCareerFitsTheScreenAndScrollsByKeyboard();
     void pagePrintsHighsLeagueNamesWhole();
+    void highHandicapSeriesWhereLeaguesHaveHandicap_data();
+    void highHandicapSeriesWhereLeaguesHaveHandicap();
     void frameColumnsOnlyWhereFramesExist_data();
     void frameColumnsOnlyWhereFramesExist();
 
@@ -586,6 +589,40 @@ void TestCareerWindow::pagePrintsHighsLeagueNamesWhole()
     const QStringList texts = page.texts();
     QVERIFY2(texts.count(QString::fromStdString(f.highs[0].league)) >= 2, qPrintable(texts.join(QLatin1Char('\n'))));
     QVERIFY(texts.contains(QString::fromStdString(f.notes.at(0))));
+}
+
+void TestCareerWindow::highHandicapSeriesWhereLeaguesHaveHandicap_data()
+{
+    QTest::addColumn<bool>("handicap");
+    QTest::newRow("no league has handicap") << false;
+    QTest::newRow("one league has handicap") << true;
+}
+
+// The sample career and a three-game league: with 220 at 90% its week 2
+// (against 160) gets 54 a game, 540 + 162 = 702, shown after the highs.
+void TestCareerWindow::highHandicapSeriesWhereLeaguesHaveHandicap()
+{
+    QFETCH(bool, handicap);
+    std::vector<League> leagues = pvtest::CareerLeagues();
+    const std::size_t highs = CareerFiguresOf(leagues).highs.size();
+    League trio =
+        pvtest::CareerLeague("Handicap Trio", "1996-97", 3, DateSerial(1996, 9, 3),
+                             {{DateSerial(1996, 9, 3), {160, 160, 160}}, {DateSerial(1996, 9, 10), {180, 180, 180}}});
+    if (handicap) QVERIFY(pvtest::StoreHandicap(trio, pvtest::Handicap(220, 90)));
+    leagues.push_back(trio);
+    QVERIFY(fx->writeDatafile(leagues));
+    frmMain& w = fx->startProgram();
+    OpenCareer(*fx, w, [&](QDialog& d) {
+        const QString name = QStringLiteral("LblHigh%1").arg(highs);
+        QCOMPARE(d.findChild<QLabel*>(name) != nullptr, handicap);
+        if (handicap) {
+            QCOMPARE(LabelText(d, name + QStringLiteral("Caption")), QStringLiteral("High 3-Game Handicap Series:"));
+            QCOMPARE(LabelText(d, name), QStringLiteral("702"));
+            QCOMPARE(LabelText(d, name + QStringLiteral("League")), QStringLiteral("Handicap Trio"));
+            QCOMPARE(LabelText(d, name + QStringLiteral("Date")), QStringLiteral("09/10/96"));
+        }
+        pvtest::Click(d, QStringLiteral("buttClose"));
+    });
 }
 
 void TestCareerWindow::frameColumnsOnlyWhereFramesExist_data()

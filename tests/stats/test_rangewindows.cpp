@@ -18,6 +18,7 @@
 #include "core/rangefigures.h"
 #include "core/store.h"
 #include "stats/rangewindows.h"
+#include "support/handicapleague.h"
 #include "support/programfixture.h"
 
 using namespace pv;
@@ -79,6 +80,8 @@ private slots:
     void whatIfOpensAndShowsItsFigures_data();
     void whatIfOpensAndShowsItsFigures();
     void whatIfChoicesAndNextWeek();
+    void whatIfNextWeeksHandicap_data();
+    void whatIfNextWeeksHandicap();
 
 private:
     std::unique_ptr<pvtest::ProgramFixture> fx;
@@ -281,6 +284,45 @@ void TestRangeWindows::whatIfChoicesAndNextWeek()
                 QTest::keyClicks(shoot, QStringLiteral("e99x"));
                 QCOMPARE(shoot->text(), QStringLiteral("7e99"));
                 QCOMPARE(average->text(), Q(WhatIfShootResult(lg, "32767")));
+            }();
+            QTest::mouseClick(Child<QPushButton>(d, "btnClose"), Qt::LeftButton);
+            return d.result();
+        },
+        QStringLiteral("frmWhatIf"));
+    w->Action("mnuStatsWhatIf")->trigger();
+}
+
+void TestRangeWindows::whatIfNextWeeksHandicap_data()
+{
+    QTest::addColumn<bool>("handicap");
+    QTest::addColumn<int>("maximum");  // 0: none
+    QTest::addColumn<QString>("shown");
+    // Week 4 is judged against 1349 / 8 = 168.6: 90% of (220 - 168) is 46.8.
+    QTest::newRow("220 at 90%") << true << 0 << "46";
+    QTest::newRow("a maximum of 40") << true << 40 << "40";
+    QTest::newRow("no handicap") << false << 0 << "";
+}
+
+// A handicap league's window shows next week's handicap; any other league's
+// has no such line.
+void TestRangeWindows::whatIfNextWeeksHandicap()
+{
+    QFETCH(bool, handicap);
+    QFETCH(int, maximum);
+    QFETCH(QString, shown);
+    if (handicap)
+        QVERIFY(pvtest::StoreHandicap(
+            CurrentLeague.league, pvtest::Handicap(220, 90, maximum > 0 ? std::optional<int>(maximum) : std::nullopt)));
+    fx->prompter().expectModal(
+        [&](QDialog& d) {
+            [&] {
+                auto* caption = d.findChild<QLabel*>(QStringLiteral("LblNextHdcpCaption"));
+                auto* value = d.findChild<QLabel*>(QStringLiteral("LblNextHdcp"));
+                QCOMPARE(value != nullptr, handicap);
+                QCOMPARE(caption != nullptr, handicap);
+                if (!handicap) return;
+                QCOMPARE(caption->text(), QStringLiteral("Next Week's Handicap:"));
+                QCOMPARE(value->text(), shown);
             }();
             QTest::mouseClick(Child<QPushButton>(d, "btnClose"), Qt::LeftButton);
             return d.result();

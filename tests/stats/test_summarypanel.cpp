@@ -19,6 +19,7 @@
 #include "core/dates.h"
 #include "core/store.h"
 #include "stats/summarypanel.h"
+#include "support/handicapleague.h"
 #include "support/programfixture.h"
 
 using namespace pv;
@@ -91,6 +92,7 @@ private slots:
     void clearedLeague();
     void fixtureLeague();
     void zeroHighsAndLowsShowNoScore();
+    void handicapHighs();
     void figuresRoundedOnce_data();
     void figuresRoundedOnce();
     void refreshFollowsTheWorkingCopy();
@@ -241,6 +243,34 @@ void TestSummaryPanel::zeroHighsAndLowsShowNoScore()
     compareTexts(w, HighsAndLows({"0", "0", "0", "0", "0", "0"},
                                  {"No Score", "No Score", "No Score", "No Score", "No Score", "No Score"}));
     compareTexts(w, {{"lblMainAverage", "0.00"}});
+}
+
+// 220 at 90% from an entering 190: weeks of 27, 27 (against 190) and 19
+// (against 198) a game; the best are week 2's 245 + 27 and 620 + 81. They
+// show under the highs of a handicap league only, each text whole.
+void TestSummaryPanel::handicapHighs()
+{
+    frmMain& w = startProgram();
+    League lg = FixtureLeague();
+    QVERIFY(pvtest::StoreHandicap(lg, pvtest::Handicap(220, 90, std::nullopt, 190)));
+    openLeague(lg);
+    compareTexts(w, {{"lblMainHighHdcpGameCaption", "Hdcp Game"},
+                     {"lblMainHighHdcpGame", "272"},
+                     {"lblMainHighHdcpGameDate", "on 01/17/97"},
+                     {"lblMainHighHdcpSeriesCaption", "Hdcp Series"},
+                     {"lblMainHighHdcpSeries", "701"},
+                     {"lblMainHighHdcpSeriesDate", "on 01/17/97"}});
+    w.HighLowTab->setCurrentIndex(0);
+    const QStringList names{"lblMainHighHdcpGameCaption",   "lblMainHighHdcpGame",   "lblMainHighHdcpGameDate",
+                            "lblMainHighHdcpSeriesCaption", "lblMainHighHdcpSeries", "lblMainHighHdcpSeriesDate"};
+    for (const QString& name : names) {
+        const auto* label = w.findChild<QLabel*>(name);
+        QTRY_VERIFY2(label->isVisible(), qPrintable(name));
+        checkFits(label);
+    }
+
+    openLeague(FixtureLeague());
+    for (const QString& name : names) QVERIFY2(w.findChild<QLabel*>(name)->isHidden(), qPrintable(name));
 }
 
 void TestSummaryPanel::figuresRoundedOnce_data()

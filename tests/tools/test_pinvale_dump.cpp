@@ -33,6 +33,7 @@
 #include "core/frames.h"
 #include "core/framesfixture.h"
 #include "core/gridfigures.h"
+#include "core/handicap.h"
 #include "core/journal.h"
 #include "core/leaguerecord.h"
 #include "core/leaguestatsfigures.h"
@@ -707,6 +708,83 @@ TEST_F(PinvaleDump, HandComputedLeagueShowsEveryFigure)
     EXPECT_EQ(s["gameNumberAverage"].texts(), (std::vector<std::string>{"165", "150", "195"}));
 }
 
+// Stores `settings` for `lg` (given an identity) in the extra database of
+// `folder`.
+void StoreHandicapIn(const fs::path& folder, pv::League& lg, const pv::HandicapSettings& settings)
+{
+    pv::GiveLeagueIdentity(lg);
+    std::unique_ptr<pv::ExtraDatabase> db;
+    ASSERT_TRUE(pv::ExtraDatabase::Open(folder / pv::ExtraDatabaseName, db).ok());
+    ASSERT_TRUE(db->SaveHandicap(pv::LeagueIdentityOf(lg), settings).ok());
+}
+
+// Leagues without handicap: null, and the extra database is neither needed
+// nor made, whether or not the leagues have identities.
+TEST_F(PinvaleDump, HandicapIsNullWithoutSettings)
+{
+    pv::League named = HandComputedLeague();
+    pv::GiveLeagueIdentity(named);
+    WriteDatafile(datafile(), {HandComputedLeague(), named});
+    const Json doc = DumpJson(dir());
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_TRUE(doc["leagues"][i]["handicap"].isNull()) << i;
+    EXPECT_EQ(entries(), std::vector<std::string>{"pvale.bwl"});
+}
+
+// 220 at 90% from an entering 170: week 1 gets 45, week 2 (against 176) 39
+// for its two games. The settings are read beside the datafile named, not
+// in the folder the tool runs in; a league whose settings are off is null.
+TEST_F(PinvaleDump, HandicapOfEachLeague)
+{
+    pv::League on = HandComputedLeague();
+    pv::HandicapSettings settings;
+    settings.on = true;
+    settings.enteringAverage = 170;
+    StoreHandicapIn(dir(), on, settings);
+    pv::League off = HandComputedLeague();
+    settings.on = false;
+    StoreHandicapIn(dir(), off, settings);
+    WriteDatafile(datafile(), {on, off});
+    const std::string databaseBefore = ReadBytes(dir() / pv::ExtraDatabaseName);
+
+    const fs::path elsewhere = dir() / "elsewhere";
+    fs::create_directory(elsewhere);
+    const Json doc = DumpJson(elsewhere, {datafile().string(), "--career"});
+    const Json& h = doc["leagues"][0]["handicap"];
+    EXPECT_EQ(h["basis"].text, "220");
+    EXPECT_EQ(h["percentage"].text, "90");
+    EXPECT_TRUE(h["maximum"].isNull());
+    EXPECT_EQ(h["enteringAverage"].text, "170");
+    ASSERT_EQ(h["weeks"].items.size(), 2u);
+    const std::vector<std::vector<std::string>> weeks{{"1", "170", "45", "530", "665"},
+                                                      {"2", "176", "39", "340", "418"}};
+    for (std::size_t i = 0; i < weeks.size(); ++i) {
+        const Json& w = h["weeks"][i];
+        EXPECT_EQ((std::vector<std::string>{w["week"].text, w["averageUsed"].text, w["handicap"].text, w["series"].text,
+                                            w["handicapSeries"].text}),
+                  weeks[i]);
+    }
+    EXPECT_TRUE(doc["leagues"][1]["handicap"].isNull());
+    EXPECT_EQ(doc["career"]["highs"][2]["caption"].text, "High 3-Game Handicap Series:");
+    EXPECT_EQ(doc["career"]["highs"][2]["value"].text, "665");
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(ReadBytes(dir() / pv::ExtraDatabaseName), databaseBefore);
+
+    // The pages show what the windows of a handicap league show: the grid's
+    // columns, the panel's handicap highs, next week's handicap (against
+    // 870 / 5 = 174: 41). The other league's pages have none of them.
+    const Json paged = DumpJson(dir(), {"--pages"});
+    const Json& pages = paged["leagues"][0]["pages"];
+    EXPECT_EQ(pages["scoresGrid"]["rows"][0].texts()[6], "Hdcp");
+    EXPECT_EQ(pages["scoresGrid"]["rows"][1].texts()[7], "665");
+    EXPECT_EQ(pages["summaryPanel"]["highHandicapSeries"]["value"].text, "665");
+    EXPECT_EQ(pages["summaryPanel"]["highHandicapGame"]["value"].text, "245");
+    EXPECT_EQ(pages["whatIf"]["nextWeekHandicap"].text, "41");
+    const Json& plain = paged["leagues"][1]["pages"];
+    EXPECT_EQ(plain["scoresGrid"]["rows"][0].texts().size(), 8u);
+    for (const auto& [name, v] : plain["summaryPanel"].members) EXPECT_EQ(name.find("Handicap"), std::string::npos);
+    for (const auto& [name, v] : plain["whatIf"].members) EXPECT_EQ(name.find("Handicap"), std::string::npos);
+}
+
 TEST_F(PinvaleDump, LeagueWithoutWeeksHasNoDatesForItsExtremes)
 {
     pv::League lg = pv::ClearedLeague();
@@ -1342,13 +1420,14 @@ TEST_F(PinvaleDumpFrames, TheDatabaseIsOnlyRead)
               pvtest::FramesLeagueGames().size());
 
     // A database that cannot be read is refused before anything is written,
-    // and only with --frames.
+    // with --frames or without (the handicap settings are read from it too).
     std::ofstream(database(), std::ios::binary | std::ios::trunc) << std::string(4096, 'x');
-    const Outcome r = RunDump(dir(), {"--frames"});
-    EXPECT_EQ(r.exitCode, 2);
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find(pv::ExtraDatabaseName), std::string::npos) << r.err;
-    EXPECT_EQ(RunDump(dir()).exitCode, 0);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--frames"}, std::vector<std::string>{}}) {
+        const Outcome r = RunDump(dir(), args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(pv::ExtraDatabaseName), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace

@@ -31,6 +31,8 @@
 #include "core/extradb.h"
 #include "core/fixtures.h"
 #include "core/framefigures.h"
+#include "core/frames.h"
+#include "core/handicap.h"
 #include "core/leaguerecord.h"
 #include "core/leaguestatsfigures.h"
 #include "core/rangefigures.h"
@@ -234,6 +236,38 @@ TEST_F(PinvalePrint, ScoresPrintsTheSheetOfTheLeague)
         EXPECT_NE(page.find(row.average), std::string::npos) << "week " << row.week;
     }
     for (const std::string& average : sheet.gameAverages) EXPECT_NE(second.find(average), std::string::npos);
+}
+
+// A handicap league's sheet has the handicap columns and rule, from the
+// settings beside the datafile named.
+TEST_F(PinvalePrint, ScoresOfAHandicapLeague)
+{
+    if (!PopplerPresent()) GTEST_SKIP() << "poppler-utils missing";
+    const fs::path data = m_folder / "data";
+    fs::create_directory(data);
+    pv::League lg = Season(3);
+    pv::GiveLeagueIdentity(lg);
+    pv::HandicapSettings settings;
+    settings.on = true;
+    {
+        std::unique_ptr<pv::ExtraDatabase> db;
+        ASSERT_TRUE(pv::ExtraDatabase::Open(data / pv::ExtraDatabaseName, db).ok());
+        ASSERT_TRUE(db->SaveHandicap(pv::LeagueIdentityOf(lg), settings).ok());
+    }
+    {
+        std::ofstream out(data / "pvale.bwl", std::ios::binary);
+        const pv::RecordBytes bytes = pv::EncodeRecord(lg);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const Outcome run = RunPrint(
+        m_folder, {"--datafile", "data/pvale.bwl", "--league", "1", "--report", "scores", "--out", "sheet.pdf"});
+    ASSERT_EQ(run.exit, 0) << run.err;
+    const std::string text = PageText(m_folder / "sheet.pdf", 1);
+    for (const char* e : {"Handicap: 90% of 220", "Hdcp", "Hdcp Series"})
+        EXPECT_NE(text.find(e), std::string::npos) << e << " not in\n" << text;
+    for (const pv::ScoreSheetRow& row : pv::ScoreSheetOf(lg, settings).rows)
+        EXPECT_NE(text.find(row.handicapSeries), std::string::npos) << "week " << row.week;
+    EXPECT_FALSE(fs::exists(m_folder / pv::ExtraDatabaseName));
 }
 
 TEST_F(PinvalePrint, GraphsPrintTheirTitlesAndKeys)

@@ -26,6 +26,7 @@
 #include "core/frames.h"
 #include "core/framescsv.h"
 #include "core/framesfixture.h"
+#include "core/handicap.h"
 #include "core/leaguecsv.h"
 #include "core/lockholder.h"
 #include "core/rebuildtext.h"
@@ -301,6 +302,45 @@ TEST_F(PinvaleUtils, CsvExportAndImportComeBackByteForByte)
     EXPECT_EQ(after.substr(2 * pv::RecordSize, pv::RecordSize), two.substr(pv::RecordSize));
     EXPECT_EQ(after.substr(3 * pv::RecordSize), two.substr(pv::RecordSize));
     EXPECT_EQ(safetyCopies(), 2);
+}
+
+// A handicap league's settings go out with its setup file and come back
+// with the league imported from it, stored by the identity it is added
+// with (league 2 holds the one the file brings); settings the setup refuses
+// refuse the file.
+TEST_F(PinvaleUtils, CsvCarriesHandicapSettings)
+{
+    pv::League handicap = ImportableLeague(2);
+    pv::HandicapSettings settings;
+    settings.on = true;
+    settings.basis = 210;
+    settings.maximum = 40;
+    pv::GiveLeagueIdentity(handicap);
+    ASSERT_TRUE(pv::TheExtraDatabase()->SaveHandicap(pv::LeagueIdentityOf(handicap), settings).ok());
+    pv::ResetExtraDatabase();
+    WriteFile(pv::DatafileName, DatafileOf({ImportableLeague(1), handicap}));
+
+    ASSERT_EQ(RunUtils({"export-csv", "2", "drive"}).exitCode, 0);
+    const std::string setup = ReadFile("drive/002 League 2-league.csv");
+    EXPECT_EQ(setup, pv::LeagueCsvOf(handicap, settings).setup);
+    EXPECT_NE(setup.find("Handicap Basis,210\r\n"), std::string::npos) << setup;
+
+    Outcome r = RunUtils({"import-csv", "drive/002 League 2.csv"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const pv::League imported =
+        pv::DecodeRecord(reinterpret_cast<const std::uint8_t*>(datafile().data()) + 2 * pv::RecordSize, pv::RecordSize);
+    EXPECT_NE(pv::LeagueIdentityOf(imported), pv::LeagueIdentityOf(handicap));
+    EXPECT_EQ(pv::HandicapOfLeague(imported), settings);
+    EXPECT_EQ(pv::HandicapOfLeague(handicap), settings);
+
+    std::string refused = setup;
+    refused.replace(refused.find("Handicap Basis,210"), 18, "Handicap Basis,100");
+    WriteFile("drive/002 League 2-league.csv", refused);
+    const std::string before = datafile();
+    r = RunUtils({"import-csv", "drive/002 League 2.csv"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("Handicap Basis: \"100\" is not a whole number from 150 to 300."), std::string::npos) << r.err;
+    EXPECT_EQ(datafile(), before);
 }
 
 TEST_F(PinvaleUtils, CsvRefusalsWriteNothing)
