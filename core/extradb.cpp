@@ -381,19 +381,26 @@ Status noIdentity(const std::filesystem::path& file) {
 
 }  // namespace
 
+namespace {
+
+// Stores one game's row, replacing the row of the same date and game.
+int insertGame(sqlite3* db, const std::string& id, const GameFrames& game) {
+    const std::string balls = ballsText(game.balls);
+    return run(db, "INSERT OR REPLACE INTO frames (league, week, game, total, balls) VALUES (?1, ?2, ?3, ?4, ?5)",
+               [&](Statement& s) {
+                   s.bind(1, id);
+                   s.bind(2, game.weekDate);
+                   s.bind(3, game.game);
+                   s.bind(4, game.total);
+                   s.bind(5, balls);
+               });
+}
+
+}  // namespace
+
 Status ExtraDatabase::SaveFrames(const std::string& id, const GameFrames& frames) {
     if (id.empty()) return noIdentity(impl_->file);
-    const std::string balls = ballsText(frames.balls);
-    return impl_->write([&](sqlite3* db) {
-        return run(db, "INSERT OR REPLACE INTO frames (league, week, game, total, balls) VALUES (?1, ?2, ?3, ?4, ?5)",
-                   [&](Statement& s) {
-                       s.bind(1, id);
-                       s.bind(2, frames.weekDate);
-                       s.bind(3, frames.game);
-                       s.bind(4, frames.total);
-                       s.bind(5, balls);
-                   });
-    });
+    return impl_->write([&](sqlite3* db) { return insertGame(db, id, frames); });
 }
 
 namespace {
@@ -443,6 +450,16 @@ Status ExtraDatabase::RemoveLeague(const std::string& id) {
         int code = run(db, "DELETE FROM frames WHERE league = ?1", [&](Statement& s) { s.bind(1, id); });
         if (code == SQLITE_OK)
             code = run(db, "DELETE FROM handicap WHERE league = ?1", [&](Statement& s) { s.bind(1, id); });
+        return code;
+    });
+}
+
+Status ExtraDatabase::ReplaceLeagueFrames(const std::string& id, const std::vector<GameFrames>& frames) {
+    if (id.empty()) return noIdentity(impl_->file);
+    if (frames.empty() && nothingStored(impl_->absolute, impl_->db)) return Status::success();
+    return impl_->write([&](sqlite3* db) {
+        int code = run(db, "DELETE FROM frames WHERE league = ?1", [&](Statement& s) { s.bind(1, id); });
+        for (std::size_t i = 0; code == SQLITE_OK && i < frames.size(); ++i) code = insertGame(db, id, frames[i]);
         return code;
     });
 }

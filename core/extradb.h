@@ -45,6 +45,9 @@ public:
     // Writes under an empty identity are refused (give the league one first,
     // GiveLeagueIdentity).
     Status SaveFrames(const std::string& id, const GameFrames& frames);
+    // Replaces every game's frames of league `id` with `frames`, in one
+    // transaction (an import).
+    Status ReplaceLeagueFrames(const std::string& id, const std::vector<GameFrames>& frames);
     // Removes one game's frames; of one week; of games above `games`; of a league.
     Status RemoveGameFrames(const std::string& id, double weekDate, int game);
     Status RemoveWeekFrames(const std::string& id, double weekDate);

@@ -284,26 +284,9 @@ Status StoreImportedFrames(const League& league, const std::vector<GameFrames>& 
                                id + ".");
     Status opened;
     ExtraDatabase* database = TheExtraDatabase(&opened);
-    std::vector<GameFrames> held;
-    Status read = database == nullptr ? opened : database->FramesOf(id, held);
-    // Without frames to store, a database that cannot be read holds none
-    // that the league could show.
-    if (!read) return frames.empty() ? Status::success() : read;
-
-    const auto same = [](const GameFrames& a, const GameFrames& b) {
-        return a.weekDate == b.weekDate && a.game == b.game;
-    };
-    for (const GameFrames& old : held) {
-        if (std::any_of(frames.begin(), frames.end(), [&](const GameFrames& f) { return same(f, old); })) continue;
-        if (Status removed = database->RemoveGameFrames(id, old.weekDate, old.game); !removed) return removed;
-    }
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        Status saved = database->SaveFrames(id, frames[i]);
-        if (saved) continue;
-        for (std::size_t k = 0; k < i; ++k) database->RemoveGameFrames(id, frames[k].weekDate, frames[k].game);
-        return saved;
-    }
-    return Status::success();
+    if (database == nullptr) return frames.empty() ? Status::success() : opened;
+    // One transaction: the league's frames are all the file's or none.
+    return database->ReplaceLeagueFrames(id, frames);
 }
 
 }  // namespace pv

@@ -77,8 +77,8 @@ Status StoredFramesOf(const League& league, std::vector<GameFrames>& out);
 // datafile under the identity it holds there: whatever the database holds
 // under that identity (rows no other league claims) is replaced. Refuses,
 // storing nothing, unless exactly one league of the datafile holds the
-// identity. On failure the frames stored so far are taken out again where
-// the database lets them. Needs an identity only when there are frames.
+// identity. One transaction: on failure the database is as it was. Needs an
+// identity only when there are frames.
 Status StoreImportedFrames(const League& league, const std::vector<GameFrames>& frames);
 
 }  // namespace pv

@@ -209,6 +209,18 @@ TEST_F(ExtraDatabaseTest, RemovalsMovesAndCopiesTouchTheirRowsOnly)
           {LeagueB, Week2, 1}},
          true,
          true},
+        {"a league's frames replaced by an import's",
+         [](ExtraDatabase& db) {
+             return db.ReplaceLeagueFrames(LeagueA, {Game(Week2, 2, 150), Game(Week2 + 7, 1, 90)});
+         },
+         {{LeagueA, Week2, 2}, {LeagueA, Week2 + 7, 1}, {LeagueB, Week1, 1}},
+         true,
+         true},
+        {"a league's frames replaced by none",
+         [](ExtraDatabase& db) { return db.ReplaceLeagueFrames(LeagueA, {}); },
+         {{LeagueB, Week1, 1}},
+         true,
+         true},
         {"a league without rows copied over another",
          [](ExtraDatabase& db) { return db.CopyLeague("none", LeagueB); },
          {{LeagueA, Week1, 1}, {LeagueA, Week1, 2}, {LeagueA, Week1, 3}, {LeagueA, Week2, 1}},
