@@ -1237,9 +1237,9 @@ int main(int argc, char** argv)
         }
         frames.games.clear();
         if (const std::string id = pv::LeagueIdentityOf(league); frames.database && !id.empty()) {
-            if (const pv::Status read = frames.database->FramesOf(id, frames.games); !read) {
+            if (const pv::Status gamesRead = frames.database->FramesOf(id, frames.games); !gamesRead) {
                 if (!json.flush()) return unwritten();
-                return Fail(read.reason);
+                return Fail(gamesRead.reason);
             }
         }
         WriteLeague(json, n, league, handicap, options.pages, frames);
