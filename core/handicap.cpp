@@ -66,21 +66,27 @@ HandicapRefusal CheckHandicapSettings(const HandicapSettings& s) {
 HandicapRefusal ReadHandicapBoxes(bool on, const std::string& basis, const std::string& percentage,
                                   const std::string& maximum, const std::string& enteringAverage,
                                   HandicapSettings& out) {
+    // The boxes are judged top to bottom, each as soon as it is read, so the
+    // message names the first wrong box; the boxes not read yet hold valid
+    // defaults meanwhile.
     HandicapSettings s;
     s.on = on;
     const std::optional<int> b = WholeBoxNumber(basis);
     if (!b) return Refuse(HandicapBox::Basis, "a whole number" + Range(LowestHandicapBasis, HighestHandicapBasis));
     s.basis = *b;
+    if (HandicapRefusal r = CheckHandicapSettings(s); r.refused()) return r;
     const std::optional<int> p = WholeBoxNumber(percentage);
     if (!p)
         return Refuse(HandicapBox::Percentage,
                       "a whole number" + Range(LowestHandicapPercentage, HighestHandicapPercentage));
     s.percentage = *p;
+    if (HandicapRefusal r = CheckHandicapSettings(s); r.refused()) return r;
     if (!IsBlank(maximum)) {
         s.maximum = WholeBoxNumber(maximum);
         if (!s.maximum)
             return Refuse(HandicapBox::Maximum,
                           "empty or a whole number" + Range(LowestHandicapMaximum, HighestHandicapMaximum));
+        if (HandicapRefusal r = CheckHandicapSettings(s); r.refused()) return r;
     }
     if (!IsBlank(enteringAverage)) {
         s.enteringAverage = WholeBoxNumber(enteringAverage);

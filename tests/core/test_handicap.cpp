@@ -204,6 +204,9 @@ TEST(Handicap, BoxesRead)
         {"220", "90", "x", "", HandicapBox::Maximum, {}},
         {"220", "90", "0", "", HandicapBox::Maximum, {}},
         {"220", "90", "", "400", HandicapBox::EnteringAverage, {}},
+        // The first wrong box from the top is named, out of range or unreadable.
+        {"999", "abc", "", "", HandicapBox::Basis, {}},
+        {"220", "0", "x", "", HandicapBox::Percentage, {}},
     };
     for (const auto& c : cases) {
         HandicapSettings out;
