@@ -211,7 +211,7 @@ const char Usage[] =
     "  --week W         the week, for the week and single-game reports (frame-statistics: one week)\n"
     "  --game G         the game number, for the game-number and single-game reports (frame-statistics: one game "
     "number)\n"
-    "  --ball B         frame-statistics of one ball, 0 (Unassigned) to 5\n"
+    "  --ball B         frame-statistics of one ball, 0 (Unknown) to 5\n"
     "  --lane-condition C  frame-statistics of one lane condition, 0 to 6\n"
     "  --color          print in colour instead of black with hatches\n"
     "  --out FILE.pdf   the PDF file to write (replaced whole, or left as it was)\n"
