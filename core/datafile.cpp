@@ -1118,4 +1118,13 @@ bool JournalPending(const std::filesystem::path& file) {
     return readJournal(targetOf(file), found) && found.state == JournalState::Valid;
 }
 
+Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes) {
+    if (Status read = ReadWholeFile(file, bytes, MaxDatafileBytes); !read) return read;
+    if (bytes.empty() || bytes.size() % RecordSize != 0) {
+        return Status::failure(file.string() + " is not a datafile: its size, " + std::to_string(bytes.size()) +
+                               " bytes, is not a whole number of leagues of " + std::to_string(RecordSize) + " bytes.");
+    }
+    return Status::success();
+}
+
 }  // namespace pv

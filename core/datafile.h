@@ -74,6 +74,10 @@ Status CountRecords(const std::filesystem::path& file, int& count);
 // that RecordCount cannot count.
 int PeekRecordCount(const std::filesystem::path& file);
 
+// Reads a datafile copy whole and checks that it is one: an ordinary file
+// whose size is a whole number of records, at least one.
+Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes);
+
 // Reads record `n` (1-based) whole. A record cut short by the end of the file
 // reads its missing bytes as zeros. Fails when the file cannot be opened or
 // read, or `n` lies beyond the file's records; `out` is then unspecified.

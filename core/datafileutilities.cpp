@@ -212,15 +212,6 @@ Status CheckDriveFolder(const std::filesystem::path& drive, bool forWriting) {
     return Status::success();
 }
 
-Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes) {
-    if (Status read = ReadWholeFile(file, bytes, MaxDatafileBytes); !read) return read;
-    if (bytes.empty() || bytes.size() % RecordSize != 0) {
-        return Status::failure(file.string() + " is not a datafile: its size, " + std::to_string(bytes.size()) +
-                               " bytes, is not a whole number of leagues of " + std::to_string(RecordSize) + " bytes.");
-    }
-    return Status::success();
-}
-
 UtilityResult BackupDatafile(const std::filesystem::path& datafile, const std::filesystem::path& drive) {
     if (Status usable = CheckDriveFolder(drive, true); !usable) return failedWith(usable);
     // Read through the datafile's own reader, which first settles a write

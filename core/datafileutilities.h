@@ -95,10 +95,6 @@ struct UtilityResult {
 // also be writable.
 Status CheckDriveFolder(const std::filesystem::path& drive, bool forWriting);
 
-// Reads a datafile copy whole and checks that it is one: an ordinary file
-// whose size is a whole number of records, at least one.
-Status ReadDatafileCopy(const std::filesystem::path& file, std::string& bytes);
-
 // Backs the datafile up as one set (backupset.h): first the drive's list
 // of files is replaced by one marked incomplete, then the records of
 // `datafile` are copied to drive/"pvale.bwl" and listed, then the extra

@@ -16,7 +16,6 @@
 
 #include "core/atomicfile.h"
 #include "core/datafile.h"
-#include "core/datafileutilities.h"
 #include "core/extradb.h"
 #include "core/dates.h"
 #include "core/filehandle.h"
