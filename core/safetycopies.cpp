@@ -16,8 +16,8 @@
 
 #include "core/atomicfile.h"
 #include "core/datafile.h"
-#include "core/extradb.h"
 #include "core/dates.h"
+#include "core/extradb.h"
 #include "core/filehandle.h"
 #include "core/leaguerecord.h"
 
