@@ -161,14 +161,14 @@ bool ParseBackupSet(std::string_view text, BackupSet& out, std::string& problem)
         return bad("the list ends before its \"end\"");
     }
     if (set.complete) {
-        const bool whole = set.find(DatafileName) != nullptr &&
-                           std::all_of(set.files.begin(), set.files.end(),
-                                       [&](const SetFile& f) {
-                                           return f.name == DatafileName || f.name == ExtraDatabaseName ||
-                                                  RebuildNumberOf(f.name) <= set.leagues;
-                                       }) &&
-                           static_cast<int>(set.files.size()) ==
-                               set.leagues + 1 + (set.find(ExtraDatabaseName) != nullptr ? 1 : 0);
+        const bool whole =
+            set.find(DatafileName) != nullptr &&
+            std::all_of(set.files.begin(), set.files.end(),
+                        [&](const SetFile& f) {
+                            return f.name == DatafileName || f.name == ExtraDatabaseName ||
+                                   RebuildNumberOf(f.name) <= set.leagues;
+                        }) &&
+            static_cast<int>(set.files.size()) == set.leagues + 1 + (set.find(ExtraDatabaseName) != nullptr ? 1 : 0);
         if (!whole) {
             number = 3;
             return bad("a complete list names pvale.bwl and one rebuild text per league, no more and no less");

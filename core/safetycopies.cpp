@@ -302,7 +302,8 @@ std::filesystem::path SafetyCopyDatabaseOf(const std::filesystem::path& copy) {
     const std::string name = copy.filename().string();
     SafetyCopy parsed;
     if (!parseNumberedName(name, parsed)) return {};
-    return copy.parent_path() / (name.substr(0, name.size() - CompressedExtension.size()) + std::string(DatabaseSuffix));
+    return copy.parent_path() /
+           (name.substr(0, name.size() - CompressedExtension.size()) + std::string(DatabaseSuffix));
 }
 
 std::filesystem::path SafetyCopiesFolder(const std::filesystem::path& datafile) {
