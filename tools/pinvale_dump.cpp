@@ -943,10 +943,16 @@ void WriteCareer(JsonWriter& json, const pv::CareerFigures& f)
     json.key("columns");
     json.beginArray();
     for (const char* column : pv::CareerColumns) json.value(column);
+    if (f.hasFrames) {
+        for (const char* column : pv::CareerFrameColumns) json.value(column);
+    }
     json.endArray();
-    const auto row = [&json](const pv::CareerRow& r) {
+    const auto row = [&json, &f](const pv::CareerRow& r) {
         json.beginArray();
         for (const std::string* cell : r.cells()) json.value(*cell);
+        if (f.hasFrames) {
+            for (const std::string* cell : r.frameCells()) json.value(*cell);
+        }
         json.endArray();
     };
     json.key("rows");
@@ -1243,7 +1249,17 @@ int main(int argc, char** argv)
             }
         }
         WriteLeague(json, n, league, handicap, options.pages, frames);
-        if (options.career) career.add(n, league, {}, handicap);
+        if (options.career) {
+            // The career's frame columns count the games that agree, as the window does.
+            pv::FrameCounts counts;
+            if (extra) {
+                if (const pv::Status counted = pv::LeagueFrameCounts(*extra, league, counts); !counted) {
+                    if (!json.flush()) return unwritten();
+                    return Fail(counted.reason);
+                }
+            }
+            career.add(n, league, counts, handicap);
+        }
         if (!json.flush(Piece)) return unwritten();
     }
     json.endArray();

@@ -1402,6 +1402,38 @@ TEST_F(PinvaleDumpFrames, FramesAddOnlyTheFramesToEachLeague)
     }
 }
 
+// --career carries the Career window's frame columns where frames agree,
+// the same cells the window shows; without frames it is as before.
+TEST_F(PinvaleDumpFrames, CareerCarriesTheFrameColumns)
+{
+    const std::vector<std::string> plainColumns{"Season",    "League",      "Games", "Average",
+                                                "High Game", "High Series", "Weeks"};
+    EXPECT_EQ(DumpJson(dir(), {"--career"})["career"]["columns"].texts(), plainColumns);
+
+    storeGames();
+    const std::vector<pv::League> leagues{pvtest::FramesLeague(), HandComputedLeague()};
+    std::unique_ptr<pv::ExtraDatabase> db;
+    ASSERT_TRUE(pv::ExtraDatabase::Open(database(), db).ok());
+    pv::FrameCounts counts;
+    ASSERT_TRUE(pv::LeagueFrameCounts(*db, leagues[0], counts).ok());
+    const pv::CareerFigures f = pv::CareerFiguresOf(leagues, {counts});
+    ASSERT_TRUE(f.hasFrames);
+
+    const Json career = DumpJson(dir(), {"--career"})["career"];
+    std::vector<std::string> columns = plainColumns;
+    columns.insert(columns.end(), pv::CareerFrameColumns.begin(), pv::CareerFrameColumns.end());
+    EXPECT_EQ(career["columns"].texts(), columns);
+    const auto cells = [](const pv::CareerRow& r) {
+        std::vector<std::string> out;
+        for (const std::string* cell : r.cells()) out.push_back(*cell);
+        for (const std::string* cell : r.frameCells()) out.push_back(*cell);
+        return out;
+    };
+    ASSERT_EQ(career["rows"].items.size(), f.rows.size());
+    for (std::size_t i = 0; i < f.rows.size(); ++i) EXPECT_EQ(career["rows"][i].texts(), cells(f.rows[i]));
+    EXPECT_EQ(career["totals"].texts(), cells(f.totals));
+}
+
 TEST_F(PinvaleDumpFrames, TheDatabaseIsOnlyRead)
 {
     // A missing database holds no frames and is not created.
