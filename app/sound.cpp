@@ -42,12 +42,13 @@ void Release(QObject* effect)
 }
 
 // The places the sound module is looked for: where the installed program
-// keeps it (lib/pinvale beside bin/), beside the program, else where the
+// keeps it (lib/pinvale/plugins beside bin/), beside the program, else where the
 // build put it.
 QStringList SoundModulePlaces()
 {
     const QString programFolder = QCoreApplication::applicationDirPath();
-    return {programFolder + QStringLiteral("/../lib/pinvale"), programFolder, QStringLiteral(PINVALE_SOUND_MODULE_DIR)};
+    return {programFolder + QStringLiteral("/../lib/pinvale/plugins"), programFolder,
+            QStringLiteral(PINVALE_SOUND_MODULE_DIR)};
 }
 
 // The sound module's entry point, loaded on the first play. Null when it

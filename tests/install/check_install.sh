@@ -38,13 +38,13 @@ expect "the files the installed program finds" \
   "help pages: $share/help
 tips: $share/Tips.txt
 sound: $share/pvale.wav
-sound player: $prefix/lib/pinvale/libpinvale-sound.so" "$("$prefix/bin/pinvale" --files)"
+sound player: $prefix/lib/pinvale/plugins/libpinvale-sound.so" "$("$prefix/bin/pinvale" --files)"
 echo "A tip of the data folder's own" >"$tmp/data/Tips.txt"
 expect "the files found with a data folder that has its own tips" \
   "help pages: $share/help
 tips: $tmp/data/Tips.txt
 sound: $share/pvale.wav
-sound player: $prefix/lib/pinvale/libpinvale-sound.so" "$("$prefix/bin/pinvale" --files --data-folder="$tmp/data")"
+sound player: $prefix/lib/pinvale/plugins/libpinvale-sound.so" "$("$prefix/bin/pinvale" --files --data-folder="$tmp/data")"
 "$prefix/bin/pinvale" --files --data-folder="$tmp/new/data" >/dev/null || fail "--data-folder=DIR of a new folder failed"
 [ -d "$tmp/new/data" ] || fail "--data-folder=DIR did not make the folder"
 if err=$("$prefix/bin/pinvale" --files --data-folder=/dev/null/data 2>&1 >/dev/null); then

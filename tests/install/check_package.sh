@@ -52,7 +52,13 @@ printf '[Preferences]\nDisplayScale=150\n' >"$tmp/home/.config/Pinvale/Pinvale.c
 before=$(cd "$tmp/home" && find . -type f -exec sha256sum {} + | sort)
 export HOME=$tmp/home XDG_CONFIG_HOME=$tmp/home/.config QT_QPA_PLATFORM=offscreen
 export PATH=$PATH:/usr/sbin:/sbin
-dpkg=(dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless --no-triggers)
+# Its own log too: the machine's /var/log/dpkg.log is root's alone.
+dpkg=(dpkg --root="$root" --log="$tmp/dpkg-history.log" --force-not-root --force-depends --force-script-chrootless
+  --no-triggers)
+
+# The package runs nothing as it is installed or removed.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm') &&
+  fail "the package runs maintainer scripts: $scripts"
 
 # dpkg says each dependency is missing from this root; only a failure counts.
 "${dpkg[@]}" -i "$deb" >"$tmp/dpkg.log" 2>&1 || fail "dpkg -i failed: $(cat "$tmp/dpkg.log")"
