@@ -52,11 +52,8 @@ void LeaguesChanged(int selectRecord)
 bool OpenLeagueHasFrames()
 {
     const League& lg = CurrentLeague.league;
-    const std::string id = LeagueIdentityOf(lg);
-    if (id.empty()) return false;
-    ExtraDatabase* db = TheExtraDatabase();
     std::vector<GameFrames> frames;
-    if (db == nullptr || !db->FramesOf(id, frames)) return false;
+    if (!StoredFramesOf(lg, frames)) return false;
     return std::any_of(frames.begin(), frames.end(), [&lg](const GameFrames& g) { return FramesAgree(lg, g); });
 }
 

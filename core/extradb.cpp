@@ -624,6 +624,16 @@ ExtraDatabase* TheExtraDatabase(Status* status) {
     return TheDatabase.get();
 }
 
+Status StoredFramesOf(const League& league, std::vector<GameFrames>& out) {
+    out.clear();
+    const std::string id = LeagueIdentityOf(league);
+    if (id.empty()) return Status::success();
+    Status opened;
+    ExtraDatabase* database = TheExtraDatabase(&opened);
+    if (database == nullptr) return opened;
+    return database->FramesOf(id, out);
+}
+
 void ResetExtraDatabase() { TheDatabase.reset(); }
 
 Status ChangeExtraDatabase(const std::string& id, const std::function<Status(ExtraDatabase&)>& change) {

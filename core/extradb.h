@@ -90,6 +90,11 @@ Status ChangeExtraDatabase(const std::string& id, const std::function<Status(Ext
 // directory, opened at first use. Returns null (and sets `status`) when it
 // cannot be opened.
 ExtraDatabase* TheExtraDatabase(Status* status = nullptr);
+// The stored frames of `league` in the program's extra database
+// (TheExtraDatabase): none when the league has no identity or the database
+// holds none for it; fails when the database cannot be opened or read.
+Status StoredFramesOf(const League& league, std::vector<GameFrames>& out);
+
 // Closes it, so that the next use opens the file again (tests, and after a
 // restore replaces the file).
 void ResetExtraDatabase();

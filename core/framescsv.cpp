@@ -255,16 +255,6 @@ Status ReadFramesCsv(const std::filesystem::path& scoresFile, const League& leag
     return ParseFramesCsv(text, name, league, out);
 }
 
-Status StoredFramesOf(const League& league, std::vector<GameFrames>& out) {
-    out.clear();
-    const std::string id = LeagueIdentityOf(league);
-    if (id.empty()) return Status::success();
-    Status opened;
-    ExtraDatabase* database = TheExtraDatabase(&opened);
-    if (database == nullptr) return opened;
-    return database->FramesOf(id, out);
-}
-
 Status StoreImportedFrames(const League& league, const std::vector<GameFrames>& frames) {
     const std::string id = LeagueIdentityOf(league);
     if (id.empty())

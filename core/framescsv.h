@@ -68,11 +68,6 @@ Status ParseFramesCsv(std::string_view text, const std::string& fileName, const 
 // larger than MaxLeagueCsvFileSize, or refuses as ParseFramesCsv does.
 Status ReadFramesCsv(const std::filesystem::path& scoresFile, const League& league, std::vector<GameFrames>& out);
 
-// The stored frames of `league` in the program's extra database
-// (TheExtraDatabase): none when the league has no identity or the database
-// holds none for it.
-Status StoredFramesOf(const League& league, std::vector<GameFrames>& out);
-
 // Stores `frames` as the frames of `league`, a league just added to the
 // datafile under the identity it holds there: whatever the database holds
 // under that identity (rows no other league claims) is replaced. Refuses,

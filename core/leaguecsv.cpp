@@ -13,6 +13,7 @@
 #include "core/cp1252.h"
 #include "core/csv.h"
 #include "core/dates.h"
+#include "core/extradb.h"
 #include "core/framescsv.h"
 #include "core/leaguerules.h"
 #include "core/numbers.h"

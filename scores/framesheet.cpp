@@ -562,11 +562,8 @@ void EnterFramesCommand(int row, int column)
 std::vector<GameCell> OpenLeagueFramesOutOfStep()
 {
     const League& lg = CurrentLeague.league;
-    const std::string id = LeagueIdentityOf(lg);
-    if (id.empty()) return {};
-    ExtraDatabase* db = TheExtraDatabase();
     std::vector<GameFrames> all;
-    if (db == nullptr || !db->FramesOf(id, all).ok()) return {};
+    if (!StoredFramesOf(lg, all)) return {};
     return FramesOutOfStep(lg, all);
 }
 

@@ -117,13 +117,8 @@ void RunFrameStatistics(frmMain& window)
     FrameStatistics statistics;
     {
         const BusyPointer busy;
-        Status status;
         std::vector<GameFrames> frames;
-        if (const std::string id = LeagueIdentityOf(lg); !id.empty()) {
-            ExtraDatabase* db = TheExtraDatabase(&status);
-            if (db != nullptr) status = db->FramesOf(id, frames);
-        }
-        if (ReportFailure(status, ReadFailureTitle, ReadFailure)) return;
+        if (ReportFailure(StoredFramesOf(lg, frames), ReadFailureTitle, ReadFailure)) return;
         statistics = FrameStatisticsOf(lg, frames);
     }
     const std::unique_ptr<QDialog> dialog = MakeFrameStatisticsWindow(window, std::move(statistics));

@@ -52,6 +52,7 @@
 #include "core/datafilelock.h"
 #include "core/datafileutilities.h"
 #include "core/dates.h"
+#include "core/extradb.h"
 #include "core/frames.h"
 #include "core/framescsv.h"
 #include "core/handicap.h"
