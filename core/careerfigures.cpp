@@ -235,10 +235,7 @@ Status LeagueFrameCounts(ExtraDatabase& db, const League& league, FrameCounts& o
     if (id.empty()) return Status::success();
     std::vector<GameFrames> stored;
     if (const Status read = db.FramesOf(id, stored); !read) return read;
-    std::vector<const FrameBalls*> agreeing;
-    for (const GameFrames& g : stored)
-        if (FramesAgree(league, g)) agreeing.push_back(&g.balls);
-    if (!agreeing.empty()) out = FrameFiguresOf(agreeing).counts;
+    out = AgreeingFrameCounts(league, stored);
     return Status::success();
 }
 

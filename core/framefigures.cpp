@@ -201,6 +201,13 @@ const std::vector<FrameGroup>& FrameStatistics::groups(FrameSelection s) const {
     return none;
 }
 
+FrameCounts AgreeingFrameCounts(const League& league, const std::vector<GameFrames>& frames) {
+    FrameCounts counts;
+    for (const GameFrames& g : frames)
+        if (FramesAgree(league, g)) counts.add(g.balls);
+    return counts;
+}
+
 FrameStatistics FrameStatisticsOf(const League& league, const std::vector<GameFrames>& frames) {
     std::vector<const GameFrames*> games;
     std::vector<const FrameBalls*> balls;

@@ -110,6 +110,10 @@ struct FrameStatistics {
 };
 FrameStatistics FrameStatisticsOf(const League& league, const std::vector<GameFrames>& frames);
 
+// The counts of the games of `frames` that agree with `league` (FramesAgree):
+// the figures' counts of FrameStatisticsOf(league, frames).league.
+FrameCounts AgreeingFrameCounts(const League& league, const std::vector<GameFrames>& frames);
+
 // Strike %, spare % and open frames per game of a league, for the career
 // window: empty texts where the league has no agreeing frames.
 struct CareerFrameCells {

@@ -1252,7 +1252,9 @@ int main(int argc, char** argv)
         if (options.career) {
             // The career's frame columns count the games that agree, as the window does.
             pv::FrameCounts counts;
-            if (extra) {
+            if (frames.database) {
+                counts = pv::AgreeingFrameCounts(league, frames.games);  // read above
+            } else if (extra) {
                 if (const pv::Status counted = pv::LeagueFrameCounts(*extra, league, counts); !counted) {
                     if (!json.flush()) return unwritten();
                     return Fail(counted.reason);

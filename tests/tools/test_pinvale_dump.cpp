@@ -1432,6 +1432,8 @@ TEST_F(PinvaleDumpFrames, CareerCarriesTheFrameColumns)
     ASSERT_EQ(career["rows"].items.size(), f.rows.size());
     for (std::size_t i = 0; i < f.rows.size(); ++i) EXPECT_EQ(career["rows"][i].texts(), cells(f.rows[i]));
     EXPECT_EQ(career["totals"].texts(), cells(f.totals));
+    // With --frames the counts come from the frames read for the leagues; the same cells.
+    EXPECT_EQ(DumpJson(dir(), {"--career", "--frames"})["career"]["rows"][0].texts(), cells(f.rows[0]));
 }
 
 TEST_F(PinvaleDumpFrames, TheDatabaseIsOnlyRead)
