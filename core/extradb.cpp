@@ -476,32 +476,6 @@ Status ExtraDatabase::MoveWeekFrames(const std::string& id, double fromDate, dou
     });
 }
 
-Status ExtraDatabase::CopyLeague(const std::string& from, const std::string& to) {
-    if (to.empty()) return noIdentity(impl_->file);
-    if (from == to || nothingStored(impl_->absolute, impl_->db)) return Status::success();
-    // The copy holds exactly what `from` holds: rows `to` had before go.
-    return impl_->write([&](sqlite3* db) {
-        const auto both = [&](Statement& s) {
-            s.bind(1, from);
-            s.bind(2, to);
-        };
-        int code = run(db, "DELETE FROM frames WHERE league = ?2", both);
-        if (code == SQLITE_OK) code = run(db, "DELETE FROM handicap WHERE league = ?2", both);
-        if (code == SQLITE_OK)
-            code = run(db,
-                       "INSERT INTO frames (league, week, game, total, balls)"
-                       " SELECT ?2, week, game, total, balls FROM frames WHERE league = ?1",
-                       both);
-        if (code == SQLITE_OK)
-            code = run(db,
-                       "INSERT INTO handicap (league, active, basis, percentage, maximum, entering_average)"
-                       " SELECT ?2, active, basis, percentage, maximum, entering_average FROM handicap"
-                       " WHERE league = ?1",
-                       both);
-        return code;
-    });
-}
-
 Status ExtraDatabase::HandicapOf(const std::string& id, HandicapSettings& out) {
     out = HandicapSettings{};
     bool present = false;

@@ -55,8 +55,6 @@ public:
     Status RemoveLeague(const std::string& id);  // frames and settings
     // Moves a week's frames to a new date (the week's date was edited).
     Status MoveWeekFrames(const std::string& id, double fromDate, double toDate);
-    // Copies every row of league `from` to league `to` (a league copied).
-    Status CopyLeague(const std::string& from, const std::string& to);
 
     // Handicap settings of league `id`; `out` is the default (off) when none are stored.
     Status HandicapOf(const std::string& id, HandicapSettings& out);

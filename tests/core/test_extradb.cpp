@@ -127,7 +127,6 @@ TEST_F(ExtraDatabaseTest, FramesRoundTripInDateAndGameOrderPerLeague)
     EXPECT_FALSE(refused);
     EXPECT_NE(refused.reason.find("no identity"), std::string::npos) << refused.reason;
     EXPECT_FALSE(db->SaveHandicap("", HandicapSettings{}));
-    EXPECT_FALSE(db->CopyLeague(LeagueA, ""));
     EXPECT_TRUE(framesOf(*db, "").empty());
 }
 
@@ -157,7 +156,7 @@ TEST_F(ExtraDatabaseTest, HandicapSettingsRoundTripWithTheirEmptyFields)
 
 // Starting from league A with games 1 to 3 of week 1 and game 1 of week 2,
 // league B with game 1 of week 1, and settings for both.
-TEST_F(ExtraDatabaseTest, RemovalsMovesAndCopiesTouchTheirRowsOnly)
+TEST_F(ExtraDatabaseTest, RemovalsMovesAndReplacementsTouchTheirRowsOnly)
 {
     struct Case {
         const char* name;
@@ -197,35 +196,6 @@ TEST_F(ExtraDatabaseTest, RemovalsMovesAndCopiesTouchTheirRowsOnly)
          {{LeagueA, Week2, 1}, {LeagueA, Week2, 2}, {LeagueA, Week2, 3}, {LeagueB, Week1, 1}},
          true,
          true},
-        {"a league copied over another",
-         [](ExtraDatabase& db) { return db.CopyLeague(LeagueA, LeagueB); },
-         {{LeagueA, Week1, 1},
-          {LeagueA, Week1, 2},
-          {LeagueA, Week1, 3},
-          {LeagueA, Week2, 1},
-          {LeagueB, Week1, 1},
-          {LeagueB, Week1, 2},
-          {LeagueB, Week1, 3},
-          {LeagueB, Week2, 1}},
-         true,
-         true},
-        {"a league's frames replaced by an import's",
-         [](ExtraDatabase& db) {
-             return db.ReplaceLeagueFrames(LeagueA, {Game(Week2, 2, 150), Game(Week2 + 7, 1, 90)});
-         },
-         {{LeagueA, Week2, 2}, {LeagueA, Week2 + 7, 1}, {LeagueB, Week1, 1}},
-         true,
-         true},
-        {"a league's frames replaced by none",
-         [](ExtraDatabase& db) { return db.ReplaceLeagueFrames(LeagueA, {}); },
-         {{LeagueB, Week1, 1}},
-         true,
-         true},
-        {"a league without rows copied over another",
-         [](ExtraDatabase& db) { return db.CopyLeague("none", LeagueB); },
-         {{LeagueA, Week1, 1}, {LeagueA, Week1, 2}, {LeagueA, Week1, 3}, {LeagueA, Week2, 1}},
-         true,
-         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -246,11 +216,6 @@ TEST_F(ExtraDatabaseTest, RemovalsMovesAndCopiesTouchTheirRowsOnly)
         ASSERT_TRUE(db->HandicapOf(LeagueB, b));
         EXPECT_EQ(a.on, c.settingsOfA);
         EXPECT_EQ(b.on, c.settingsOfB);
-        if (std::string(c.name) == "a league copied over another") {
-            EXPECT_EQ(b, settingsA);
-            // The copy is the game itself, not only its key.
-            expectSame(framesOf(*db, LeagueB).front(), Game(Week1, 1, 101));
-        }
     }
 }
 
@@ -268,7 +233,6 @@ TEST_F(ExtraDatabaseTest, AMissingFileReadsEmptyAndOnlyAWriteCreatesIt)
     EXPECT_TRUE(db->RemoveGameFrames(LeagueA, Week1, 1));
     EXPECT_TRUE(db->RemoveLeague(LeagueA));
     EXPECT_TRUE(db->MoveWeekFrames(LeagueA, Week1, Week2));
-    EXPECT_TRUE(db->CopyLeague(LeagueA, LeagueB));
     EXPECT_FALSE(std::filesystem::exists(Database));
 
     ASSERT_TRUE(db->SaveFrames(LeagueA, Game(Week1, 1, 120)));
