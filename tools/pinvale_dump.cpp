@@ -836,7 +836,7 @@ struct FrameSource {
 // weeks 1..WeeksBowled, each with the average it was judged against (null
 // while there was none), its handicap per game, its series and handicap
 // series.
-void WriteHandicap(JsonWriter& json, const pv::League& lg, const pv::HandicapSettings& s)
+void WriteHandicap(JsonWriter& json, const pv::League& lg, const pv::RunningValues& run, const pv::HandicapSettings& s)
 {
     json.key("handicap");
     if (!s.on) {
@@ -859,7 +859,7 @@ void WriteHandicap(JsonWriter& json, const pv::League& lg, const pv::HandicapSet
     optional("enteringAverage", s.enteringAverage);
     json.key("weeks");
     json.beginArray();
-    for (const pv::HandicapWeek& w : pv::HandicapFiguresOf(lg, s).weeks) {
+    for (const pv::HandicapWeek& w : pv::HandicapFiguresOf(lg, s, run).weeks) {
         json.beginObject();
         json.key("week");
         json.value(w.week);
@@ -925,7 +925,7 @@ void WriteLeague(JsonWriter& json, int record, const pv::League& lg, const pv::H
     WriteWeeks(json, lg);
     const pv::RunningValues run(lg);
     WriteStats(json, lg, run);
-    WriteHandicap(json, lg, handicap);
+    WriteHandicap(json, lg, run, handicap);
     if (pages) WritePages(json, lg, run, handicap);
     if (frames.database) {
         WriteFrames(json, lg, frames.games);
